@@ -1,0 +1,7 @@
+export function App() {
+  return (
+    <main className="pm-app">
+      <h1>Pellmora</h1>
+    </main>
+  );
+}

@@ -1,0 +1,3 @@
+export function TrayPanel() {
+  return <section className="pm-tray">Pellmora</section>;
+}

@@ -3,6 +3,8 @@
 // window icon, page permissions and the embedded web client. Built once per start.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,11 +12,11 @@
 
 namespace pellmora {
 
-struct EmbeddedAssets;  // generated tables, see assets.hpp
+struct EmbeddedAssets; // generated tables, see assets.hpp
 
 struct WindowDeclaration {
   std::string label;
-  std::string page;  // "index.html"
+  std::string page; // "index.html"
   std::string title;
   double width = 0, height = 0;
   double min_width = 0, min_height = 0;
@@ -31,7 +33,7 @@ struct CspDirective {
 
 struct UpdaterSettings {
   std::vector<std::string> endpoints;
-  std::string public_key;  // base64 of the minisign public-key file
+  std::string public_key; // base64 of the minisign public-key file
 };
 
 struct Config {
@@ -42,6 +44,7 @@ struct Config {
   std::vector<CspDirective> csp;
   std::string dev_url;
   std::string frontend_dist;
+  std::vector<std::string> bundle_icons;
   std::vector<std::string> external_bins;
   UpdaterSettings updater;
 };
@@ -61,7 +64,13 @@ struct Capability {
   std::vector<std::string> windows;
   bool local_only = true;
   std::vector<std::string> permissions;
-  std::vector<std::string> opener_allow;  // URL patterns the opener may open
+  std::vector<std::string> opener_allow; // URL patterns the opener may open
+};
+
+// An HTML page decompressed once, with its Content-Security-Policy header.
+struct PreparedPage {
+  std::string body;
+  std::string csp;
 };
 
 struct AppContext {
@@ -70,9 +79,12 @@ struct AppContext {
   Icon window_icon;
   std::vector<Capability> capabilities;
   const EmbeddedAssets* assets = nullptr;
+  // Every page is loaded often and is small, so pages skip decompression after the first.
+  // Filled by build_context from `config.csp`; serve() works without it too.
+  std::map<std::string, PreparedPage, std::less<>> prepared_pages;
 };
 
 // Builds the context for the given embedded tables. Pure: reads no files or environment.
 AppContext build_context(const EmbeddedAssets& assets);
 
-}  // namespace pellmora
+} // namespace pellmora

@@ -29,5 +29,7 @@ export default defineConfig({
     globals: true,
     setupFiles: ["./src/test-setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
+    // Date phrases depend on the zone: pin one with daylight saving so tests cover it.
+    env: { TZ: "America/New_York" },
   },
 });

@@ -1,0 +1,6 @@
+export * from "./days";
+export * from "./phrases";
+export * from "./parse";
+export * from "./locale";
+export * from "./labels";
+export * from "./calendar";

@@ -11,9 +11,8 @@ const AssetEntry* find_asset(const EmbeddedAssets& assets, std::string_view path
 std::optional<std::string> decompress(const AssetEntry& entry) {
   std::string out(entry.size, '\0');
   std::size_t written = entry.size;
-  // One byte of slack: a stream longer than the recorded size fails instead of fitting.
-  char spare = 0;
-  auto* target = reinterpret_cast<std::uint8_t*>(out.empty() ? &spare : out.data());
+  // A stream holding more than the recorded size fails instead of being cut short.
+  auto* target = reinterpret_cast<std::uint8_t*>(out.data());
   const auto status = BrotliDecoderDecompress(
       entry.compressed.size(), reinterpret_cast<const std::uint8_t*>(entry.compressed.data()),
       &written, target);

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/asset_kinds.hpp"
 #include "core/assets.hpp"
 #include "core/context.hpp"
 
@@ -17,19 +18,6 @@ int hex_value(char c) {
   if (c >= 'A' && c <= 'F')
     return c - 'A' + 10;
   return -1;
-}
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size())
-    return false;
-  text.remove_prefix(text.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    const char c = text[i];
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != suffix[i])
-      return false;
-  }
-  return true;
 }
 
 // The asset that answers a normalised path: the path, then as a page, then as a folder's
@@ -59,38 +47,6 @@ std::string percent_decode(std::string_view text) {
     }
   }
   return out;
-}
-
-bool is_html_path(std::string_view path) {
-  return ends_with_ignoring_case(path, ".html") || ends_with_ignoring_case(path, ".htm");
-}
-
-std::string_view content_type_for(std::string_view path) {
-  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".htm", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},
-      {".woff2", "font/woff2"},
-      {".woff", "font/woff"},
-      {".ttf", "font/ttf"},
-      {".otf", "font/otf"},
-      {".wav", "audio/wav"},
-      {".png", "image/png"},
-      {".svg", "image/svg+xml"},
-      {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},
-      {".webp", "image/webp"},
-      {".ico", "image/x-icon"},
-      {".wasm", "application/wasm"},
-  };
-  for (const auto& [extension, type] : kTypes) {
-    if (ends_with_ignoring_case(path, extension))
-      return type;
-  }
-  return "application/octet-stream";
 }
 
 std::string content_security_policy(std::span<const CspDirective> directives,

@@ -25,11 +25,6 @@ std::optional<PageResponse> serve(const AppContext& context, std::string_view re
 // "%2F" -> "/"; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view text);
 
-// Content type from the file name's extension; unknown kinds are plain bytes.
-std::string_view content_type_for(std::string_view path);
-
-bool is_html_path(std::string_view path);
-
 // The header value: directives joined by "; ", each its name and sources joined by spaces,
 // with the script hashes and then the page's own hashes appended to "script-src".
 std::string content_security_policy(std::span<const CspDirective> directives,

@@ -32,10 +32,10 @@ Icon draw_window_icon() {
     for (std::uint32_t col = 0; col < kSize; ++col) {
       const double x = col + 0.5 - centre;
       const double y = row + 0.5 - centre;
-      const double tile = coverage(rounded_square_distance(x, y, 15.0, 7.0));
+      const double tile = coverage(rounded_square_distance(x, y, 16.0, 7.0));
       // A ring around the centre with a small tail at the lower left: a speech mark.
       const double ring = coverage(std::abs(std::hypot(x, y + 1.0) - 7.5) - 2.0);
-      const double tail = coverage(std::hypot(x + 7.0, y - 7.5) - 2.2);
+      const double tail = coverage(std::hypot(x + 6.5, y - 6.5) - 2.4);
       const double mark = std::max(ring, tail);
       // Violet shading from top to bottom behind the white mark.
       const double shade = static_cast<double>(row) / (kSize - 1);

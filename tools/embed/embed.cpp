@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/asset_kinds.hpp"
 #include "core/perfect_hash.hpp"
-#include "core/script_hash.hpp"
 
 namespace fs = std::filesystem;
 
@@ -148,7 +148,7 @@ std::string generate(const std::vector<File>& files) {
   std::vector<std::string> paths, pages, hashes;
   for (const auto& f : files) {
     paths.push_back(f.path);
-    if (f.path.ends_with(".html"))
+    if (pellmora::is_html_path(f.path))
       pages.push_back(f.path);
     if (pellmora::is_script_path(f.path))
       hashes.push_back(pellmora::script_hash_source(f.bytes));

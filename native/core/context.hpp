@@ -79,8 +79,8 @@ struct AppContext {
   Icon window_icon;
   std::vector<Capability> capabilities;
   const EmbeddedAssets* assets = nullptr;
-  // Every page is loaded often and is small, so pages skip decompression after the first.
-  // Filled by build_context from `config.csp`; serve() works without it too.
+  // Pages are small and loaded on every navigation, so build_context decompresses them once
+  // and renders their policy header from `config.csp`. serve() works without them too.
   std::map<std::string, PreparedPage, std::less<>> prepared_pages;
 };
 

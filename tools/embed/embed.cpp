@@ -95,14 +95,15 @@ void compress_all(std::vector<File>& files) {
 }
 
 // String literals compile far faster than brace lists of numbers. Octal escapes always
-// take three digits, so a following digit is never read as part of one.
+// take three digits, so a following digit is never read as part of one; "?" is escaped
+// so no pair of them looks like a trigraph to the compiler.
 void write_literal(std::ostream& out, std::string_view bytes) {
   constexpr std::size_t kLine = 96;
   std::string line;
   out << "\n    \"";
   for (const char c : bytes) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7f && c != '"' && c != '\\') {
+    if (u >= 0x20 && u < 0x7f && c != '"' && c != '\\' && c != '?') {
       line += c;
     } else {
       char escaped[5];

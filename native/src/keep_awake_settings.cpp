@@ -24,7 +24,7 @@ struct Node {
   bool flag = false;
   int64_t integer = 0;
   uint64_t unsigned_integer = 0;
-  std::string text;  // string value, or a floating number's token
+  std::string text; // string value, or a floating number's token
   std::vector<Node> items;
   std::vector<std::pair<std::string, Node>> members;
 };
@@ -143,14 +143,16 @@ Node from_json(const nlohmann::json& value) {
     break;
   case T::array:
     n.kind = Node::Kind::array;
-    for (const auto& item : value) n.items.push_back(from_json(item));
+    for (const auto& item : value)
+      n.items.push_back(from_json(item));
     break;
   case T::object:
     n.kind = Node::Kind::object;
-    for (const auto& [k, v] : value.items()) n.members.emplace_back(k, from_json(v));
+    for (const auto& [k, v] : value.items())
+      n.members.emplace_back(k, from_json(v));
     break;
   case T::binary:
-    n.kind = Node::Kind::array;  // never produced by the bridge; reads as a wrong type
+    n.kind = Node::Kind::array; // never produced by the bridge; reads as a wrong type
     break;
   default:
     break;
@@ -171,8 +173,8 @@ std::string describe(const Node& n) {
   case Node::Kind::floating:
     return fill("floating point `{}`", n.text);
   case Node::Kind::string:
-    return "string " + nlohmann::json(n.text).dump(-1, ' ', false,
-                                                   nlohmann::json::error_handler_t::replace);
+    return "string " +
+           nlohmann::json(n.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   case Node::Kind::array:
     return "sequence";
   case Node::Kind::object:
@@ -198,26 +200,31 @@ std::unexpected<std::string> too_long(std::size_t length) {
 }
 
 result<> read_string(const Node& n, std::string& out) {
-  if (n.kind != Node::Kind::string) return wrong_type(n, "a string");
+  if (n.kind != Node::Kind::string)
+    return wrong_type(n, "a string");
   out = n.text;
   return {};
 }
 
 result<> read_bool(const Node& n, bool& out) {
-  if (n.kind != Node::Kind::boolean) return wrong_type(n, "a boolean");
+  if (n.kind != Node::Kind::boolean)
+    return wrong_type(n, "a boolean");
   out = n.flag;
   return {};
 }
 
 result<> read_days(const Node& n, std::vector<uint8_t>& out) {
-  if (n.kind != Node::Kind::array) return wrong_type(n, "a sequence");
+  if (n.kind != Node::Kind::array)
+    return wrong_type(n, "a sequence");
   out.clear();
   for (const Node& day : n.items) {
     if (day.kind == Node::Kind::integer) {
-      if (day.integer < 0 || day.integer > 255) return wrong_value(day, "u8");
+      if (day.integer < 0 || day.integer > 255)
+        return wrong_value(day, "u8");
       out.push_back(static_cast<uint8_t>(day.integer));
     } else if (day.kind == Node::Kind::unsigned_integer) {
-      if (day.unsigned_integer > 255) return wrong_value(day, "u8");
+      if (day.unsigned_integer > 255)
+        return wrong_value(day, "u8");
       out.push_back(static_cast<uint8_t>(day.unsigned_integer));
     } else {
       return wrong_type(day, "u8");
@@ -262,27 +269,34 @@ result<Record> read_record(const Node& n, const Member<Record> (&members)[N],
     std::vector<std::string_view> seen;
     for (const auto& [key, value] : n.members) {
       for (auto s : seen)
-        if (s == key) return fail(fill("duplicate field `{}`", key));
+        if (s == key)
+          return fail(fill("duplicate field `{}`", key));
       seen.push_back(key);
       for (std::size_t i = 0; i < N; ++i) {
-        if (key != members[i].key) continue;
-        if (auto r = members[i].read(value, record); !r) return std::unexpected(r.error());
+        if (key != members[i].key)
+          continue;
+        if (auto r = members[i].read(value, record); !r)
+          return std::unexpected(r.error());
         present[i] = true;
       }
     }
   } else if (n.kind == Node::Kind::array) {
-    if (n.items.size() > N) return too_long(n.items.size());
+    if (n.items.size() > N)
+      return too_long(n.items.size());
     for (std::size_t i = 0; i < n.items.size(); ++i) {
-      if (auto r = members[i].read(n.items[i], record); !r) return std::unexpected(r.error());
+      if (auto r = members[i].read(n.items[i], record); !r)
+        return std::unexpected(r.error());
       present[i] = true;
     }
     for (std::size_t i = n.items.size(); i < N; ++i)
-      if (members[i].required) return too_short(n.items.size(), length_expected);
+      if (members[i].required)
+        return too_short(n.items.size(), length_expected);
   } else {
     return wrong_type(n, expected);
   }
   for (std::size_t i = 0; i < N; ++i)
-    if (members[i].required && !present[i]) return fail(fill("missing field `{}`", members[i].key));
+    if (members[i].required && !present[i])
+      return fail(fill("missing field `{}`", members[i].key));
   return record;
 }
 
@@ -309,12 +323,14 @@ const Member<Schedule> kScheduleMembers[] = {
 };
 
 result<> read_schedules(const Node& n, std::vector<Schedule>& out) {
-  if (n.kind != Node::Kind::array) return wrong_type(n, "a sequence");
+  if (n.kind != Node::Kind::array)
+    return wrong_type(n, "a sequence");
   out.clear();
   for (const Node& item : n.items) {
-    auto s = read_record(item, kScheduleMembers, "struct Schedule",
-                         "struct Schedule with 6 elements");
-    if (!s) return std::unexpected(s.error());
+    auto s =
+        read_record(item, kScheduleMembers, "struct Schedule", "struct Schedule with 6 elements");
+    if (!s)
+      return std::unexpected(s.error());
     out.push_back(std::move(*s));
   }
   return {};
@@ -326,15 +342,15 @@ result<> read_optional_once(const Node& n, std::optional<Once>& out) {
     return {};
   }
   auto once = read_once(n);
-  if (!once) return std::unexpected(once.error());
+  if (!once)
+    return std::unexpected(once.error());
   out = *once;
   return {};
 }
 
 const Member<Settings> kSettingsMembers[] = {
     {"once", false, [](const Node& n, Settings& s) { return read_optional_once(n, s.once); }},
-    {"schedules", false,
-     [](const Node& n, Settings& s) { return read_schedules(n, s.schedules); }},
+    {"schedules", false, [](const Node& n, Settings& s) { return read_schedules(n, s.schedules); }},
     {"whileAgents", false, [](const Node& n, Settings& s) { return read_bool(n, s.whileAgents); }},
     {"onlyOnPower", false, [](const Node& n, Settings& s) { return read_bool(n, s.onlyOnPower); }},
     {"keepDisplay", false, [](const Node& n, Settings& s) { return read_bool(n, s.keepDisplay); }},
@@ -389,7 +405,8 @@ class ObjectWriter {
 public:
   ObjectWriter(std::string& out, int depth) : m_out(out), m_depth(depth) { m_out += '{'; }
   std::string& member(std::string_view key) {
-    if (m_count++) m_out += ',';
+    if (m_count++)
+      m_out += ',';
     m_out += '\n';
     m_out.append(2 * (m_depth + 1), ' ');
     put_string(m_out, key);
@@ -417,7 +434,8 @@ void put_array(std::string& out, const Items& items, int depth, Put put) {
   out += '[';
   bool first = true;
   for (const auto& item : items) {
-    if (!first) out += ',';
+    if (!first)
+      out += ',';
     first = false;
     out += '\n';
     out.append(2 * (depth + 1), ' ');
@@ -440,7 +458,9 @@ void put_schedule(std::string& out, const Schedule& s, int depth) {
   w.close();
 }
 
-std::string system_error_text(int error) { return std::strerror(error); }
+std::string system_error_text(int error) {
+  return std::strerror(error);
+}
 
 std::unexpected<std::string> save_failed(int error) {
   return fail(fill("Couldn't save the keep-awake settings: {}", system_error_text(error)));
@@ -450,7 +470,8 @@ result<> write_all(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return save_failed(errno);
     }
     data.remove_prefix(static_cast<std::size_t>(n));
@@ -458,16 +479,18 @@ result<> write_all(int fd, std::string_view data) {
   return {};
 }
 
-}  // namespace
+} // namespace
 
 result<Settings> settings_from_text(std::string_view text) {
   // nlohmann skips a byte-order mark; the file format does not allow one.
-  if (text.starts_with("\xEF\xBB\xBF")) return fail("a byte-order mark is not allowed");
+  if (text.starts_with("\xEF\xBB\xBF"))
+    return fail("a byte-order mark is not allowed");
   NodeBuilder builder;
   bool ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json,
                                       /*strict=*/true, /*ignore_comments=*/false);
   auto root = builder.take();
-  if (!ok || !root) return fail(builder.error().empty() ? "invalid JSON" : builder.error());
+  if (!ok || !root)
+    return fail(builder.error().empty() ? "invalid JSON" : builder.error());
   return read_settings_node(*root);
 }
 
@@ -520,12 +543,14 @@ nlohmann::json settings_json(const Settings& settings) {
 
 std::optional<std::filesystem::path> saved_at() {
   auto dir = paths::config_dir();
-  if (!dir) return std::nullopt;
+  if (!dir)
+    return std::nullopt;
   return *dir / "keep-awake.json";
 }
 
 result<> save(const std::optional<std::filesystem::path>& path, const Settings& settings) {
-  if (!path) return {};
+  if (!path)
+    return {};
   std::error_code ignored;
   std::filesystem::create_directories(path->parent_path(), ignored);
 
@@ -534,12 +559,16 @@ result<> save(const std::optional<std::filesystem::path>& path, const Settings& 
   temp.replace_filename(fill(".{}.{}.{}.tmp", path->filename().string(),
                              static_cast<long>(::getpid()), counter.fetch_add(1)));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return save_failed(errno);
+  if (fd < 0)
+    return save_failed(errno);
 
   auto written = write_all(fd, write_settings(settings));
-  if (written && ::fsync(fd) != 0) written = save_failed(errno);
-  if (::close(fd) != 0 && written) written = save_failed(errno);
-  if (written && ::rename(temp.c_str(), path->c_str()) != 0) written = save_failed(errno);
+  if (written && ::fsync(fd) != 0)
+    written = save_failed(errno);
+  if (::close(fd) != 0 && written)
+    written = save_failed(errno);
+  if (written && ::rename(temp.c_str(), path->c_str()) != 0)
+    written = save_failed(errno);
   if (!written) {
     ::unlink(temp.c_str());
     return written;
@@ -553,4 +582,4 @@ result<> save(const std::optional<std::filesystem::path>& path, const Settings& 
   return {};
 }
 
-}  // namespace pellmora::keep_awake
+} // namespace pellmora::keep_awake

@@ -25,7 +25,7 @@ struct Once {
 struct Schedule {
   std::string id;
   std::string name;
-  std::vector<uint8_t> days;  // 0 = Monday .. 6 = Sunday
+  std::vector<uint8_t> days; // 0 = Monday .. 6 = Sunday
   std::string start;
   std::string end;
   bool enabled = true;
@@ -64,4 +64,4 @@ std::optional<std::filesystem::path> saved_at();
 // Fails with "Couldn't save the keep-awake settings: {}".
 result<> save(const std::optional<std::filesystem::path>& path, const Settings& settings);
 
-}  // namespace pellmora::keep_awake
+} // namespace pellmora::keep_awake

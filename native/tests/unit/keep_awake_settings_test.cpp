@@ -20,15 +20,15 @@ Settings with(auto change) {
 
 Schedule schedule(std::string id, std::string name, std::vector<uint8_t> days, std::string start,
                   std::string end, bool enabled = true) {
-  return Schedule{std::move(id), std::move(name), std::move(days), std::move(start),
-                  std::move(end), enabled};
+  return Schedule{std::move(id),    std::move(name), std::move(days),
+                  std::move(start), std::move(end),  enabled};
 }
 
 struct ReadCase {
   const char* label;
   std::string text;
-  std::optional<Settings> settings;  // expected record, or nothing when rejected
-  std::string error = {};            // expected message when rejected; empty: any message
+  std::optional<Settings> settings; // expected record, or nothing when rejected
+  std::string error = {};           // expected message when rejected; empty: any message
 };
 
 TEST(KeepAwakeSettings, ReadsTextStrictly) {
@@ -59,15 +59,17 @@ TEST(KeepAwakeSettings, ReadsTextStrictly) {
        with([](Settings& s) { s.schedules = {schedule("a", "", {}, "x", "")}; })},
       {"day 9 and odd times load unchanged",
        R"({"schedules": [{"id": "a", "days": [9, 255], "start": "7:5", "end": "nope"}]})",
-       with([](Settings& s) { s.schedules = {schedule("a", "", {9, 255}, "7:5", "nope")}; })},
+       with([](Settings& s) {
+         s.schedules = {schedule("a", "", {9, 255}, "7:5", "nope")};
+       })},
       {"missing id", R"({"schedules": [{"days": [1], "start": "1:00", "end": "2:00"}]})",
        std::nullopt, "missing field `id`"},
       {"missing days", R"({"schedules": [{"id": "a", "start": "1:00", "end": "2:00"}]})",
        std::nullopt, "missing field `days`"},
-      {"missing start", R"({"schedules": [{"id": "a", "days": [1], "end": "2:00"}]})",
-       std::nullopt, "missing field `start`"},
-      {"missing end", R"({"schedules": [{"id": "a", "days": [1], "start": "2:00"}]})",
-       std::nullopt, "missing field `end`"},
+      {"missing start", R"({"schedules": [{"id": "a", "days": [1], "end": "2:00"}]})", std::nullopt,
+       "missing field `start`"},
+      {"missing end", R"({"schedules": [{"id": "a", "days": [1], "start": "2:00"}]})", std::nullopt,
+       "missing field `end`"},
       {"first missing in declared order", R"({"schedules": [{"end": "1:00"}]})", std::nullopt,
        "missing field `id`"},
       {"unknown keys at every level",
@@ -80,8 +82,8 @@ TEST(KeepAwakeSettings, ReadsTextStrictly) {
       {"keys match letter case exactly", R"({"while_agents": true, "OnlyOnPower": false})",
        defaults},
       {"schedule id in other capitals",
-       R"({"schedules": [{"ID": "a", "days": [1], "start": "1:00", "end": "2:00"}]})",
-       std::nullopt, "missing field `id`"},
+       R"({"schedules": [{"ID": "a", "days": [1], "start": "1:00", "end": "2:00"}]})", std::nullopt,
+       "missing field `id`"},
       {"duplicate member", R"({"whileAgents": true, "whileAgents": false})", std::nullopt,
        "duplicate field `whileAgents`"},
       {"duplicate schedule member",
@@ -133,9 +135,8 @@ TEST(KeepAwakeSettings, ReadsTextStrictly) {
        with([](Settings& s) { s.schedules = {schedule("a", "n", {1}, "8:00", "9:00")}; })},
       {"schedule array without its end", R"({"schedules": [["a", "n", [1], "8:00"]]})",
        std::nullopt, "invalid length 4, expected struct Schedule with 6 elements"},
-      {"schedule array too long",
-       R"({"schedules": [["a", "n", [1], "8:00", "9:00", true, 0]]})", std::nullopt,
-       "invalid length 7, expected fewer elements in array"},
+      {"schedule array too long", R"({"schedules": [["a", "n", [1], "8:00", "9:00", true, 0]]})",
+       std::nullopt, "invalid length 7, expected fewer elements in array"},
       {"once array form", R"({"once": [7]})", with([](Settings& s) { s.once = Once{7}; })},
       {"once array empty", R"({"once": []})", std::nullopt,
        "invalid length 0, expected struct Once with 1 element"},
@@ -244,9 +245,10 @@ TEST(KeepAwakeSettings, WritesNestedRecordsInDeclaredOrder) {
 TEST(KeepAwakeSettings, JsonValueHasSortedKeysAndEveryScheduleMember) {
   Settings s;
   s.schedules = {schedule("a", "", {1}, "7:5", "8:00")};
-  EXPECT_EQ(settings_json(s).dump(),
-            R"({"keepDisplay":false,"once":null,"onlyOnPower":true,"schedules":[{"days":[1],)"
-            R"("enabled":true,"end":"8:00","id":"a","name":"","start":"7:5"}],"whileAgents":false})");
+  EXPECT_EQ(
+      settings_json(s).dump(),
+      R"({"keepDisplay":false,"once":null,"onlyOnPower":true,"schedules":[{"days":[1],)"
+      R"("enabled":true,"end":"8:00","id":"a","name":"","start":"7:5"}],"whileAgents":false})");
   s.once = Once{};
   EXPECT_EQ(settings_json(s)["once"].dump(), R"({"until":null})");
 }
@@ -259,7 +261,7 @@ TEST(KeepAwakeSettings, SavesWholeFileIntoNewFolders) {
   ASSERT_TRUE(save(path, s).has_value());
   EXPECT_EQ(read_text(path), write_settings(s));
 
-  write_text(path, std::string(5000, 'x'));  // a longer old file leaves no tail behind
+  write_text(path, std::string(5000, 'x')); // a longer old file leaves no tail behind
   ASSERT_TRUE(save(path, Settings{}).has_value());
   EXPECT_EQ(read_text(path), write_settings(Settings{}));
 
@@ -289,8 +291,8 @@ TEST(KeepAwakeSettings, SavedAtFollowsTheConfigurationFolder) {
   ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
   ScopedEnv home("HOME", std::nullopt);
   EXPECT_EQ(saved_at(), std::nullopt);
-  EXPECT_TRUE(save(saved_at(), Settings{}).has_value());  // nowhere to write: success
+  EXPECT_TRUE(save(saved_at(), Settings{}).has_value()); // nowhere to write: success
 }
 
-}  // namespace
-}  // namespace pellmora::keep_awake
+} // namespace
+} // namespace pellmora::keep_awake

@@ -40,7 +40,8 @@ private:
 class ScopedEnv {
 public:
   ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
-    if (const char* old = ::getenv(name)) m_old = old;
+    if (const char* old = ::getenv(name))
+      m_old = old;
     if (value)
       ::setenv(name, value->c_str(), 1);
     else
@@ -70,7 +71,8 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
 
 inline std::optional<std::string> read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -78,7 +80,8 @@ inline std::optional<std::string> read_text(const std::filesystem::path& path) {
 inline void add_supply(const std::filesystem::path& root, const std::string& name,
                        std::initializer_list<std::pair<const char*, const char*>> attributes) {
   std::filesystem::create_directories(root / name);
-  for (const auto& [file, text] : attributes) write_text(root / name / file, text);
+  for (const auto& [file, text] : attributes)
+    write_text(root / name / file, text);
 }
 
-}  // namespace pellmora::testing
+} // namespace pellmora::testing

@@ -1,0 +1,152 @@
+// The realtime channel /api/ws: an auth frame first, then workspace events.
+import type { IncomingMessage } from "node:http";
+import type { Duplex } from "node:stream";
+import { WebSocket, WebSocketServer } from "ws";
+import type { State } from "./state.ts";
+import { userForToken, type Hub } from "./rest.ts";
+import { memberOf } from "./views.ts";
+
+interface Client {
+  socket: WebSocket;
+  workspaceId: string | null;
+  memberId: string | null;
+  /** The event types this client asked for with "accept". */
+  accepted: string[];
+  presence: Record<string, unknown> | null;
+}
+
+/** How long a socket may stay open without a good auth frame. */
+const AUTH_WAIT_MS = 10_000;
+
+export class Realtime implements Hub {
+  private wss = new WebSocketServer({ noServer: true });
+  private clients = new Set<Client>();
+  private state: () => State;
+
+  constructor(state: () => State) {
+    this.state = state;
+  }
+
+  upgrade(req: IncomingMessage, socket: Duplex, head: Buffer): void {
+    this.wss.handleUpgrade(req, socket, head, (ws) => this.attach(ws));
+  }
+
+  private attach(socket: WebSocket): void {
+    const client: Client = {
+      socket,
+      workspaceId: null,
+      memberId: null,
+      accepted: [],
+      presence: null,
+    };
+    this.clients.add(client);
+    const timer = setTimeout(() => socket.close(4001, "No auth frame."), AUTH_WAIT_MS);
+    socket.on("close", () => {
+      clearTimeout(timer);
+      this.clients.delete(client);
+    });
+    socket.on("message", (data) => {
+      let frame: Record<string, unknown>;
+      try {
+        frame = JSON.parse(String(data)) as Record<string, unknown>;
+      } catch {
+        return;
+      }
+      if (!client.memberId) {
+        clearTimeout(timer);
+        this.authenticate(client, frame);
+        return;
+      }
+      this.handle(client, frame);
+    });
+  }
+
+  private authenticate(client: Client, frame: Record<string, unknown>): void {
+    const st = this.state();
+    const user =
+      frame.type === "auth" && typeof frame.token === "string"
+        ? userForToken(st, frame.token)
+        : null;
+    const ws = user
+      ? st.workspaces.find((w) => w.id === frame.workspaceId && memberOf(st, w, user))
+      : undefined;
+    const member = user && ws ? memberOf(st, ws, user) : undefined;
+    if (!ws || !member) {
+      client.socket.close(4001, "Sign in again.");
+      return;
+    }
+    client.workspaceId = ws.id;
+    client.memberId = member.id;
+    client.socket.send(JSON.stringify({ type: "ready" }));
+  }
+
+  private handle(client: Client, frame: Record<string, unknown>): void {
+    switch (frame.type) {
+      case "accept":
+        client.accepted = Array.isArray(frame.events) ? frame.events.map(String) : [];
+        break;
+      case "presence":
+        client.presence = frame;
+        break;
+      case "typing":
+        this.broadcast(
+          client.workspaceId!,
+          {
+            type: "conversation.typing",
+            roomId: frame.roomId,
+            parentId: frame.parentId ?? null,
+            memberId: client.memberId,
+            typing: frame.typing === true,
+          },
+          client,
+        );
+        break;
+      default:
+        break;
+    }
+  }
+
+  broadcast(workspaceId: string, event: Record<string, unknown>, except?: Client): number {
+    let sent = 0;
+    for (const client of this.clients) {
+      if (client === except || client.workspaceId !== workspaceId) continue;
+      if (client.socket.readyState !== WebSocket.OPEN) continue;
+      client.socket.send(JSON.stringify(event));
+      sent += 1;
+    }
+    return sent;
+  }
+
+  onlineMemberIds(workspaceId: string): Set<string> {
+    const ids = new Set<string>();
+    for (const c of this.clients)
+      if (c.workspaceId === workspaceId && c.memberId) ids.add(c.memberId);
+    return ids;
+  }
+
+  /** Ends sockets at once, as a network drop would; all of them, or one workspace's. */
+  drop(workspaceId?: string): number {
+    let dropped = 0;
+    for (const client of [...this.clients]) {
+      if (workspaceId && client.workspaceId !== workspaceId) continue;
+      client.socket.terminate();
+      this.clients.delete(client);
+      dropped += 1;
+    }
+    return dropped;
+  }
+
+  summary() {
+    return [...this.clients].map((c) => ({
+      workspaceId: c.workspaceId,
+      memberId: c.memberId,
+      accepted: c.accepted,
+      presence: c.presence,
+    }));
+  }
+
+  close(): void {
+    this.drop();
+    this.wss.close();
+  }
+}

@@ -1,0 +1,147 @@
+import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
+import type { AddressInfo } from "node:net";
+import { controlRoutes, takeFailure, type Controls } from "./control.ts";
+import { HttpError, readBody, sendJson, type Router } from "./http.ts";
+import { Realtime } from "./realtime.ts";
+import { apiRoutes } from "./rest.ts";
+import { seedState, type State } from "./state.ts";
+
+export interface StandinOptions {
+  host?: string;
+  /** 0 picks a free port. */
+  port?: number;
+  /** Origins allowed besides the desktop shell's and this machine's own. */
+  origins?: string[];
+  /** One line per request on standard error (method, path, status; never headers). */
+  verbose?: boolean;
+}
+
+export interface Standin {
+  url: string;
+  port: number;
+  controls: Controls;
+  close(): Promise<void>;
+}
+
+const LOCAL_ORIGIN = /^https?:\/\/(localhost|127\.0\.0\.1)(:\d+)?$/;
+const SHELL_ORIGIN = "app://localhost";
+
+export function allowedOrigin(origin: string | undefined, extra: string[]): string | null {
+  if (!origin) return null;
+  if (origin === SHELL_ORIGIN || LOCAL_ORIGIN.test(origin) || extra.includes(origin)) return origin;
+  return null;
+}
+
+function cors(req: IncomingMessage, res: ServerResponse, extra: string[]): void {
+  const origin = allowedOrigin(req.headers.origin, extra);
+  res.setHeader("Vary", "Origin");
+  if (!origin) return;
+  res.setHeader("Access-Control-Allow-Origin", origin);
+  res.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+  res.setHeader(
+    "Access-Control-Allow-Headers",
+    "Authorization, Content-Type, X-Workspace-Id, Accept",
+  );
+  res.setHeader("Access-Control-Max-Age", "600");
+}
+
+export function startStandin(options: StandinOptions = {}): Promise<Standin> {
+  const host = options.host ?? "127.0.0.1";
+  const extra = options.origins ?? [];
+  const controls: Controls = { state: seedState(), failures: [] };
+  const state = (): State => controls.state;
+  const realtime = new Realtime(state);
+  const api = apiRoutes(state, realtime);
+  const control = controlRoutes(controls, realtime);
+
+  const dispatch = async (req: IncomingMessage, res: ServerResponse) => {
+    const url = new URL(req.url ?? "/", "http://standin");
+    const method = req.method ?? "GET";
+    const path = url.pathname;
+    const isApi = path.startsWith("/api/");
+    if (isApi) cors(req, res, extra);
+    if (method === "OPTIONS") {
+      res.writeHead(204);
+      res.end();
+      return 204;
+    }
+    const router: Router | null = isApi ? api : path.startsWith("/_control/") ? control : null;
+    if (isApi) {
+      const failure = takeFailure(controls, method, path);
+      if (failure?.drop) {
+        req.socket.destroy();
+        return 0;
+      }
+      if (failure) {
+        if (failure.error !== undefined) sendJson(res, failure.status, { error: failure.error });
+        else {
+          res.writeHead(failure.status, { "Content-Type": "text/plain" });
+          res.end(failure.text ?? "");
+        }
+        return failure.status;
+      }
+    }
+    const found = router?.match(method, path);
+    if (!found) {
+      sendJson(res, 404, { error: "Not found." });
+      return 404;
+    }
+    const body = await readBody(req);
+    const result = await found.handler({
+      req,
+      res,
+      method,
+      path,
+      query: url.searchParams,
+      params: found.params,
+      body,
+    });
+    sendJson(res, 200, result ?? {});
+    return 200;
+  };
+
+  const server = createServer((req, res) => {
+    dispatch(req, res).then(
+      (status) => {
+        if (options.verbose)
+          console.error(`standin: ${req.method} ${req.url?.split("?")[0]} ${status}`);
+      },
+      (error: unknown) => {
+        if (error instanceof HttpError) {
+          sendJson(res, error.status, { error: error.message });
+        } else {
+          console.error("standin: request failed:", error);
+          sendJson(res, 500, { error: "The stand-in server failed on that request." });
+        }
+      },
+    );
+  });
+
+  server.on("upgrade", (req, socket, head) => {
+    const path = new URL(req.url ?? "/", "http://standin").pathname;
+    const origin = req.headers.origin;
+    if (path !== "/api/ws" || (origin && !allowedOrigin(origin, extra))) {
+      socket.destroy();
+      return;
+    }
+    realtime.upgrade(req, socket, head);
+  });
+
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(options.port ?? 0, host, () => {
+      const { port } = server.address() as AddressInfo;
+      resolve({
+        url: `http://${host}:${port}`,
+        port,
+        controls,
+        close: () =>
+          new Promise<void>((done) => {
+            realtime.close();
+            server.closeAllConnections();
+            server.close(() => done());
+          }),
+      });
+    });
+  });
+}

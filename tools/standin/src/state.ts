@@ -1,0 +1,399 @@
+import { randomBytes, scryptSync, timingSafeEqual } from "node:crypto";
+import { ALL_FEATURES } from "./features.ts";
+
+export interface UserRec {
+  id: string;
+  name: string;
+  email: string;
+  salt: string;
+  hash: string;
+  status: { emoji: string; text: string; expiresAt: string | null } | null;
+}
+
+export interface WorkspaceRec {
+  id: string;
+  name: string;
+  logoUrl: string | null;
+  features: string[];
+  inviteCode: string;
+  createdAt: string;
+}
+
+export interface MemberRec {
+  id: string;
+  workspaceId: string;
+  userId: string | null;
+  kind: "human" | "agent" | "relay";
+  displayName: string;
+  handle: string;
+  role: string;
+  email: string;
+  title: string;
+  photoUrl: string | null;
+  portraitId: string | null;
+  pronouns: string;
+  timeZone: string;
+  status: UserRec["status"];
+  hidden: boolean;
+  removedAt: string | null;
+  agent?: Record<string, unknown>;
+}
+
+export interface ConversationRec {
+  id: string;
+  workspaceId: string;
+  kind: "room" | "dm" | "agent";
+  purpose?: string;
+  name?: string;
+  topic: string;
+  icon: string | null;
+  color: string | null;
+  private: boolean;
+  memberIds: string[];
+  observerIds: string[];
+  archivedAt: string | null;
+  createdBy: string;
+  /** Per member: unread and mention counts, and when they last read. */
+  reads: Record<string, { unread: number; mentions: number; lastReadAt: string | null }>;
+}
+
+export interface MessageRec {
+  id: string;
+  roomId: string;
+  parentId: string | null;
+  kind: string;
+  authorMemberId: string | null;
+  body: string;
+  createdAt: string;
+  editedAt: string | null;
+  deleted: boolean;
+  replyCount: number;
+  lastReplyAt: string | null;
+  replyAuthorIds: string[];
+  pinned: boolean;
+  attachments: unknown[];
+}
+
+export interface GatewayRec {
+  id: string;
+  workspaceId: string;
+  name: string;
+  kind: "computer" | "server";
+  ownerMemberId: string;
+  online: boolean;
+  lastSeenAt: string | null;
+  alwaysOn: boolean;
+  info: Record<string, unknown>;
+}
+
+export interface ServerSettings {
+  /** What GET /api/server answers as the version; null answers without one (not a Pellmora server). */
+  version: string | null;
+  /** Whether workspace records carry `serverVersion` (old servers leave it out). */
+  versionInWorkspace: boolean;
+  name: string;
+  mail: boolean;
+}
+
+export interface State {
+  server: ServerSettings;
+  users: UserRec[];
+  workspaces: WorkspaceRec[];
+  members: MemberRec[];
+  conversations: ConversationRec[];
+  messages: MessageRec[];
+  gateways: GatewayRec[];
+  /** Bearer token to user id. */
+  sessions: Map<string, string>;
+  nextId: number;
+}
+
+export const SEED_PASSWORD = "standin-password";
+export const SEED_VERSION = "0.6.9";
+
+export function hashPassword(password: string, salt = randomBytes(16).toString("hex")) {
+  return { salt, hash: scryptSync(password, salt, 32, { N: 1024 }).toString("hex") };
+}
+
+export function passwordMatches(user: UserRec, password: string): boolean {
+  const { hash } = hashPassword(password, user.salt);
+  return timingSafeEqual(Buffer.from(hash, "hex"), Buffer.from(user.hash, "hex"));
+}
+
+export function newId(state: State, prefix: string): string {
+  state.nextId += 1;
+  return `${prefix}-${state.nextId}`;
+}
+
+export function newToken(): string {
+  return randomBytes(24).toString("base64url");
+}
+
+export function handleFor(state: State, workspaceId: string, name: string): string {
+  const base =
+    name
+      .toLowerCase()
+      .normalize("NFKD")
+      .replace(/[^a-z0-9]+/g, "-")
+      .replace(/^-|-$/g, "") || "member";
+  let handle = base;
+  for (
+    let n = 2;
+    state.members.some((m) => m.workspaceId === workspaceId && m.handle === handle);
+    n++
+  ) {
+    handle = `${base}-${n}`;
+  }
+  return handle;
+}
+
+const SEED_TIME = Date.parse("2025-01-06T09:00:00.000Z");
+const at = (minutes: number) => new Date(SEED_TIME + minutes * 60_000).toISOString();
+
+export function addUser(state: State, name: string, email: string, password: string): UserRec {
+  const user: UserRec = {
+    id: newId(state, "u"),
+    name,
+    email: email.toLowerCase(),
+    ...hashPassword(password),
+    status: null,
+  };
+  state.users.push(user);
+  return user;
+}
+
+export function addWorkspace(state: State, name: string, id?: string): WorkspaceRec {
+  const ws: WorkspaceRec = {
+    id: id ?? newId(state, "w"),
+    name,
+    logoUrl: null,
+    features: [...ALL_FEATURES],
+    inviteCode: randomBytes(4)
+      .toString("hex")
+      .toUpperCase()
+      .replace(/^(.{4})/, "$1-"),
+    createdAt: new Date().toISOString(),
+  };
+  state.workspaces.push(ws);
+  return ws;
+}
+
+export function addHuman(state: State, ws: WorkspaceRec, user: UserRec, role: string): MemberRec {
+  const member: MemberRec = {
+    id: newId(state, "m"),
+    workspaceId: ws.id,
+    userId: user.id,
+    kind: "human",
+    displayName: user.name,
+    handle: handleFor(state, ws.id, user.name),
+    role,
+    email: user.email,
+    title: "",
+    photoUrl: null,
+    portraitId: null,
+    pronouns: "",
+    timeZone: "UTC",
+    status: null,
+    hidden: false,
+    removedAt: null,
+  };
+  state.members.push(member);
+  for (const room of state.conversations) {
+    if (
+      room.workspaceId === ws.id &&
+      room.kind === "room" &&
+      !room.private &&
+      room.name === "general"
+    ) {
+      room.memberIds.push(member.id);
+    }
+  }
+  return member;
+}
+
+export function addAgent(
+  state: State,
+  ws: WorkspaceRec,
+  name: string,
+  owner: MemberRec,
+  runtime: string,
+  portraitId: string,
+): MemberRec {
+  const member: MemberRec = {
+    id: newId(state, "m"),
+    workspaceId: ws.id,
+    userId: null,
+    kind: "agent",
+    displayName: name,
+    handle: handleFor(state, ws.id, name),
+    role: "agent",
+    email: "",
+    title: "",
+    photoUrl: null,
+    portraitId,
+    pronouns: "",
+    timeZone: "UTC",
+    status: null,
+    hidden: false,
+    removedAt: null,
+    agent: {
+      ownerMemberId: owner.id,
+      ownership: "personal",
+      needsOwnerSince: null,
+      maintainers: [],
+      shareMode: "everyone",
+      shares: [],
+      gatewayId: null,
+      runtime,
+      job: "",
+      workdir: "",
+      permissionMode: "default",
+      accessLevel: "standard",
+      requireApproval: false,
+      pausedAt: null,
+    },
+  };
+  state.members.push(member);
+  return member;
+}
+
+export function addRoom(
+  state: State,
+  ws: WorkspaceRec,
+  name: string,
+  members: MemberRec[],
+  createdBy: MemberRec,
+  isPrivate = false,
+): ConversationRec {
+  const room: ConversationRec = {
+    id: newId(state, "r"),
+    workspaceId: ws.id,
+    kind: "room",
+    name,
+    topic: "",
+    icon: null,
+    color: null,
+    private: isPrivate,
+    memberIds: members.map((m) => m.id),
+    observerIds: [],
+    archivedAt: null,
+    createdBy: createdBy.id,
+    reads: {},
+  };
+  state.conversations.push(room);
+  return room;
+}
+
+export function addDm(state: State, ws: WorkspaceRec, members: MemberRec[]): ConversationRec {
+  const dm: ConversationRec = {
+    id: newId(state, "d"),
+    workspaceId: ws.id,
+    kind: "dm",
+    topic: "",
+    icon: null,
+    color: null,
+    private: true,
+    memberIds: members.map((m) => m.id),
+    observerIds: [],
+    archivedAt: null,
+    createdBy: members[0]?.id ?? "",
+    reads: {},
+  };
+  state.conversations.push(dm);
+  return dm;
+}
+
+export function addMessage(
+  state: State,
+  room: ConversationRec,
+  author: MemberRec | null,
+  body: string,
+  createdAt = new Date().toISOString(),
+  parentId: string | null = null,
+): MessageRec {
+  const message: MessageRec = {
+    id: newId(state, "msg"),
+    roomId: room.id,
+    parentId,
+    kind: "message",
+    authorMemberId: author?.id ?? null,
+    body,
+    createdAt,
+    editedAt: null,
+    deleted: false,
+    replyCount: 0,
+    lastReplyAt: null,
+    replyAuthorIds: [],
+    pinned: false,
+    attachments: [],
+  };
+  state.messages.push(message);
+  for (const memberId of room.memberIds) {
+    if (memberId === author?.id) continue;
+    const read = (room.reads[memberId] ??= { unread: 0, mentions: 0, lastReadAt: null });
+    read.unread += 1;
+    const handle = state.members.find((m) => m.id === memberId)?.handle;
+    if (handle && body.includes(`@${handle}`)) read.mentions += 1;
+  }
+  return message;
+}
+
+/** The seeded team: one server, two workspaces, their people, rooms and a few agents. */
+export function seedState(): State {
+  const state: State = {
+    server: { version: SEED_VERSION, versionInWorkspace: true, name: "Stand-in", mail: false },
+    users: [],
+    workspaces: [],
+    members: [],
+    conversations: [],
+    messages: [],
+    gateways: [],
+    sessions: new Map(),
+    nextId: 100,
+  };
+  const mira = addUser(state, "Mira Okafor", "mira@example.com", SEED_PASSWORD);
+  const tomas = addUser(state, "Tomás Berg", "tomas@example.com", SEED_PASSWORD);
+  const nelka = addUser(state, "Nelka Dev", "nelka@example.com", SEED_PASSWORD);
+
+  const atlas = addWorkspace(state, "Atlas", "w-atlas");
+  const aMira = addHuman(state, atlas, mira, "owner");
+  const aTomas = addHuman(state, atlas, tomas, "member");
+  const aNelka = addHuman(state, atlas, nelka, "member");
+  const scout = addAgent(state, atlas, "Scout", aMira, "claude-code", "lynx");
+  const quill = addAgent(state, atlas, "Quill", aTomas, "codex", "raven");
+  const general = addRoom(state, atlas, "general", [aMira, aTomas, aNelka, scout], aMira);
+  const design = addRoom(state, atlas, "design", [aMira, aNelka, quill], aNelka);
+  addRoom(state, atlas, "random", [aTomas], aTomas);
+  const dm = addDm(state, atlas, [aMira, aTomas]);
+  addMessage(state, general, aMira, "Welcome to Atlas! This is where the whole team talks.", at(0));
+  addMessage(
+    state,
+    general,
+    aTomas,
+    "Morning all. @scout can you summarise yesterday's deploys?",
+    at(5),
+  );
+  addMessage(state, general, scout, "Two deploys went out yesterday, both green.", at(6));
+  addMessage(state, design, aNelka, "New icon sketches are in the shared folder.", at(30));
+  addMessage(state, dm, aTomas, "Got a minute for the roadmap later?", at(45));
+  state.gateways.push({
+    id: newId(state, "g"),
+    workspaceId: atlas.id,
+    name: "Mira's laptop",
+    kind: "computer",
+    ownerMemberId: aMira.id,
+    online: false,
+    lastSeenAt: at(-60),
+    alwaysOn: false,
+    info: { version: "0.6.9", hostname: "mira-laptop", platform: "linux" },
+  });
+
+  const birch = addWorkspace(state, "Birch Studio", "w-birch");
+  const bTomas = addHuman(state, birch, tomas, "owner");
+  const bMira = addHuman(state, birch, mira, "member");
+  const pip = addAgent(state, birch, "Pip", bTomas, "claude-code", "hare");
+  const bGeneral = addRoom(state, birch, "general", [bTomas, bMira, pip], bTomas);
+  addRoom(state, birch, "launch", [bTomas, bMira], bTomas);
+  addMessage(state, bGeneral, bTomas, "Birch Studio is open. Launch plans go in #launch.", at(10));
+  return state;
+}

@@ -19,9 +19,12 @@ namespace pellmora::keep_awake::platform {
 namespace {
 
 using pellmora::testing::add_supply;
+using pellmora::testing::inhibitor_starts;
+using pellmora::testing::live_members;
 using pellmora::testing::read_text;
 using pellmora::testing::ScopedEnv;
 using pellmora::testing::TempDir;
+using pellmora::testing::wait_until;
 using pellmora::testing::write_text;
 
 const char* kWhyText = "Pellmora: keeping this computer awake for your agents";
@@ -130,58 +133,9 @@ TEST(KeepAwakeHold, ArgumentsAreFixed) {
                                       "while kill -0 4321 2>/dev/null; do sleep 15; done"}));
 }
 
-bool wait_until(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-// Processes in a group that have not ended (zombies waiting for their reaper don't count).
-std::vector<pid_t> live_members(pid_t group) {
-  std::vector<pid_t> found;
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    const auto name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    auto stat = read_text(e.path() / "stat");
-    if (!stat)
-      continue;
-    auto close = stat->rfind(')');
-    if (close == std::string::npos)
-      continue;
-    std::istringstream rest(stat->substr(close + 2));
-    char state = 0;
-    long ppid = 0, pgrp = 0;
-    rest >> state >> ppid >> pgrp;
-    if (pgrp == group && state != 'Z' && state != 'X')
-      found.push_back(static_cast<pid_t>(std::stol(name)));
-  }
-  return found;
-}
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(line);
-  while (std::getline(in, part, '\t'))
-    parts.push_back(part);
-  return parts;
-}
-
 class KeepAwakeHoldWithFake : public ::testing::Test {
 protected:
-  std::vector<std::vector<std::string>> starts() {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(read_text(m_log).value_or(""));
-    std::string line;
-    while (std::getline(in, line))
-      lines.push_back(split_tabs(line));
-    return lines;
-  }
+  std::vector<std::vector<std::string>> starts() { return inhibitor_starts(m_log); }
 
   TempDir m_dir;
   std::filesystem::path m_log = m_dir.path() / "inhibit.log";

@@ -5,13 +5,23 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace pellmora::testing {
 
@@ -70,10 +80,14 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
 }
 
 inline std::optional<std::string> read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+      return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return std::nullopt; // a folder, or a process that ended while we read it
+  }
 }
 
 // One entry of a fake "/sys/class/power_supply": attribute files by name.
@@ -82,6 +96,58 @@ inline void add_supply(const std::filesystem::path& root, const std::string& nam
   std::filesystem::create_directories(root / name);
   for (const auto& [file, text] : attributes)
     write_text(root / name / file, text);
+}
+
+// Polls until done() holds; false after a generous limit. Only for waiting on other
+// processes and threads, never for timing.
+inline bool wait_until(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Processes of a group that have not ended (zombies waiting for their reaper don't count).
+inline std::vector<pid_t> live_members(pid_t group) {
+  std::vector<pid_t> found;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const auto name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    auto stat = read_text(e.path() / "stat");
+    if (!stat)
+      continue;
+    auto close = stat->rfind(')');
+    if (close == std::string::npos || close + 2 > stat->size())
+      continue;
+    std::istringstream rest(stat->substr(close + 2));
+    char state = 0;
+    long ppid = 0, pgrp = 0;
+    rest >> state >> ppid >> pgrp;
+    if (pgrp == group && state != 'Z' && state != 'X')
+      found.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return found;
+}
+
+// The stand-in systemd-inhibit's log: one entry per start, its process id first, then
+// its arguments.
+inline std::vector<std::vector<std::string>> inhibitor_starts(const std::filesystem::path& log) {
+  std::vector<std::vector<std::string>> starts;
+  std::istringstream in(read_text(log).value_or(""));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream fields(line);
+    while (std::getline(fields, part, '\t'))
+      parts.push_back(part);
+    starts.push_back(std::move(parts));
+  }
+  return starts;
 }
 
 } // namespace pellmora::testing

@@ -1,0 +1,13 @@
+// Computer tokens are issued by the workspace server for one computer. The desktop program
+// checks the same form before it hands a token to the gateway (native/src/gateway_commands.hpp
+// keeps the same prefix).
+
+/** The fixed prefix every computer token begins with. */
+export const COMPUTER_TOKEN_PREFIX = "pc_";
+
+/** The prefix, then 20 to 200 ASCII letters, digits, "-" and "_". */
+export const COMPUTER_TOKEN_PATTERN = /^pc_[A-Za-z0-9_-]{20,200}$/;
+
+export function isComputerToken(text: string): boolean {
+  return COMPUTER_TOKEN_PATTERN.test(text);
+}

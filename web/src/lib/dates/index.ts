@@ -4,3 +4,4 @@ export * from "./parse";
 export * from "./locale";
 export * from "./labels";
 export * from "./calendar";
+export * from "./pickers";

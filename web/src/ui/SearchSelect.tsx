@@ -1,0 +1,220 @@
+import {
+  useCallback,
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from "react";
+import { createPortal } from "react-dom";
+import { Icon } from "./icons/Icon";
+import { isPrintableKey, placementStyle, useOutsidePress, usePopupPlacement } from "./popup";
+import { usePopoutDocument } from "./popout";
+import {
+  firstEnabled,
+  lastEnabled,
+  matchesQuery,
+  normaliseOptions,
+  stepEnabled,
+  type SelectOptionInput,
+} from "./selectLogic";
+
+export interface SearchSelectProps {
+  options: readonly SelectOptionInput[];
+  value?: string;
+  onChange?: (event: { target: { value: string } }) => void;
+  /** Shown in the search box, and on the button when nothing is chosen. */
+  placeholder?: string;
+  /** Shown in the menu when there are no options at all. */
+  emptyLabel?: string;
+  disabled?: boolean;
+  invalid?: boolean;
+  id?: string;
+  className?: string;
+  "aria-label"?: string;
+  "aria-labelledby"?: string;
+}
+
+export function SearchSelect({
+  options: rawOptions,
+  value,
+  onChange,
+  placeholder = "Search",
+  emptyLabel,
+  disabled,
+  invalid,
+  id,
+  className,
+  ...aria
+}: SearchSelectProps) {
+  const all = useMemo(() => normaliseOptions(rawOptions), [rawOptions]);
+  const { doc } = usePopoutDocument();
+  const [open, setOpen] = useState(false);
+  const [query, setQuery] = useState("");
+  const [active, setActive] = useState(-1);
+  const buttonRef = useRef<HTMLButtonElement>(null);
+  const menuRef = useRef<HTMLDivElement>(null);
+  const inputRef = useRef<HTMLInputElement>(null);
+  const listId = useId();
+  const place = usePopupPlacement(buttonRef, open, { maxHeight: 320, flipBelow: 160 });
+
+  const shown = useMemo(() => all.filter((o) => matchesQuery(o.label, query)), [all, query]);
+  const chosen = all.find((o) => o.value === value);
+
+  const close = useCallback((refocus: boolean) => {
+    setOpen(false);
+    if (refocus) buttonRef.current?.focus();
+  }, []);
+  const refs = useMemo(() => [buttonRef, menuRef], []);
+  const closeOutside = useCallback(() => close(false), [close]);
+  useOutsidePress(refs, open, closeOutside);
+
+  useEffect(() => {
+    if (open) inputRef.current?.focus();
+  }, [open]);
+
+  const openWith = (q: string) => {
+    setQuery(q);
+    const list = all.filter((o) => matchesQuery(o.label, q));
+    const current = list.findIndex((o) => o.value === value);
+    setActive(current >= 0 && !list[current]!.disabled ? current : firstEnabled(list));
+    setOpen(true);
+  };
+
+  const choose = (index: number) => {
+    const o = shown[index];
+    if (!o || o.disabled) return;
+    close(true);
+    if (o.value !== value) onChange?.({ target: { value: o.value } });
+  };
+
+  const onButtonKey = (e: ReactKeyboardEvent) => {
+    if (disabled) return;
+    if (e.key === "ArrowDown" || e.key === "ArrowUp" || e.key === "Enter" || e.key === " ") {
+      e.preventDefault();
+      openWith("");
+    } else if (isPrintableKey(e)) {
+      e.preventDefault();
+      openWith(e.key);
+    }
+  };
+
+  const onInputKey = (e: ReactKeyboardEvent) => {
+    switch (e.key) {
+      case "ArrowDown":
+        e.preventDefault();
+        setActive((a) => stepEnabled(shown, a, 1));
+        break;
+      case "ArrowUp":
+        e.preventDefault();
+        setActive((a) => stepEnabled(shown, a, -1));
+        break;
+      case "Home":
+        if (e.ctrlKey) {
+          e.preventDefault();
+          setActive(firstEnabled(shown));
+        }
+        break;
+      case "End":
+        if (e.ctrlKey) {
+          e.preventDefault();
+          setActive(lastEnabled(shown));
+        }
+        break;
+      case "Enter":
+        e.preventDefault();
+        choose(active);
+        break;
+      case "Escape":
+        e.preventDefault();
+        e.stopPropagation();
+        close(true);
+        break;
+      case "Tab":
+        close(false);
+        break;
+    }
+  };
+
+  const optionId = (i: number) => `${listId}-o${i}`;
+
+  return (
+    <>
+      <button
+        ref={buttonRef}
+        id={id}
+        type="button"
+        className={`pm-select pm-search-select${className ? ` ${className}` : ""}`}
+        aria-haspopup="listbox"
+        aria-expanded={open}
+        aria-invalid={invalid || undefined}
+        disabled={disabled}
+        data-placeholder={chosen ? undefined : true}
+        onClick={() => (open ? close(false) : openWith(""))}
+        onKeyDown={onButtonKey}
+        {...aria}
+      >
+        <span className="pm-select__value">{chosen?.label ?? placeholder}</span>
+        <Icon name="chevrons-up-down" size={14} className="pm-select__chevron" />
+      </button>
+      {open &&
+        createPortal(
+          <div
+            ref={menuRef}
+            className="pm-select-menu pm-select-menu--search"
+            data-upward={place?.upward || undefined}
+            style={placementStyle(place, 1000)}
+          >
+            <div className="pm-select-menu__search">
+              <Icon name="search" size={14} />
+              <input
+                ref={inputRef}
+                type="text"
+                value={query}
+                placeholder={placeholder}
+                aria-label={placeholder}
+                role="combobox"
+                aria-expanded
+                aria-controls={listId}
+                aria-activedescendant={active >= 0 ? optionId(active) : undefined}
+                onChange={(e) => {
+                  const q = e.target.value;
+                  setQuery(q);
+                  setActive(firstEnabled(all.filter((o) => matchesQuery(o.label, q))));
+                }}
+                onKeyDown={onInputKey}
+              />
+            </div>
+            <div id={listId} role="listbox" className="pm-select-menu__list">
+              {shown.map((o, i) => (
+                <div
+                  key={o.value}
+                  id={optionId(i)}
+                  role="option"
+                  aria-selected={o.value === value}
+                  aria-disabled={o.disabled || undefined}
+                  className="pm-select-menu__option"
+                  data-active={i === active || undefined}
+                  onPointerEnter={() => !o.disabled && setActive(i)}
+                  onClick={() => choose(i)}
+                >
+                  <span className="pm-select-menu__label">{o.label}</span>
+                  {o.hint && <span className="pm-select-menu__hint">{o.hint}</span>}
+                  {o.value === value && (
+                    <Icon name="check" size={14} className="pm-select-menu__check" />
+                  )}
+                </div>
+              ))}
+              {shown.length === 0 && (
+                <div className="pm-select-menu__empty" role="status">
+                  {all.length === 0 && emptyLabel ? emptyLabel : `Nothing matches “${query}”.`}
+                </div>
+              )}
+            </div>
+          </div>,
+          doc.body,
+        )}
+    </>
+  );
+}

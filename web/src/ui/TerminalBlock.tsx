@@ -1,0 +1,118 @@
+import { Fragment, useEffect, useRef, useState } from "react";
+import { Icon } from "./icons/Icon";
+import { useCopyText } from "./clipboard";
+import { useToast } from "./Toast";
+
+export const COPIED_MS = 1800;
+export const COPY_FAILED_TEXT = "Couldn't copy. Select it and copy it yourself.";
+
+/** Splits a line into plain and secret parts; secrets sit between "[[" and "]]". */
+export function terminalParts(line: string): { text: string; secret: boolean }[] {
+  const parts: { text: string; secret: boolean }[] = [];
+  const re = /\[\[(.*?)\]\]/g;
+  let last = 0;
+  for (let m = re.exec(line); m; m = re.exec(line)) {
+    if (m.index > last) parts.push({ text: line.slice(last, m.index), secret: false });
+    parts.push({ text: m[1]!, secret: true });
+    last = m.index + m[0].length;
+  }
+  if (last < line.length) parts.push({ text: line.slice(last), secret: false });
+  return parts;
+}
+
+const unbracket = (line: string) => line.replace(/\[\[(.*?)\]\]/g, "$1");
+
+/**
+ * The text a copy puts on the clipboard. Commands become one line: lines joined by single
+ * spaces, with the continuation backslashes dropped so the shell reads one command. A file
+ * keeps its lines.
+ */
+export function terminalCopyText(lines: readonly string[], file?: boolean): string {
+  if (file) return lines.map(unbracket).join("\n");
+  return lines
+    .map((l) =>
+      unbracket(l)
+        .replace(/\s*\\\s*$/, "")
+        .trim(),
+    )
+    .filter((l) => l.trim() !== "")
+    .join(" ");
+}
+
+export interface TerminalBlockProps {
+  lines: readonly string[];
+  label?: string;
+  /** Replaces the default clipboard write; returns whether it worked. */
+  onCopy?: (text: string) => boolean | Promise<boolean>;
+  /** Shows the lines as a file: every line plain, copied as it is. */
+  file?: boolean;
+}
+
+export function TerminalBlock({ lines, label = "Terminal", onCopy, file }: TerminalBlockProps) {
+  const copyText = useCopyText();
+  const toast = useToast();
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  useEffect(
+    () => () => {
+      if (timer.current) clearTimeout(timer.current);
+    },
+    [],
+  );
+
+  const copy = async () => {
+    let ok: boolean;
+    try {
+      ok = await (onCopy ?? copyText)(terminalCopyText(lines, file));
+    } catch {
+      ok = false;
+    }
+    if (!ok) {
+      toast(COPY_FAILED_TEXT, { tone: "danger" });
+      return;
+    }
+    setCopied(true);
+    if (timer.current) clearTimeout(timer.current);
+    timer.current = setTimeout(() => {
+      timer.current = null;
+      setCopied(false);
+    }, COPIED_MS);
+  };
+
+  return (
+    <div className={`pm-terminal${file ? " pm-terminal--file" : ""}`}>
+      <div className="pm-terminal__head">
+        <span className="pm-terminal__label">{label}</span>
+        <button type="button" className="pm-terminal__copy" onClick={() => void copy()}>
+          <Icon name={copied ? "check" : "copy"} size={14} />
+          {copied ? "Copied" : "Copy"}
+        </button>
+      </div>
+      <pre className="pm-terminal__body">
+        {lines.map((line, i) => {
+          const plain = file || (i > 0 && /\\\s*$/.test(lines[i - 1]!));
+          return (
+            <Fragment key={i}>
+              <span
+                className={`pm-terminal__line${plain ? " pm-terminal__line--plain" : ""}`}
+                data-prompt={plain ? undefined : "$"}
+              >
+                {terminalParts(line).map((p, j) =>
+                  p.secret ? (
+                    <span key={j} className="pm-terminal__secret">
+                      {p.text}
+                    </span>
+                  ) : (
+                    <Fragment key={j}>{p.text}</Fragment>
+                  ),
+                )}
+              </span>
+              {"\n"}
+            </Fragment>
+          );
+        })}
+      </pre>
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+export { LUCIDE } from "./lucideSet";
+export { DUOTONE, BRANDS } from "./drawings";

@@ -1,0 +1,91 @@
+// Hooks shared by the menus and pop-ups that render in a portal.
+import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from "react";
+import { placePopup, type Placement, type PlacementOptions } from "./placement";
+import { usePopoutDocument } from "./popout";
+
+type Sizing = Omit<PlacementOptions, "viewWidth" | "viewHeight">;
+
+/** Measures on open, on resize and on scroll only; returns the fixed-position style. */
+export function usePopupPlacement(
+  anchor: RefObject<HTMLElement | null>,
+  open: boolean,
+  sizing: Sizing,
+): Placement | null {
+  const { win } = usePopoutDocument();
+  const [place, setPlace] = useState<Placement | null>(null);
+  const { maxHeight, flipBelow, minWidth, minHeight, gap, margin } = sizing;
+
+  const measure = useCallback(() => {
+    const el = anchor.current;
+    if (!el) return;
+    const r = el.getBoundingClientRect();
+    setPlace(
+      placePopup(r, {
+        viewWidth: win.innerWidth,
+        viewHeight: win.innerHeight,
+        maxHeight,
+        flipBelow,
+        minWidth,
+        minHeight,
+        gap,
+        margin,
+      }),
+    );
+  }, [anchor, win, maxHeight, flipBelow, minWidth, minHeight, gap, margin]);
+
+  useLayoutEffect(() => {
+    if (!open) return;
+    measure();
+    win.addEventListener("resize", measure);
+    win.addEventListener("scroll", measure, true);
+    return () => {
+      win.removeEventListener("resize", measure);
+      win.removeEventListener("scroll", measure, true);
+    };
+  }, [open, measure, win]);
+
+  return open ? place : null;
+}
+
+export function placementStyle(p: Placement | null, z: number): React.CSSProperties {
+  if (!p) return { position: "fixed", visibility: "hidden", zIndex: z };
+  return {
+    position: "fixed",
+    top: p.top,
+    bottom: p.bottom,
+    left: p.left,
+    minWidth: p.width,
+    maxWidth: p.width,
+    maxHeight: p.maxHeight,
+    zIndex: z,
+  };
+}
+
+/** Calls onOutside for a pointer press outside every given element while open. */
+export function useOutsidePress(
+  refs: readonly RefObject<HTMLElement | null>[],
+  open: boolean,
+  onOutside: () => void,
+): void {
+  const { doc } = usePopoutDocument();
+  useEffect(() => {
+    if (!open) return;
+    const onDown = (event: Event) => {
+      const target = event.target as Node | null;
+      if (target && refs.some((r) => r.current?.contains(target))) return;
+      onOutside();
+    };
+    doc.addEventListener("pointerdown", onDown, true);
+    return () => doc.removeEventListener("pointerdown", onDown, true);
+  }, [doc, open, onOutside, refs]);
+}
+
+/** A printable key: one character, no Ctrl, Alt or Meta. */
+export function isPrintableKey(e: {
+  key: string;
+  ctrlKey: boolean;
+  altKey: boolean;
+  metaKey: boolean;
+}) {
+  return e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey;
+}

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
+#include "child_process.hpp"
 #include "core/text.hpp"
 
 extern char** environ;
@@ -115,7 +115,7 @@ result<Hold> Hold::take(bool /*keep_display*/, const std::string& why, const std
   pid_t pid = -1;
   int rc = ::posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
   if (rc != 0)
-    return fail(fill("Couldn't start systemd-inhibit: {}", std::strerror(rc)));
+    return fail(fill("Couldn't start systemd-inhibit: {}", child::os_error(rc)));
   return Hold(pid);
 }
 

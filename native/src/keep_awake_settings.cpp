@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
+#include "child_process.hpp"
 #include "core/text.hpp"
 #include "paths.hpp"
 
@@ -113,12 +113,8 @@ void put_schedule(std::string& out, const Schedule& s, int depth) {
   w.close();
 }
 
-std::string system_error_text(int error) {
-  return std::strerror(error);
-}
-
 std::unexpected<std::string> save_failed(int error) {
-  return fail(fill("Couldn't save the keep-awake settings: {}", system_error_text(error)));
+  return fail(fill("Couldn't save the keep-awake settings: {}", child::os_error(error)));
 }
 
 result<> write_all(int fd, std::string_view data) {

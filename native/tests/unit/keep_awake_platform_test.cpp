@@ -219,7 +219,7 @@ TEST(KeepAwakeHold, MissingProgramIsReported) {
   ScopedEnv path("PATH", empty.path().string());
   auto hold = Hold::take(false, kWhyText);
   ASSERT_FALSE(hold.has_value());
-  EXPECT_EQ(hold.error(), "Couldn't start systemd-inhibit: No such file or directory");
+  EXPECT_EQ(hold.error(), "Couldn't start systemd-inhibit: No such file or directory (os error 2)");
 }
 
 } // namespace

@@ -279,7 +279,7 @@ TEST(KeepAwakeSettings, SaveFailureNamesTheSystemError) {
   write_text(dir.path() / "file", "not a folder");
   auto saved = save(dir.path() / "file" / "keep-awake.json", Settings{});
   ASSERT_FALSE(saved.has_value());
-  EXPECT_EQ(saved.error(), "Couldn't save the keep-awake settings: Not a directory");
+  EXPECT_EQ(saved.error(), "Couldn't save the keep-awake settings: Not a directory (os error 20)");
 }
 
 TEST(KeepAwakeSettings, SavedAtFollowsTheConfigurationFolder) {

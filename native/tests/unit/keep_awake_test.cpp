@@ -285,7 +285,8 @@ TEST_F(KeepAwakeRecord, MissingInhibitorIsReportedAndRetried) {
   TempDir empty;
   ScopedEnv path("PATH", empty.path().string());
   on_mains();
-  const std::string error = "Couldn't start systemd-inhibit: No such file or directory";
+  const std::string error =
+      "Couldn't start systemd-inhibit: No such file or directory (os error 2)";
 
   ::testing::internal::CaptureStderr();
   auto answered = once(*m_keep, std::nullopt, false);
@@ -405,7 +406,8 @@ TEST_F(KeepAwakeRecord, OnceCommandCases) {
 TEST_F(KeepAwakeRecord, SaveFailureKeepsTheChangeInMemoryWithoutEvaluating) {
   write_text(m_dir.path() / "blocked", "a file, not a folder");
   ScopedEnv config("XDG_CONFIG_HOME", (m_dir.path() / "blocked").string());
-  const std::string message = "Couldn't save the keep-awake settings: Not a directory";
+  const std::string message =
+      "Couldn't save the keep-awake settings: Not a directory (os error 20)";
 
   auto set_answer = set(*m_keep, json::parse(R"({"whileAgents": true})"));
   ASSERT_FALSE(set_answer.has_value());

@@ -15,7 +15,17 @@ namespace {
 // A parsed JSON value that keeps what nlohmann's own tree loses: repeated keys and
 // whether a number was written as a whole number.
 struct Node {
-  enum class Kind { null, boolean, integer, unsigned_integer, floating, string, array, object };
+  enum class Kind {
+    null,
+    boolean,
+    integer,
+    unsigned_integer,
+    floating,
+    string,
+    array,
+    object,
+    bytes
+  };
   Kind kind = Kind::null;
   bool flag = false;
   int64_t integer = 0;
@@ -23,47 +33,48 @@ struct Node {
   std::string text; // string value, or a floating number's token
   std::vector<Node> items;
   std::vector<std::pair<std::string, Node>> members;
+
+  static Node of(Kind kind) {
+    Node n;
+    n.kind = kind;
+    return n;
+  }
+  static Node of(bool value) {
+    Node n = of(Kind::boolean);
+    n.flag = value;
+    return n;
+  }
+  static Node of(int64_t value) {
+    Node n = of(Kind::integer);
+    n.integer = value;
+    return n;
+  }
+  static Node of(uint64_t value) {
+    Node n = of(Kind::unsigned_integer);
+    n.unsigned_integer = value;
+    return n;
+  }
+  static Node of(Kind kind, std::string text) {
+    Node n = of(kind);
+    n.text = std::move(text);
+    return n;
+  }
 };
 
 // Builds a Node tree from nlohmann's SAX events.
 class NodeBuilder {
 public:
   bool null() { return put(Node{}); }
-  bool boolean(bool value) {
-    Node n;
-    n.kind = Node::Kind::boolean;
-    n.flag = value;
-    return put(std::move(n));
-  }
-  bool number_integer(int64_t value) {
-    Node n;
-    n.kind = Node::Kind::integer;
-    n.integer = value;
-    return put(std::move(n));
-  }
-  bool number_unsigned(uint64_t value) {
-    Node n;
-    n.kind = Node::Kind::unsigned_integer;
-    n.unsigned_integer = value;
-    return put(std::move(n));
-  }
+  bool boolean(bool value) { return put(Node::of(value)); }
+  bool number_integer(int64_t value) { return put(Node::of(value)); }
+  bool number_unsigned(uint64_t value) { return put(Node::of(value)); }
   bool number_float(double, const std::string& token) {
-    Node n;
-    n.kind = Node::Kind::floating;
-    n.text = token;
-    return put(std::move(n));
+    return put(Node::of(Node::Kind::floating, token));
   }
-  bool string(std::string& value) {
-    Node n;
-    n.kind = Node::Kind::string;
-    n.text = std::move(value);
-    return put(std::move(n));
-  }
+  bool string(std::string& value) { return put(Node::of(Node::Kind::string, std::move(value))); }
   bool binary(nlohmann::json::binary_t&) { return false; }
   bool start_object(std::size_t) {
-    Node n;
-    n.kind = Node::Kind::object;
-    m_stack.push_back(std::move(n));
+    m_stack.push_back(Node::of(Node::Kind::object));
     return true;
   }
   bool key(std::string& name) {
@@ -72,9 +83,7 @@ public:
   }
   bool end_object() { return close(); }
   bool start_array(std::size_t) {
-    Node n;
-    n.kind = Node::Kind::array;
-    m_stack.push_back(std::move(n));
+    m_stack.push_back(Node::of(Node::Kind::array));
     return true;
   }
   bool end_array() { return close(); }
@@ -114,46 +123,35 @@ private:
 };
 
 Node from_json(const nlohmann::json& value) {
-  Node n;
   using T = nlohmann::json::value_t;
   switch (value.type()) {
   case T::boolean:
-    n.kind = Node::Kind::boolean;
-    n.flag = value.get<bool>();
-    break;
+    return Node::of(value.get<bool>());
   case T::number_integer:
-    n.kind = Node::Kind::integer;
-    n.integer = value.get<int64_t>();
-    break;
+    return Node::of(value.get<int64_t>());
   case T::number_unsigned:
-    n.kind = Node::Kind::unsigned_integer;
-    n.unsigned_integer = value.get<uint64_t>();
-    break;
+    return Node::of(value.get<uint64_t>());
   case T::number_float:
-    n.kind = Node::Kind::floating;
-    n.text = value.dump();
-    break;
+    return Node::of(Node::Kind::floating, value.dump());
   case T::string:
-    n.kind = Node::Kind::string;
-    n.text = value.get<std::string>();
-    break;
-  case T::array:
-    n.kind = Node::Kind::array;
+    return Node::of(Node::Kind::string, value.get<std::string>());
+  case T::array: {
+    Node n = Node::of(Node::Kind::array);
     for (const auto& item : value)
       n.items.push_back(from_json(item));
-    break;
-  case T::object:
-    n.kind = Node::Kind::object;
+    return n;
+  }
+  case T::object: {
+    Node n = Node::of(Node::Kind::object);
     for (const auto& [k, v] : value.items())
       n.members.emplace_back(k, from_json(v));
-    break;
-  case T::binary:
-    n.kind = Node::Kind::array; // never produced by the bridge; reads as a wrong type
-    break;
-  default:
-    break;
+    return n;
   }
-  return n;
+  case T::binary:
+    return Node::of(Node::Kind::bytes);
+  default:
+    return Node{};
+  }
 }
 
 std::string describe(const Node& n) {
@@ -175,6 +173,8 @@ std::string describe(const Node& n) {
     return "sequence";
   case Node::Kind::object:
     return "map";
+  case Node::Kind::bytes:
+    return "byte array";
   }
   return "value";
 }

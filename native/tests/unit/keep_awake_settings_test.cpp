@@ -180,6 +180,8 @@ TEST(KeepAwakeSettings, ReadsParsedJsonWithTheSameRules) {
   EXPECT_EQ(settings_from_json(nlohmann::json::parse(R"({"once": {"until": 2.5}})")).error(),
             "invalid type: floating point `2.5`, expected i64");
   EXPECT_EQ(settings_from_json(nullptr).error(), "invalid type: null, expected struct Settings");
+  EXPECT_EQ(settings_from_json(nlohmann::json::binary({1, 2})).error(),
+            "invalid type: byte array, expected struct Settings");
   EXPECT_EQ(settings_from_json(nlohmann::json::parse(R"({"schedules": [{}]})")).error(),
             "missing field `id`");
 }

@@ -16,11 +16,16 @@ export default defineConfig({
       input: {
         main: resolve(import.meta.dirname, "index.html"),
         tray: resolve(import.meta.dirname, "tray.html"),
+        // The design-system catalogue, only for screenshots in tests; nothing links to it.
+        catalogue: resolve(import.meta.dirname, "catalogue.html"),
       },
       output: {
         entryFileNames: "assets/[name]-[hash:8].js",
         chunkFileNames: "assets/[name]-[hash:8].js",
         assetFileNames: "assets/[name]-[hash:8][extname]",
+        // Code both pages use (React, the design system and its tokens) in one "styles"
+        // chunk; chunks loaded on demand, such as the icon drawings, stay apart.
+        codeSplitting: { groups: [{ name: "styles", minShareCount: 2 }] },
       },
     },
   },

@@ -16,7 +16,7 @@ const listeners = new Set<() => void>();
 
 /** Fetches the icon drawings once; later calls share the same promise. */
 export function preloadIcons(): Promise<IconSet> {
-  pending ??= import("./setModule").then((m) => {
+  pending ??= import("./icons").then((m) => {
     loaded = { LUCIDE: m.LUCIDE, DUOTONE: m.DUOTONE, BRANDS: m.BRANDS };
     for (const fn of listeners) fn();
     return loaded;

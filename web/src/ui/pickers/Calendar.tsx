@@ -52,13 +52,13 @@ export function Calendar({
   const prev = addMonths(new Date(year, month, 1), -1);
   const next = addMonths(new Date(year, month, 1), 1);
 
-  const mounted = useRef(false);
+  // Whether keyboard focus belongs in the calendar. A day button that disappears with its
+  // month takes focus with it, so removal alone must not count as leaving.
+  const focusInside = useRef(true);
   useEffect(() => {
-    // Follow the focused day with keyboard focus, but never take it from the typed field.
-    const root = rootRef.current;
-    if (mounted.current && !root?.contains(root.ownerDocument.activeElement)) return;
-    mounted.current = true;
-    gridRef.current?.querySelector<HTMLButtonElement>("[data-focus]")?.focus();
+    if (focusInside.current) {
+      gridRef.current?.querySelector<HTMLButtonElement>("[data-focus]")?.focus();
+    }
   }, [focusDay]);
 
   const onGridKey = (e: KeyboardEvent) => {
@@ -97,7 +97,18 @@ export function Calendar({
   const todayAllowed = inRange(today, min, max);
 
   return (
-    <div ref={rootRef} className="pm-calendar" onKeyDown={onRootKey}>
+    <div
+      ref={rootRef}
+      className="pm-calendar"
+      onKeyDown={onRootKey}
+      onFocus={() => {
+        focusInside.current = true;
+      }}
+      onBlur={(e) => {
+        const to = e.relatedTarget as Node | null;
+        if (to && !rootRef.current?.contains(to)) focusInside.current = false;
+      }}
+    >
       <div className="pm-calendar__head">
         <button
           type="button"

@@ -154,6 +154,11 @@ export function controlRoutes(controls: Controls, realtime: Realtime): Router {
     return rule;
   });
 
+  r.on("POST", "/_control/fail-clear", () => {
+    controls.failures.length = 0;
+    return { ok: true };
+  });
+
   r.on("POST", "/_control/revoke", ({ body }) => {
     const email = field(body, "email");
     const user = st().users.find((u) => u.email === String(email ?? "").toLowerCase());

@@ -1,0 +1,149 @@
+import type { Page } from "@playwright/test";
+import { expect, test, type Standin } from "./fixtures";
+
+const PASSWORD = "standin-password";
+const host = (s: Standin) => s.url.replace(/^http:\/\//, "");
+
+async function connect(page: Page, address: string) {
+  await page.getByLabel("Server address").fill(address);
+  await page.getByRole("button", { name: "Connect" }).click();
+}
+
+async function signIn(page: Page, standin: Standin, email = "mira@example.com") {
+  await connect(page, host(standin));
+  await expect(page.getByRole("heading", { name: "Sign in" })).toBeVisible();
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Sign in" }).click();
+}
+
+const servers = (page: Page) => page.getByRole("navigation", { name: "Servers and workspaces" });
+
+test("signs in to a server and opens its first workspace", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  await page.goto("/");
+  await expect(page.getByRole("heading", { name: "Connect to your server" })).toBeVisible();
+  await signIn(page, standin);
+  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+  await expect(servers(page).getByRole("button", { name: "Birch Studio" })).toBeVisible();
+  const stored = await page.evaluate(() =>
+    JSON.parse(localStorage.getItem("pellmora.accounts.v2")!),
+  );
+  expect(stored.active).toEqual({ server: standin.url, workspaceId: "w-atlas" });
+  // The token is kept for the account and never put in the page's address.
+  expect(page.url()).not.toContain(stored.accounts[0].token);
+  expect(pageProblems).toEqual([]);
+});
+
+test("shows the server's own text for a wrong password", async ({ page, standin }) => {
+  await page.goto("/");
+  await connect(page, host(standin));
+  await page.getByLabel("Email").fill("mira@example.com");
+  await page.getByLabel("Password").fill("not-the-password");
+  await page.getByRole("button", { name: "Sign in" }).click();
+  await expect(page.getByRole("alert")).toHaveText(
+    "That email and password don't match an account here.",
+  );
+  await expect(page.getByLabel("Email")).toHaveAttribute("aria-invalid", "true");
+});
+
+test("signs up and lands in onboarding", async ({ page, standin }) => {
+  await page.goto("/");
+  await connect(page, host(standin));
+  await page.getByRole("button", { name: "Create an account" }).click();
+  await expect(page.getByRole("heading", { name: "Create your account" })).toBeVisible();
+  await page.getByLabel("Your name").fill("Ada Quist");
+  await page.getByLabel("Email").fill("ada@example.com");
+  await page.getByLabel("Password").fill("a-long-password");
+  await page.getByRole("button", { name: "Create account" }).click();
+  await expect(page.getByRole("region", { name: "Onboarding" })).toBeVisible();
+  await expect(page.getByText("You're not in a workspace on this server yet.")).toBeVisible();
+});
+
+test("refuses plain http to other machines and addresses that aren't Pellmora", async ({
+  page,
+  standin,
+}) => {
+  await page.goto("/");
+  await connect(page, "http://team.example.com");
+  await expect(
+    page.getByText("The app only connects over https://, except to localhost while you develop."),
+  ).toBeVisible();
+  await page.getByLabel("Server address").fill("x");
+  await expect(page.getByText("Starts with https://")).toBeVisible();
+
+  await standin.control("PUT", "/_control/server", { version: null });
+  await connect(page, host(standin));
+  await expect(
+    page.getByText(`${host(standin)} answered, but it isn't a Pellmora server. Check the address.`),
+  ).toBeVisible();
+});
+
+test("signs out back to the sign-in screen of the same server", async ({ page, standin }) => {
+  await page.goto("/");
+  await signIn(page, standin);
+  await page.getByRole("button", { name: "Sign out" }).click();
+  const dialog = page.getByRole("dialog", { name: "Sign out of Pellmora?" });
+  await dialog.getByRole("button", { name: "Sign out" }).click();
+  await expect(page.getByRole("heading", { name: "Sign in" })).toBeVisible();
+  await expect(page.getByText(host(standin), { exact: true })).toBeVisible();
+  const state = await standin.control<{ sessions: number }>("GET", "/_control/state");
+  expect(state.sessions).toBe(0);
+});
+
+test("adds a second server, lists both, and a 401 signs out only that server", async ({
+  page,
+  standin,
+  secondStandin,
+}) => {
+  await page.goto("/");
+  await signIn(page, standin);
+  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+
+  await page.getByRole("button", { name: "Add another server" }).click();
+  await expect(page.getByRole("heading", { name: "Connect to your server" })).toBeVisible();
+  await connect(page, host(standin));
+  await expect(
+    page.getByText(`You're already signed in to ${host(standin)}.`, { exact: false }),
+  ).toBeVisible();
+  await signIn(page, secondStandin, "tomas@example.com");
+  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+  await expect(servers(page).getByRole("heading", { name: host(standin) })).toBeVisible();
+  await expect(servers(page).getByRole("heading", { name: host(secondStandin) })).toBeVisible();
+
+  // The second server forgets the session: its next request answers 401.
+  await secondStandin.control("POST", "/_control/revoke", {});
+  await page.reload();
+  await expect(servers(page).getByRole("heading", { name: host(standin) })).toBeVisible();
+  await expect(servers(page).getByRole("heading", { name: host(secondStandin) })).toHaveCount(0);
+  const stored = await page.evaluate(() =>
+    JSON.parse(localStorage.getItem("pellmora.accounts.v2")!),
+  );
+  expect(stored.accounts.map((a: { server: string }) => a.server)).toEqual([standin.url]);
+  expect(stored.active).toEqual({ server: standin.url, workspaceId: "w-atlas" });
+});
+
+test("shows the server-error screen when the server can't be reached, and tries again", async ({
+  page,
+  standin,
+}) => {
+  await page.goto("/");
+  await signIn(page, standin);
+  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+  // The browser retries a dropped request once by itself, so drop a few.
+  await standin.control("POST", "/_control/fail-next", { path: "/api/me", drop: true, times: 5 });
+  await page.reload();
+  await expect(page.getByRole("heading", { name: `Can't reach ${host(standin)}.` })).toBeVisible();
+  await expect(
+    page.getByText(
+      `Can't reach ${host(standin)}. Check the address and your connection. Your messages are safe`,
+      { exact: false },
+    ),
+  ).toBeVisible();
+  await standin.control("POST", "/_control/fail-clear");
+  await page.getByRole("button", { name: "Try again" }).click();
+  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+});

@@ -1,5 +1,4 @@
 import {
-  useCallback,
   useEffect,
   useId,
   useMemo,
@@ -9,14 +8,14 @@ import {
 } from "react";
 import { createPortal } from "react-dom";
 import { Icon } from "./icons/Icon";
-import { isPrintableKey, placementStyle, useOutsidePress, usePopupPlacement } from "./popup";
+import { MenuOption } from "./MenuOption";
+import { isPrintableKey, placementStyle, usePopupPlacement, usePopupState } from "./popup";
 import { usePopoutDocument } from "./popout";
 import {
   firstEnabled,
-  lastEnabled,
   matchesQuery,
+  moveActive,
   normaliseOptions,
-  stepEnabled,
   type SelectOptionInput,
 } from "./selectLogic";
 
@@ -50,25 +49,16 @@ export function SearchSelect({
 }: SearchSelectProps) {
   const all = useMemo(() => normaliseOptions(rawOptions), [rawOptions]);
   const { doc } = usePopoutDocument();
-  const [open, setOpen] = useState(false);
   const [query, setQuery] = useState("");
   const [active, setActive] = useState(-1);
   const buttonRef = useRef<HTMLButtonElement>(null);
-  const menuRef = useRef<HTMLDivElement>(null);
+  const { open, setOpen, popRef: menuRef, close } = usePopupState(buttonRef);
   const inputRef = useRef<HTMLInputElement>(null);
   const listId = useId();
   const place = usePopupPlacement(buttonRef, open, { maxHeight: 320, flipBelow: 160 });
 
   const shown = useMemo(() => all.filter((o) => matchesQuery(o.label, query)), [all, query]);
   const chosen = all.find((o) => o.value === value);
-
-  const close = useCallback((refocus: boolean) => {
-    setOpen(false);
-    if (refocus) buttonRef.current?.focus();
-  }, []);
-  const refs = useMemo(() => [buttonRef, menuRef], []);
-  const closeOutside = useCallback(() => close(false), [close]);
-  useOutsidePress(refs, open, closeOutside);
 
   useEffect(() => {
     if (open) inputRef.current?.focus();
@@ -101,27 +91,15 @@ export function SearchSelect({
   };
 
   const onInputKey = (e: ReactKeyboardEvent) => {
+    // Home and End keep their meaning in the text unless Ctrl is held.
+    const caretKey = (e.key === "Home" || e.key === "End") && !e.ctrlKey;
+    const moved = caretKey ? null : moveActive(shown, active, e.key);
+    if (moved !== null) {
+      e.preventDefault();
+      setActive(moved);
+      return;
+    }
     switch (e.key) {
-      case "ArrowDown":
-        e.preventDefault();
-        setActive((a) => stepEnabled(shown, a, 1));
-        break;
-      case "ArrowUp":
-        e.preventDefault();
-        setActive((a) => stepEnabled(shown, a, -1));
-        break;
-      case "Home":
-        if (e.ctrlKey) {
-          e.preventDefault();
-          setActive(firstEnabled(shown));
-        }
-        break;
-      case "End":
-        if (e.ctrlKey) {
-          e.preventDefault();
-          setActive(lastEnabled(shown));
-        }
-        break;
       case "Enter":
         e.preventDefault();
         choose(active);
@@ -188,23 +166,16 @@ export function SearchSelect({
             </div>
             <div id={listId} role="listbox" className="pm-select-menu__list">
               {shown.map((o, i) => (
-                <div
+                <MenuOption
                   key={o.value}
                   id={optionId(i)}
-                  role="option"
-                  aria-selected={o.value === value}
-                  aria-disabled={o.disabled || undefined}
-                  className="pm-select-menu__option"
-                  data-active={i === active || undefined}
-                  onPointerEnter={() => !o.disabled && setActive(i)}
-                  onClick={() => choose(i)}
-                >
-                  <span className="pm-select-menu__label">{o.label}</span>
-                  {o.hint && <span className="pm-select-menu__hint">{o.hint}</span>}
-                  {o.value === value && (
-                    <Icon name="check" size={14} className="pm-select-menu__check" />
-                  )}
-                </div>
+                  index={i}
+                  option={o}
+                  selected={o.value === value}
+                  active={i === active}
+                  onActivate={setActive}
+                  onChoose={choose}
+                />
               ))}
               {shown.length === 0 && (
                 <div className="pm-select-menu__empty" role="status">

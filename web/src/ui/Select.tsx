@@ -1,5 +1,4 @@
 import {
-  useCallback,
   useEffect,
   useId,
   useMemo,
@@ -9,14 +8,15 @@ import {
 } from "react";
 import { createPortal } from "react-dom";
 import { Icon } from "./icons/Icon";
-import { isPrintableKey, placementStyle, useOutsidePress, usePopupPlacement } from "./popup";
+import { MenuOption } from "./MenuOption";
+import { isPrintableKey, placementStyle, usePopupPlacement, usePopupState } from "./popup";
 import { usePopoutDocument } from "./popout";
 import {
   TypeAhead,
   firstEnabled,
   lastEnabled,
   normaliseOptions,
-  stepEnabled,
+  moveActive,
   type SelectOptionInput,
 } from "./selectLogic";
 
@@ -53,10 +53,9 @@ export function Select({
 }: SelectProps) {
   const options = useMemo(() => normaliseOptions(rawOptions), [rawOptions]);
   const { doc } = usePopoutDocument();
-  const [open, setOpen] = useState(false);
   const [active, setActive] = useState(-1);
   const buttonRef = useRef<HTMLButtonElement>(null);
-  const menuRef = useRef<HTMLDivElement>(null);
+  const { open, setOpen, popRef: menuRef, close } = usePopupState(buttonRef);
   const typeAhead = useRef(new TypeAhead());
   const listId = useId();
   const place = usePopupPlacement(buttonRef, open, { maxHeight: 280, flipBelow: 160 });
@@ -69,14 +68,6 @@ export function Select({
         .join(", ")
     : (options[selectedIndex]?.label ?? "");
 
-  const close = useCallback((refocus: boolean) => {
-    setOpen(false);
-    if (refocus) buttonRef.current?.focus();
-  }, []);
-  const refs = useMemo(() => [buttonRef, menuRef], []);
-  const closeOutside = useCallback(() => close(false), [close]);
-  useOutsidePress(refs, open, closeOutside);
-
   const openAt = (index: number) => {
     setActive(index);
     setOpen(true);
@@ -84,13 +75,13 @@ export function Select({
 
   useEffect(() => {
     if (open) menuRef.current?.focus();
-  }, [open]);
+  }, [open, menuRef]);
 
   useEffect(() => {
     if (!open || active < 0) return;
     const el = menuRef.current?.querySelector(`[data-index="${active}"]`);
     (el as HTMLElement | null)?.scrollIntoView?.({ block: "nearest" });
-  }, [open, active]);
+  }, [open, active, menuRef]);
 
   const choose = (index: number) => {
     const o = options[index];
@@ -126,23 +117,13 @@ export function Select({
   };
 
   const onMenuKey = (e: ReactKeyboardEvent) => {
+    const moved = moveActive(options, active, e.key);
+    if (moved !== null) {
+      e.preventDefault();
+      setActive(moved);
+      return;
+    }
     switch (e.key) {
-      case "ArrowDown":
-        e.preventDefault();
-        setActive((a) => stepEnabled(options, a, 1));
-        break;
-      case "ArrowUp":
-        e.preventDefault();
-        setActive((a) => stepEnabled(options, a, -1));
-        break;
-      case "Home":
-        e.preventDefault();
-        setActive(firstEnabled(options));
-        break;
-      case "End":
-        e.preventDefault();
-        setActive(lastEnabled(options));
-        break;
       case "Enter":
       case " ":
         e.preventDefault();
@@ -201,27 +182,18 @@ export function Select({
             style={placementStyle(place, SELECT_Z)}
             onKeyDown={onMenuKey}
           >
-            {options.map((o, i) => {
-              const selected = multiple ? values.includes(o.value) : i === selectedIndex;
-              return (
-                <div
-                  key={o.value}
-                  id={optionId(i)}
-                  data-index={i}
-                  role="option"
-                  aria-selected={selected}
-                  aria-disabled={o.disabled || undefined}
-                  className="pm-select-menu__option"
-                  data-active={i === active || undefined}
-                  onPointerEnter={() => !o.disabled && setActive(i)}
-                  onClick={() => choose(i)}
-                >
-                  <span className="pm-select-menu__label">{o.label}</span>
-                  {o.hint && <span className="pm-select-menu__hint">{o.hint}</span>}
-                  {selected && <Icon name="check" size={14} className="pm-select-menu__check" />}
-                </div>
-              );
-            })}
+            {options.map((o, i) => (
+              <MenuOption
+                key={o.value}
+                id={optionId(i)}
+                index={i}
+                option={o}
+                selected={multiple ? values.includes(o.value) : i === selectedIndex}
+                active={i === active}
+                onActivate={setActive}
+                onChoose={choose}
+              />
+            ))}
           </div>,
           doc.body,
         )}

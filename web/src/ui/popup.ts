@@ -1,5 +1,13 @@
 // Hooks shared by the menus and pop-ups that render in a portal.
-import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type RefObject,
+} from "react";
 import { placePopup, type Placement, type PlacementOptions } from "./placement";
 import { usePopoutDocument } from "./popout";
 
@@ -88,4 +96,27 @@ export function isPrintableKey(e: {
   metaKey: boolean;
 }) {
   return e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey;
+}
+
+/**
+ * Open state of a pop-up anchored to a control: a pointer press outside both closes it, and
+ * closing can hand focus back (to `focusBack`, else the anchor).
+ */
+export function usePopupState<T extends HTMLElement = HTMLDivElement>(
+  anchor: RefObject<HTMLElement | null>,
+  focusBack?: RefObject<HTMLElement | null>,
+) {
+  const [open, setOpen] = useState(false);
+  const popRef = useRef<T>(null);
+  const close = useCallback(
+    (refocus: boolean) => {
+      setOpen(false);
+      if (refocus) (focusBack ?? anchor).current?.focus();
+    },
+    [anchor, focusBack],
+  );
+  const refs = useMemo(() => [anchor, popRef], [anchor]);
+  const closeOutside = useCallback(() => close(false), [close]);
+  useOutsidePress(refs, open, closeOutside);
+  return { open, setOpen, popRef, close };
 }

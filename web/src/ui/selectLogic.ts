@@ -66,3 +66,23 @@ export function matchesQuery(label: string, query: string): boolean {
     .filter(Boolean)
     .every((w) => hay.includes(w));
 }
+
+/** Where Up, Down, Home and End move the highlight; null for any other key. */
+export function moveActive(
+  options: readonly SelectOption[],
+  active: number,
+  key: string,
+): number | null {
+  switch (key) {
+    case "ArrowDown":
+      return stepEnabled(options, active, 1);
+    case "ArrowUp":
+      return stepEnabled(options, active, -1);
+    case "Home":
+      return firstEnabled(options);
+    case "End":
+      return lastEnabled(options);
+    default:
+      return null;
+  }
+}

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import {
   commitDayText,
@@ -9,9 +9,10 @@ import {
   startOfDay,
 } from "../../lib/dates";
 import { Icon } from "../icons/Icon";
-import { placementStyle, useOutsidePress, usePopupPlacement } from "../popup";
+import { placementStyle, usePopupPlacement, usePopupState } from "../popup";
 import { usePopoutDocument } from "../popout";
 import { Calendar } from "./Calendar";
+import { useTypedField } from "./useTypedField";
 
 export interface DayPickerProps {
   value: Date | null;
@@ -46,13 +47,15 @@ export function DayPicker({
 }: DayPickerProps) {
   const { doc } = usePopoutDocument();
   const shown = value ? shortDayLabel(value, now(), locale) : "";
-  const [draft, setDraft] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [open, setOpen] = useState(false);
+  const { draft, setDraft, error, commit, take } = useTypedField(
+    (text) => commitDayText(text, now(), min, max, locale),
+    onChange,
+    onInvalid,
+  );
   const [focusDay, setFocusDay] = useState<Date>(() => startOfDay(value ?? now()));
   const wrapRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLInputElement>(null);
-  const popRef = useRef<HTMLDivElement>(null);
+  const { open, setOpen, popRef, close } = usePopupState(wrapRef, inputRef);
   const firstDay = useMemo(() => firstDayOfWeek(locale), [locale]);
   const place = usePopupPlacement(wrapRef, open, {
     maxHeight: 348,
@@ -60,33 +63,6 @@ export function DayPicker({
     minWidth: 288,
     minHeight: 120,
   });
-
-  const report = (e: string | null) => {
-    setError(e);
-    onInvalid?.(e);
-  };
-
-  /** Applies typed text; returns false when it was refused. */
-  const commit = (): boolean => {
-    if (draft === null) return true;
-    const result = commitDayText(draft, now(), min, max, locale);
-    if (result.error !== null) {
-      report(result.error);
-      return false;
-    }
-    setDraft(null);
-    report(null);
-    onChange(result.value);
-    return true;
-  };
-
-  const close = useCallback((refocus: boolean) => {
-    setOpen(false);
-    if (refocus) inputRef.current?.focus();
-  }, []);
-  const refs = useMemo(() => [wrapRef, popRef], []);
-  const closeOutside = useCallback(() => close(false), [close]);
-  useOutsidePress(refs, open, closeOutside);
 
   const openCalendar = () => {
     commit();
@@ -96,9 +72,7 @@ export function DayPicker({
   };
 
   const choose = (day: Date) => {
-    setDraft(null);
-    report(null);
-    onChange(day);
+    take(day);
     close(true);
   };
 

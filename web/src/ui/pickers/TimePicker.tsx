@@ -19,6 +19,7 @@ import {
 import { placementStyle, useOutsidePress, usePopupPlacement } from "../popup";
 import { usePopoutDocument } from "../popout";
 import { DATE_POP_Z } from "./DayPicker";
+import { useTypedField } from "./useTypedField";
 
 export interface TimePickerProps {
   /** "HH:MM", or null/empty for none. */
@@ -51,8 +52,14 @@ export function TimePicker({
 }: TimePickerProps) {
   const { doc } = usePopoutDocument();
   const steps = useMemo(() => timeSteps(step, min, max), [step, min, max]);
-  const [draft, setDraft] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const {
+    draft,
+    setDraft,
+    error,
+    commit,
+    take: apply,
+    discard,
+  } = useTypedField((text) => commitTimeText(text, min, max, locale), onChange, onInvalid);
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(-1);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -65,29 +72,9 @@ export function TimePicker({
     minHeight: 120,
   });
 
-  const report = (e: string | null) => {
-    setError(e);
-    onInvalid?.(e);
-  };
-
-  const commitTyped = (): boolean => {
-    if (draft === null) return true;
-    const result = commitTimeText(draft, min, max, locale);
-    if (result.error !== null) {
-      report(result.error);
-      return false;
-    }
-    setDraft(null);
-    report(null);
-    onChange(result.value);
-    return true;
-  };
-
   const take = (time: string) => {
-    setDraft(null);
-    report(null);
     setOpen(false);
-    onChange(time);
+    apply(time);
   };
 
   const close = useCallback(() => setOpen(false), []);
@@ -136,7 +123,7 @@ export function TimePicker({
         break;
       case "Enter":
         e.preventDefault();
-        if (draft !== null) commitTyped();
+        if (draft !== null) commit();
         else if (open && steps[active]) take(steps[active]);
         setOpen(false);
         break;
@@ -145,13 +132,12 @@ export function TimePicker({
           e.preventDefault();
           e.stopPropagation();
           setOpen(false);
-          setDraft(null);
-          report(null);
+          discard();
         }
         break;
       case "Tab":
         setOpen(false);
-        commitTyped();
+        commit();
         break;
     }
   };
@@ -182,7 +168,7 @@ export function TimePicker({
         onBlur={(e) => {
           if (!listRef.current?.contains(e.relatedTarget as Node | null)) {
             setOpen(false);
-            commitTyped();
+            commit();
           }
         }}
       />

@@ -31,3 +31,9 @@ format:
 
 clean:
 	rm -rf $(BUILD_DIR) web/dist
+
+# The stand-in team server on this machine, for trying the program without a real server.
+STANDIN_PORT ?= 8787
+.PHONY: standin
+standin: deps
+	cd tools/standin && node --import tsx src/main.ts --host 127.0.0.1 --port $(STANDIN_PORT)

@@ -14,6 +14,7 @@ import type {
   WorkspaceSummary,
 } from "./types";
 import { addCustomEmoji, uploadFiles, uploadPicture, type UploadOptions } from "./upload";
+import { portraitOperations } from "./portraits";
 
 type QueryFields = Record<string, string | number | boolean | null | undefined>;
 
@@ -37,13 +38,23 @@ export function createApi(
   const picture = <T>(path: string, file: Blob) =>
     uploadPicture<T>(server, token, workspaceId, path, file);
 
+  const agentPath = (id: string) => `/api/agents/${seg(id)}`;
+  const portraits = portraitOperations({
+    server,
+    workspaceId,
+    postAgent: (fields) => post<Member>("/api/agents", fields),
+    putPortrait: (id, portraitId) => put<Member>(`${agentPath(id)}/portrait`, { portraitId }),
+    uploadPhoto: (id, file) => picture<Member>(`${agentPath(id)}/photo`, file),
+    uploadProfilePhoto: (id, file) => picture<Member>(`${agentPath(id)}/profile-photo`, file),
+  });
+
   const room = (id: string) => `/api/rooms/${seg(id)}`;
   const dm = (id: string) => `/api/dms/${seg(id)}`;
   const message = (id: string) => `/api/messages/${seg(id)}`;
   const scheduled = (id: string) => `/api/scheduled/${seg(id)}`;
   const chat = (id: string) => `/api/agent-chats/${seg(id)}`;
   const project = (id: string) => `/api/projects/${seg(id)}`;
-  const agent = (id: string) => `/api/agents/${seg(id)}`;
+  const agent = agentPath;
   const run = (id: string) => `/api/runs/${seg(id)}`;
   const gateway = (id: string) => `/api/gateways/${seg(id)}`;
 
@@ -284,18 +295,14 @@ export function createApi(
       post<T>(`/api/permissions/${seg(permissionId)}/decide`, body),
 
     // Agents and memory
-    createAgent: (fields: Json) => post<Member>("/api/agents", fields),
+    createAgent: portraits.createAgent,
     updateAgent: (agentId: string, fields: Json) => patch<Member>(agent(agentId), fields),
     deleteAgent: <T = Json>(agentId: string) => del<T>(agent(agentId)),
     shareAgent: <T = Json>(agentId: string, body: Json) =>
       put<T>(`${agent(agentId)}/sharing`, body),
     agentStats: <T = Json>(agentId: string) => get<T>(`${agent(agentId)}/stats`),
-    setAgentPortrait: (agentId: string, portraitId: string) =>
-      put<Member>(`${agent(agentId)}/portrait`, { portraitId }),
-    uploadAgentPhoto: (agentId: string, file: Blob) =>
-      picture<Member>(`${agent(agentId)}/photo`, file),
-    uploadAgentProfilePhoto: (agentId: string, file: Blob) =>
-      picture<Member>(`${agent(agentId)}/profile-photo`, file),
+    applyAgentAppearance: portraits.applyAgentAppearance,
+    syncAgentAvatar: portraits.syncAgentAvatar,
     permissionRules: <T = Json[]>(agentId: string) => get<T>(`${agent(agentId)}/permission-rules`),
     addPermissionRule: <T = Json>(agentId: string, body: Json) =>
       post<T>(`${agent(agentId)}/permission-rules`, body),

@@ -54,9 +54,13 @@ for (const [pkg, files, subsets, family] of FACES) {
       if (!subset) continue;
       // Only upright faces of the static packages: their italics are synthesised.
       if (/-\d{3}-italic$/.test(name)) continue;
+      // Patrick Hand ships a woff fallback too; only its woff2 files are bundled.
+      const source = pkg.endsWith("/patrick-hand")
+        ? src.replace(/,\s*url\([^)]*\.woff\) format\([^)]*\)/, "")
+        : src;
       let out = body.replace(
         /src: [^;]+;/,
-        `src: ${src.replaceAll("url(./", `url(${fromStyles}${pkg}/`)};`,
+        `src: ${source.replaceAll("url(./", `url(${fromStyles}${pkg}/`)};`,
       );
       if (family) out = out.replace(/font-family: '[^']+';/, `font-family: "${family}";`);
       blocks.push(`/* ${name} */\n@font-face {${out.replace(/'/g, '"')}}`);

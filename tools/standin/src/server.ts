@@ -65,7 +65,18 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       res.end();
       return 204;
     }
-    const router: Router | null = isApi ? api : path.startsWith("/_control/") ? control : null;
+    const isControl = path.startsWith("/_control/");
+    // A JSON body type forces a preflight, which the control API never answers, so a web page
+    // can't reach it; its callers are tests and people with curl.
+    if (
+      isControl &&
+      method !== "GET" &&
+      !req.headers["content-type"]?.includes("application/json")
+    ) {
+      sendJson(res, 415, { error: "Control requests are JSON." });
+      return 415;
+    }
+    const router: Router | null = isApi ? api : isControl ? control : null;
     if (isApi) {
       const failure = takeFailure(controls, method, path);
       if (failure?.drop) {

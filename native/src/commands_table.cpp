@@ -14,10 +14,15 @@
 #include "src/keep_awake.hpp"
 #include "src/login_item.hpp"
 #include "src/screen_marks.hpp"
-#include "src/shell_placeholders.hpp"
 #include "src/sounds.hpp"
+#include "src/speech_download.hpp"
+#include "src/speech_models.hpp"
+#include "src/speech_transcribe.hpp"
+#include "src/tray.hpp"
+#include "src/tray_panel.hpp"
 #include "src/tray_state.hpp"
 #include "src/updates.hpp"
+#include "src/wsl_computer.hpp"
 
 // Reads one argument into `var`, or ends the command with the bridge's argument error.
 #define PELLMORA_ARG(var, read)                                                                    \
@@ -29,7 +34,6 @@ namespace pellmora::commands {
 namespace {
 
 using layer::Invocation;
-using shell_placeholders::not_ready;
 
 const Value kNull = nullptr;
 
@@ -206,34 +210,42 @@ std::vector<Command> companion_rows() {
        }},
       {"wsl_run_script", Kind::Task,
        [](const Env&, const Invocation& call) -> result<Value> {
-         PELLMORA_ARG(run_id, call.args.string("runId"));
-         PELLMORA_ARG(distro, call.args.string("distro"));
-         PELLMORA_ARG(script, call.args.string("script"));
-         return not_ready(call.command);
+         return on_blocking_pool([&] { return wsl_computer::wsl_run_script(call.args.json()); });
        }},
       {"wsl_keepalive", Kind::Task,
-       [](const Env&, const Invocation& call) -> result<Value> {
-         PELLMORA_ARG(distro, call.args.string("distro"));
-         PELLMORA_ARG(action, call.args.string("action"));
-         return not_ready(call.command);
+       [](const Env& env, const Invocation& call) -> result<Value> {
+         auto& holds = env.records().state<wsl_computer::Holds>();
+         return on_blocking_pool(
+             [&] { return wsl_computer::wsl_keepalive(holds, call.args.json()); });
        }},
       {"speech_status", Kind::Task,
-       [](const Env&, const Invocation& call) -> result<Value> { return not_ready(call.command); }},
+       [](const Env&, const Invocation&) -> result<Value> {
+         return on_blocking_pool([] { return speech::speech_status(); });
+       }},
       {"speech_download_model", Kind::Task,
        [](const Env&, const Invocation& call) -> result<Value> {
          PELLMORA_ARG(model, call.args.string("model"));
          PELLMORA_ARG(progress, call.args.channel("progress"));
-         return not_ready(call.command);
+         return on_blocking_pool([&] {
+           return speech::speech_download_model(
+               call.args.json(), [&](const nlohmann::json& message) { progress->send(message); });
+         });
        }},
       {"speech_delete_model", Kind::Task,
        [](const Env&, const Invocation& call) -> result<Value> {
-         PELLMORA_ARG(model, call.args.string("model"));
-         return not_ready(call.command);
+         return on_blocking_pool([&] { return speech::speech_delete_model(call.args.json()); });
        }},
       {"speech_transcribe", Kind::Task,
-       [](const Env&, const Invocation& call) -> result<Value> { return not_ready(call.command); }},
+       [](const Env&, const Invocation& call) -> result<Value> {
+         if (!call.body)
+           return fail(speech::kRawBodyRequired);
+         return on_blocking_pool(
+             [&] { return speech::speech_transcribe(*call.body, call.headers); });
+       }},
       {"speech_cancel_download", Kind::Ui,
-       [](const Env&, const Invocation& call) -> result<Value> { return not_ready(call.command); }},
+       [](const Env&, const Invocation&) -> result<Value> {
+         return from(speech::speech_cancel_download());
+       }},
   };
 }
 
@@ -241,30 +253,36 @@ std::vector<Command> companion_rows() {
 std::vector<Command> tray_rows() {
   return {
       {"tray_state", Kind::Ui,
-       [](const Env&, const Invocation& call) -> result<Value> { return not_ready(call.command); }},
+       [](const Env& env, const Invocation&) -> result<Value> {
+         return tray::merged(env.records());
+       }},
       {"tray_set_state", Kind::Ui,
-       [](const Env&, const Invocation& call) -> result<Value> {
+       [](const Env& env, const Invocation& call) -> result<Value> {
          PELLMORA_ARG(snapshot, call.args.value("snapshot"));
-         return not_ready(call.command);
+         tray::tray_set_state(env.records(), *snapshot);
+         return kNull;
        }},
       {"tray_open_main", Kind::Ui,
-       [](const Env&, const Invocation& call) -> result<Value> {
+       [](const Env& env, const Invocation& call) -> result<Value> {
          PELLMORA_ARG(target, call.args.optional_value("target"));
-         return not_ready(call.command);
+         tray::tray_open_main(env.application(), *target);
+         return kNull;
        }},
       {"tray_size_panel", Kind::Ui,
-       [](const Env&, const Invocation& call) -> result<Value> {
+       [](const Env& env, const Invocation& call) -> result<Value> {
          PELLMORA_ARG(height, call.args.f64("height"));
-         return not_ready(call.command);
+         tray::tray_size_panel(env.application(), *height);
+         return kNull;
        }},
       {"tray_hide_panel", Kind::Ui,
-       [](const Env&, const Invocation& call) -> result<Value> { return not_ready(call.command); }},
+       [](const Env& env, const Invocation&) -> result<Value> {
+         tray::hide_panel(env.application());
+         return kNull;
+       }},
       {"tray_set_close_to_tray", Kind::Ui,
        [](const Env& env, const Invocation& call) -> result<Value> {
          PELLMORA_ARG(on, call.args.boolean("on"));
-         env.records().state<tray::TrayState>().close_to_tray.store(*on);
-         // Kept on disk too, so a start at login can open hidden before the page loads.
-         login_item::set_close_to_tray_remembered(*on);
+         tray::tray_set_close_to_tray(env.records(), *on);
          return kNull;
        }},
       {"keep_awake_state", Kind::Ui,
@@ -283,9 +301,15 @@ std::vector<Command> tray_rows() {
          return from(keep_awake::once(keep_awake_of(env), *until, off->value_or(false)));
        }},
       {"gateway_pause", Kind::Task,
-       [](const Env&, const Invocation& call) -> result<Value> { return not_ready(call.command); }},
+       [](const Env& env, const Invocation&) -> result<Value> {
+         auto& store = env.records();
+         return on_blocking_pool([&] { return tray::set_paused(store, true); });
+       }},
       {"gateway_resume", Kind::Task,
-       [](const Env&, const Invocation& call) -> result<Value> { return not_ready(call.command); }},
+       [](const Env& env, const Invocation&) -> result<Value> {
+         auto& store = env.records();
+         return on_blocking_pool([&] { return tray::set_paused(store, false); });
+       }},
   };
 }
 

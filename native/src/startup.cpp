@@ -22,9 +22,11 @@
 #include "src/login_item.hpp"
 #include "src/paths.hpp"
 #include "src/service_owner.hpp"
-#include "src/shell_placeholders.hpp"
+#include "src/tray.hpp"
+#include "src/tray_panel.hpp"
 #include "src/tray_state.hpp"
 #include "src/updates.hpp"
+#include "src/wsl_computer.hpp"
 
 namespace pellmora::startup {
 namespace {
@@ -61,7 +63,7 @@ result<void> setup(layer::App& app, commands::Env& env) {
   std::thread([after_update] { gateway::refresh_gateway_service(after_update); }).detach();
 
   app_icon::restore(app_icon::main_window(app));
-  if (auto tray = shell_placeholders::install_tray(app); !tray) {
+  if (auto tray = tray::install(app); !tray) {
     std::fprintf(stderr, "Pellmora: no menu bar or tray icon: %s\n", tray.error().c_str());
   }
   keep_awake::start(app.state<keep_awake::KeepAwake>());
@@ -77,9 +79,9 @@ void on_window_event(layer::Window& window, layer::WindowEvent& event) {
     if (event.kind == layer::WindowEventKind::CloseRequested) {
       // The panel is only ever hidden, so it is there for the next opening.
       event.prevent_close();
-      shell_placeholders::hide_tray_panel(app);
+      tray::hide_panel(app);
     } else if (event.kind == layer::WindowEventKind::Focused && !event.focused) {
-      shell_placeholders::hide_tray_panel(app);
+      tray::hide_panel(app);
     }
   } else if (label == "main" && event.kind == layer::WindowEventKind::CloseRequested) {
     if (app.state<tray::TrayState>().close_to_tray.load()) {
@@ -115,7 +117,7 @@ void configure(layer::Builder& builder) {
   builder.manage<tray::TrayState>()
       .manage<updates::Pending>()
       .manage<keep_awake::KeepAwake>()
-      .manage<shell_placeholders::Holds>();
+      .manage<wsl_computer::Holds>();
 
   // The commands reach the application once the setup hook has filled this in; pages can
   // only call after that, since the setup hook opens the first window.
@@ -144,7 +146,7 @@ void on_run_event(layer::App& app, layer::RunEvent event) {
       {"saving the huddle window's place", [] { huddle_window::remember(); }},
       {"releasing keep-awake", [&app] { keep_awake::release(app.state<keep_awake::KeepAwake>()); }},
       {"stopping the WSL keep-alive processes",
-       [&app] { shell_placeholders::release_wsl_holds(app); }},
+       [&app] { wsl_computer::release_all(app.state<wsl_computer::Holds>()); }},
   });
   // Nothing reaches pages after the loop has ended.
   events::set_sink({});

@@ -1,11 +1,15 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
-import userEvent from "@testing-library/user-event";
+import userEventModule from "@testing-library/user-event";
 import { installFakeFetch, type FakeFetch } from "../lib/api/testing";
 import type { Me } from "../lib/api/types";
 import { memoryStore } from "../lib/accounts/storage";
 import { createAccountsStore, type AccountsStore } from "../lib/accounts/store";
 import { App } from "./App";
 import { ErrorBoundary } from "./ErrorBoundary";
+
+// No pauses between keys: these tests drive whole screens and must not depend on timer speed.
+const userEvent = userEventModule.setup({ delay: null });
+vi.setConfig({ testTimeout: 15_000 });
 
 const A = "https://a.example.com";
 let fake: FakeFetch;

@@ -35,9 +35,9 @@ describe("loading", () => {
     const storage = memoryStore({ [LEGACY_SERVER_KEY]: legacy });
     const store = createAccountsStore(storage);
     expect(store.snapshot()).toEqual({ accounts: [], active: null, pendingServer: pending });
-    store.setPendingServer(null);
-    // Once the new record exists the old key is never read again.
-    expect(createAccountsStore(storage).snapshot().pendingServer).toBeNull();
+    // The old key is read once: from now on the new record answers.
+    storage.set(LEGACY_SERVER_KEY, "other.example.com");
+    expect(createAccountsStore(storage).snapshot().pendingServer).toBe(pending);
   });
 
   it("starts empty when nothing is stored or storage can't be read", () => {

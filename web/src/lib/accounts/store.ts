@@ -79,6 +79,10 @@ export function withoutAccount(record: AccountsRecord, server: string): Accounts
 
 export function createAccountsStore(store: KeyValueStore = localStore): AccountsStore {
   let record = loadAccounts(store);
+  // Keep what the old key said under the new one, so the old key is read only once.
+  if (store.get(ACCOUNTS_KEY) === null && store.get(LEGACY_SERVER_KEY) !== null) {
+    writeJson(store, ACCOUNTS_KEY, record);
+  }
   const listeners = new Set<() => void>();
 
   const commit = (next: AccountsRecord) => {

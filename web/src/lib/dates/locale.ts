@@ -54,25 +54,34 @@ export function firstDayOfWeek(locale: string = defaultLocale()): number {
   }
 }
 
+// Building a formatter is costly and lists format dozens of times per render.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+function formatter(locale: string, options: Intl.DateTimeFormatOptions): Intl.DateTimeFormat {
+  const key = `${locale}|${JSON.stringify(options)}`;
+  let f = formatters.get(key);
+  if (!f) {
+    try {
+      f = new Intl.DateTimeFormat(locale, options);
+    } catch {
+      f = new Intl.DateTimeFormat("en-US", options);
+    }
+    formatters.set(key, f);
+  }
+  return f;
+}
+
 /** Whether the locale's hour cycle is h11 or h12. */
 export function uses12HourClock(locale: string = defaultLocale()): boolean {
-  try {
-    const cycle = new Intl.DateTimeFormat(locale, { hour: "numeric" }).resolvedOptions().hourCycle;
-    return cycle === "h11" || cycle === "h12";
-  } catch {
-    return false;
-  }
+  const cycle = formatter(locale, { hour: "numeric" }).resolvedOptions().hourCycle;
+  return cycle === "h11" || cycle === "h12";
 }
 
 // ICU writes a narrow no-break space before AM/PM; people type and read a plain space.
 const tidy = (s: string) => s.replace(/[\u202f\u00a0]/g, " ");
 
 export function formatWith(d: Date, locale: string, options: Intl.DateTimeFormatOptions): string {
-  try {
-    return tidy(new Intl.DateTimeFormat(locale, options).format(d));
-  } catch {
-    return tidy(new Intl.DateTimeFormat("en-US", options).format(d));
-  }
+  return tidy(formatter(locale, options).format(d));
 }
 
 /** A time of day in the locale's clock: "9:00 AM" or "09:00". */
@@ -94,10 +103,6 @@ export function formatTimeValue(value: string, locale: string = defaultLocale())
 
 /** Short name of the time zone in effect at that moment ("EST", "GMT+2"). */
 export function shortZoneName(d: Date, locale: string = defaultLocale()): string {
-  try {
-    const parts = new Intl.DateTimeFormat(locale, { timeZoneName: "short" }).formatToParts(d);
-    return parts.find((p) => p.type === "timeZoneName")?.value ?? "";
-  } catch {
-    return "";
-  }
+  const parts = formatter(locale, { timeZoneName: "short" }).formatToParts(d);
+  return parts.find((p) => p.type === "timeZoneName")?.value ?? "";
 }

@@ -46,7 +46,6 @@ struct NotifierState {
   layer::GObjectPtr<GDBusConnection> bus;
   guint action_signal = 0;
   guint closed_signal = 0;
-  std::optional<bool> markup; // whether the service reads markup in bodies
   struct Shown {
     std::string source;
     nlohmann::json extra;
@@ -123,6 +122,9 @@ struct Sending {
   Weak state;
   Notification notification;
   Done done;
+  // Whether the service reads markup in bodies; asked before every notification because
+  // another service may have taken the name since the last one.
+  std::optional<bool> markup;
 };
 
 void send(std::unique_ptr<Sending> sending);
@@ -158,8 +160,7 @@ void capabilities_cb(GObject* source, GAsyncResult* res, gpointer data) {
       markup = markup || g_strcmp0(capability, "body-markup") == 0;
     g_variant_iter_free(iter);
   }
-  if (auto state = sending->state.lock())
-    state->markup = markup;
+  sending->markup = markup;
   send(std::move(sending));
 }
 
@@ -169,7 +170,7 @@ void send(std::unique_ptr<Sending> sending) {
     sending->done(fail("The desktop didn't show the notification: it has gone away"));
     return;
   }
-  if (!state->markup) {
+  if (!sending->markup) {
     g_dbus_connection_call(state->bus.get(), kName, kPath, kInterface, "GetCapabilities", nullptr,
                            G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
                            capabilities_cb, sending.release());
@@ -178,7 +179,7 @@ void send(std::unique_ptr<Sending> sending) {
   const auto& n = sending->notification;
   // A service that reads markup would otherwise render tags and links from message text.
   std::string body = n.body;
-  if (*state->markup)
+  if (*sending->markup)
     body = layer::Chars(g_markup_escape_text(n.body.c_str(), -1)).get();
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));

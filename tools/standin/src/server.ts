@@ -2,6 +2,7 @@ import { createServer, type IncomingMessage, type ServerResponse } from "node:ht
 import type { AddressInfo } from "node:net";
 import { controlRoutes, takeFailure, type Controls } from "./control.ts";
 import { HttpError, readBody, sendJson, type Router } from "./http.ts";
+import { LiveStandin } from "./live.ts";
 import { Realtime } from "./realtime.ts";
 import { apiRoutes } from "./rest.ts";
 import { seedState, type State } from "./state.ts";
@@ -51,8 +52,9 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const controls: Controls = { state: seedState(), failures: [] };
   const state = (): State => controls.state;
   const realtime = new Realtime(state);
-  const api = apiRoutes(state, realtime);
-  const control = controlRoutes(controls, realtime);
+  const live = new LiveStandin(controls, realtime);
+  const api = live.api(apiRoutes(state, realtime));
+  const control = live.control(controlRoutes(controls, realtime));
 
   const dispatch = async (req: IncomingMessage, res: ServerResponse) => {
     const url = new URL(req.url ?? "/", "http://standin");
@@ -131,7 +133,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   server.on("upgrade", (req, socket, head) => {
     const path = new URL(req.url ?? "/", "http://standin").pathname;
     const origin = req.headers.origin;
-    if (path !== "/api/ws" || (origin && !allowedOrigin(origin, extra))) {
+    if (path !== "/api/ws" || (origin && !allowedOrigin(origin, extra)) || live.refusingSockets()) {
       socket.destroy();
       return;
     }

@@ -276,7 +276,7 @@ result<json> set_paused(layer::ManagedStore& store, bool paused) {
   return status;
 }
 
-namespace testing {
+namespace test_hooks {
 
 void attach(layer::ManagedStore* store) {
   g_store.store(store);
@@ -300,6 +300,6 @@ void uninstall() {
   g_store.store(nullptr);
 }
 
-} // namespace testing
+} // namespace test_hooks
 
 } // namespace pellmora::tray

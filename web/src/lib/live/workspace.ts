@@ -3,40 +3,27 @@
 import type { Api } from "../api/client";
 import { hasFeature } from "../api/features";
 import type { Account } from "../accounts/store";
-import { request, seg } from "../api/request";
 import type { Me, User } from "../api/types";
+import { Alerts } from "./alerts";
 import { RealtimeChannel, type SocketFactory } from "./channel";
 import { applyEvent } from "./events";
 import { ListenerSet, routeOf, type EventListener } from "./listeners";
+import { Loader, list } from "./loading";
+import { silentNotifier, type FollowState, type Notifier } from "./notify";
 import { browserPage, type PageEnv } from "./page";
 import { noteReading } from "./readMarkers";
-import { LiveStore, type ListName } from "./store";
-import {
-  approvalNotification,
-  messageNotification,
-  mayNotify,
-  permissionNotification,
-  runNotification,
-  silentNotifier,
-  usageNotification,
-  type FollowState,
-  type NotificationItem,
-  type Notifier,
-} from "./notify";
+import { LiveStore } from "./store";
+import { WorkspaceSync } from "./sync";
 import type {
-  Approval,
   Capabilities,
   ConnectionStatus,
   Conversation,
   LiveEvent,
   Member,
   Message,
-  PermissionRequest,
   Run,
-  UsageNotice,
   Viewer,
 } from "./types";
-import { WorkspaceSync } from "./sync";
 
 export const DEFAULT_CAPABILITIES: Capabilities = {
   files: false,
@@ -46,7 +33,6 @@ export const DEFAULT_CAPABILITIES: Capabilities = {
 };
 
 export const SECOND_RELOAD_MS = 3_000;
-const FOLLOW_CACHE_MS = 30_000;
 const MAX_BODY = 4_000;
 const RELOAD_EVENTS = new Set(["chat_reset", "chat_switch"]);
 
@@ -82,6 +68,8 @@ export class LiveWorkspace {
   /** Run ids the viewer wants to hear about when they start. */
   readonly notifyWhenStarts = new Set<string>();
   readonly sync: WorkspaceSync;
+  readonly alerts: Alerts;
+  private readonly loader: Loader;
   api: Api;
   account: Account;
   me: Me;
@@ -93,14 +81,6 @@ export class LiveWorkspace {
   private connectionListeners = new Set<() => void>();
   private wasOffline = false;
   private atEnd = new Map<string, boolean>();
-  private follow = new Map<string, { at: number; state: Promise<FollowState | null> }>();
-  private reloadSeq = 0;
-  private listSeq: Record<ListName, number> = {
-    approvals: 0,
-    interrupted: 0,
-    held: 0,
-    permissions: 0,
-  };
   private timers = new Set<unknown>();
   private stops: (() => void)[] = [];
   private running = false;
@@ -113,6 +93,8 @@ export class LiveWorkspace {
     this.page = options.page ?? browserPage;
     this.store = new LiveStore(options.me.workspace, options.me.member);
     this.sync = new WorkspaceSync(this);
+    this.loader = new Loader(this);
+    this.alerts = new Alerts(this, options.followState);
   }
 
   // ---- Life ----
@@ -175,6 +157,10 @@ export class LiveWorkspace {
   }
 
   // ---- Who and what ----
+
+  get isRunning(): boolean {
+    return this.running;
+  }
 
   get workspaceId(): string | null {
     return this.store.currentWorkspace?.id ?? this.me.workspace?.id ?? this.api.workspaceId;
@@ -253,105 +239,13 @@ export class LiveWorkspace {
   // ---- Loading ----
 
   /** Loads the workspace, its members, conversations and computers, then the waiting lists. */
-  reload = async (): Promise<void> => {
-    const seq = ++this.reloadSeq;
-    const api = this.api;
-    const [workspace, members, conversations, gateways] = await Promise.all([
-      api.workspace(),
-      api.members(),
-      api.conversations(),
-      api.gateways(),
-    ]);
-    const archived = hasFeature(workspace, "room-archive")
-      ? await api.archivedConversations().catch(() => [])
-      : [];
-    // A newer reload, or the end of this workspace, makes this answer stale.
-    if (seq !== this.reloadSeq || !this.running) return;
-    this.store.loaded({
-      workspace,
-      members: list(members),
-      conversations: list(conversations) as Conversation[],
-      archived: list(archived) as Conversation[],
-      gateways: list(gateways),
-    });
-    this.sync.membersChanged();
-    this.sync.roomsChanged();
-    const refreshes: Promise<void>[] = [
-      this.refreshApprovals(false),
-      this.refreshPermissions(false),
-    ];
-    if (hasFeature(workspace, "run-leases")) refreshes.push(this.refreshInterrupted());
-    if (hasFeature(workspace, "memory-review")) refreshes.push(this.refreshHeld());
-    await Promise.all(refreshes);
-  };
-
-  loadConversation = async (roomId: string): Promise<void> => {
-    const [messages, runs] = await Promise.all([this.api.messages(roomId), this.api.runs(roomId)]);
-    this.store.setMessages(roomId, list(messages) as Message[]);
-    this.store.mergeRuns(list(runs) as Run[]);
-  };
-
-  loadOlder = async (roomId: string): Promise<void> => {
-    const oldest = this.store.roomList(roomId)?.first();
-    if (!oldest) return;
-    const older = await this.api.messages(roomId, oldest.createdAt);
-    this.store.prependMessages(roomId, list(older) as Message[]);
-  };
-
-  loadThread = async (rootId: string): Promise<void> => {
-    const reply = await this.api.thread<{ root?: Message; replies?: Message[] }>(rootId);
-    this.store.setThread(rootId, list(reply.replies), reply.root ?? null);
-  };
-
-  loadPins = async (roomId: string): Promise<void> => {
-    this.store.setPins(roomId, list(await this.api.pins<Message[]>(roomId)));
-  };
-
-  /** Fetches a list; a failure keeps the old one, and a reply older than the stored one is dropped. */
-  private async refreshList<K extends ListName>(
-    name: K,
-    fetch: () => Promise<unknown>,
-  ): Promise<{ before: readonly unknown[]; after: readonly unknown[] } | null> {
-    const seq = ++this.listSeq[name];
-    let reply: unknown;
-    try {
-      reply = await fetch();
-    } catch {
-      return null;
-    }
-    if (seq !== this.listSeq[name] || !Array.isArray(reply)) return null;
-    const before = this.store.list(name);
-    this.store.setList(name, reply as never);
-    return { before, after: reply };
-  }
-
-  refreshApprovals = async (notify = true): Promise<void> => {
-    const change = await this.refreshList("approvals", () => this.api.approvals());
-    if (!change || !notify) return;
-    const known = new Set((change.before as Approval[]).map((a) => a.run?.id));
-    for (const approval of change.after as Approval[]) {
-      if (approval.run && !known.has(approval.run.id)) {
-        this.deliver(approvalNotification(approval, this.nameOf));
-      }
-    }
-  };
-
-  refreshPermissions = async (notify = true): Promise<void> => {
-    const change = await this.refreshList("permissions", () => this.api.permissions());
-    if (!change || !notify) return;
-    const known = new Set((change.before as PermissionRequest[]).map((p) => p.id));
-    for (const request of change.after as PermissionRequest[]) {
-      if (!known.has(request.id)) this.deliver(permissionNotification(request, this.nameOf));
-    }
-  };
-
-  refreshInterrupted = async (): Promise<void> => {
-    await this.refreshList("interrupted", () => this.api.interruptedRuns());
-  };
-
-  refreshHeld = async (): Promise<void> => {
-    await this.refreshList("held", () => this.api.heldKnowledge());
-  };
+  reload = (): Promise<void> => this.loader.reload();
+  loadConversation = (roomId: string): Promise<void> => this.loader.loadConversation(roomId);
+  loadOlder = (roomId: string): Promise<void> => this.loader.loadOlder(roomId);
+  loadThread = (rootId: string): Promise<void> => this.loader.loadThread(rootId);
+  loadPins = (roomId: string): Promise<void> => this.loader.loadPins(roomId);
+  refreshApprovals = (notify = true): Promise<void> => this.loader.refreshApprovals(notify);
+  refreshPermissions = (notify = true): Promise<void> => this.loader.refreshPermissions(notify);
 
   // ---- Sending ----
 
@@ -473,18 +367,16 @@ export class LiveWorkspace {
         void this.refreshPermissions(true);
         break;
       case "interrupted.changed":
-        void this.refreshInterrupted();
+        void this.loader.refreshInterrupted();
         break;
       case "knowledge.held":
-        void this.refreshHeld();
+        void this.loader.refreshHeld();
         break;
       case "usage.notice":
-        if (event.notice && typeof event.notice === "object") {
-          this.deliver(usageNotification(event.notice as UsageNotice, this.nameOf));
-        }
+        this.alerts.usage(event.notice);
         break;
       case "run.updated":
-        if (isRun(event.run)) this.afterRun(runBefore, event.run);
+        if (isRun(event.run)) this.alerts.run(runBefore, event.run);
         break;
     }
   }
@@ -500,9 +392,9 @@ export class LiveWorkspace {
       this.api
         .conversations()
         .then((all) => {
-          for (const c of list(all)) this.store.upsertConversation(c as Conversation);
+          for (const c of list<Conversation>(all)) this.store.upsertConversation(c);
           this.sync.roomsChanged();
-          void this.notifyMessage(m);
+          void this.alerts.message(m);
         })
         .catch(() => {});
       return;
@@ -520,71 +412,7 @@ export class LiveWorkspace {
       }
       return;
     }
-    void this.notifyMessage(m);
-  }
-
-  private async notifyMessage(m: Message): Promise<void> {
-    const viewer = this.viewer;
-    if (!mayNotify(m, this.store.conversation(m.roomId), viewer.memberId)) return;
-    const follow = m.parentId && this.hasFeature("inbox") ? await this.followOf(m.parentId) : null;
-    const item = messageNotification({
-      message: m,
-      conversation: this.store.conversation(m.roomId),
-      viewerId: viewer.memberId,
-      viewerHandle: viewer.handle,
-      author: m.authorMemberId ? this.store.members.get(m.authorMemberId) : undefined,
-      root: m.parentId ? this.store.findMessage(m.parentId) : undefined,
-      follow,
-      activeConversationId: this.store.activeConversationId,
-    });
-    if (item) this.deliver(item);
-  }
-
-  /** Asked once per thread root per 30 s; asks in flight are shared. */
-  private followOf(rootId: string): Promise<FollowState | null> {
-    const now = this.page.now();
-    const cached = this.follow.get(rootId);
-    if (cached && now - cached.at < FOLLOW_CACHE_MS) return cached.state;
-    const ask = this.options.followState ?? ((id: string) => this.activityFollowState(id));
-    const state = ask(rootId).catch(() => {
-      if (this.follow.get(rootId)?.state === state) this.follow.delete(rootId);
-      return null;
-    });
-    this.follow.set(rootId, { at: now, state });
-    return state;
-  }
-
-  private async activityFollowState(rootId: string): Promise<FollowState> {
-    const reply = await request<Partial<FollowState>>(
-      this.account.server,
-      this.account.token,
-      this.workspaceId,
-      "GET",
-      `/api/inbox/threads/${seg(rootId)}`,
-    );
-    return { following: reply.following === true, muted: reply.muted === true };
-  }
-
-  private afterRun(before: Run | undefined, after: Run): void {
-    const item = runNotification(
-      {
-        before,
-        after,
-        viewerId: this.viewer.memberId,
-        notifyWhenStarts: this.notifyWhenStarts,
-        activeConversationId: this.store.activeConversationId,
-      },
-      this.nameOf,
-    );
-    if (item) this.deliver(item);
-  }
-
-  private deliver(item: NotificationItem): void {
-    try {
-      this.notifier.deliver(item);
-    } catch (error) {
-      console.error("Pellmora: couldn't deliver a notification", error);
-    }
+    void this.alerts.message(m);
   }
 
   // ---- Listener sets ----
@@ -592,10 +420,6 @@ export class LiveWorkspace {
   onWorkspaceEvent = (listener: EventListener): (() => void) => this.workspaceEvents.add(listener);
   onAcceptedEvent = (listener: EventListener): (() => void) => this.acceptedEvents.add(listener);
   onAppEvent = (listener: EventListener): (() => void) => this.appEvents.add(listener);
-}
-
-function list<T>(value: T[] | undefined | null | unknown): T[] {
-  return Array.isArray(value) ? (value as T[]) : [];
 }
 
 function asMessage(value: unknown): Message | null {

@@ -1,0 +1,130 @@
+// Loading the workspace over REST: the whole of it (at mount and after reconnects), a room's
+// messages and runs, older pages, threads, pins, and the lists of what waits for the viewer.
+import { hasFeature } from "../api/features";
+import { approvalNotification, permissionNotification } from "./notify";
+import type { ListName } from "./store";
+import type { Approval, Conversation, Message, PermissionRequest, Run } from "./types";
+import type { LiveWorkspace } from "./workspace";
+
+export function list<T>(value: unknown): T[] {
+  return Array.isArray(value) ? (value as T[]) : [];
+}
+
+export class Loader {
+  private reloadSeq = 0;
+  private listSeq: Record<ListName, number> = {
+    approvals: 0,
+    interrupted: 0,
+    held: 0,
+    permissions: 0,
+  };
+
+  constructor(private live: LiveWorkspace) {}
+
+  /** Loads the workspace, its members, conversations and computers, then the waiting lists. */
+  async reload(): Promise<void> {
+    const { live } = this;
+    const seq = ++this.reloadSeq;
+    const api = live.api;
+    const [workspace, members, conversations, gateways] = await Promise.all([
+      api.workspace(),
+      api.members(),
+      api.conversations(),
+      api.gateways(),
+    ]);
+    const archived = hasFeature(workspace, "room-archive")
+      ? await api.archivedConversations().catch(() => [])
+      : [];
+    // A newer reload, or the end of this workspace, makes this answer stale.
+    if (seq !== this.reloadSeq || !live.isRunning) return;
+    live.store.loaded({
+      workspace,
+      members: list(members),
+      conversations: list<Conversation>(conversations),
+      archived: list<Conversation>(archived),
+      gateways: list(gateways),
+    });
+    live.sync.membersChanged();
+    live.sync.roomsChanged();
+    const refreshes = [this.refreshApprovals(false), this.refreshPermissions(false)];
+    if (hasFeature(workspace, "run-leases")) refreshes.push(this.refreshInterrupted());
+    if (hasFeature(workspace, "memory-review")) refreshes.push(this.refreshHeld());
+    await Promise.all(refreshes);
+  }
+
+  async loadConversation(roomId: string): Promise<void> {
+    const { api, store } = this.live;
+    const [messages, runs] = await Promise.all([api.messages(roomId), api.runs(roomId)]);
+    store.setMessages(roomId, list<Message>(messages));
+    store.mergeRuns(list<Run>(runs));
+  }
+
+  async loadOlder(roomId: string): Promise<void> {
+    const { api, store } = this.live;
+    const oldest = store.roomList(roomId)?.first();
+    if (!oldest) return;
+    store.prependMessages(roomId, list<Message>(await api.messages(roomId, oldest.createdAt)));
+  }
+
+  async loadThread(rootId: string): Promise<void> {
+    const reply = await this.live.api.thread<{ root?: Message; replies?: Message[] }>(rootId);
+    this.live.store.setThread(rootId, list<Message>(reply.replies), reply.root ?? null);
+  }
+
+  async loadPins(roomId: string): Promise<void> {
+    this.live.store.setPins(roomId, list<Message>(await this.live.api.pins(roomId)));
+  }
+
+  /** Fetches a list; a failure keeps the old one, and a reply older than the stored one is dropped. */
+  private async refreshList<T>(
+    name: ListName,
+    fetch: () => Promise<unknown>,
+  ): Promise<{ before: readonly T[]; after: readonly T[] } | null> {
+    const seq = ++this.listSeq[name];
+    let reply: unknown;
+    try {
+      reply = await fetch();
+    } catch {
+      return null;
+    }
+    if (seq !== this.listSeq[name] || !Array.isArray(reply)) return null;
+    const before = this.live.store.list(name) as readonly T[];
+    this.live.store.setList(name, reply as never);
+    return { before, after: reply as T[] };
+  }
+
+  /** Refreshes the approvals; with `notify`, each one for a new run raises a notification. */
+  async refreshApprovals(notify: boolean): Promise<void> {
+    const { live } = this;
+    const change = await this.refreshList<Approval>("approvals", () => live.api.approvals());
+    if (!change || !notify) return;
+    const known = new Set(change.before.map((a) => a.run?.id));
+    for (const approval of change.after) {
+      if (approval.run && !known.has(approval.run.id)) {
+        live.alerts.deliver(approvalNotification(approval, live.nameOf));
+      }
+    }
+  }
+
+  async refreshPermissions(notify: boolean): Promise<void> {
+    const { live } = this;
+    const change = await this.refreshList<PermissionRequest>("permissions", () =>
+      live.api.permissions(),
+    );
+    if (!change || !notify) return;
+    const known = new Set(change.before.map((p) => p.id));
+    for (const request of change.after) {
+      if (!known.has(request.id)) {
+        live.alerts.deliver(permissionNotification(request, live.nameOf));
+      }
+    }
+  }
+
+  async refreshInterrupted(): Promise<void> {
+    await this.refreshList("interrupted", () => this.live.api.interruptedRuns());
+  }
+
+  async refreshHeld(): Promise<void> {
+    await this.refreshList("held", () => this.live.api.heldKnowledge());
+  }
+}

@@ -276,7 +276,7 @@ result<json> set_paused(layer::ManagedStore& store, bool paused) {
   return status;
 }
 
-namespace test_hooks {
+namespace testing {
 
 void attach(layer::ManagedStore* store) {
   g_store.store(store);
@@ -300,6 +300,6 @@ void uninstall() {
   g_store.store(nullptr);
 }
 
-} // namespace test_hooks
+} // namespace testing
 
 } // namespace pellmora::tray

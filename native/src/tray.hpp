@@ -58,7 +58,7 @@ void handle_menu(layer::App& app, const std::string& id);
 result<nlohmann::json> set_paused(layer::ManagedStore& store, bool paused);
 
 // For tests.
-namespace test_hooks {
+namespace testing {
 // Attaches a record store without installing an icon (nullptr detaches).
 void attach(layer::ManagedStore* store);
 // install() with another icon backend and a shorter status poll.
@@ -66,6 +66,6 @@ result<void> install_with(layer::App& app, const IndicatorFactory& factory,
                           std::chrono::milliseconds poll_period);
 // Stops the status reads, drops the icon and detaches. Main thread.
 void uninstall();
-} // namespace test_hooks
+} // namespace testing
 
 } // namespace pellmora::tray

@@ -46,10 +46,10 @@ protected:
       std::lock_guard lock(m_lock);
       m_events.push_back({label, event, p});
     });
-    test_hooks::attach(&m_store);
+    tray::testing::attach(&m_store);
   }
   void TearDown() override {
-    test_hooks::attach(nullptr);
+    tray::testing::attach(nullptr);
     events::set_sink({});
   }
 
@@ -144,7 +144,7 @@ TEST_F(TrayRecords, NoteLocalStoresACopyAndRefreshesThePanel) {
   EXPECT_EQ(states[0].payload["local"], status);
 
   // Before the tray is attached, the entry points have nowhere to go.
-  test_hooks::attach(nullptr);
+  tray::testing::attach(nullptr);
   note_local({{"available", true}});
   refresh();
   EXPECT_EQ(local(), status);

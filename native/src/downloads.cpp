@@ -86,14 +86,7 @@ result<Outcome> create(const fs::path& path, std::string_view contents) {
     return Outcome::Taken;
   if (fd < 0)
     return fail(fill("Couldn't save it: {}", plugins::files::os_error(errno)));
-  int err = 0;
-  for (std::size_t done = 0; done < contents.size() && err == 0;) {
-    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno != EINTR)
-      err = errno;
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-  }
+  int err = plugins::files::write_all(fd, contents);
   if (::close(fd) != 0 && err == 0)
     err = errno;
   if (err != 0) {

@@ -17,6 +17,18 @@ std::string os_error(int err) {
   return fill("{} (os error {})", std::strerror(err), err);
 }
 
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 result<> write_whole(const fs::path& path, std::string_view bytes, unsigned mode) {
   static std::atomic<unsigned> counter{0};
   fs::path temp = path;
@@ -26,14 +38,7 @@ result<> write_whole(const fs::path& path, std::string_view bytes, unsigned mode
   if (fd < 0)
     return fail(os_error(errno));
 
-  int err = 0;
-  for (std::size_t done = 0; done < bytes.size() && err == 0;) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno != EINTR)
-      err = errno;
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-  }
+  int err = write_all(fd, bytes);
   if (err == 0 && ::fsync(fd) != 0)
     err = errno;
   if (::close(fd) != 0 && err == 0)

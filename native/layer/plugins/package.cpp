@@ -127,13 +127,7 @@ result<> write_file(GInputStream* in, const fs::path& path, std::uint64_t size, 
       ::close(fd);
       return got ? fail("the update package is cut short") : fail(got.error());
     }
-    for (std::size_t done = 0; done < want && err == 0;) {
-      ssize_t n = ::write(fd, buffer.data() + done, want - done);
-      if (n < 0 && errno != EINTR)
-        err = errno;
-      if (n > 0)
-        done += static_cast<std::size_t>(n);
-    }
+    err = files::write_all(fd, std::string_view(buffer.data(), want));
     if (err != 0)
       break;
     left -= want;

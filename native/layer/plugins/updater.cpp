@@ -58,18 +58,6 @@ private:
   int m_fd;
 };
 
-result<> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return fail(fill("couldn't store the download: {}", files::os_error(errno)));
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 result<> verify_file(int fd, const minisign::PublicKey& key, const std::string& signature_text) {
   auto signature = minisign::parse_signature(signature_text);
   if (!signature)
@@ -171,8 +159,8 @@ result<> Updater::download_and_install(const Update& update, const ChunkCallback
 
   auto received = http::download(
       update.url, [&](std::string_view chunk, std::optional<std::uint64_t> total) -> result<> {
-        if (auto stored = write_all(scratch->fd(), chunk); !stored)
-          return stored;
+        if (int err = files::write_all(scratch->fd(), chunk); err != 0)
+          return fail(fill("couldn't store the download: {}", files::os_error(err)));
         if (on_chunk)
           on_chunk(chunk.size(), total);
         return {};

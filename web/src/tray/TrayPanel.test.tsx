@@ -97,7 +97,7 @@ describe("before anything is known", () => {
 });
 
 describe("enter and leave", () => {
-  it("starts in, shows two frames later, and plays the leave on tray:leave", async () => {
+  it("starts in and shows two animation frames later", async () => {
     await mount();
     expect(panelEl()).toHaveClass("tp--in");
     act(() => void vi.advanceTimersToNextFrame());
@@ -309,11 +309,27 @@ describe("keep-awake card", () => {
     });
   });
 
+  it("shows while it waits for power", async () => {
+    const state = samplePanelState(NOW);
+    state.keepAwake = {
+      active: false,
+      heldBackByBattery: true,
+      reason: { kind: "once", until: null },
+      settings: { once: { until: null } },
+    };
+    await mount(fakeHost(), state);
+    const card = screen.getByRole("heading", { name: "Waiting for power" }).closest("section");
+    expect(card).toHaveClass("tp-awake--held");
+    expect(within(card!).getByRole("button", { name: "Turn off" })).toBeEnabled();
+  });
+
   it("is hidden while keep-awake neither holds nor waits for power", async () => {
     const state = samplePanelState(NOW);
     state.keepAwake = { active: false, heldBackByBattery: false, settings: { once: null } };
     await mount(fakeHost(), state);
-    expect(document.querySelector(".tp-awake--on, .tp-awake--off")).toBeNull();
+    expect(screen.queryByText("Sleeps as usual")).not.toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Turn off" })).not.toBeInTheDocument();
+    expect(document.querySelectorAll(".tp-awake")).toHaveLength(1); // the gateway update card
   });
 });
 

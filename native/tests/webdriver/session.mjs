@@ -1,0 +1,309 @@
+// Starts the real program under WebKitWebDriver with folders of its own and hands back a
+// WebDriver session, so a test drives the program in a few lines:
+//
+//   const app = await startProgram();
+//   t.after(() => app.kill());
+//   assert.deepEqual(await app.invoke("running_bundled"), { ok: true, value: true });
+//   assert.equal(await app.stop(), 0);  // ends the session; the program's exit code
+//
+// The program allows automation only with WEBKIT_INSPECTOR_SERVER (set by the driver) and
+// PELLMORA_WEBDRIVER=1. Every request to the driver has a client-side time limit: a
+// program that never allows automation would otherwise make the session hang. Never set
+// WEBKIT_DISABLE_COMPOSITING_MODE here: screenshots then hang.
+
+import { spawn } from "node:child_process";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { PNG } from "pngjs";
+import { Session, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = resolve(here, "../../..");
+
+// The name the program gives its automation session.
+export const BROWSER_NAME = "pellmora";
+
+export function programBinary() {
+  return resolve(process.env.PELLMORA_BINARY || join(repo, "build/native/pellmora"));
+}
+
+/** Rejects with `what` when `promise` has not settled within `ms`. */
+export function withTimeout(promise, ms, what) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitForDriver(url, child, output) {
+  const end = Date.now() + 15000;
+  while (Date.now() < end) {
+    if (child.exitCode !== null) {
+      throw new Error(`WebKitWebDriver ended (${child.exitCode}):\n${output.join("")}`);
+    }
+    try {
+      const response = await fetch(`${url}/status`, {
+        signal: AbortSignal.timeout(1000),
+      });
+      if (response.ok) return;
+    } catch {
+      // Not listening yet.
+    }
+    await sleep(100);
+  }
+  throw new Error(`WebKitWebDriver didn't start:\n${output.join("")}`);
+}
+
+function stopChild(child, signal = "SIGTERM") {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolveStop) => {
+    const force = setTimeout(() => child.kill("SIGKILL"), 5000);
+    child.once("exit", () => {
+      clearTimeout(force);
+      resolveStop();
+    });
+    child.kill(signal);
+  });
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The driver leaves the program running when a session fails; end it ourselves.
+async function stopProgram(pidFile, exitFile) {
+  if (!existsSync(pidFile) || existsSync(exitFile)) return;
+  const pid = Number(readFileSync(pidFile, "utf8").trim());
+  if (!pid || !alive(pid)) return;
+  process.kill(pid, "SIGTERM");
+  const end = Date.now() + 5000;
+  while (alive(pid) && Date.now() < end) await sleep(100);
+  if (alive(pid)) process.kill(pid, "SIGKILL");
+}
+
+// Asks the driver for a session with a time limit of our own, then hands it to selenium.
+async function newSession(url, { timeout, ...capabilities }) {
+  let response;
+  try {
+    response = await fetch(`${url}/session`, {
+      method: "POST",
+      headers: { "content-type": "application/json; charset=utf-8" },
+      body: JSON.stringify({ capabilities: { alwaysMatch: capabilities } }),
+      signal: AbortSignal.timeout(timeout),
+    });
+  } catch (error) {
+    if (error.name === "TimeoutError") {
+      throw new Error(`Starting the WebDriver session took longer than ${timeout / 1000} s`);
+    }
+    throw error;
+  }
+  const body = await response.json().catch(() => ({}));
+  const value = body.value ?? {};
+  if (!response.ok || !value.sessionId) {
+    throw new Error(`The driver refused the session: ${value.message ?? response.status}`);
+  }
+  const executor = new Executor(new HttpClient(url));
+  executor.w3c = true;
+  return new WebDriver(new Session(value.sessionId, value.capabilities ?? {}), executor);
+}
+
+/**
+ * Starts WebKitWebDriver and the program, and opens a session on the program's main window.
+ *
+ * options.env             extra environment for the program (and the driver)
+ * options.args            launch arguments for the program
+ * options.sessionTimeout  how long the session may take to start, in ms (30 s)
+ */
+export async function startProgram(options = {}) {
+  const binary = programBinary();
+  if (!existsSync(binary))
+    throw new Error(`No program at ${binary}; build it or set PELLMORA_BINARY.`);
+
+  const root = mkdtempSync(join(tmpdir(), "pellmora-webdriver-"));
+  const folders = {
+    HOME: join(root, "home"),
+    XDG_CONFIG_HOME: join(root, "config"),
+    XDG_DATA_HOME: join(root, "data"),
+    XDG_CACHE_HOME: join(root, "cache"),
+    XDG_RUNTIME_DIR: join(root, "runtime"),
+  };
+  for (const dir of Object.values(folders)) mkdirSync(dir, { recursive: true, mode: 0o700 });
+
+  // The driver starts the binary it is given; this small wrapper records the program's
+  // process id, so nothing outlives the test, and its exit code, so a test can tell a
+  // clean exit from a kill.
+  const exitFile = join(root, "exit-code");
+  const pidFile = join(root, "pid");
+  const wrapper = join(root, "pellmora");
+  writeFileSync(
+    wrapper,
+    [
+      "#!/bin/sh",
+      '"$PELLMORA_REAL_BINARY" "$@" &',
+      'echo $! > "$PELLMORA_PID_FILE"',
+      "wait $!",
+      'echo $? > "$PELLMORA_EXIT_FILE"',
+      "",
+    ].join("\n"),
+  );
+  chmodSync(wrapper, 0o755);
+
+  const env = {
+    ...process.env,
+    ...folders,
+    PELLMORA_WEBDRIVER: "1",
+    PELLMORA_REAL_BINARY: binary,
+    PELLMORA_EXIT_FILE: exitFile,
+    PELLMORA_PID_FILE: pidFile,
+    ...options.env,
+  };
+  delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
+
+  const port = await freePort();
+  const url = `http://127.0.0.1:${port}`;
+  const output = [];
+  const child = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  child.stdout.on("data", (d) => output.push(d.toString()));
+  child.stderr.on("data", (d) => output.push(d.toString()));
+
+  const cleanUp = async () => {
+    await stopChild(child);
+    await stopProgram(pidFile, exitFile);
+    rmSync(root, { recursive: true, force: true });
+  };
+
+  let driver;
+  try {
+    await waitForDriver(url, child, output);
+    driver = await newSession(url, {
+      browserName: BROWSER_NAME,
+      "webkitgtk:browserOptions": { binary: wrapper, args: options.args ?? [] },
+      timeout: options.sessionTimeout ?? 30000,
+    });
+    await withTimeout(
+      driver.manage().setTimeouts({ script: 20000, pageLoad: 20000, implicit: 0 }),
+      5000,
+      "Setting the session's time limits",
+    );
+  } catch (error) {
+    await cleanUp();
+    error.message += `\nDriver output:\n${output.join("")}`;
+    throw error;
+  }
+
+  let stopped = false;
+  const app = {
+    driver,
+    root,
+    output,
+
+    /** Waits until the main page has loaded and its script has rendered into #root. */
+    async waitForPage() {
+      await withTimeout(
+        driver.wait(
+          () =>
+            driver.executeScript(
+              "return document.readyState === 'complete' && !!document.getElementById('root');",
+            ),
+          15000,
+        ),
+        20000,
+        "Loading the main page",
+      );
+    },
+
+    /**
+     * Calls a command through the page's bridge global and reports how it settled:
+     * {ok: true, value} or {ok: false, error}.
+     */
+    invoke(cmd, args = {}) {
+      return withTimeout(
+        driver.executeAsyncScript(
+          `const done = arguments[arguments.length - 1];
+           window.__PELLMORA__.invoke(arguments[0], arguments[1]).then(
+             (value) => done({ ok: true, value: value === undefined ? null : value }),
+             (error) => done({ ok: false, error: typeof error === "string" ? error : String(error) }));`,
+          cmd,
+          args,
+        ),
+        25000,
+        `Calling ${cmd}`,
+      );
+    },
+
+    /** A picture of one element, cropped from the window's screenshot. */
+    async elementScreenshot(element) {
+      const [shot, rect, ratio] = await Promise.all([
+        withTimeout(driver.takeScreenshot(), 20000, "Taking a screenshot"),
+        element.getRect(),
+        driver.executeScript("return window.devicePixelRatio || 1;"),
+      ]);
+      const page = PNG.sync.read(Buffer.from(shot, "base64"));
+      const x = Math.max(0, Math.round(rect.x * ratio));
+      const y = Math.max(0, Math.round(rect.y * ratio));
+      const width = Math.min(page.width - x, Math.round(rect.width * ratio));
+      const height = Math.min(page.height - y, Math.round(rect.height * ratio));
+      const out = new PNG({ width, height });
+      PNG.bitblt(page, out, x, y, width, height, 0, 0);
+      return PNG.sync.write(out);
+    },
+
+    /** Ends the session and answers the program's exit code (null if it had to be killed). */
+    async stop() {
+      if (stopped) return null;
+      stopped = true;
+      try {
+        await withTimeout(driver.quit(), 15000, "Ending the WebDriver session");
+      } catch {
+        // The exit code below tells whether the program still ended.
+      }
+      const end = Date.now() + 15000;
+      while (!existsSync(exitFile) && Date.now() < end) await sleep(100);
+      const code = existsSync(exitFile) ? Number(readFileSync(exitFile, "utf8").trim()) : null;
+      await cleanUp();
+      return code;
+    },
+
+    /** For t.after(): stops whatever is still running, ignoring failures. */
+    async kill() {
+      if (!stopped) await app.stop().catch(() => {});
+    },
+  };
+  return app;
+}

@@ -219,18 +219,33 @@ void write_output(const fs::path& target, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3)
-    die("usage: pellmora-embed <web/dist> <output.cpp>");
-  const fs::path root = argv[1];
+  // Usage: pellmora-embed [--skip <path prefix>]... <web/dist> <output.cpp>
+  std::vector<std::string> skip;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--skip" && i + 1 < argc)
+      skip.push_back(argv[++i]);
+    else
+      positional.push_back(arg);
+  }
+  if (positional.size() != 2)
+    die("usage: pellmora-embed [--skip <path prefix>]... <web/dist> <output.cpp>");
+  const fs::path root = positional[0];
   if (!fs::is_directory(root)) {
     die(root.string() + " is not a folder; build the web client first (cd web && npm run build)");
   }
   auto files = collect(root);
+  // Pages built only for tests stay out of the program.
+  std::erase_if(files, [&](const File& f) {
+    return std::any_of(skip.begin(), skip.end(),
+                       [&](const std::string& prefix) { return f.path.rfind(prefix, 0) == 0; });
+  });
   const bool has_index = std::any_of(files.begin(), files.end(),
                                      [](const File& f) { return f.path == "/index.html"; });
   if (!has_index)
     die(root.string() + " has no index.html; build the web client first");
   compress_all(files);
-  write_output(argv[2], generate(files));
+  write_output(positional[1], generate(files));
   return 0;
 }

@@ -119,6 +119,11 @@ TEST(ScriptHash, MatchesKnownDigest) {
   EXPECT_EQ(script_hash_source(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
 }
 
+// The test-only catalogue page is built with the client but never shipped.
+bool test_only(const std::string& path) {
+  return path.rfind("/catalogue.html", 0) == 0 || path.rfind("/assets/catalogue-", 0) == 0;
+}
+
 // The generated tables hold exactly the built web client.
 TEST(EmbeddedAssets, HoldEveryBuiltFileUnchanged) {
   const fs::path dist = PELLMORA_WEB_DIST;
@@ -128,9 +133,13 @@ TEST(EmbeddedAssets, HoldEveryBuiltFileUnchanged) {
   for (const auto& item : fs::recursive_directory_iterator(dist)) {
     if (!item.is_regular_file())
       continue;
-    ++files;
     const std::string path = "/" + fs::relative(item.path(), dist).generic_string();
     SCOPED_TRACE(path);
+    if (test_only(path)) {
+      EXPECT_FALSE(lookup(assets, path));
+      continue;
+    }
+    ++files;
     const std::string bytes = read_file(item.path());
     EXPECT_EQ(lookup(assets, path), bytes);
     if (is_script_path(path))

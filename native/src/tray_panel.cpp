@@ -50,6 +50,14 @@ void finish_hide(layer::App& app) {
   tray.hiding.store(false);
 }
 
+// GTK keeps a window that isn't resizable at no less than its default size, so the panel's
+// size is also its size request, which it then takes exactly.
+void resize(layer::Window& panel, double height) {
+  gtk_widget_set_size_request(GTK_WIDGET(panel.gtk_window()), static_cast<int>(kPanelWidth),
+                              static_cast<int>(height));
+  panel.set_size({kPanelWidth, height});
+}
+
 } // namespace
 
 layer::LogicalPosition panel_origin(const layer::Monitor& monitor) {
@@ -119,7 +127,7 @@ void open_panel(layer::App& app) {
     height = tray.panel_height;
   }
   events::emit_to(kPanelLabel, "tray:refresh", nullptr);
-  panel->set_size({kPanelWidth, height});
+  resize(*panel, height);
   panel->set_position(origin);
   panel->show();
   panel->set_focus();
@@ -152,7 +160,7 @@ void tray_size_panel(layer::App& app, double height) {
     anchor = tray.panel_anchor;
   }
   panel->set_position({anchor.x, anchor.y});
-  panel->set_size({kPanelWidth, clamped});
+  resize(*panel, clamped);
 }
 
 void show_main(layer::App& app) {

@@ -179,10 +179,9 @@ result<fs::path> find_program(const std::string& name, std::string_view search_p
     std::size_t end = search_path.find(':', start);
     if (end == std::string_view::npos)
       end = search_path.size();
-    std::string folder(search_path.substr(start, end - start));
-    if (folder.empty())
-      folder = "."; // an empty entry names the current folder, as for exec
-    fs::path candidate = fs::path(folder) / name;
+    const std::string_view entry = search_path.substr(start, end - start);
+    // An empty entry names the current folder, as it does for exec.
+    fs::path candidate = (entry.empty() ? fs::path(".") : fs::path(entry)) / name;
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       if (::access(candidate.c_str(), X_OK) == 0)

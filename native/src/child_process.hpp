@@ -188,8 +188,9 @@ struct RunOptions {
   std::chrono::milliseconds limit{60'000};
   std::chrono::milliseconds poll{50};
   std::size_t cap = kDefaultCaptureCap;
-  // Written to standard input (which must be a pipe), then standard input is closed.
-  std::optional<std::string> input;
+  // Written to standard input (which must be a pipe), then standard input is closed. Borrowed:
+  // it must outlive the run.
+  const std::string* input = nullptr;
   // When false, a child that stops reading early is still waited for and its answer used.
   bool kill_on_write_failure = true;
   // When set, the stream is read line by line into the callback instead of captured.

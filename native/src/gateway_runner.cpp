@@ -87,7 +87,8 @@ Outcome run_gateway(const std::vector<std::string>& args, std::optional<std::str
   spec.in = input ? child::Spec::Stream::pipe : child::Spec::Stream::null;
   child::RunOptions options;
   options.limit = time_limit();
-  options.input = std::move(input);
+  if (input)
+    options.input = &*input;
   // A gateway that quits before reading its input still says why in its reply.
   options.kill_on_write_failure = false;
   auto finished = child::run(spec, options);

@@ -21,6 +21,9 @@
 #include "src/gateway_runner.hpp"
 #include "src/paths.hpp"
 #include "src/service_owner.hpp"
+#include "src/speech_download.hpp"
+#include "src/speech_models.hpp"
+#include "src/speech_transcribe.hpp"
 
 #include "src/gateway_runner.hpp"
 #include "src/paths.hpp"
@@ -179,6 +182,66 @@ public:
 
 private:
   TempDir m_dir;
+};
+
+// Everything speech touches, in private folders: the data folder (XDG_DATA_HOME), the
+// temporary folder, an executable folder for whisper-cli, a search path whose first folder
+// holds the stand-in curl and ffmpeg, and a catalogue of two small models that the stand-in
+// curl serves from a source folder.
+class SpeechHome {
+public:
+  SpeechHome()
+      : m_xdg("XDG_DATA_HOME", m_data.path().string()), m_tmpdir("TMPDIR", m_tmp.path().string()),
+        m_path("PATH", path_with(m_bin.path())) {
+    paths::override_executable_dir(m_exe.path());
+    install_fake(m_bin.path(), "curl");
+    install_fake(m_bin.path(), "ffmpeg");
+    catalogue(std::string(3000, 'b'), std::string(5000, 's'));
+  }
+  ~SpeechHome() {
+    paths::override_executable_dir({});
+    speech::set_catalogue({});
+    speech::set_time_limit(std::chrono::milliseconds(600000));
+  }
+  SpeechHome(const SpeechHome&) = delete;
+  SpeechHome& operator=(const SpeechHome&) = delete;
+
+  fs::path models() const { return m_data.path() / "app.pellmora.desktop" / "models"; }
+  const fs::path& exe() const { return m_exe.path(); }
+  const fs::path& bin() const { return m_bin.path(); }
+  const fs::path& tmp() const { return m_tmp.path(); }
+  // The file the stand-in curl serves for a model file name, and its steering files.
+  fs::path source(const std::string& file) const { return m_source.path() / file; }
+
+  // "base" (ggml-base.bin) and "small" (ggml-small.bin) with these contents.
+  void catalogue(const std::string& base, const std::string& small) {
+    write_file(source("ggml-base.bin"), base);
+    write_file(source("ggml-small.bin"), small);
+    speech::set_catalogue(
+        {{{"base", "ggml-base.bin", digest(source("ggml-base.bin")), base.size()},
+          {"small", "ggml-small.bin", digest(source("ggml-small.bin")), small.size()}},
+         "file://" + m_source.path().string() + "/{}"});
+  }
+  // Puts the catalogue's file for a model into the models folder, as a finished download would.
+  void put_model(const std::string& file) const {
+    fs::create_directories(models());
+    fs::copy_file(source(file), models() / file, fs::copy_options::overwrite_existing);
+  }
+  void install_whisper() const { install_fake(m_exe.path(), "whisper-cli"); }
+  // Scratch folders left in the temporary folder.
+  std::size_t scratch_left() const {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(m_tmp.path())) {
+      if (entry.path().filename().string().starts_with("pellmora-clip-"))
+        ++n;
+    }
+    return n;
+  }
+
+private:
+  static std::string digest(const fs::path& file) { return speech::sha256_of(file, {}).value(); }
+  TempDir m_data, m_tmp, m_exe, m_bin, m_source;
+  ScopedEnv m_xdg, m_tmpdir, m_path;
 };
 
 } // namespace pellmora::testing

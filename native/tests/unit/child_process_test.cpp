@@ -15,6 +15,9 @@ using pellmora::testing::process_gone;
 using pellmora::testing::read_pid;
 using pellmora::testing::TempDir;
 
+// Long enough for a shell to start its sleeper and note its pid even on a busy machine.
+constexpr auto kSleeperLimit = std::chrono::milliseconds(1500);
+
 Spec shell(const std::string& script) {
   Spec spec;
   spec.program = "/bin/sh";
@@ -147,7 +150,8 @@ TEST(ChildRun, FailsToStartWithTheSystemText) {
 TEST(ChildRun, TimeLimitKillsTheWholeProcessGroup) {
   TempDir dir;
   auto pid_file = (dir / "pid").string();
-  auto finished = run(shell("sleep 1000 & echo $! >'" + pid_file + "'; wait"), quick(300ms));
+  auto finished =
+      run(shell("sleep 1000 & echo $! >'" + pid_file + "'; wait"), quick(kSleeperLimit));
   ASSERT_FALSE(finished);
   EXPECT_EQ(finished.error().kind, Failure::timeout);
   pid_t sleeper = read_pid(pid_file);
@@ -159,7 +163,8 @@ TEST(ChildRun, GrandchildHoldingThePipesCannotHangTheRun) {
   TempDir dir;
   auto pid_file = (dir / "pid").string();
   // The child exits at once; the sleeper keeps its stdout and stderr open.
-  auto finished = run(shell("sleep 1000 & echo $! >'" + pid_file + "'; exit 0"), quick(300ms));
+  auto finished =
+      run(shell("sleep 1000 & echo $! >'" + pid_file + "'; exit 0"), quick(kSleeperLimit));
   ASSERT_FALSE(finished);
   EXPECT_EQ(finished.error().kind, Failure::timeout);
   pid_t sleeper = read_pid(pid_file);
@@ -171,7 +176,7 @@ TEST(ChildRun, GrandchildInItsOwnSessionStillCannotHangTheRun) {
   TempDir dir;
   auto pid_file = (dir / "pid").string();
   auto finished =
-      run(shell("setsid sleep 1000 & echo $! >'" + pid_file + "'; exit 0"), quick(300ms));
+      run(shell("setsid sleep 1000 & echo $! >'" + pid_file + "'; exit 0"), quick(kSleeperLimit));
   ASSERT_FALSE(finished);
   EXPECT_EQ(finished.error().kind, Failure::timeout);
   pid_t sleeper = read_pid(pid_file);
@@ -193,7 +198,8 @@ TEST(ChildRun, InputGoesToStandardInput) {
   Spec spec = shell("cat");
   spec.in = Spec::Stream::pipe;
   RunOptions options = quick();
-  options.input = "secret\n";
+  const std::string secret = "secret\n";
+  options.input = &secret;
   auto finished = run(spec, options);
   ASSERT_TRUE(finished);
   EXPECT_EQ(finished->out, "secret\n");
@@ -203,7 +209,8 @@ TEST(ChildRun, InputThatNobodyReadsCountsAgainstTheLimit) {
   Spec spec = shell("exec sleep 1000");
   spec.in = Spec::Stream::pipe;
   RunOptions options = quick(300ms);
-  options.input = std::string(1 << 20, 'x');
+  const std::string lots(1 << 20, 'x');
+  options.input = &lots;
   auto finished = run(spec, options);
   ASSERT_FALSE(finished);
   EXPECT_EQ(finished.error().kind, Failure::timeout);
@@ -213,7 +220,8 @@ TEST(ChildRun, BrokenInputPipeKillsTheChildOrIsWaitedOut) {
   Spec spec = shell("exec 0<&-; echo closed; sleep 0.2; echo gone >&2; exit 4");
   spec.in = Spec::Stream::pipe;
   RunOptions options = quick();
-  options.input = std::string(1 << 20, 'x');
+  const std::string lots(1 << 20, 'x');
+  options.input = &lots;
 
   auto killed = run(spec, options);
   ASSERT_FALSE(killed);

@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testing::FakeGateway;
 
+// Long enough for a shell to start its sleeper and note its pid even on a busy machine.
+constexpr auto kSleeperLimit = std::chrono::milliseconds(1500);
+
 TEST(GatewayReply, FindsTheWholeOutputOrTheLastJsonLine) {
   struct Case {
     std::string out;
@@ -130,7 +133,7 @@ TEST(GatewayRunner, FailedRunsGiveTheirMessage) {
 TEST(GatewayRunner, TimeLimitKillsAndReapsTheRun) {
   FakeGateway fake;
   fake.install();
-  set_time_limit(300ms);
+  set_time_limit(kSleeperLimit);
   fake.mode("status", "hang");
   EXPECT_EQ(run_gateway({"status", "--json"}).error(),
             "The gateway didn't answer within a minute.");
@@ -142,7 +145,7 @@ TEST(GatewayRunner, TimeLimitKillsAndReapsTheRun) {
 TEST(GatewayRunner, GrandchildHoldingTheOutputEndsAtTheLimit) {
   FakeGateway fake;
   fake.install();
-  set_time_limit(300ms);
+  set_time_limit(kSleeperLimit);
   fake.answer("status", "{\"running\": true}\n");
   fake.mode("status", "grandchild");
   EXPECT_EQ(run_gateway({"status", "--json"}).error(),

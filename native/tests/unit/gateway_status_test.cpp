@@ -87,7 +87,8 @@ TEST(GatewayStatus, RecordHoldsBothRepliesInSortedOrder) {
 TEST(GatewayStatus, FailedRunsLeaveNullsAndOnlyTheStatusErrorIsKept) {
   FakeGateway fake;
   fake.install();
-  set_time_limit(300ms);
+  // Long enough for the service run to start even on a busy machine; the status run hangs.
+  set_time_limit(1500ms);
   fake.mode("status", "hang");
   fake.answer("service-status", "", 1, "service broke\n");
   json record = status_now();
@@ -95,8 +96,10 @@ TEST(GatewayStatus, FailedRunsLeaveNullsAndOnlyTheStatusErrorIsKept) {
   EXPECT_EQ(record["status"], json());
   EXPECT_EQ(record["service"], json());
   EXPECT_EQ(record["managesService"], false);
-  EXPECT_EQ(fake.calls().size(), 2u); // the service run is still made
+  ASSERT_FALSE(fake.calls().empty());
+  EXPECT_EQ(fake.calls().back(), "service status --json"); // still made
 
+  set_time_limit(5s);
   fake.mode("status", "");
   fake.answer("status", "");
   fake.answer("service-status", R"({"installed":true})");

@@ -85,7 +85,7 @@ result<nlohmann::json> open_url(layer::App& app, const layer::Args& args) {
   if (!layer::is_external_link(*url))
     return fail("Pellmora only opens web, email and phone links.");
   if (auto opened = app.open_external(*url); !opened)
-    return fail(opened.error());
+    return fail(fill("Couldn't open the link: {}", opened.error()));
   return nullptr;
 }
 

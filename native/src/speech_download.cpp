@@ -16,7 +16,6 @@
 
 #include "child_process.hpp"
 #include "core/text.hpp"
-#include "gateway_args.hpp"
 #include "speech_models.hpp"
 
 namespace pellmora::speech {
@@ -190,16 +189,11 @@ void cancel_download_of(const std::string& model_name) {
 result<nlohmann::json>
 speech_download_model(const nlohmann::json& args,
                       std::function<void(const nlohmann::json&)> send_progress) {
-  auto name = task_args::required_string(args, "speech_download_model", "model");
-  if (!name)
-    return fail(name.error());
-  auto entry = model(*name);
-  if (!entry)
-    return fail(entry.error());
-  auto folder = models_dir();
-  if (!folder)
-    return fail(folder.error());
-  if (downloaded(*folder, *entry))
+  auto request = model_request(args, "speech_download_model");
+  if (!request)
+    return fail(request.error());
+  const Model& entry = request->model;
+  if (downloaded(request->folder, entry))
     return status();
 
   if (DOWNLOADING.exchange(true))
@@ -207,7 +201,7 @@ speech_download_model(const nlohmann::json& args,
   CANCEL.store(false);
   {
     std::lock_guard lock(g_current_mutex);
-    g_current = entry->name;
+    g_current = entry.name;
   }
   // Cleared together, so a delete waiting for this download sees it over.
   const auto finish = [] {
@@ -221,18 +215,18 @@ speech_download_model(const nlohmann::json& args,
 
   result<void> done;
   try {
-    ProgressThrottle throttle(entry->size, ProgressThrottle::clock::now());
+    ProgressThrottle throttle(entry.size, ProgressThrottle::clock::now());
     const ProgressFn progress = [&](std::string_view phase, std::uint64_t count) {
       if (!throttle.should_send(ProgressThrottle::clock::now(), count) || !send_progress)
         return;
       try {
-        send_progress({{"done", count}, {"phase", phase}, {"total", entry->size}});
+        send_progress({{"done", count}, {"phase", phase}, {"total", entry.size}});
       } catch (...) {
         // A page that went away doesn't stop the download.
       }
     };
-    done = download_checked(fill(catalogue().address, entry->file), *folder / entry->file,
-                            entry->size, entry->sha256, progress);
+    done = download_checked(fill(catalogue().address, entry.file), request->folder / entry.file,
+                            entry.size, entry.sha256, progress);
   } catch (...) {
     finish();
     throw;

@@ -110,8 +110,8 @@ result<nlohmann::json> speech_status() {
   return status();
 }
 
-result<nlohmann::json> speech_delete_model(const nlohmann::json& args) {
-  auto name = task_args::required_string(args, "speech_delete_model", "model");
+result<ModelRequest> model_request(const nlohmann::json& args, std::string_view command) {
+  auto name = task_args::required_string(args, command, "model");
   if (!name)
     return fail(name.error());
   auto entry = model(*name);
@@ -120,10 +120,18 @@ result<nlohmann::json> speech_delete_model(const nlohmann::json& args) {
   auto folder = models_dir();
   if (!folder)
     return fail(folder.error());
-  cancel_download_of(entry->name);
+  return ModelRequest{std::move(*entry), std::move(*folder)};
+}
+
+result<nlohmann::json> speech_delete_model(const nlohmann::json& args) {
+  auto request = model_request(args, "speech_delete_model");
+  if (!request)
+    return fail(request.error());
+  const fs::path file = request->folder / request->model.file;
+  cancel_download_of(request->model.name);
   std::error_code ignored;
-  fs::remove(*folder / entry->file, ignored);
-  fs::remove(partial_path(*folder / entry->file), ignored);
+  fs::remove(file, ignored);
+  fs::remove(partial_path(file), ignored);
   return status();
 }
 

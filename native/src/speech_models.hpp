@@ -47,6 +47,14 @@ std::filesystem::path partial_path(const std::filesystem::path& model_file);
 // "whisper-cli" beside the executable: a regular file of at least 4096 bytes.
 std::optional<std::filesystem::path> whisper_cli();
 
+// A command's "model" argument, looked up, with the models folder.
+struct ModelRequest {
+  Model model;
+  std::filesystem::path folder;
+};
+// Reads "model", looks it up and resolves the models folder; the first failure is the answer.
+result<ModelRequest> model_request(const nlohmann::json& args, std::string_view command);
+
 // A model download owns the downloader.
 extern std::atomic<bool> DOWNLOADING;
 

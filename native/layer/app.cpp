@@ -441,8 +441,9 @@ int App::run(RunEventHook on_event) {
         main->show();
     }
   });
-  if (!impl.exiting)
+  if (!impl.quit_requested)
     g_main_loop_run(impl.loop);
+  impl.quit_requested = false;
   impl.running = false;
   impl.exiting = true;
   if (on_event) {
@@ -463,6 +464,7 @@ int App::run(RunEventHook on_event) {
   auto remaining = std::move(impl.windows);
   impl.windows.clear();
   remaining.clear();
+  impl.exiting = false;
   return impl.exit_code;
 }
 
@@ -478,7 +480,7 @@ Window* App::Impl::find(WebKitWebView* view) const {
 
 void App::Impl::quit(int code) {
   exit_code = code;
-  exiting = true;
+  quit_requested = true;
   if (loop && g_main_loop_is_running(loop))
     g_main_loop_quit(loop);
 }

@@ -43,8 +43,9 @@ struct App::Impl : std::enable_shared_from_this<App::Impl> {
 
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
   GMainLoop* loop = nullptr;
-  bool running = false;
-  bool exiting = false;
+  bool running = false;        // inside run()
+  bool quit_requested = false; // exit() was called; the loop ends or never starts
+  bool exiting = false;        // the exit steps are running
   int exit_code = 0;
   bool main_handed_out = false;
   unsigned automation_windows = 0;

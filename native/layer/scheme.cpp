@@ -148,13 +148,14 @@ void App::Impl::handle_raw_call(WebKitURISchemeRequest* request,
   if (!method || std::string_view(method) != "POST") {
     return respond(request, 405, "Method not allowed", "text/plain; charset=utf-8");
   }
-  // Same checks as the JSON form: the calling view shows one of our pages, the request
-  // comes from our origin, and it carries the key that only our injected script has.
+  // Same checks as the JSON form: the calling view shows one of our pages and the request
+  // carries the key that only our injected script has. WebKit sends no Origin on a
+  // same-origin request of a custom scheme, but a cross-origin one always has it.
   Window* caller = find(webkit_uri_scheme_request_get_web_view(request));
   SoupMessageHeaders* given = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = given ? soup_message_headers_get_one(given, "Origin") : nullptr;
   const char* given_key = given ? soup_message_headers_get_one(given, kKeyHeader) : nullptr;
-  if (!caller || !caller->shows_own_page() || !origin || std::string_view(origin) != kOrigin ||
+  if (!caller || !caller->shows_own_page() || (origin && std::string_view(origin) != kOrigin) ||
       !given_key || !same_key(given_key, key)) {
     return forbidden();
   }

@@ -140,6 +140,21 @@ struct Window::Internals {
     });
   }
 
+  static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
+                                 gpointer data) noexcept {
+    auto& w = *static_cast<Window*>(data);
+    if (!w.m_guard_navigation || !uri || is_own_page(uri))
+      return FALSE;
+    // A navigation away from the program's pages was refused: the page stays instead of
+    // an error page, and a web address opens outside.
+    const bool cancelled =
+        error && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    if (!cancelled && is_external_link(uri)) {
+      guarded("opening an address", [&] { w.open_outside(uri); });
+    }
+    return TRUE;
+  }
+
   static void title_cb(GObject*, GParamSpec*, gpointer data) noexcept {
     auto& w = *static_cast<Window*>(data);
     if (!w.m_options.on_title)
@@ -288,21 +303,26 @@ Window::~Window() {
     g_object_unref(m_window);
 }
 
+void Window::open_outside(const std::string& uri) {
+  if (auto opened = m_app.open_external(uri); !opened) {
+    std::fprintf(stderr, "Pellmora: couldn't open %s: %s\n", uri.c_str(), opened.error().c_str());
+  }
+}
+
 bool Window::decide(WebKitPolicyDecision* decision, int type) {
-  auto& impl = m_app.impl();
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    // WebKit doesn't say here whether the main frame or a frame navigates, so web
+    // addresses pass; the response stops them in the main frame.
     if (frame_may_load(uri))
       return false;
     webkit_policy_decision_ignore(decision);
     // mailto: and tel: never load in a frame: a click on one goes to the desktop.
     if (uri && is_external_link(uri) && webkit_navigation_action_is_user_gesture(action)) {
-      if (auto opened = impl.app->open_external(uri); !opened) {
-        std::fprintf(stderr, "Pellmora: couldn't open %s: %s\n", uri, opened.error().c_str());
-      }
+      open_outside(uri);
     }
     return true;
   }
@@ -314,13 +334,7 @@ bool Window::decide(WebKitPolicyDecision* decision, int type) {
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     if (uri && is_own_page(uri))
       return false;
-    // The program's own windows never leave its pages; web addresses open outside.
     webkit_policy_decision_ignore(decision);
-    if (uri && is_external_link(uri)) {
-      if (auto opened = impl.app->open_external(uri); !opened) {
-        std::fprintf(stderr, "Pellmora: couldn't open %s: %s\n", uri, opened.error().c_str());
-      }
-    }
     return true;
   }
   return false;
@@ -427,6 +441,7 @@ void Window::Internals::connect(Window& w, WebKitUserContentManager* ucm) {
   g_signal_connect(win, "focus-out-event", G_CALLBACK(focus_cb), &w);
   g_signal_connect(win, "configure-event", G_CALLBACK(configure_cb), &w);
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed_cb), &w);
+  g_signal_connect(view, "load-failed", G_CALLBACK(load_failed_cb), &w);
   g_signal_connect(view, "notify::title", G_CALLBACK(title_cb), &w);
   g_signal_connect(view, "create", G_CALLBACK(create_cb), &w);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(ready_to_show_cb), &w);

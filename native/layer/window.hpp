@@ -168,6 +168,7 @@ private:
   Window(App& app, WindowOptions options);
   // Keeps the program's own windows on its pages. True when it decided.
   bool decide(WebKitPolicyDecision* decision, int type);
+  void open_outside(const std::string& uri);
 
   App& m_app;
   std::string m_label;

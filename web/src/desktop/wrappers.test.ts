@@ -1,0 +1,218 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { fakeHost } from "./testing";
+import { homeRelative, NativeWrappers, sessionCommand } from "./wrappers";
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe("sessionCommand", () => {
+  it.each([
+    [{ mode: "resume", id: "s1", workdir: "C:\\work" }, "cd 'C:\\work'; claude --resume s1"],
+    [
+      { mode: "resume", id: "s1", workdir: "/home/a", runtime: "codex" },
+      "cd '/home/a' && codex resume s1",
+    ],
+    [{ mode: "attach", id: "s2", workdir: "/tmp" }, "cd '/tmp' && claude attach s2"],
+    [
+      { mode: "attach", id: "s2", workdir: "/tmp", runtime: "codex" },
+      "cd '/tmp' && codex resume --remote unix:// s2",
+    ],
+    [{ mode: "resume", id: "s", workdir: "/it's" }, "cd '/it'\\''s' && claude --resume s"],
+    [{ mode: "resume", id: "s", workdir: "\\\\srv\\o'k" }, "cd '\\\\srv\\o''k'; claude --resume s"],
+  ])("%o", (target, line) => {
+    expect(sessionCommand(target)).toBe(line);
+  });
+});
+
+describe("homeRelative", () => {
+  it.each([
+    ["/home/ana", "~"],
+    ["/home/ana/code/app", "~/code/app"],
+    ["/home/anabel", "/home/anabel"],
+    ["/srv/x", "/srv/x"],
+  ])("%s", (chosen, shown) => expect(homeRelative(chosen, "/home/ana")).toBe(shown));
+});
+
+describe("in the desktop shell", () => {
+  it("opens only web and mail links through the opener plugin", () => {
+    const host = fakeHost();
+    host.answers.set("plugin:opener|open_url", () => null);
+    const w = new NativeWrappers(host);
+    w.openLink("HTTPS://example.com");
+    w.openLink("mailto:a@b.c");
+    w.openLink("javascript:alert(1)");
+    w.openLink("file:///etc/passwd");
+    expect(host.calls.map((c) => c.args)).toEqual([
+      { url: "HTTPS://example.com" },
+      { url: "mailto:a@b.c" },
+    ]);
+  });
+
+  it("copies through the clipboard plugin, else the browser clipboard", async () => {
+    const writeText = vi.fn(() => Promise.resolve());
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
+    const host = fakeHost();
+    const w = new NativeWrappers(host);
+    host.answers.set("plugin:clipboard|write_text", () => null);
+    expect(await w.copyText("a")).toBe(true);
+    expect(writeText).not.toHaveBeenCalled();
+    host.answers.delete("plugin:clipboard|write_text");
+    expect(await w.copyText("b")).toBe(true);
+    expect(writeText).toHaveBeenCalledWith("b");
+  });
+
+  it("saves text natively and passes the native error on", async () => {
+    const host = fakeHost();
+    const w = new NativeWrappers(host);
+    host.answers.set("save_download", () => "/home/a/Downloads/notes.md");
+    expect(await w.saveText("notes.md", "# hi")).toBe("/home/a/Downloads/notes.md");
+    host.answers.set("save_download", () => {
+      throw new Error("The disk is full.");
+    });
+    await expect(w.saveText("notes.md", "# hi")).rejects.toThrow("The disk is full.");
+  });
+
+  it("asks the host name once per page and gives null on failure", async () => {
+    const host = fakeHost();
+    host.answers.set("local_hostname", () => "mira-laptop");
+    const w = new NativeWrappers(host);
+    expect(await w.hostName()).toBe("mira-laptop");
+    expect(await w.hostName()).toBe("mira-laptop");
+    expect(host.calls.filter((c) => c.cmd === "local_hostname")).toHaveLength(1);
+    expect(await new NativeWrappers(fakeHost()).hostName()).toBeNull();
+  });
+
+  it("opens the folder picker at the expanded folder and shortens the answer", async () => {
+    const host = fakeHost();
+    host.answers.set("plugin:path|home_dir", () => "/home/ana/");
+    host.answers.set("plugin:dialog|open", () => "/home/ana/code");
+    const w = new NativeWrappers(host);
+    expect(await w.chooseFolder(" ~/work ")).toBe("~/code");
+    expect(host.calls.at(-1)!.args).toEqual({
+      directory: true,
+      title: "Choose the agent's folder",
+      defaultPath: "/home/ana/work",
+    });
+    host.answers.set("plugin:dialog|open", () => null);
+    expect(await w.chooseFolder("")).toBeNull();
+    expect(host.calls.at(-1)!.args!.defaultPath).toBe("/home/ana");
+  });
+
+  it("copies the session command when the native opener fails", async () => {
+    vi.stubGlobal("navigator", { ...navigator, clipboard: undefined });
+    const host = fakeHost();
+    host.answers.set("open_in_claude_code", () => {
+      throw new Error("Only on macOS.");
+    });
+    host.answers.set("plugin:clipboard|write_text", () => null);
+    const w = new NativeWrappers(host);
+    expect(await w.openSession({ mode: "resume", id: "s", workdir: "/w" })).toBe("copied");
+    expect(host.calls[0]).toEqual({
+      cmd: "open_in_claude_code",
+      args: { mode: "resume", session: "s", cwd: "/w", runtime: "claude-code" },
+    });
+    expect(host.calls[1]!.args).toEqual({ text: "cd '/w' && claude --resume s" });
+  });
+
+  it("notifies with the system sound and the target, and a click opens the main window", async () => {
+    const host = fakeHost();
+    host.answers.set("plugin:notification|is_permission_granted", () => true);
+    host.answers.set("plugin:notification|notify", () => null);
+    host.answers.set("tray_open_main", () => null);
+    const w = new NativeWrappers(host);
+    const target = { kind: "settings" as const, tab: "account" };
+    expect(await w.notify("Pellmora", "Hello", { systemSound: true, target })).toBe(true);
+    expect(await w.notify("Again", "b")).toBe(true);
+    const sent = host.calls.filter((c) => c.cmd === "plugin:notification|notify");
+    expect(sent.map((c) => c.args)).toEqual([
+      { title: "Pellmora", body: "Hello", sound: "message-new-instant", extra: target },
+      { title: "Again", body: "b" },
+    ]);
+    expect(host.calls.filter((c) => c.cmd.endsWith("is_permission_granted"))).toHaveLength(1);
+    host.emit("notification:clicked", { extra: target });
+    expect(host.calls.at(-1)).toEqual({ cmd: "tray_open_main", args: { target } });
+    expect(host.listeners.get("notification:clicked")!.size).toBe(1);
+  });
+
+  it("answers false and shows nothing when notifications are refused", async () => {
+    const host = fakeHost();
+    host.answers.set("plugin:notification|is_permission_granted", () => false);
+    host.answers.set("plugin:notification|request_permission", () => "denied");
+    const w = new NativeWrappers(host);
+    expect(await w.notify("t", "b")).toBe(false);
+    expect(host.calls.some((c) => c.cmd.endsWith("|notify"))).toBe(false);
+  });
+
+  it("sets and clears the badge, ignoring failures", () => {
+    const host = fakeHost();
+    const w = new NativeWrappers(host);
+    w.setBadge(3);
+    w.setBadge(0);
+    expect(host.calls.map((c) => c.args)).toEqual([{ count: 3 }, { count: null }]);
+  });
+});
+
+describe("in a plain browser", () => {
+  const browser = () => new NativeWrappers(fakeHost(false));
+
+  it("opens web links in a new tab without opener, and nothing else", () => {
+    const open = vi.spyOn(window, "open").mockReturnValue(null);
+    browser().openLink("https://example.com");
+    browser().openLink("ftp://example.com");
+    expect(open).toHaveBeenCalledTimes(1);
+    expect(open).toHaveBeenCalledWith("https://example.com", "_blank", "noopener,noreferrer");
+  });
+
+  it("falls back to a hidden text area copy and gives focus back", async () => {
+    vi.stubGlobal("navigator", { ...navigator, clipboard: undefined });
+    const button = document.createElement("button");
+    document.body.appendChild(button);
+    button.focus();
+    const exec = vi.fn(() => true);
+    document.execCommand = exec;
+    expect(await browser().copyText("hello")).toBe(true);
+    expect(exec).toHaveBeenCalledWith("copy");
+    expect(document.querySelector("textarea")).toBeNull();
+    expect(document.activeElement).toBe(button);
+    button.remove();
+  });
+
+  it("gives null for the native-only answers and makes no native call", async () => {
+    const host = fakeHost(false);
+    const w = new NativeWrappers(host);
+    expect(await w.homeFolder()).toBeNull();
+    expect(await w.hostName()).toBeNull();
+    expect(await w.chooseFolder("~")).toBeNull();
+    w.setBadge(2);
+    expect(host.calls).toEqual([]);
+  });
+
+  it("downloads saved text and answers null", async () => {
+    const createObjectURL = vi.fn((_blob: Blob) => "blob:x");
+    class FakeURL extends URL {
+      static override createObjectURL = createObjectURL;
+      static override revokeObjectURL = vi.fn();
+    }
+    vi.stubGlobal("URL", FakeURL);
+    const click = vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => {});
+    expect(await browser().saveText("notes.md", "# hi")).toBeNull();
+    expect(click).toHaveBeenCalled();
+    expect(createObjectURL.mock.calls[0]![0].type).toBe("text/markdown");
+  });
+
+  it("is not allowed to notify without the notification API", async () => {
+    vi.stubGlobal("Notification", undefined);
+    expect(await browser().notificationsAllowed()).toBe(false);
+  });
+
+  it("copies the session command instead of opening it", async () => {
+    const writeText = vi.fn(() => Promise.resolve());
+    vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
+    expect(await browser().openSession({ mode: "resume", id: "abc", workdir: "C:\\work" })).toBe(
+      "copied",
+    );
+    expect(writeText).toHaveBeenCalledWith("cd 'C:\\work'; claude --resume abc");
+  });
+});

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <optional>
+#include <utility>
+
 #include "core/assets.hpp"
 #include "core/context.hpp"
 #include "layer/page_script.hpp"
@@ -27,8 +30,23 @@ std::atomic<int64_t> TrayApp::s_now{1717156800000};
 
 namespace {
 
+// The variables the suite sets, with their values from before.
+std::vector<std::pair<std::string, std::optional<std::string>>> g_saved_env;
+
 void set_env(const char* name, const std::string& value) {
+  const char* old = ::getenv(name);
+  g_saved_env.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
   ::setenv(name, value.c_str(), 1);
+}
+
+void restore_env() {
+  for (auto it = g_saved_env.rbegin(); it != g_saved_env.rend(); ++it) {
+    if (it->second)
+      ::setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      ::unsetenv(it->first.c_str());
+  }
+  g_saved_env.clear();
 }
 
 } // namespace
@@ -43,6 +61,8 @@ void TrayApp::SetUpTestSuite() {
   keep_awake::Options options;
   options.now = [] { return s_now.load(); };
   options.power_root = s_dir->path() / "power";
+  // Keep-awake entries take a hold: never the real systemd-inhibit.
+  options.inhibitor = std::string(PELLMORA_FAKES_DIR) + "/systemd-inhibit";
   builder.manage<tray::TrayState>().manage<keep_awake::KeepAwake>(std::move(options));
   builder
       .invoke_handler([](layer::Invocation&& call) {
@@ -69,6 +89,7 @@ void TrayApp::TearDownTestSuite() {
   s_app.reset();
   run_until([] { return false; }, std::chrono::milliseconds(50));
   s_dir.reset();
+  restore_env();
 }
 
 void TrayApp::SetUp() {

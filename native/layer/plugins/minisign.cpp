@@ -77,14 +77,15 @@ std::optional<std::string> unwrap_base64_file(std::string_view text) {
 } // namespace
 
 std::string key_id_text(const std::array<std::uint8_t, 8>& id) {
-  // minisign prints the id as a little-endian number.
+  // minisign prints the id as a little-endian number in hex, without leading zeros.
   static const char* digits = "0123456789ABCDEF";
   std::string out;
   for (int i = 7; i >= 0; --i) {
     out += digits[id[i] >> 4];
     out += digits[id[i] & 15];
   }
-  return out;
+  const auto first = out.find_first_not_of('0');
+  return first == std::string::npos ? "0" : out.substr(first);
 }
 
 result<PublicKey> parse_public_key(std::string_view text) {

@@ -31,7 +31,7 @@ result<PublicKey> parse_public_key(std::string_view text);
 // Accepts the text of a ".minisig" file or base64 of it.
 result<Signature> parse_signature(std::string_view text);
 
-// The key id as minisign prints it ("E640F21801AA8941").
+// The key id as minisign prints it ("E640F21801AA8941", leading zeros left out).
 std::string key_id_text(const std::array<std::uint8_t, 8>& id);
 
 // Checks a message held in memory.

@@ -8,7 +8,7 @@ async function signIn(page: Page, standin: Standin) {
   await page.getByLabel("Email").fill("mira@example.com");
   await page.getByLabel("Password").fill("standin-password");
   await page.getByRole("button", { name: "Sign in" }).click();
-  await expect(page.getByRole("heading", { name: "Atlas", level: 1 })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
 }
 
 const notice = (page: Page) => page.getByRole("region", { name: "Version notice" });
@@ -21,7 +21,9 @@ test("a view whose flag the server lacks shows the missing-feature page", async 
   await signIn(page, standin);
   const entry = page.getByRole("button", { name: /Knowledge.*Update/ });
   await expect(entry).toHaveAttribute("title", "Knowledge needs a newer Pellmora server");
-  await expect(page.getByRole("button", { name: /Activity/ })).toHaveCount(0);
+  // Views the server has are ordinary entries.
+  await expect(page.getByRole("button", { name: /Activity.*Update/ })).toHaveCount(0);
+  await expect(page.getByRole("button", { name: "Activity" })).toBeVisible();
   await entry.click();
   await expect(
     page.getByRole("heading", { name: "Knowledge needs a newer Pellmora server" }),
@@ -47,7 +49,7 @@ test("a slightly newer server gets a quiet notice that stays dismissed for that 
   await notice(page).getByRole("button", { name: "Not for this version" }).click();
   await expect(notice(page)).toHaveCount(0);
   await page.reload();
-  await expect(page.getByRole("heading", { name: "Atlas", level: 1 })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
   await expect(notice(page)).toHaveCount(0);
   expect(await page.evaluate(() => localStorage.getItem("pellmora.versionNotice.v1"))).toBe(
     "app-older:0.6.9:0.6.10",
@@ -77,6 +79,6 @@ test("an old server without a version that lacks a flag needs an update", async 
 
 test("a server on the same version with every flag shows no notice", async ({ page, standin }) => {
   await signIn(page, standin);
-  await expect(page.getByRole("button", { name: "Sign out" })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Account and workspace" })).toBeVisible();
   await expect(notice(page)).toHaveCount(0);
 });

@@ -17,7 +17,18 @@ async function signIn(page: Page, standin: Standin, email = "mira@example.com") 
   await page.getByRole("button", { name: "Sign in" }).click();
 }
 
-const servers = (page: Page) => page.getByRole("navigation", { name: "Servers and workspaces" });
+const switcher = (page: Page) => page.getByRole("button", { name: "Switch workspace" });
+
+/** The workspace switcher's menu, opened. */
+async function servers(page: Page) {
+  if ((await switcher(page).getAttribute("aria-expanded")) !== "true") await switcher(page).click();
+  return page.getByRole("menu", { name: "Switch workspace" });
+}
+
+async function signOut(page: Page) {
+  await page.getByRole("button", { name: "Account and workspace" }).click();
+  await page.getByRole("menuitem", { name: "Sign out" }).click();
+}
 
 test("signs in to a server and opens its first workspace", async ({
   page,
@@ -27,8 +38,8 @@ test("signs in to a server and opens its first workspace", async ({
   await page.goto("/");
   await expect(page.getByRole("heading", { name: "Connect to your server" })).toBeVisible();
   await signIn(page, standin);
-  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
-  await expect(servers(page).getByRole("button", { name: "Birch Studio" })).toBeVisible();
+  await expect(switcher(page)).toContainText("Atlas");
+  await expect((await servers(page)).getByRole("menuitem", { name: /Birch Studio/ })).toBeVisible();
   const stored = await page.evaluate(() =>
     JSON.parse(localStorage.getItem("pellmora.accounts.v2")!),
   );
@@ -85,7 +96,7 @@ test("refuses plain http to other machines and addresses that aren't Pellmora", 
 test("signs out back to the sign-in screen of the same server", async ({ page, standin }) => {
   await page.goto("/");
   await signIn(page, standin);
-  await page.getByRole("button", { name: "Sign out" }).click();
+  await signOut(page);
   const dialog = page.getByRole("dialog", { name: "Sign out of Pellmora?" });
   await dialog.getByRole("button", { name: "Sign out" }).click();
   await expect(page.getByRole("heading", { name: "Sign in" })).toBeVisible();
@@ -101,24 +112,29 @@ test("adds a second server, lists both, and a 401 signs out only that server", a
 }) => {
   await page.goto("/");
   await signIn(page, standin);
-  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+  await expect(switcher(page)).toContainText("Atlas");
 
-  await page.getByRole("button", { name: "Add another server" }).click();
+  await (await servers(page)).getByRole("menuitem", { name: "Add another server" }).click();
   await expect(page.getByRole("heading", { name: "Connect to your server" })).toBeVisible();
   await connect(page, host(standin));
   await expect(
     page.getByText(`You're already signed in to ${host(standin)}.`, { exact: false }),
   ).toBeVisible();
   await signIn(page, secondStandin, "tomas@example.com");
-  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
-  await expect(servers(page).getByRole("heading", { name: host(standin) })).toBeVisible();
-  await expect(servers(page).getByRole("heading", { name: host(secondStandin) })).toBeVisible();
+  await expect(switcher(page)).toContainText("Atlas");
+  await expect((await servers(page)).getByRole("group", { name: host(standin) })).toBeVisible();
+  await expect(
+    (await servers(page)).getByRole("group", { name: host(secondStandin) }),
+  ).toBeVisible();
 
   // The second server forgets the session: its next request answers 401.
   await secondStandin.control("POST", "/_control/revoke", {});
   await page.reload();
-  await expect(servers(page).getByRole("heading", { name: host(standin) })).toBeVisible();
-  await expect(servers(page).getByRole("heading", { name: host(secondStandin) })).toHaveCount(0);
+  await expect(switcher(page)).toContainText("Atlas");
+  await expect((await servers(page)).getByRole("group", { name: host(standin) })).toBeVisible();
+  await expect((await servers(page)).getByRole("group", { name: host(secondStandin) })).toHaveCount(
+    0,
+  );
   const stored = await page.evaluate(() =>
     JSON.parse(localStorage.getItem("pellmora.accounts.v2")!),
   );
@@ -132,9 +148,10 @@ test("shows the server-error screen when the server can't be reached, and tries 
 }) => {
   await page.goto("/");
   await signIn(page, standin);
-  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
-  // The browser retries a dropped request once by itself, so drop a few.
-  await standin.control("POST", "/_control/fail-next", { path: "/api/me", drop: true, times: 5 });
+  await expect(switcher(page)).toContainText("Atlas");
+  // The browser retries a dropped request once by itself, and the open workspace asks for
+  // /api/members too (the rule matches by prefix), so drop plenty until cleared.
+  await standin.control("POST", "/_control/fail-next", { path: "/api/me", drop: true, times: 50 });
   await page.reload();
   await expect(page.getByRole("heading", { name: `Can't reach ${host(standin)}.` })).toBeVisible();
   await expect(
@@ -145,5 +162,5 @@ test("shows the server-error screen when the server can't be reached, and tries 
   ).toBeVisible();
   await standin.control("POST", "/_control/fail-clear");
   await page.getByRole("button", { name: "Try again" }).click();
-  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+  await expect(switcher(page)).toContainText("Atlas");
 });

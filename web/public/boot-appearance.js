@@ -42,17 +42,30 @@
     if (s.underlineLinks === true) root.setAttribute("data-underline-links", "on");
     if (s.focusRings === true) root.setAttribute("data-focus-rings", "always");
 
+    // Nearest allowed step; a tie goes to the smaller step, as the settings read it.
     var scale = 1;
     if (typeof s.textScale === "number" && isFinite(s.textScale)) {
       var steps = [0.875, 1, 1.125, 1.25, 1.375, 1.5];
-      for (var i = 0; i < steps.length; i++) {
+      scale = steps[0];
+      for (var i = 1; i < steps.length; i++) {
         if (Math.abs(steps[i] - s.textScale) < Math.abs(scale - s.textScale)) scale = steps[i];
       }
     }
     if (scale !== 1) root.style.setProperty("--ts", String(scale));
 
+    // Only CSS shaped like the client's own theme output (custom properties on the root) is
+    // injected, so a tampered stored value can't add rules of its own.
     var css = storage.getItem("pellmora.appearance.css.v1");
-    if (css) {
+    var decl = "--[a-z0-9-]+:(?:(?!url\\()[^{};\"'@\\\\<>])+";
+    var rule =
+      ':root\\[data-color-theme="[a-z-]+"\\](?:\\[data-theme="(?:dark|system)"\\])?\\{' +
+      decl +
+      "(?:;" +
+      decl +
+      ")*\\}";
+    var block = "(?:" + rule + "|@media \\(prefers-color-scheme: dark\\)\\{" + rule + "\\})";
+    var generated = new RegExp("^" + block + "(?:\\n" + block + ")*$");
+    if (css && css.length < 20000 && generated.test(css)) {
       var style = document.createElement("style");
       style.id = "pm-color-theme";
       style.textContent = css;

@@ -4,6 +4,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
 import { ErrorBoundary } from "./app/ErrorBoundary";
 import { inDesktopShell } from "./lib/native";
+import { followAppearance, followStoredTheme, installTextSizeKeys } from "./lib/appearance";
 import { installCodeCopyButtons, installFileDrag, markTitlebar, titlebarMode } from "./app/startup";
 
 const html = document.documentElement;
@@ -12,6 +13,9 @@ const html = document.documentElement;
 markTitlebar(html, titlebarMode(inDesktopShell, navigator.userAgent));
 installCodeCopyButtons(document, browserCopyText);
 installFileDrag(window, html);
+followStoredTheme();
+followAppearance();
+installTextSizeKeys(window, /mac/i.test(navigator.userAgent));
 
 const root = document.getElementById("root");
 if (root) {

@@ -55,7 +55,8 @@ describe("connect screen", () => {
     store.signedIn({ server: A, token: "t", userId: "u1", name: "Mira", email: "e" }, "w1");
     fake.routes[`GET ${A}/api/me`] = { json: me };
     mount();
-    await userEvent.click(await screen.findByRole("button", { name: "Add another server" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Switch workspace" }));
+    await userEvent.click(screen.getByRole("menuitem", { name: /Add another server/ }));
     expect(screen.getByRole("button", { name: "Cancel" })).toBeInTheDocument();
     await userEvent.type(screen.getByLabelText("Server address"), "a.example.com");
     const asked = fake.requests.length;
@@ -69,7 +70,9 @@ describe("connect screen", () => {
     await userEvent.type(screen.getByLabelText("Server address"), "x");
     expect(screen.getByText("Starts with https://")).toBeInTheDocument();
     await userEvent.keyboard("{Escape}");
-    expect(await screen.findByRole("heading", { name: "Atlas" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "Switch workspace" })).toHaveTextContent(
+      "Atlas",
+    );
   });
 });
 
@@ -104,7 +107,9 @@ describe("sign-in screen", () => {
     await userEvent.type(screen.getByLabelText("Email"), "mira@example.com");
     await userEvent.type(screen.getByLabelText("Password"), "pw");
     await userEvent.click(screen.getByRole("button", { name: "Sign in" }));
-    expect(await screen.findByRole("heading", { name: "Atlas" })).toBeInTheDocument();
+    expect(await screen.findByRole("button", { name: "Switch workspace" })).toHaveTextContent(
+      "Atlas",
+    );
     expect(store.snapshot().accounts[0]).toMatchObject({ server: A, token: "tok-1", name: "Mira" });
   });
 });

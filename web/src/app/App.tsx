@@ -1,7 +1,12 @@
 import { SessionProvider, type SessionProviderProps } from "../lib/accounts/session";
 import { ToastProvider } from "../ui";
+import { WorkspaceRoot, type RenderSettings } from "../shell";
 import { Gate } from "./Gate";
-import { InterimOnboarding, InterimWorkspace } from "./Interim";
+import { InterimOnboarding, InterimSettings } from "./Interim";
+
+const renderSettings: RenderSettings = (target, close) => (
+  <InterimSettings target={target} onClose={close} />
+);
 
 /** The main page: the toast layer, the session, and the gate that decides what shows. */
 export function App({ store, storage }: Pick<SessionProviderProps, "store" | "storage">) {
@@ -9,7 +14,9 @@ export function App({ store, storage }: Pick<SessionProviderProps, "store" | "st
     <ToastProvider>
       <SessionProvider store={store} storage={storage}>
         <Gate
-          renderWorkspace={(account, me) => <InterimWorkspace account={account} me={me} />}
+          renderWorkspace={(account, me) => (
+            <WorkspaceRoot account={account} me={me} renderSettings={renderSettings} />
+          )}
           renderOnboarding={() => <InterimOnboarding />}
         />
       </SessionProvider>

@@ -1,106 +1,68 @@
-// What the gate opens until the workspace shell and onboarding take their places: the
-// workspace's name, the servers and workspaces this device knows, and signing out.
-import { useState } from "react";
-import { Button, Icon } from "../ui";
-import type { IconName } from "../ui";
-import { hasFeature } from "../lib/api/features";
+// What the gate opens until onboarding and the settings shell take their places.
+import { useEffect, useState } from "react";
+import { Button } from "../ui";
 import { serverHost } from "../lib/api/server";
-import type { Me } from "../lib/api/types";
-import type { Account } from "../lib/accounts/store";
 import { useSession } from "../lib/accounts/session";
 import { DragStrip } from "../auth/AuthFrame";
-import { MissingFeatureEntry, MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
 import { SignOutDialog } from "../auth/SignOutDialog";
-import { VersionNotice } from "../auth/VersionNotice";
+import { AccessibilityPage, AppearancePage, MessagesMediaPage } from "../appearance-settings";
+import type { SettingsTarget } from "../shell";
 
-const GATED_VIEWS: { feature: string; icon: IconName }[] = [
-  { feature: "inbox", icon: "inbox" },
-  { feature: "knowledge", icon: "book-open" },
-  { feature: "automations", icon: "zap" },
-  { feature: "apps", icon: "layout-dashboard" },
-];
+const PAGES = [
+  { id: "appearance", label: "Appearance" },
+  { id: "messages", label: "Messages & media" },
+  { id: "accessibility", label: "Accessibility" },
+] as const;
+type PageId = (typeof PAGES)[number]["id"];
 
-function Directory() {
-  const session = useSession();
+/**
+ * Settings until the full settings shell takes this place: this device's look, and a plain
+ * note for the tabs whose pages are not in this version yet.
+ */
+export function InterimSettings({
+  target,
+  onClose,
+}: {
+  target: SettingsTarget;
+  onClose: () => void;
+}) {
+  const [page, setPage] = useState<PageId>("appearance");
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape" && !event.defaultPrevented) onClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
   return (
-    <nav className="pm-interim__directory" aria-label="Servers and workspaces">
-      {session.directory.map((entry) => (
-        <section key={entry.account.server} className="pm-interim__server">
-          <h2 className="pm-interim__host">
-            <span className="pm-interim__dot" data-reachable={entry.reachable ? "1" : "0"} />
-            {serverHost(entry.account.server)}
-          </h2>
-          <ul>
-            {entry.workspaces.map((ws) => {
-              const current =
-                session.active?.server === entry.account.server &&
-                (session.me?.workspace?.id ?? session.active?.workspaceId) === ws.id;
-              return (
-                <li key={ws.id}>
-                  <button
-                    type="button"
-                    className="pm-interim__workspace"
-                    aria-current={current ? "true" : undefined}
-                    onClick={() => session.switchWorkspace(entry.account.server, ws.id)}
-                  >
-                    {ws.name}
-                    {current && <Icon name="check" size={14} />}
-                  </button>
-                </li>
-              );
-            })}
-          </ul>
-        </section>
-      ))}
-      <Button variant="secondary" size="sm" icon="plus" onClick={session.addServer}>
-        Add another server
-      </Button>
-    </nav>
-  );
-}
-
-export function InterimWorkspace({ account, me }: { account: Account; me: Me }) {
-  const workspace = me.workspace!;
-  const isOwner = me.member?.role === "owner";
-  const serverVersion = useServerVersion(account.server, workspace);
-  const [missing, setMissing] = useState<string | null>(null);
-  const [signingOut, setSigningOut] = useState(false);
-  return (
-    <div className="pm-interim">
+    <div className="pm-interim-settings" role="region" aria-label="Settings">
       <DragStrip />
-      <aside className="pm-interim__side">
-        <div className="pm-interim__workspace-name">{workspace.name}</div>
-        <div className="pm-interim__me">
-          {me.user?.name} · {serverHost(account.server)}
-        </div>
-        {GATED_VIEWS.filter((v) => !hasFeature(workspace, v.feature)).map((v) => (
-          <MissingFeatureEntry
-            key={v.feature}
-            feature={v.feature}
-            icon={<Icon name={v.icon} size={16} />}
-            onOpen={() => setMissing(v.feature)}
-          />
-        ))}
-        <Directory />
-        <VersionNotice workspace={workspace} isOwner={isOwner} />
-        <Button variant="ghost" size="sm" icon="log-out" onClick={() => setSigningOut(true)}>
-          Sign out
+      <nav className="pm-interim-settings__nav" aria-label="Settings pages">
+        <Button variant="ghost" size="sm" icon="arrow-left" onClick={onClose}>
+          Back to rooms
         </Button>
-      </aside>
-      <main className="pm-interim__main">
-        {missing ? (
-          <MissingFeaturePage
-            feature={missing}
-            icon={<Icon name={GATED_VIEWS.find((v) => v.feature === missing)!.icon} size={18} />}
-            workspaceName={workspace.name}
-            serverVersion={serverVersion}
-            isOwner={isOwner}
-          />
-        ) : (
-          <h1 className="pm-interim__title">{workspace.name}</h1>
+        {PAGES.map((p) => (
+          <button
+            key={p.id}
+            type="button"
+            className="pm-interim-settings__link"
+            aria-current={page === p.id ? "page" : undefined}
+            onClick={() => setPage(p.id)}
+          >
+            {p.label}
+          </button>
+        ))}
+        {target.tab !== "profile" && (
+          <p className="pm-interim-settings__note">
+            The {target.tab} settings aren't in this version of the app yet.
+          </p>
         )}
-      </main>
-      {signingOut && <SignOutDialog onClose={() => setSigningOut(false)} />}
+      </nav>
+      <div className="pm-interim-settings__page">
+        {page === "appearance" && <AppearancePage />}
+        {page === "messages" && <MessagesMediaPage />}
+        {page === "accessibility" && <AccessibilityPage />}
+      </div>
     </div>
   );
 }

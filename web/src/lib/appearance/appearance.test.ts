@@ -11,6 +11,7 @@ import {
   readAppearance,
   readTheme,
   textScalePercent,
+  themeCss,
 } from "./index";
 
 const bootSource = readFileSync(
@@ -136,7 +137,7 @@ describe("boot script", () => {
         textScale: 1.4,
       }),
     );
-    localStorage.setItem(APPEARANCE_CSS_KEY, ":root{--x:1}");
+    localStorage.setItem(APPEARANCE_CSS_KEY, themeCss("pine"));
     runBoot();
     const root = document.documentElement;
     expect(root.dataset).toMatchObject({
@@ -153,7 +154,7 @@ describe("boot script", () => {
       focusRings: "always",
     });
     expect(root.style.getPropertyValue("--ts")).toBe("1.375");
-    expect(document.getElementById("pm-color-theme")?.textContent).toBe(":root{--x:1}");
+    expect(document.getElementById("pm-color-theme")?.textContent).toBe(themeCss("pine"));
   });
 
   it("leaves defaults alone", () => {

@@ -1,0 +1,160 @@
+import { resolve } from "node:path";
+import type { Page } from "@playwright/test";
+import { expect, test, type Standin } from "./fixtures";
+
+const SCREENS = resolve(import.meta.dirname, "screens");
+
+async function signIn(page: Page, standin: Standin) {
+  await page.goto("/");
+  await page.getByLabel("Server address").fill(standin.url.replace(/^http:\/\//, ""));
+  await page.getByRole("button", { name: "Connect" }).click();
+  await page.getByLabel("Email").fill("mira@example.com");
+  await page.getByLabel("Password").fill("standin-password");
+  await page.getByRole("button", { name: "Sign in" }).click();
+  await expect(switcher(page)).toContainText("Atlas");
+}
+
+const switcher = (page: Page) => page.getByRole("button", { name: "Switch workspace" });
+const rooms = (page: Page) => page.getByRole("region", { name: "Rooms" });
+const separator = (page: Page) => page.getByRole("separator", { name: "Resize the sidebar" });
+
+test("lands in general, then in the conversation left open last", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  await signIn(page, standin);
+  await expect(page.getByRole("main", { name: "Conversation general" })).toBeVisible();
+  await expect(rooms(page).getByRole("button", { name: "general" })).toHaveAttribute(
+    "aria-current",
+    "page",
+  );
+  await rooms(page).getByRole("button", { name: "design" }).click();
+  await expect(page.getByRole("main", { name: "Conversation design" })).toBeVisible();
+  await page.reload();
+  await expect(page.getByRole("main", { name: "Conversation design" })).toBeVisible();
+  const memory = await page.evaluate(
+    (server) => JSON.parse(localStorage.getItem(`pellmora.workspace.${server}|w-atlas`)!),
+    standin.url,
+  );
+  expect(memory.last).toBe(memory.recent[0]);
+  expect(memory.recent).toHaveLength(2);
+  expect(pageProblems).toEqual([]);
+});
+
+test("Ctrl+2 switches to the second workspace; Ctrl+3 with two does nothing", async ({
+  page,
+  standin,
+}) => {
+  await signIn(page, standin);
+  await page.keyboard.press("Control+3");
+  await expect(switcher(page)).toContainText("Atlas");
+  await page.keyboard.press("Control+2");
+  await expect(switcher(page)).toContainText("Birch Studio");
+  await expect(page.getByRole("main", { name: "Conversation general" })).toBeVisible();
+  await expect(rooms(page).getByRole("button", { name: "launch" })).toBeVisible();
+  await page.keyboard.press("Control+1");
+  await expect(switcher(page)).toContainText("Atlas");
+});
+
+test("resizes the sidebar from the keyboard and keeps the width", async ({ page, standin }) => {
+  await page.setViewportSize({ width: 1400, height: 800 });
+  await signIn(page, standin);
+  const sep = separator(page);
+  await expect(sep).toHaveAttribute("aria-valuenow", "248");
+  await sep.focus();
+  await page.keyboard.press("ArrowRight");
+  await expect(sep).toHaveAttribute("aria-valuenow", "264");
+  await page.keyboard.press("Shift+ArrowRight");
+  await expect(sep).toHaveAttribute("aria-valuenow", "312");
+  await page.keyboard.press("End");
+  await expect(sep).toHaveAttribute("aria-valuenow", "480");
+  await page.keyboard.press("Home");
+  await expect(sep).toHaveAttribute("aria-valuenow", "200");
+  await page.keyboard.press("ArrowLeft");
+  await expect(sep).toHaveAttribute("aria-valuenow", "200");
+  await page.keyboard.press("Shift+ArrowRight");
+  await page.reload();
+  await expect(separator(page)).toHaveAttribute("aria-valuenow", "248");
+  const box = await page.getByRole("complementary", { name: "Sidebar" }).boundingBox();
+  expect(Math.round(box!.width)).toBe(248);
+  // Ctrl+\ folds it to the rail and back.
+  await page.keyboard.press("Control+\\");
+  await expect(separator(page)).toHaveCount(0);
+  expect(
+    Math.round((await page.getByRole("complementary", { name: "Sidebar" }).boundingBox())!.width),
+  ).toBe(56);
+  await page.keyboard.press("Control+\\");
+  await expect(separator(page)).toBeVisible();
+});
+
+test("theme and text size survive a reload from the first paint", async ({ page, standin }) => {
+  await signIn(page, standin);
+  await page.keyboard.press("Control+,");
+  const settings = page.getByRole("region", { name: "Settings" });
+  await expect(settings.getByRole("heading", { name: "Appearance", level: 1 })).toBeVisible();
+  await settings
+    .getByRole("radiogroup", { name: "Colour mode" })
+    .getByRole("radio", { name: "Dark" })
+    .click();
+  await settings.getByRole("radio", { name: "Pine" }).click();
+  await page.keyboard.press("Control+=");
+  await expect(page.locator("html")).toHaveAttribute("data-color-theme", "pine");
+  await settings.getByRole("button", { name: "Accessibility" }).click();
+  await expect(settings.getByText("112.5% · text only, layout stays")).toBeVisible();
+
+  // With the page's own script held back, only the boot script can have applied these.
+  await page.route(/\/assets\/main-[^/]+\.js$/, (route) => route.abort());
+  await page.reload();
+  const first = await page.evaluate(() => {
+    const root = document.documentElement;
+    return {
+      theme: root.dataset.theme,
+      colorTheme: root.dataset.colorTheme,
+      ts: root.style.getPropertyValue("--ts"),
+      css: document.getElementById("pm-color-theme")?.textContent ?? "",
+    };
+  });
+  expect(first).toMatchObject({ theme: "dark", colorTheme: "pine", ts: "1.125" });
+  expect(first.css).toContain("--accent:#6FD3A6");
+
+  await page.unroute(/\/assets\/main-[^/]+\.js$/);
+  await page.reload();
+  await expect(switcher(page)).toContainText("Atlas");
+  const accent = await page.evaluate(() =>
+    getComputedStyle(document.documentElement).getPropertyValue("--accent").trim(),
+  );
+  expect(accent).toBe("#6FD3A6");
+  await page.keyboard.press("Control+0");
+  await expect(page.locator("html")).not.toHaveAttribute("style", /--ts/);
+});
+
+test("a tampered stored theme is not injected on boot", async ({ page, standin }) => {
+  await signIn(page, standin);
+  await page.evaluate(() => {
+    localStorage.setItem("pellmora.appearance.css.v1", "body{display:none}");
+  });
+  await page.route(/\/assets\/main-[^/]+\.js$/, (route) => route.abort());
+  await page.reload();
+  expect(await page.evaluate(() => document.getElementById("pm-color-theme"))).toBeNull();
+});
+
+for (const theme of ["light", "dark"] as const) {
+  test(`shell screenshot, ${theme}`, async ({ page, standin, pageProblems }, testInfo) => {
+    await page.setViewportSize({ width: 1200, height: 760 });
+    await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
+    await signIn(page, standin);
+    await expect(page.getByRole("main", { name: "Conversation general" })).toBeVisible();
+    await page.getByRole("button", { name: "More" }).click();
+    await expect(page.getByRole("region", { name: "Agents" })).toContainText("Scout");
+    expect(pageProblems).toEqual([]);
+    const shot = await page.screenshot({ animations: "disabled" });
+    await testInfo.attach(`shell-${theme}`, { body: shot, contentType: "image/png" });
+    if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
+      await page.screenshot({
+        path: resolve(SCREENS, `shell-${theme}.png`),
+        animations: "disabled",
+      });
+    }
+  });
+}

@@ -1,0 +1,82 @@
+import { Icon, Toggle } from "../ui";
+import { TEXT_SCALES, saveAppearance, textScalePercent, type Motion } from "../lib/appearance";
+import { MOTION_LABELS, PRESETS, currentPreset } from "./catalogue";
+import { Group, PageFrame, RadioRow } from "./parts";
+import { useAppearance } from "./useAppearance";
+
+/** "Make Pellmora easy on your eyes": presets, text size, motion, contrast. */
+export function AccessibilityPage() {
+  const s = useAppearance();
+  const preset = currentPreset(s);
+  const defaults = PRESETS[0]!.settings;
+  return (
+    <PageFrame
+      title="Make Pellmora easy on your eyes"
+      lead="Text, spacing, motion and contrast on this computer. Start from one of these, then adjust anything below."
+      changed={preset !== "default" || s.density === "compact"}
+      onReset={() => saveAppearance({ ...defaults, density: "comfortable" })}
+    >
+      <div className="pm-look__presets" role="radiogroup" aria-label="Starting points">
+        {PRESETS.map((p) => (
+          <button
+            key={p.id}
+            type="button"
+            role="radio"
+            aria-checked={preset === p.id}
+            className="pm-look__preset"
+            onClick={() => saveAppearance({ ...p.settings })}
+          >
+            <Icon name={p.icon} size={18} />
+            <span className="pm-look__preset-label">{p.label}</span>
+            <span className="pm-look__hint">{p.detail}</span>
+          </button>
+        ))}
+      </div>
+      <Group
+        title="Reading"
+        lead="How big everything is. The font and its spacing are in Appearance and Messages & media."
+      >
+        <RadioRow
+          label="Text size"
+          hint={`${textScalePercent(s.textScale)} · text only, layout stays`}
+          options={TEXT_SCALES.map((t) => ({ id: String(t), label: textScalePercent(t) }))}
+          value={String(s.textScale)}
+          onChange={(id) => saveAppearance({ textScale: Number(id) })}
+        />
+      </Group>
+      <Group
+        title="Clarity and motion"
+        lead="Make edges, links and focus easier to see, and keep things still."
+      >
+        <RadioRow<Motion>
+          label="Motion"
+          hint="Sync with system follows your computer's Reduce motion"
+          options={(Object.keys(MOTION_LABELS) as Motion[]).map((id) => ({
+            id,
+            label: MOTION_LABELS[id],
+          }))}
+          value={s.motion}
+          onChange={(motion) => saveAppearance({ motion })}
+        />
+        <Toggle
+          label="Increase contrast"
+          detail="Firmer secondary text and dividers, sidebar included."
+          checked={s.contrast}
+          onChange={(contrast) => saveAppearance({ contrast })}
+        />
+        <Toggle
+          label="Underline links"
+          detail="Links in messages are underlined, not only coloured."
+          checked={s.underlineLinks}
+          onChange={(underlineLinks) => saveAppearance({ underlineLinks })}
+        />
+        <Toggle
+          label="Always show focus rings"
+          detail="A solid outline on whatever has keyboard focus."
+          checked={s.focusRings}
+          onChange={(focusRings) => saveAppearance({ focusRings })}
+        />
+      </Group>
+    </PageFrame>
+  );
+}

@@ -1,0 +1,218 @@
+import { useCallback, useEffect, useMemo, useState } from "react";
+import { useToast } from "../ui";
+import { useSession } from "../lib/accounts/session";
+import { useWorkspace } from "../lib/live";
+import { SIDEBAR_KEY, SIDEBAR_WIDTH_KEY, readStored, writeStored } from "../lib/storageKeys";
+import { conversationIdOf, onBus } from "./bus";
+import { MainView } from "./MainView";
+import { readMemory, remember, startingConversation, writeMemory } from "./memory";
+import { shellShortcut } from "./shortcuts";
+import { Sidebar } from "./Sidebar";
+import { SidebarResizer } from "./SidebarResizer";
+import { NARROW_WINDOW, RAIL_WIDTH, clampSidebar, parseStoredSidebar, sidebarForm } from "./sizing";
+import { switcherEntries, type OpenWorkspace } from "./switcher";
+import type { PageView } from "./views";
+
+function readFolded(): boolean {
+  try {
+    return (JSON.parse(readStored(SIDEBAR_KEY) ?? "{}") as { folded?: unknown }).folded === true;
+  } catch {
+    return false;
+  }
+}
+
+function useWindowWidth(): number {
+  const [width, setWidth] = useState(() => window.innerWidth);
+  useEffect(() => {
+    const onResize = () => setWidth(window.innerWidth);
+    window.addEventListener("resize", onResize);
+    return () => window.removeEventListener("resize", onResize);
+  }, []);
+  return width;
+}
+
+/** The frame of an open workspace: sidebar, main view, and the shortcuts and bus around them. */
+export function Layout() {
+  const ws = useWorkspace();
+  const session = useSession();
+  const toast = useToast();
+  const windowWidth = useWindowWidth();
+  const [folded, setFolded] = useState(readFolded);
+  const [storedWidth, setStoredWidth] = useState(() =>
+    parseStoredSidebar(readStored(SIDEBAR_WIDTH_KEY)),
+  );
+  const [dragWidth, setDragWidth] = useState<number | null>(null);
+  const [overlayOpen, setOverlayOpen] = useState(false);
+  const [page, setPage] = useState<PageView | null>(null);
+  const server = ws.account.server;
+  const workspaceId = ws.state.workspace?.id ?? "";
+  const [current, setCurrent] = useState<string | null>(null);
+
+  const open: OpenWorkspace = useMemo(
+    () => ({
+      server,
+      id: workspaceId,
+      name: ws.state.workspace?.name ?? "",
+      logoUrl: ws.state.workspace?.logoUrl,
+      role: ws.me?.role,
+      memberId: ws.me?.id,
+      agents: ws.agents.length,
+    }),
+    [server, workspaceId, ws.state.workspace, ws.me, ws.agents.length],
+  );
+  const entries = useMemo(
+    () => switcherEntries(session.directory, open),
+    [session.directory, open],
+  );
+
+  const openConversation = useCallback((id: string) => {
+    setPage(null);
+    setCurrent(id);
+    setOverlayOpen(false);
+  }, []);
+  const openPage = useCallback((view: PageView) => {
+    setPage(view);
+    setOverlayOpen(false);
+  }, []);
+
+  // Start where the viewer left off, else "general", else the first room.
+  const { ready } = ws.state;
+  const conversations = ws.state.conversations;
+  useEffect(() => {
+    if (!ready || !workspaceId || current) return;
+    const start = startingConversation(readMemory(server, workspaceId).last, [
+      ...conversations.values(),
+    ]);
+    if (start) setCurrent(start);
+  }, [ready, workspaceId, server, current, conversations]);
+
+  const { setActiveConversation, loadConversation } = ws;
+  const loaded = current ? ws.state.messages.has(current) : true;
+  useEffect(() => {
+    if (!current || !workspaceId) return;
+    writeMemory(server, workspaceId, remember(readMemory(server, workspaceId), current));
+  }, [current, server, workspaceId]);
+  useEffect(() => {
+    setActiveConversation(page ? null : current);
+  }, [current, page, setActiveConversation]);
+  useEffect(() => {
+    if (!current || loaded) return;
+    loadConversation(current).catch((error: unknown) =>
+      toast(error instanceof Error ? error.message : String(error), { tone: "danger" }),
+    );
+  }, [current, loaded, loadConversation, toast]);
+
+  const fold = useCallback(() => {
+    if (window.innerWidth < NARROW_WINDOW) {
+      setOverlayOpen((o) => !o);
+      return;
+    }
+    setFolded((f) => {
+      writeStored(SIDEBAR_KEY, JSON.stringify({ folded: !f }));
+      return !f;
+    });
+  }, []);
+
+  // Keyboard shortcuts of the layout.
+  const { switchWorkspace } = session;
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape" && overlayOpen) {
+        setOverlayOpen(false);
+        return;
+      }
+      const shortcut = shellShortcut(event);
+      if (!shortcut) return;
+      switch (shortcut.kind) {
+        case "switch": {
+          event.preventDefault();
+          const target = entries[shortcut.index];
+          if (target && !(target.server === server && target.workspace.id === workspaceId)) {
+            switchWorkspace(target.server, target.workspace.id);
+          }
+          break;
+        }
+        case "fold":
+          event.preventDefault();
+          fold();
+          break;
+        case "activity":
+          event.preventDefault();
+          openPage("inbox");
+          break;
+        default:
+          break;
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [entries, server, workspaceId, switchWorkspace, fold, openPage, overlayOpen]);
+
+  // The app bus: requests for navigation from anywhere in the page.
+  useEffect(() => {
+    const stops = [
+      onBus("pellmora:open-conversation", (detail) => {
+        const id = conversationIdOf(detail);
+        if (id) openConversation(id);
+      }),
+      onBus<{ roomId?: string }>("pellmora:jump", (d) => d?.roomId && openConversation(d.roomId)),
+      onBus("pellmora:new-agent", () => openPage("newAgent")),
+      onBus("pellmora:open-files", () => openPage("files")),
+      onBus("pellmora:open-knowledge", () => openPage("knowledge")),
+      onBus("pellmora:open-automations", () => openPage("automations")),
+      onBus("pellmora:open-app", () => openPage("apps")),
+      onBus("pellmora:sidebar-width", () =>
+        setStoredWidth(parseStoredSidebar(readStored(SIDEBAR_WIDTH_KEY))),
+      ),
+    ];
+    return () => stops.forEach((stop) => stop());
+  }, [openConversation, openPage]);
+
+  const form = sidebarForm(windowWidth, folded);
+  const width = dragWidth ?? clampSidebar(storedWidth, windowWidth);
+  const narrow = windowWidth < NARROW_WINDOW;
+  const sidebarProps = {
+    switcher: { entries, open },
+    current,
+    page,
+    openConversation,
+    openPage,
+    openMissing: openPage,
+    onFold: fold,
+  };
+  return (
+    <div
+      className="pm-layout"
+      data-compact={windowWidth < 1100 ? "1" : undefined}
+      style={{ gridTemplateColumns: `${form === "rail" ? RAIL_WIDTH : width}px minmax(0, 1fr)` }}
+    >
+      <div className="pm-layout__side">
+        <Sidebar rail={form === "rail"} {...sidebarProps} />
+        {form === "full" && (
+          <SidebarResizer
+            width={width}
+            windowWidth={windowWidth}
+            onPreview={setDragWidth}
+            onCommit={(w) => {
+              setDragWidth(null);
+              setStoredWidth(w);
+              writeStored(SIDEBAR_WIDTH_KEY, String(w));
+            }}
+          />
+        )}
+      </div>
+      <MainView conversationId={current} page={page} />
+      {narrow && overlayOpen && (
+        <>
+          <div className="pm-layout__scrim" onClick={() => setOverlayOpen(false)} />
+          <div
+            className="pm-layout__overlay"
+            style={{ width: clampSidebar(storedWidth, windowWidth) }}
+          >
+            <Sidebar rail={false} {...sidebarProps} />
+          </div>
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,46 @@
+import type { ReactNode } from "react";
+
+export interface NavItemProps {
+  glyph: ReactNode;
+  label: string;
+  /** A count or short text at the end. */
+  trailing?: ReactNode;
+  active?: boolean;
+  muted?: boolean;
+  unread?: boolean;
+  title?: string;
+  rail: boolean;
+  onClick: () => void;
+}
+
+/** One entry of the sidebar; in the rail the label becomes the tooltip. */
+export function NavItem({
+  glyph,
+  label,
+  trailing,
+  active,
+  muted,
+  unread,
+  title,
+  rail,
+  onClick,
+}: NavItemProps) {
+  return (
+    <button
+      type="button"
+      className="pm-nav-item"
+      aria-current={active ? "page" : undefined}
+      data-muted={muted ? "1" : undefined}
+      data-unread={unread ? "1" : undefined}
+      aria-label={rail ? label : undefined}
+      title={title ?? (rail ? label : undefined)}
+      onClick={onClick}
+    >
+      <span className="pm-nav-item__glyph">{glyph}</span>
+      {!rail && <span className="pm-nav-item__label">{label}</span>}
+      {!rail && trailing !== undefined && trailing !== null && (
+        <span className="pm-nav-item__trail">{trailing}</span>
+      )}
+    </button>
+  );
+}

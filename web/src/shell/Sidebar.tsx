@@ -1,0 +1,250 @@
+import { useState } from "react";
+import { Avatar, Icon, IconButton } from "../ui";
+import { hasFeature } from "../lib/api/features";
+import { useWorkspace, type Conversation } from "../lib/live";
+import { readStored, SIDEBAR_MORE_KEY, writeStored } from "../lib/storageKeys";
+import { MissingFeatureEntry } from "../auth/MissingFeature";
+import { VersionNotice } from "../auth/VersionNotice";
+import { sendBus } from "./bus";
+import { NavItem } from "./NavItem";
+import { conversationCount, countText } from "./tiles";
+import { UserMenu } from "./UserMenu";
+import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
+import { WorkspaceSwitcher, type WorkspaceSwitcherProps } from "./WorkspaceSwitcher";
+
+export interface SidebarProps {
+  rail: boolean;
+  switcher: Omit<WorkspaceSwitcherProps, "rail" | "connection">;
+  current: string | null;
+  page: PageView | null;
+  openConversation(id: string): void;
+  openPage(view: PageView): void;
+  /** The missing-feature page of a view the server lacks. */
+  openMissing(view: PageView): void;
+  onFold(): void;
+}
+
+const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Conversation) =>
+  title(a).localeCompare(title(b));
+
+export function Sidebar(props: SidebarProps) {
+  const { rail, current, page, openConversation } = props;
+  const ws = useWorkspace();
+  const workspace = ws.state.workspace;
+  const [moreOpen, setMoreOpen] = useState(() => readStored(SIDEBAR_MORE_KEY) === "open");
+  const [archivedOpen, setArchivedOpen] = useState(false);
+  const conversations = [...ws.state.conversations.values()];
+  const rooms = conversations.filter((c) => c.kind === "room").sort(byTitle((c) => c.name ?? ""));
+  const archived = [...ws.state.archived.values()].filter((c) => c.kind === "room");
+  const dms = conversations
+    .filter((c) => c.kind === "dm" && c.purpose !== "notes")
+    .sort(byTitle(ws.conversationTitle));
+  const agents = ws.agents.filter((a) => ws.canUseAgent(a.id) || ws.agentChat(a.id));
+  const archivedShown = archivedOpen || archived.some((c) => c.id === current);
+
+  const pageEntry = (view: PageView, extra?: { trailing?: string; title?: string }) => {
+    const feature = PAGE_FEATURES[view];
+    if (feature && !hasFeature(workspace, feature)) {
+      if (rail) return null;
+      return (
+        <MissingFeatureEntry
+          key={view}
+          feature={feature}
+          icon={<Icon name={PAGE_ICONS[view]} size={16} />}
+          onOpen={() => props.openMissing(view)}
+        />
+      );
+    }
+    return (
+      <NavItem
+        key={view}
+        rail={rail}
+        glyph={<Icon name={PAGE_ICONS[view]} size={16} />}
+        label={PAGE_TITLES[view]}
+        active={page === view}
+        onClick={() => props.openPage(view)}
+        {...extra}
+      />
+    );
+  };
+
+  const workOne = hasFeature(workspace, "work-one");
+  const conversationItem = (c: Conversation, glyph: React.ReactNode, title?: string) => {
+    const count = conversationCount(c);
+    return (
+      <li key={c.id}>
+        <NavItem
+          rail={rail}
+          glyph={glyph}
+          label={ws.conversationTitle(c)}
+          title={title}
+          active={page === null && current === c.id}
+          muted={c.notify === "off"}
+          unread={!!c.unread && c.notify !== "off"}
+          trailing={count ? countText(count) : null}
+          onClick={() => openConversation(c.id)}
+        />
+      </li>
+    );
+  };
+
+  return (
+    <aside className="pm-sidebar" aria-label="Sidebar" data-rail={rail ? "1" : undefined}>
+      <WorkspaceSwitcher {...props.switcher} rail={rail} connection={ws.connection} />
+      <div className="pm-sidebar__scroll">
+        <nav className="pm-sidebar__nav" aria-label="Views">
+          {pageEntry("inbox", { title: rail ? undefined : "Activity · Ctrl+⇧A" })}
+          {(workOne || hasFeature(workspace, "work-view")) && pageEntry("work")}
+          {ws.capabilities.files && pageEntry("files")}
+          {pageEntry("knowledge")}
+          <button
+            type="button"
+            className="pm-sidebar__group-toggle"
+            aria-expanded={moreOpen}
+            onClick={() => {
+              setMoreOpen(!moreOpen);
+              writeStored(SIDEBAR_MORE_KEY, moreOpen ? "closed" : "open");
+            }}
+          >
+            <Icon name={moreOpen ? "chevron-down" : "chevron-right"} size={14} />
+            {!rail && "More"}
+          </button>
+          {moreOpen && (
+            <>
+              {!workOne && pageEntry("todos")}
+              {!workOne && pageEntry("projects")}
+              {pageEntry("automations")}
+              {pageEntry("apps")}
+            </>
+          )}
+        </nav>
+
+        <section className="pm-sidebar__section" aria-label="Rooms">
+          {!rail && <h2 className="pm-sidebar__heading">Rooms</h2>}
+          <ul>
+            {rooms.map((c) =>
+              conversationItem(
+                c,
+                <Icon name={c.private ? "lock" : "hash"} size={16} />,
+                c.private ? `${c.name} · private` : undefined,
+              ),
+            )}
+          </ul>
+          {archived.length > 0 && (
+            <>
+              <button
+                type="button"
+                className="pm-sidebar__group-toggle"
+                data-muted="1"
+                aria-expanded={archivedShown}
+                onClick={() => setArchivedOpen(!archivedOpen)}
+              >
+                <Icon name="archive" size={14} />
+                {!rail && `Archived ${archived.length}`}
+              </button>
+              {archivedShown && (
+                <ul>
+                  {archived.map((c) =>
+                    conversationItem(c, <Icon name="archive" size={16} />, `${c.name} · archived`),
+                  )}
+                </ul>
+              )}
+            </>
+          )}
+        </section>
+
+        <section className="pm-sidebar__section" aria-label="Agents">
+          {!rail && <h2 className="pm-sidebar__heading">Agents</h2>}
+          <ul>
+            {agents.map((a) => {
+              const chat = ws.agentChat(a.id);
+              const running = ws.agentRunning(a.id);
+              const online = ws.agentOnline(a.id);
+              const trailing = running ? "Working" : !online ? "Offline" : null;
+              const parts = [
+                a.displayName,
+                running ? "working" : online ? "ready" : "computer offline",
+              ];
+              if (!ws.canUseAgent(a.id)) parts.push("no longer shared with you");
+              return (
+                <li key={a.id}>
+                  <NavItem
+                    rail={rail}
+                    glyph={
+                      <Avatar
+                        kind="agent"
+                        name={a.displayName}
+                        memberId={a.id}
+                        photo={a.photoUrl}
+                        size={18}
+                        working={!!running}
+                        offline={!online}
+                      />
+                    }
+                    label={a.displayName}
+                    title={parts.join(" · ")}
+                    active={page === null && !!chat && current === chat.id}
+                    trailing={trailing}
+                    onClick={() => (chat ? openConversation(chat.id) : undefined)}
+                  />
+                </li>
+              );
+            })}
+          </ul>
+          {!rail && (
+            <button
+              type="button"
+              className="pm-sidebar__add"
+              onClick={() => sendBus("pellmora:new-agent")}
+            >
+              <Icon name="plus" size={14} />
+              {agents.length ? "New agent" : "Set up your first agent"}
+            </button>
+          )}
+        </section>
+
+        <section className="pm-sidebar__section" aria-label="Direct messages">
+          {!rail && <h2 className="pm-sidebar__heading">Direct messages</h2>}
+          <ul>
+            {dms.map((c) => {
+              const others = ws.dmOthers(c);
+              return conversationItem(
+                c,
+                others.length ? (
+                  <Avatar name={others[0]!.displayName} memberId={others[0]!.id} size={18} />
+                ) : (
+                  <Icon name="user" size={16} />
+                ),
+                c.agents?.length ? `${ws.conversationTitle(c)} · with agents` : undefined,
+              );
+            })}
+          </ul>
+        </section>
+      </div>
+      <div className="pm-sidebar__foot">
+        {!rail && workspace && (
+          <VersionNotice workspace={workspace} isOwner={ws.me?.role === "owner"} />
+        )}
+        <div className="pm-sidebar__foot-row">
+          <UserMenu rail={rail} />
+          {!rail && (
+            <IconButton
+              icon="panel-left-close"
+              label="Fold the sidebar"
+              onDark
+              onClick={props.onFold}
+            />
+          )}
+        </div>
+        {rail && (
+          <IconButton
+            icon="panel-left-open"
+            label="Unfold the sidebar"
+            onDark
+            onClick={props.onFold}
+          />
+        )}
+      </div>
+    </aside>
+  );
+}

@@ -1,0 +1,64 @@
+import { useCallback, useEffect, useState, type ReactNode } from "react";
+import type { Account } from "../lib/accounts/store";
+import { useSession } from "../lib/accounts/session";
+import type { Me } from "../lib/api/types";
+import { WorkspaceProvider, type Notifier } from "../lib/live";
+import { onBus, settingsRequestSeen, takePendingSettings, type SettingsTarget } from "./bus";
+import { Layout } from "./Layout";
+import { shellShortcut } from "./shortcuts";
+import "./shell.css";
+
+export type RenderSettings = (target: SettingsTarget, close: () => void) => ReactNode;
+
+export interface WorkspaceRootProps {
+  account: Account;
+  me: Me;
+  notifier?: Notifier;
+  /** Settings, drawn over the whole frame while a target is set. */
+  renderSettings: RenderSettings;
+}
+
+/** The open workspace: the live store, then Settings or the layout. */
+export function WorkspaceRoot({ account, me, notifier, renderSettings }: WorkspaceRootProps) {
+  const session = useSession();
+  return (
+    <WorkspaceProvider api={session.api!} account={account} me={me} notifier={notifier}>
+      <ShellFrame renderSettings={renderSettings} />
+    </WorkspaceProvider>
+  );
+}
+
+function ShellFrame({ renderSettings }: { renderSettings: RenderSettings }) {
+  // A request made before the root mounted (onboarding) is applied once here.
+  const [target, setTarget] = useState<SettingsTarget | null>(takePendingSettings);
+  const close = useCallback(() => setTarget(null), []);
+  useEffect(() => {
+    const stops = [
+      onBus<SettingsTarget>("pellmora:open-settings", (t) => {
+        settingsRequestSeen();
+        setTarget(t ?? { tab: "profile" });
+      }),
+      onBus("pellmora:open-conversation", close),
+      onBus("pellmora:open-knowledge", close),
+    ];
+    const onKey = (event: KeyboardEvent) => {
+      if (shellShortcut(event)?.kind !== "settings") return;
+      event.preventDefault();
+      setTarget((t) => t ?? { tab: "profile" });
+    };
+    window.addEventListener("keydown", onKey);
+    return () => {
+      stops.forEach((stop) => stop());
+      window.removeEventListener("keydown", onKey);
+    };
+  }, [close]);
+  return (
+    <>
+      {target && renderSettings(target, close)}
+      {/* The layout stays mounted behind Settings so its place is kept. */}
+      <div className="pm-shell" hidden={!!target}>
+        <Layout />
+      </div>
+    </>
+  );
+}

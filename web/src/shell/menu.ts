@@ -1,0 +1,48 @@
+// Keyboard handling shared by the shell's menus: arrows cycle, Escape closes.
+import { useEffect, type KeyboardEvent, type RefObject } from "react";
+
+function items(menu: HTMLElement): HTMLElement[] {
+  return [...menu.querySelectorAll<HTMLElement>('[role="menuitem"]:not([disabled])')];
+}
+
+export function menuKeyDown(event: KeyboardEvent<HTMLElement>, close: () => void): void {
+  const list = items(event.currentTarget);
+  const at = list.indexOf(document.activeElement as HTMLElement);
+  let next: number | null = null;
+  if (event.key === "ArrowDown") next = at < 0 ? 0 : (at + 1) % list.length;
+  else if (event.key === "ArrowUp") next = at <= 0 ? list.length - 1 : at - 1;
+  else if (event.key === "Home") next = 0;
+  else if (event.key === "End") next = list.length - 1;
+  else if (event.key === "Escape") {
+    event.preventDefault();
+    event.stopPropagation();
+    close();
+    return;
+  }
+  if (next !== null && list.length) {
+    event.preventDefault();
+    list[next]!.focus();
+  }
+}
+
+/** Closes the menu on a press outside it and its trigger; focuses its first item on open. */
+export function useMenuFrame(
+  open: boolean,
+  menu: RefObject<HTMLElement | null>,
+  trigger: RefObject<HTMLElement | null>,
+  close: () => void,
+): void {
+  useEffect(() => {
+    if (!open) return;
+    const el = menu.current;
+    const first = el?.querySelector<HTMLElement>('input, [role="menuitem"]');
+    first?.focus();
+    const onDown = (event: PointerEvent) => {
+      const t = event.target as Node;
+      if (menu.current?.contains(t) || trigger.current?.contains(t)) return;
+      close();
+    };
+    document.addEventListener("pointerdown", onDown, true);
+    return () => document.removeEventListener("pointerdown", onDown, true);
+  }, [open, menu, trigger, close]);
+}

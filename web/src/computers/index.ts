@@ -1,0 +1,47 @@
+// Computers: the gateway wrappers, this computer's status and the set-up helpers.
+export {
+  normaliseGatewayStatus,
+  unsupportedStatus,
+  failedStatus,
+  trimServer,
+  type LocalGatewayStatus,
+  type GatewayConnection,
+  type GatewayService,
+} from "./status";
+export { isServerAddress, isDistroName, isComputerToken, COMPUTER_TOKEN_PREFIX } from "./validate";
+export {
+  bindingKey,
+  readBinding,
+  writeBinding,
+  readWslComputers,
+  writeWslComputer,
+  findThisComputer,
+  machineWord,
+  isWindows,
+  plainHost,
+  proposeComputerName,
+  type ThisComputerBinding,
+  type WslComputer,
+  type KeepAliveMethod,
+  type MachineWord,
+} from "./thisComputer";
+export {
+  createGatewayNative,
+  defaultNativeDeps,
+  NOT_IN_APP,
+  NOT_ON_WINDOWS,
+  type GatewayNative,
+  type NativeDeps,
+  type WslAction,
+} from "./native";
+export {
+  shellQuote,
+  probeScript,
+  installScript,
+  updateScript,
+  restartScript,
+  removalScript,
+} from "./wslScripts";
+export { readScriptLine, readProbe, scriptErrorText, scriptWarningText } from "./wslLines";
+export type { ScriptLine, ProbeAnswer } from "./wslLines";
+export { readManifest, fetchDesktopDownload, type DesktopDownload } from "./manifest";

@@ -1,0 +1,46 @@
+// Settings opened from the workspace with Ctrl+, and searched.
+import type { Page } from "@playwright/test";
+import { expect, test, type Standin } from "./fixtures";
+
+const PASSWORD = "standin-password";
+
+async function signIn(page: Page, standin: Standin) {
+  await page.goto("/");
+  await page.getByLabel("Server address").fill(standin.url.replace(/^http:\/\//, ""));
+  await page.getByRole("button", { name: "Connect" }).click();
+  await page.getByLabel("Email").fill("mira@example.com");
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Sign in" }).click();
+}
+
+// The workspace root draws its interim Settings until the app mounts SettingsView in its
+// renderSettings; remove this skip once it does.
+test.skip(true, "the app shell does not mount SettingsView yet");
+
+test("opens Settings with Ctrl+, and finds font through settings search", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  await signIn(page, standin);
+  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+  await page.keyboard.press("Control+Comma");
+  const nav = page.getByRole("navigation", { name: "Settings" });
+  await expect(nav).toBeVisible();
+  await nav.getByRole("searchbox", { name: "Search settings" }).fill("font");
+  await expect(nav.getByText("1 match")).toBeVisible();
+  await expect(nav.getByText("Font · Code font")).toBeVisible();
+  await page.keyboard.press("Enter");
+  await expect(page.locator(".pm-settings__crumb")).toContainText("Appearance");
+
+  await nav.getByRole("searchbox", { name: "Search settings" }).fill("xyz");
+  await expect(
+    nav.getByText("Nothing matches “xyz”. Try a word like font, invite or storage."),
+  ).toBeVisible();
+  // Escape clears the search first, then leaves Settings.
+  await page.keyboard.press("Escape");
+  await expect(nav.getByRole("searchbox", { name: "Search settings" })).toHaveValue("");
+  await page.keyboard.press("Escape");
+  await expect(nav).toBeHidden();
+  expect(pageProblems).toEqual([]);
+});

@@ -345,6 +345,34 @@ TEST_F(TrayIcon, PauseFromTheMenuReportsARefusalAndChangesNothing) {
   EXPECT_TRUE(sent("tray:gateway").empty());
 }
 
+TEST_F(TrayIcon, PausingTellsEveryWindowTheNewStatus) {
+  m_gateway.install();
+  set_manages_service(true);
+  m_gateway.answer("status", R"({"connections":[{"server":"https://a.example"}]})");
+  m_gateway.answer("service-status", R"({"installed":false,"running":false})");
+  ASSERT_TRUE(install());
+  tray::open_panel(app());
+  layer::Window* panel = wait_for_page(app().window("tray"));
+  ASSERT_NE(panel, nullptr);
+
+  // As the command does: on a thread of its own, never the main thread.
+  std::optional<result<json>> paused;
+  std::thread worker([&] { paused = tray::set_paused(app().store(), true); });
+  ASSERT_TRUE(run_until([&] {
+    return received(app().window("main")).size() == 1 && has(ids(m_log->last_menu()), "resume");
+  }));
+  worker.join();
+  ASSERT_TRUE(paused && *paused) << (paused ? paused->error() : "no answer");
+  const json got = received(app().window("main"))[0];
+  EXPECT_EQ(got, json({{"event", "tray:gateway"}, {"payload", **paused}}));
+  EXPECT_EQ(local(), **paused);
+  // The panel heard it too, as the last thing after its latest tray state.
+  ASSERT_TRUE(run_until([&] {
+    const json events = received(panel);
+    return !events.empty() && events.back() == got;
+  }));
+}
+
 TEST_F(TrayIcon, WithoutATrayHostInstallFailsAndReadsNothing) {
   m_gateway.install();
   // The test session bus has no status area.

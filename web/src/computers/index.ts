@@ -45,3 +45,14 @@ export {
 export { readScriptLine, readProbe, scriptErrorText, scriptWarningText } from "./wslLines";
 export type { ScriptLine, ProbeAnswer } from "./wslLines";
 export { readManifest, fetchDesktopDownload, type DesktopDownload } from "./manifest";
+export {
+  startThisComputer,
+  cardState,
+  cardStateText,
+  gatewayUpdateNote,
+  STARTING_MS,
+  type IssuedToken,
+  type GatewayApi,
+  type CardState,
+  type UpdateNote,
+} from "./start";

@@ -1,9 +1,10 @@
 // Section navigation for pages with several parts: a vertical tab list, or a select when
 // narrow. Inside Settings ("hosted") only the content is drawn.
-import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useEffect, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { Icon, Select, type IconName } from "../ui";
 import { SECTION_SELECT_BELOW } from "./layout";
 import type { MetaTone } from "./nav";
+import { useWidth } from "./useWidth";
 
 export interface SectionNavItem {
   id: string;
@@ -39,18 +40,6 @@ export function optionLabel(s: SectionNavItem): string {
   return s.meta ? `${s.label} · ${s.meta}` : s.label;
 }
 
-function useWidth(ref: React.RefObject<HTMLElement | null>): number | null {
-  const [width, setWidth] = useState<number | null>(null);
-  useEffect(() => {
-    const el = ref.current;
-    if (!el || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => setWidth(el.getBoundingClientRect().width));
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, [ref]);
-  return width;
-}
-
 export function SectionNav({
   sections,
   active,
@@ -63,7 +52,7 @@ export function SectionNav({
 }: SectionNavProps) {
   const rootRef = useRef<HTMLDivElement>(null);
   const contentRef = useRef<HTMLDivElement>(null);
-  const width = useWidth(rootRef);
+  const width = useWidth<null>(rootRef, () => null);
   useEffect(() => {
     contentRef.current?.scrollTo?.({ top: 0 });
   }, [active]);

@@ -1,5 +1,5 @@
 // Settings: the navigation column (a drawer on narrow screens), the breadcrumb and the page.
-import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { Icon, IconButton } from "../ui";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace } from "../lib/live";
@@ -21,6 +21,7 @@ import {
 } from "./nav";
 import { settingsPages, type SettingsPages } from "./registry";
 import { SettingsNav, type NavAgent } from "./SettingsNav";
+import { useWidth } from "./useWidth";
 import { PagesContext } from "./slots";
 import "./settings.css";
 
@@ -39,18 +40,6 @@ export interface SettingsViewProps {
   pages?: SettingsPages;
   /** This device; the page's own by default. */
   device?: DeviceInfo;
-}
-
-function useWidth(ref: RefObject<HTMLElement | null>, fallback: () => number): number {
-  const [width, setWidth] = useState(fallback);
-  useEffect(() => {
-    const el = ref.current;
-    if (!el || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => setWidth(el.getBoundingClientRect().width));
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, [ref]);
-  return width;
 }
 
 const storedPart = (section: "account" | "workspace") => readStored(sectionStorageKey(section));
@@ -121,8 +110,8 @@ function SettingsScreen({
 
   const rootRef = useRef<HTMLDivElement>(null);
   const scrollerRef = useRef<HTMLDivElement>(null);
-  const width = useWidth(rootRef, () => window.innerWidth);
-  const contentWidth = useWidth(scrollerRef, () => window.innerWidth);
+  const width = useWidth<number>(rootRef, () => window.innerWidth);
+  const contentWidth = useWidth<number>(scrollerRef, () => window.innerWidth);
   const drawer = usesDrawer(width);
   const [drawerOpen, setDrawerOpen] = useState(false);
   if (!drawer && drawerOpen) setDrawerOpen(false);

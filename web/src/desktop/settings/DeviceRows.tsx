@@ -1,0 +1,98 @@
+import { useEffect, useState } from "react";
+import { Toggle } from "../../ui";
+import { errorText } from "../../lib/native";
+import { nativeHost, platformOf, trayWord, type DesktopHost } from "../host";
+import { setCloseToTray } from "../index";
+import { readCloseToTray } from "../prefs";
+import "./settings.css";
+
+export interface DeviceRowProps {
+  host?: DesktopHost;
+}
+
+/** "Keep Pellmora in the system tray when you close its window"; desktop shell only. */
+export function CloseToTrayRow({ host = nativeHost }: DeviceRowProps) {
+  const platform = platformOf(host.userAgent);
+  const [on, setOn] = useState(() => readCloseToTray(platform));
+  if (!host.inShell) return null;
+  const tray = trayWord(platform);
+  return (
+    <Toggle
+      label={`Keep Pellmora in the ${tray} when you close its window`}
+      detail={`Notifications and the ${tray} panel keep working. Quit from the ${tray} icon's menu.`}
+      checked={on}
+      onChange={(next) => {
+        setOn(next);
+        setCloseToTray(next, host);
+      }}
+    />
+  );
+}
+
+const ICONS = [
+  { name: "signal", label: "Signal", title: "Signal, the default" },
+  { name: "ink", label: "Ink" },
+  { name: "paper", label: "Paper" },
+  { name: "monogram", label: "Monogram" },
+] as const;
+
+function iconDetail(host: DesktopHost): string {
+  const platform = platformOf(host.userAgent);
+  if (platform === "macos") return "Shows in the Dock while Pellmora is open.";
+  if (platform === "windows") return "Shows on Pellmora's window, taskbar button and tray icon.";
+  return "Shows on Pellmora's window and tray icon.";
+}
+
+/** "App icon": four pictures in a radio group; desktop shell only. */
+export function AppIconRow({ host = nativeHost }: DeviceRowProps) {
+  const [icon, setIcon] = useState("signal");
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    if (!host.inShell) return;
+    let live = true;
+    host.invoke("app_icon").then(
+      (name) => {
+        if (live && typeof name === "string") setIcon(name);
+      },
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, [host]);
+  if (!host.inShell) return null;
+  const choose = (name: string) => {
+    const before = icon;
+    setIcon(name);
+    setError(null);
+    host.invoke("set_app_icon", { name }).catch((e: unknown) => {
+      setIcon(before);
+      setError(errorText(e));
+    });
+  };
+  return (
+    <div className="pm-desk-row">
+      <div>
+        <div className="pm-desk-row__title" id="pm-desk-app-icon">
+          App icon
+        </div>
+        <div className="pm-desk-row__detail">{error ?? iconDetail(host)}</div>
+      </div>
+      <div className="pm-desk-icons" role="radiogroup" aria-labelledby="pm-desk-app-icon">
+        {ICONS.map((i) => (
+          <label key={i.name} title={"title" in i ? i.title : i.label}>
+            <input
+              type="radio"
+              name="pm-app-icon"
+              value={i.name}
+              checked={icon === i.name}
+              onChange={() => choose(i.name)}
+            />
+            <img src={`/app-icons/${i.name}.png`} alt="" width={52} height={52} />
+            {i.label}
+          </label>
+        ))}
+      </div>
+    </div>
+  );
+}

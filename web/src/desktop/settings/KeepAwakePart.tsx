@@ -1,0 +1,257 @@
+import { useEffect, useState } from "react";
+import { Button, DateTimePicker, Icon, Toggle, useToast } from "../../ui";
+import { errorText } from "../../lib/native";
+import { nativeHost, platformOf, platformWord, trayWord, type DesktopHost } from "../host";
+import {
+  daysSummary,
+  keepAwakeStatus,
+  PRESETS,
+  saveSchedule,
+  scheduleId,
+  scheduleRange,
+  type KeepAwakeSettings,
+  type Schedule,
+} from "./keepAwake";
+import { ScheduleEditor } from "./ScheduleEditor";
+import { useKeepAwake } from "./useKeepAwake";
+import "./settings.css";
+
+const HOURS = [1, 2, 4, 8];
+const NEW_SCHEDULE: Schedule = {
+  name: "",
+  days: [0, 1, 2, 3, 4],
+  start: "22:00",
+  end: "07:00",
+  enabled: true,
+};
+
+export interface KeepAwakePartProps {
+  host?: DesktopHost;
+}
+
+/** "Keep this computer awake", with opening at login; desktop shell only. */
+export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
+  const toast = useToast();
+  const { state, busy, now, run } = useKeepAwake(host, (m) => toast(m, { tone: "danger" }));
+  const [loginItem, setLoginItem] = useState<boolean | null>(null);
+  const [editing, setEditing] = useState<Schedule | null>(null);
+  const [until, setUntil] = useState<Date | null>(null);
+  const platform = platformOf(host.userAgent);
+  const word = platformWord(platform);
+  const tray = trayWord(platform);
+
+  useEffect(() => {
+    if (!host.inShell) return;
+    host.invoke("login_item_state").then(
+      (on) => setLoginItem(typeof on === "boolean" ? on : null),
+      () => {},
+    );
+  }, [host]);
+
+  if (!host.inShell || !state) return null;
+  const settings = state.settings;
+  const status = keepAwakeStatus(state, now, word);
+  const once = (untilMs: number | null, off = false) =>
+    void run("keep_awake_once", { until: untilMs, off });
+  const set = (change: Partial<KeepAwakeSettings>) =>
+    void run("keep_awake_set", { settings: { ...settings, ...change } });
+  const schedules = settings.schedules ?? [];
+  const name = (s: Schedule) => s.name || daysSummary(s.days);
+
+  return (
+    <section className="pm-desk-part" aria-labelledby="pm-desk-awake">
+      <h3 id="pm-desk-awake">Keep this {word} awake</h3>
+      <div className="pm-desk-row" data-tone={status.tone}>
+        <Icon name="coffee" size={16} />
+        <div>
+          <div className="pm-desk-row__title">{status.title}</div>
+          <div className="pm-desk-row__detail">{state.error ?? status.detail}</div>
+        </div>
+        {settings.once != null && (
+          <Button variant="secondary" size="sm" disabled={busy} onClick={() => once(null, true)}>
+            Turn off
+          </Button>
+        )}
+      </div>
+
+      <div>
+        <div className="pm-desk-row__title">Keep awake now</div>
+        <div className="pm-desk-row__detail">
+          One time. It goes back to sleeping as usual after.
+        </div>
+        <div className="pm-desk-chips">
+          {HOURS.map((h) => (
+            <Button
+              key={h}
+              variant="secondary"
+              size="sm"
+              disabled={busy}
+              onClick={() => once(Date.now() + h * 3_600_000)}
+            >
+              {h === 1 ? "1 hour" : `${h} hours`}
+            </Button>
+          ))}
+          <Button
+            variant="secondary"
+            size="sm"
+            disabled={busy}
+            onClick={() => setUntil(new Date(Date.now() + 8 * 3_600_000))}
+          >
+            Until…
+          </Button>
+          <Button variant="secondary" size="sm" disabled={busy} onClick={() => once(null)}>
+            Until I turn it off
+          </Button>
+        </div>
+        {until && (
+          <div className="pm-desk-part">
+            <DateTimePicker
+              label="Keep awake until"
+              summary="Stays awake"
+              value={until}
+              min={new Date()}
+              onChange={setUntil}
+            />
+            <div className="pm-desk-row__actions">
+              <Button variant="ghost" size="sm" onClick={() => setUntil(null)}>
+                Cancel
+              </Button>
+              <Button
+                size="sm"
+                disabled={busy || until.getTime() <= Date.now()}
+                onClick={() => {
+                  once(until.getTime());
+                  setUntil(null);
+                }}
+              >
+                Keep awake
+              </Button>
+            </div>
+          </div>
+        )}
+      </div>
+
+      <div className="pm-desk-row">
+        <div className="pm-desk-row__title">Schedules</div>
+        <Button
+          variant="ghost"
+          size="sm"
+          disabled={busy}
+          onClick={() => setEditing({ ...NEW_SCHEDULE })}
+        >
+          Add a schedule
+        </Button>
+      </div>
+      {schedules.length === 0 && !editing && (
+        <>
+          <div className="pm-desk-row__detail">
+            Keep it awake at the same times every week, for agents that work while you&apos;re away.
+          </div>
+          <div className="pm-desk-chips">
+            {PRESETS.map((p) => (
+              <Button
+                key={p.name}
+                variant="secondary"
+                size="sm"
+                disabled={busy}
+                onClick={() => set({ schedules: [{ ...p, id: scheduleId() }] })}
+              >
+                {`${p.name} · ${scheduleRange(p)}`}
+              </Button>
+            ))}
+          </div>
+        </>
+      )}
+      {schedules.map((s) =>
+        editing && editing.id === s.id ? (
+          <ScheduleEditor
+            key={s.id}
+            schedule={editing}
+            disabled={busy}
+            onCancel={() => setEditing(null)}
+            onSave={(edited) => {
+              set({ schedules: saveSchedule(schedules, edited) });
+              setEditing(null);
+            }}
+          />
+        ) : (
+          <div className="pm-desk-row" key={s.id}>
+            <Toggle
+              label={name(s)}
+              detail={`${daysSummary(s.days)} · ${scheduleRange(s)}`}
+              checked={s.enabled}
+              disabled={busy}
+              onChange={(on) =>
+                set({
+                  schedules: schedules.map((x) => (x.id === s.id ? { ...x, enabled: on } : x)),
+                })
+              }
+            />
+            <Button variant="ghost" size="sm" disabled={busy} onClick={() => setEditing(s)}>
+              {`Edit ${name(s)}`}
+            </Button>
+            <Button
+              variant="ghost"
+              size="sm"
+              disabled={busy}
+              onClick={() => set({ schedules: schedules.filter((x) => x.id !== s.id) })}
+            >
+              {`Remove ${name(s)}`}
+            </Button>
+          </div>
+        ),
+      )}
+      {editing && !editing.id && (
+        <ScheduleEditor
+          schedule={editing}
+          disabled={busy}
+          onCancel={() => setEditing(null)}
+          onSave={(edited) => {
+            set({ schedules: saveSchedule(schedules, edited) });
+            setEditing(null);
+          }}
+        />
+      )}
+
+      <div className="pm-desk-row__title">Options</div>
+      <Toggle
+        label={`Keep awake while an agent is working on this ${word}`}
+        detail="Starts when a run starts here and lets go when the last one ends."
+        checked={settings.whileAgents}
+        disabled={busy}
+        onChange={(on) => set({ whileAgents: on })}
+      />
+      <Toggle
+        label="Only while plugged in"
+        detail="On battery it sleeps as usual, so a laptop isn't run down."
+        checked={settings.onlyOnPower}
+        disabled={busy}
+        onChange={(on) => set({ onlyOnPower: on })}
+      />
+      <Toggle
+        label="Keep the display on too"
+        detail={`Off: the screen may turn off while the ${word} stays awake.`}
+        checked={settings.keepDisplay}
+        disabled={busy}
+        onChange={(on) => set({ keepDisplay: on })}
+      />
+      {loginItem !== null && (
+        <Toggle
+          label="Open Pellmora at login"
+          detail={`So schedules carry on after a restart. It opens in the ${tray}, without its window.`}
+          checked={loginItem}
+          onChange={(on) =>
+            host.invoke("login_item_set", { on }).then(
+              (now) => setLoginItem(now === true),
+              (e: unknown) => toast(errorText(e), { tone: "danger" }),
+            )
+          }
+        />
+      )}
+      <p className="pm-desk-note">
+        Keeping awake works while Pellmora is open; closing its window keeps it in the {tray}.
+        {state.platform === "linux" && " On Linux it asks the system through systemd-inhibit."}
+      </p>
+    </section>
+  );
+}

@@ -13,6 +13,10 @@ import { startProgram, withTimeout } from "../session.mjs";
 
 const fakes = resolve(dirname(fileURLToPath(import.meta.url)), "../../fakes");
 
+// A web process that outlives the program briefly would otherwise still be writing its
+// shader cache while the session's folders are removed.
+const quiet = { MESA_SHADER_CACHE_DISABLE: "true" };
+
 async function waitFor(what, check, ms = 15000) {
   const end = Date.now() + ms;
   for (;;) {
@@ -48,7 +52,7 @@ async function handles(app, count) {
 }
 
 test("starts on its own page, says there is no tray and keeps running", async (t) => {
-  const app = await startProgram();
+  const app = await startProgram({ env: quiet });
   t.after(() => app.kill());
 
   await app.waitForPage();
@@ -68,7 +72,7 @@ test("starts on its own page, says there is no tray and keeps running", async (t
 });
 
 test("a page pop-up opens a huddle window beside the main window; reloading closes pop-outs", async (t) => {
-  const app = await startProgram();
+  const app = await startProgram({ env: quiet });
   t.after(() => app.kill());
   const { driver } = app;
 
@@ -121,6 +125,7 @@ test("quitting writes the huddle window's place and ends the sleep inhibitor", a
   const log = join(own, "inhibit.log");
   const app = await startProgram({
     env: {
+      ...quiet,
       XDG_CONFIG_HOME: join(own, "config"),
       PATH: `${fakes}:${process.env.PATH}`,
       PELLMORA_FAKE_INHIBIT_LOG: log,

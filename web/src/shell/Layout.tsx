@@ -168,6 +168,28 @@ export function Layout() {
     return () => stops.forEach((stop) => stop());
   }, [openConversation, openPage]);
 
+  // Room links anywhere in the page: a primary click or Enter opens a room the store knows.
+  // Rooms the viewer has not joined wait for the room browser.
+  useEffect(() => {
+    const activate = (event: Event) => {
+      if (event.defaultPrevented) return;
+      const target = event.target as Element | null;
+      if (target?.closest?.('[contenteditable="true"], input, textarea')) return;
+      const id = target?.closest?.<HTMLElement>("[data-room-id]")?.dataset.roomId;
+      if (!id || !conversations.has(id)) return;
+      event.preventDefault();
+      openConversation(id);
+    };
+    const onClick = (event: MouseEvent) => event.button === 0 && activate(event);
+    const onKey = (event: KeyboardEvent) => event.key === "Enter" && activate(event);
+    document.addEventListener("click", onClick);
+    document.addEventListener("keydown", onKey);
+    return () => {
+      document.removeEventListener("click", onClick);
+      document.removeEventListener("keydown", onKey);
+    };
+  }, [conversations, openConversation]);
+
   const form = sidebarForm(windowWidth, folded);
   const width = dragWidth ?? clampSidebar(storedWidth, windowWidth);
   const narrow = windowWidth < NARROW_WINDOW;

@@ -7,6 +7,7 @@ import {
   COLOR_THEMES,
   applyAppearance,
   followAppearance,
+  installTextSizeKeys,
   isGeneratedThemeCss,
   mix,
   nearestTextScale,
@@ -169,5 +170,29 @@ describe("motion conditions", () => {
     ["screen and (prefers-reduced-motion: reduce)", "reduce", "screen and (min-width: 0px)"],
   ] as const)("%s under %s reads %s", (written, motion, expected) => {
     expect(rewriteCondition(written, motion)).toBe(expected);
+  });
+});
+
+describe("text-size keys", () => {
+  const press = (key: string, mods: KeyboardEventInit = {}) => {
+    const event = new KeyboardEvent("keydown", { key, ctrlKey: true, cancelable: true, ...mods });
+    window.dispatchEvent(event);
+    return event;
+  };
+
+  it("steps within the range, saves, and always prevents the browser's zoom", () => {
+    const stop = installTextSizeKeys(window);
+    expect(press("=").defaultPrevented).toBe(true);
+    expect(readAppearance().textScale).toBe(1.125);
+    saveAppearance({ textScale: 1.5 });
+    expect(press("+").defaultPrevented).toBe(true);
+    expect(readAppearance().textScale).toBe(1.5);
+    press("_");
+    expect(readAppearance().textScale).toBe(1.375);
+    press("0");
+    expect(readAppearance().textScale).toBe(1);
+    expect(press("=", { altKey: true }).defaultPrevented).toBe(false);
+    expect(press("0", { shiftKey: true }).defaultPrevented).toBe(false);
+    stop();
   });
 });

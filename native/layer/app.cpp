@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app_impl.hpp"
 #include "bridge_internal.hpp"
@@ -129,16 +130,23 @@ GObjectPtr<WebKitSettings> make_settings(bool throttled) {
   return settings;
 }
 
+// The scheme outlives nothing: requests after the application has gone find it expired.
 void scheme_cb(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  auto& impl = *static_cast<App::Impl*>(data);
+  auto impl = static_cast<std::weak_ptr<App::Impl>*>(data)->lock();
   try {
-    impl.handle_scheme(request);
+    if (!impl)
+      throw std::runtime_error("the application has ended");
+    impl->handle_scheme(request);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Pellmora: couldn't answer %s: %s\n",
                  webkit_uri_scheme_request_get_uri(request), e.what());
     Error error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, e.what()));
     webkit_uri_scheme_request_finish_error(request, error.get());
   }
+}
+
+void delete_weak_impl_cb(gpointer data) {
+  delete static_cast<std::weak_ptr<App::Impl>*>(data);
 }
 
 WebKitWebView* automation_view_cb(WebKitAutomationSession*, gpointer data) noexcept {
@@ -173,13 +181,12 @@ WebKitWebView* automation_view_cb(WebKitAutomationSession*, gpointer data) noexc
 void automation_started_cb(WebKitWebContext*, WebKitAutomationSession* session,
                            gpointer data) noexcept {
   auto& impl = *static_cast<App::Impl*>(data);
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, kAutomationName);
+  Unique<WebKitApplicationInfo, webkit_application_info_unref> info(webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), kAutomationName);
   unsigned major = 0, minor = 0, micro = 0;
   std::sscanf(impl.context.config.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
-  webkit_application_info_set_version(info, major, minor, micro);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
+  webkit_application_info_set_version(info.get(), major, minor, micro);
+  webkit_automation_session_set_application_info(session, info.get());
   g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view_cb), data);
 }
 
@@ -275,7 +282,8 @@ result<std::unique_ptr<App>> Builder::build(AppContext context) {
   auto manager = make_data_manager(m_state->data_dir, m_state->cache_dir);
   impl->web_context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   WebKitWebContext* web = impl->web_context.get();
-  webkit_web_context_register_uri_scheme(web, kScheme, scheme_cb, impl.get(), nullptr);
+  webkit_web_context_register_uri_scheme(web, kScheme, scheme_cb,
+                                         new std::weak_ptr<App::Impl>(impl), delete_weak_impl_cb);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
@@ -316,6 +324,8 @@ App::~App() {
 }
 
 App::Impl::~Impl() {
+  if (web_context)
+    g_signal_handlers_disconnect_by_data(web_context.get(), this);
   if (cancellable)
     g_cancellable_cancel(cancellable.get());
   if (loop)

@@ -95,6 +95,8 @@ struct Window::Internals {
     if (w.m_link)
       w.m_link->view = nullptr;
     guarded("closing a window", [&] { w.m_app.impl().on_window_destroyed(w); });
+    // The object lives until the loop deletes it; nothing more reaches it meanwhile.
+    w.disconnect();
   }
 
   static gboolean focus_cb(GtkWidget*, GdkEventFocus* focus, gpointer data) noexcept {
@@ -179,7 +181,7 @@ struct Window::Internals {
       Window* created = w.m_options.on_new_window(w, request);
       if (created && created->m_options.popup_of == &request) {
         created->m_options.popup_of = nullptr;
-        answer = GTK_WIDGET(created->m_view);
+        answer = GTK_WIDGET(created->web_view());
       } else if (created) {
         std::fprintf(stderr,
                      "Pellmora: the window %s wasn't built for the page's request, so the "
@@ -284,23 +286,22 @@ Window::Window(App& app, WindowOptions options)
 
 Window::~Window() {
   // Disconnect handlers first so no callback runs during destruction.
+  disconnect();
+  if (m_window && !m_destroyed)
+    gtk_widget_destroy(GTK_WIDGET(gtk_window()));
+}
+
+void Window::disconnect() {
   if (m_link)
     m_link->view = nullptr;
   if (m_view) {
-    if (auto* ucm = webkit_web_view_get_user_content_manager(m_view)) {
+    if (auto* ucm = webkit_web_view_get_user_content_manager(web_view())) {
       g_signal_handlers_disconnect_by_data(ucm, this);
     }
-    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(web_view(), this);
   }
-  if (m_window) {
-    g_signal_handlers_disconnect_by_data(m_window, this);
-    if (!m_destroyed)
-      gtk_widget_destroy(GTK_WIDGET(m_window));
-  }
-  if (m_view)
-    g_object_unref(m_view);
   if (m_window)
-    g_object_unref(m_window);
+    g_signal_handlers_disconnect_by_data(gtk_window(), this);
 }
 
 void Window::open_outside(const std::string& uri) {
@@ -363,11 +364,10 @@ result<Window*> Window::Internals::build(App& app, WindowOptions options) {
   auto ucm = adopt(webkit_user_content_manager_new());
   const std::string source = page_script(impl.key, w->m_label);
   const gchar* own_pages[] = {"app://localhost/*", nullptr};
-  WebKitUserScript* script =
+  Unique<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
-  webkit_user_content_manager_add_script(ucm.get(), script);
-  webkit_user_script_unref(script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr));
+  webkit_user_content_manager_add_script(ucm.get(), script.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm.get(), kMessageHandler,
                                                                          nullptr);
 
@@ -381,12 +381,12 @@ result<Window*> Window::Internals::build(App& app, WindowOptions options) {
             : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.web_context.get(),
                                       "user-content-manager", ucm.get(), "settings", settings,
                                       "is-controlled-by-automation", automated, nullptr));
-  w->m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(view));
-  w->m_window = GTK_WINDOW(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+  w->m_view = ref(WEBKIT_WEB_VIEW(view));
+  w->m_window = ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   w->m_link = std::make_shared<PageLink>();
-  w->m_link->view = w->m_view;
+  w->m_link->view = w->web_view();
 
-  GtkWindow* win = w->m_window;
+  GtkWindow* win = w->gtk_window();
   gtk_window_set_title(win, o.title.c_str());
   if (o.size) {
     gtk_window_set_default_size(win, static_cast<int>(o.size->width),
@@ -413,7 +413,7 @@ result<Window*> Window::Internals::build(App& app, WindowOptions options) {
     }
     gtk_widget_set_app_paintable(GTK_WIDGET(win), TRUE);
     GdkRGBA clear = {0, 0, 0, 0};
-    webkit_web_view_set_background_color(w->m_view, &clear);
+    webkit_web_view_set_background_color(w->web_view(), &clear);
   }
   if (!impl.context.window_icon.rgba.empty())
     w->set_icon(impl.context.window_icon);
@@ -425,7 +425,7 @@ result<Window*> Window::Internals::build(App& app, WindowOptions options) {
   impl.windows.emplace(raw->m_label, std::move(w));
 
   if (!popup) {
-    webkit_web_view_load_uri(raw->m_view, raw->m_options.url.c_str());
+    webkit_web_view_load_uri(raw->web_view(), raw->m_options.url.c_str());
     if (raw->m_options.visible)
       raw->show();
   }
@@ -433,8 +433,8 @@ result<Window*> Window::Internals::build(App& app, WindowOptions options) {
 }
 
 void Window::Internals::connect(Window& w, WebKitUserContentManager* ucm) {
-  auto* win = G_OBJECT(w.m_window);
-  auto* view = G_OBJECT(w.m_view);
+  auto* win = G_OBJECT(w.gtk_window());
+  auto* view = G_OBJECT(w.web_view());
   g_signal_connect(win, "delete-event", G_CALLBACK(delete_cb), &w);
   g_signal_connect(win, "destroy", G_CALLBACK(destroy_cb), &w);
   g_signal_connect(win, "focus-in-event", G_CALLBACK(focus_cb), &w);
@@ -459,32 +459,32 @@ result<Window*> build_window_impl(App& app, WindowOptions options) {
 
 void Window::show() {
   if (!m_destroyed)
-    gtk_widget_show(GTK_WIDGET(m_window));
+    gtk_widget_show(GTK_WIDGET(gtk_window()));
 }
 
 void Window::hide() {
   if (!m_destroyed)
-    gtk_widget_hide(GTK_WIDGET(m_window));
+    gtk_widget_hide(GTK_WIDGET(gtk_window()));
 }
 
 void Window::unminimize() {
   if (!m_destroyed)
-    gtk_window_deiconify(m_window);
+    gtk_window_deiconify(gtk_window());
 }
 
 void Window::set_focus() {
   if (!m_destroyed)
-    gtk_window_present(m_window);
+    gtk_window_present(gtk_window());
 }
 
 void Window::destroy() {
   if (!m_destroyed)
-    gtk_widget_destroy(GTK_WIDGET(m_window));
+    gtk_widget_destroy(GTK_WIDGET(gtk_window()));
 }
 
 void Window::set_title(const std::string& title) {
   if (!m_destroyed)
-    gtk_window_set_title(m_window, title.c_str());
+    gtk_window_set_title(gtk_window(), title.c_str());
 }
 
 void Window::set_icon(const Icon& icon) {
@@ -496,13 +496,13 @@ void Window::set_icon(const Icon& icon) {
   auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(
       bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
       static_cast<int>(icon.height), static_cast<int>(icon.width * 4)));
-  gtk_window_set_icon(m_window, pixbuf.get());
+  gtk_window_set_icon(gtk_window(), pixbuf.get());
 }
 
 void Window::set_size(LogicalSize size) {
   if (m_destroyed)
     return;
-  gtk_window_resize(m_window, static_cast<int>(size.width), static_cast<int>(size.height));
+  gtk_window_resize(gtk_window(), static_cast<int>(size.width), static_cast<int>(size.height));
 }
 
 void Window::set_min_size(LogicalSize size) {
@@ -511,44 +511,44 @@ void Window::set_min_size(LogicalSize size) {
   GdkGeometry geometry{};
   geometry.min_width = static_cast<int>(size.width);
   geometry.min_height = static_cast<int>(size.height);
-  gtk_window_set_geometry_hints(m_window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  gtk_window_set_geometry_hints(gtk_window(), nullptr, &geometry, GDK_HINT_MIN_SIZE);
 }
 
 void Window::set_position(LogicalPosition position) {
   if (m_destroyed)
     return;
-  gtk_window_move(m_window, static_cast<int>(position.x), static_cast<int>(position.y));
+  gtk_window_move(gtk_window(), static_cast<int>(position.x), static_cast<int>(position.y));
 }
 
 void Window::set_always_on_top(bool on) {
   if (!m_destroyed)
-    gtk_window_set_keep_above(m_window, on);
+    gtk_window_set_keep_above(gtk_window(), on);
 }
 
 void Window::set_skip_taskbar(bool skip) {
   if (m_destroyed)
     return;
-  gtk_window_set_skip_taskbar_hint(m_window, skip);
-  gtk_window_set_skip_pager_hint(m_window, skip);
+  gtk_window_set_skip_taskbar_hint(gtk_window(), skip);
+  gtk_window_set_skip_pager_hint(gtk_window(), skip);
 }
 
 void Window::set_resizable(bool resizable) {
   if (!m_destroyed)
-    gtk_window_set_resizable(m_window, resizable);
+    gtk_window_set_resizable(gtk_window(), resizable);
 }
 
 void Window::set_decorations(bool decorations) {
   if (!m_destroyed)
-    gtk_window_set_decorated(m_window, decorations);
+    gtk_window_set_decorated(gtk_window(), decorations);
 }
 
 void Window::set_visible_on_all_workspaces(bool on) {
   if (m_destroyed)
     return;
   if (on) {
-    gtk_window_stick(m_window);
+    gtk_window_stick(gtk_window());
   } else {
-    gtk_window_unstick(m_window);
+    gtk_window_unstick(gtk_window());
   }
 }
 
@@ -556,21 +556,20 @@ result<void> Window::set_ignore_cursor_events(bool ignore) {
   if (m_destroyed)
     return fail("The window is gone.");
   if (ignore) {
-    cairo_region_t* empty = cairo_region_create();
-    gtk_widget_input_shape_combine_region(GTK_WIDGET(m_window), empty);
-    cairo_region_destroy(empty);
+    Unique<cairo_region_t, cairo_region_destroy> empty(cairo_region_create());
+    gtk_widget_input_shape_combine_region(GTK_WIDGET(gtk_window()), empty.get());
   } else {
-    gtk_widget_input_shape_combine_region(GTK_WIDGET(m_window), nullptr);
+    gtk_widget_input_shape_combine_region(GTK_WIDGET(gtk_window()), nullptr);
   }
   return {};
 }
 
 bool Window::is_visible() const {
-  return !m_destroyed && gtk_widget_get_visible(GTK_WIDGET(m_window));
+  return !m_destroyed && gtk_widget_get_visible(GTK_WIDGET(gtk_window()));
 }
 
 bool Window::is_focused() const {
-  return !m_destroyed && gtk_window_is_active(m_window);
+  return !m_destroyed && gtk_window_is_active(gtk_window());
 }
 
 namespace {
@@ -581,49 +580,49 @@ GdkWindowState state_of(GtkWindow* window) {
 } // namespace
 
 bool Window::is_minimized() const {
-  return !m_destroyed && (state_of(m_window) & GDK_WINDOW_STATE_ICONIFIED);
+  return !m_destroyed && (state_of(gtk_window()) & GDK_WINDOW_STATE_ICONIFIED);
 }
 
 bool Window::is_maximized() const {
-  return !m_destroyed && gtk_window_is_maximized(m_window);
+  return !m_destroyed && gtk_window_is_maximized(gtk_window());
 }
 
 bool Window::is_fullscreen() const {
-  return !m_destroyed && (state_of(m_window) & GDK_WINDOW_STATE_FULLSCREEN);
+  return !m_destroyed && (state_of(gtk_window()) & GDK_WINDOW_STATE_FULLSCREEN);
 }
 
 double Window::scale_factor() const {
-  return m_destroyed ? 1.0 : gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+  return m_destroyed ? 1.0 : gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window()));
 }
 
 result<PhysicalPosition> Window::outer_position() const {
   if (m_destroyed)
     return fail("The window is gone.");
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
-  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(m_window))) {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window()));
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(gtk_window()))) {
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk, &frame);
     return PhysicalPosition{frame.x * scale, frame.y * scale};
   }
   int x = 0, y = 0;
-  gtk_window_get_position(m_window, &x, &y);
+  gtk_window_get_position(gtk_window(), &x, &y);
   return PhysicalPosition{x * scale, y * scale};
 }
 
 result<PhysicalSize> Window::inner_size() const {
   if (m_destroyed)
     return fail("The window is gone.");
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window()));
   int width = 0, height = 0;
-  gtk_window_get_size(m_window, &width, &height);
+  gtk_window_get_size(gtk_window(), &width, &height);
   return PhysicalSize{width * scale, height * scale};
 }
 
 result<PhysicalSize> Window::outer_size() const {
   if (m_destroyed)
     return fail("The window is gone.");
-  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(m_window))) {
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window));
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(gtk_window()))) {
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window()));
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk, &frame);
     return PhysicalSize{frame.width * scale, frame.height * scale};
@@ -632,12 +631,12 @@ result<PhysicalSize> Window::outer_size() const {
 }
 
 std::string Window::url() const {
-  const char* uri = m_view ? webkit_web_view_get_uri(m_view) : nullptr;
+  const char* uri = m_view ? webkit_web_view_get_uri(web_view()) : nullptr;
   return uri ? uri : "";
 }
 
 std::string Window::title() const {
-  const char* title = m_view ? webkit_web_view_get_title(m_view) : nullptr;
+  const char* title = m_view ? webkit_web_view_get_title(web_view()) : nullptr;
   return title ? title : "";
 }
 

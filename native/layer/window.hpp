@@ -11,6 +11,7 @@
 
 #include "core/context.hpp"
 #include "core/result.hpp"
+#include "gobject.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkWidget GtkWidget;
@@ -157,8 +158,8 @@ public:
   void evaluate(const std::string& script);
 
   // For plugins that need the toolkit objects.
-  GtkWindow* gtk_window() const { return m_window; }
-  WebKitWebView* web_view() const { return m_view; }
+  GtkWindow* gtk_window() const { return m_window.get(); }
+  WebKitWebView* web_view() const { return m_view.get(); }
 
   struct Internals;
   const std::shared_ptr<PageLink>& link() const { return m_link; }
@@ -169,12 +170,14 @@ private:
   // Keeps the program's own windows on its pages. True when it decided.
   bool decide(WebKitPolicyDecision* decision, int type);
   void open_outside(const std::string& uri);
+  // Stops every signal of the window, its view and its content manager reaching us.
+  void disconnect();
 
   App& m_app;
   std::string m_label;
   WindowOptions m_options;
-  GtkWindow* m_window = nullptr;    // a reference of our own
-  WebKitWebView* m_view = nullptr;  // a reference of our own
+  GObjectPtr<GtkWindow> m_window;
+  GObjectPtr<WebKitWebView> m_view;
   std::shared_ptr<PageLink> m_link; // where channel messages and events go
   PhysicalPosition m_last_position{-1000000, -1000000};
   PhysicalSize m_last_size;

@@ -138,10 +138,7 @@ TEST_F(LayerTest, RemotePageCannotInvokeACommand) {
   RemotePage remote;
   auto* main = open("main");
   auto* outside = open("outside", remote.url("/page.html"));
-  ASSERT_TRUE(run_until([&] {
-    auto r = js(outside, "return window.result !== undefined;");
-    return r && *r == json(true);
-  }));
+  ASSERT_TRUE(until_true(outside->web_view(), "return window.result !== undefined;"));
   expect_refused(eval(outside, "return window.result;"));
   // Events sent to every window never reach a page that isn't the program's.
   app().emit("ping", "secret");

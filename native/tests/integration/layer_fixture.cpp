@@ -227,14 +227,23 @@ bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limi
   return met;
 }
 
-result<json> run_js(WebKitWebView* view, const std::string& body) {
+result<json> run_js(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit) {
   auto wait = std::make_shared<JsWait>();
   webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
                                                  nullptr, js_done_cb,
                                                  new std::shared_ptr<JsWait>(wait));
-  if (!run_until([&] { return wait->done; }))
+  if (!run_until([&] { return wait->done; }, limit))
     return fail("the script didn't finish");
   return wait->value;
+}
+
+bool until_true(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit) {
+  return run_until(
+      [&] {
+        auto answer = run_js(view, body, std::chrono::seconds(2));
+        return answer && *answer == json(true);
+      },
+      limit);
 }
 
 void LayerTest::SetUpTestSuite() {
@@ -318,13 +327,10 @@ layer::Window* LayerTest::open(const std::string& label, const std::string& page
   if (!built)
     return nullptr;
   layer::Window* window = *built;
-  const bool loaded = run_until([&] {
-    auto ready = run_js(
-        window->web_view(),
-        "return document.readyState === 'complete' && location.href !== "
-        "'about:blank' && (window.pageReady === true || !location.href.startsWith('app:'));");
-    return ready && *ready == json(true);
-  });
+  const bool loaded =
+      until_true(window->web_view(),
+                 "return document.readyState === 'complete' && location.href !== 'about:blank' && "
+                 "(window.pageReady === true || !location.href.startsWith('app:'));");
   EXPECT_TRUE(loaded) << "the page in " << label << " didn't load";
   return window;
 }

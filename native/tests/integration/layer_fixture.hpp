@@ -29,8 +29,13 @@ bool run_until(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Runs `body` as an async function in the view's page and answers its JSON value, or the
-// script's error text.
-result<nlohmann::json> run_js(WebKitWebView* view, const std::string& body);
+// script's error text. A script cut short by a navigation never answers: hence the limit.
+result<nlohmann::json> run_js(WebKitWebView* view, const std::string& body,
+                              std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Evaluates `body` again and again until it answers true.
+bool until_true(WebKitWebView* view, const std::string& body,
+                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // An ordinary web server on this machine whose page tries every way into the bridge and
 // leaves what happened in `window.result` (and posts it to its parent frame).

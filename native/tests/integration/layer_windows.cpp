@@ -14,6 +14,11 @@ namespace {
 
 using nlohmann::json;
 
+// Runs a script that navigates: its answer may never come, so none is awaited for long.
+void navigate(layer::Window* window, const std::string& script) {
+  (void)run_js(window->web_view(), script + " return true;", std::chrono::seconds(2));
+}
+
 TEST_F(LayerTest, EventsReachEveryWindowOrOnlyTheirLabel) {
   auto* main = open("main");
   auto* tray = open("tray");
@@ -192,7 +197,7 @@ TEST_F(LayerTest, PageLoadAndTitleHooksFire) {
   eval(w, "document.title = 'New title'; return true;");
   ASSERT_TRUE(run_until([&] { return !titles.empty() && titles.back() == "New title"; }));
   const auto before = loads.size();
-  eval(w, "location.reload(); return true;");
+  navigate(w, "location.reload();");
   ASSERT_TRUE(run_until([&] { return loads.size() > before; }));
 }
 
@@ -200,18 +205,17 @@ TEST_F(LayerTest, ProgramWindowsStayOnTheProgramsPages) {
   RemotePage remote;
   auto* main = open("main");
   // A script sending the page to the web: the page stays, the address opens outside.
-  eval(main, "location.href = '" + remote.url("/away") + "'; return true;");
+  navigate(main, "location.href = '" + remote.url("/away") + "';");
   ASSERT_TRUE(run_until([] { return !opened_urls().empty(); }));
   EXPECT_EQ(opened_urls(), std::vector<std::string>{remote.url("/away")});
   EXPECT_EQ(eval(main, "return location.href + ' ' + window.pageReady;"),
             json("app://localhost/layer.html true"));
   // Schemes that are neither ours nor the web's go nowhere; our own pages load.
-  eval(main, "location.href = 'file:///etc/passwd'; return true;");
-  eval(main, "location.href = 'app://localhost/other.html'; return true;");
-  ASSERT_TRUE(run_until([&] {
-    auto r = js(main, "return location.pathname === '/other.html' && window.pageReady === true;");
-    return r && *r == json(true);
-  }));
+  navigate(main, "location.href = 'file:///etc/passwd';");
+  navigate(main, "location.href = 'app://localhost/other.html';");
+  ASSERT_TRUE(
+      until_true(main->web_view(),
+                 "return location.pathname === '/other.html' && window.pageReady === true;"));
   EXPECT_EQ(main->url(), "app://localhost/other.html");
   EXPECT_EQ(opened_urls().size(), 1u);
   // A frame may still show a web page.

@@ -146,13 +146,15 @@ async function newSession(url, { timeout, ...capabilities }) {
  * options.env             extra environment for the program (and the driver)
  * options.args            launch arguments for the program
  * options.sessionTimeout  how long the session may take to start, in ms (30 s)
+ * options.root            a folder of the caller's for the program's folders, kept afterwards
  */
 export async function startProgram(options = {}) {
   const binary = programBinary();
   if (!existsSync(binary))
     throw new Error(`No program at ${binary}; build it or set PELLMORA_BINARY.`);
 
-  const root = mkdtempSync(join(tmpdir(), "pellmora-webdriver-"));
+  // A caller's root folder is kept, so a later start finds what this one left there.
+  const root = options.root ?? mkdtempSync(join(tmpdir(), "pellmora-webdriver-"));
   const folders = {
     HOME: join(root, "home"),
     XDG_CONFIG_HOME: join(root, "config"),
@@ -205,7 +207,8 @@ export async function startProgram(options = {}) {
   const cleanUp = async () => {
     await stopChild(child);
     await stopProgram(pidFile, exitFile);
-    rmSync(root, { recursive: true, force: true });
+    if (!options.root) rmSync(root, { recursive: true, force: true });
+    else for (const file of ["exit-code", "pid"]) rmSync(join(root, file), { force: true });
   };
 
   let driver;

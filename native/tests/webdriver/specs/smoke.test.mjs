@@ -30,3 +30,21 @@ test("the program starts on its page, answers through the bridge and exits clean
 
   assert.equal(await app.stop(), 0);
 });
+
+test("a session's first window is the main window and new windows come after it", async (t) => {
+  const app = await startProgram();
+  t.after(() => app.kill());
+  await app.waitForPage();
+  const main = await app.driver.getWindowHandle();
+  assert.equal(await app.driver.executeScript("return window.__PELLMORA__.label;"), "main");
+  assert.equal(await app.driver.executeScript("return document.visibilityState;"), "visible");
+
+  await app.driver.switchTo().newWindow("window");
+  const handles = await app.driver.getAllWindowHandles();
+  assert.equal(handles.length, 2);
+  assert.notEqual(await app.driver.getWindowHandle(), main);
+  await app.waitForPage();
+  assert.match(await app.driver.executeScript("return window.__PELLMORA__.label;"), /^automation-/);
+
+  assert.equal(await app.stop(), 0);
+});

@@ -1,5 +1,5 @@
 import { useCallback, useRef, useState } from "react";
-import { ConnectionPill, Icon } from "../ui";
+import { ConnectionPill, Icon, type IconName } from "../ui";
 import { useSession } from "../lib/accounts/session";
 import { serverHost } from "../lib/api/server";
 import { elapsed } from "../lib/dates";
@@ -117,6 +117,20 @@ function SwitcherMenu({
   const shownEntries = findWorkspaces(entries, find);
   const servers = session.directory.map((d) => d.account.server);
   for (const e of entries) if (!servers.includes(e.server)) servers.unshift(e.server);
+  const footer: { icon: IconName; label: string; run: () => void }[] = [
+    {
+      icon: "settings",
+      label: `${open.name} settings & invite`,
+      run: () => openSettings({ tab: "workspace" }),
+    },
+    {
+      icon: "ticket",
+      label: "Join with an invite code",
+      run: () => session.startOnboarding("workspace"),
+    },
+    { icon: "plus", label: "Create a workspace", run: () => session.startOnboarding("workspace") },
+    { icon: "server", label: "Add another server", run: session.addServer },
+  ];
   const choose = (e: SwitcherEntry) => {
     close();
     if (!isCurrent(e, open)) session.switchWorkspace(e.server, e.workspace.id);
@@ -217,50 +231,20 @@ function SwitcherMenu({
         );
       })}
       <div className="pm-ws-menu__footer">
-        <button
-          type="button"
-          role="menuitem"
-          onClick={() => {
-            close();
-            openSettings({ tab: "workspace" });
-          }}
-        >
-          <Icon name="settings" size={14} />
-          {open.name} settings &amp; invite
-        </button>
-        <button
-          type="button"
-          role="menuitem"
-          onClick={() => {
-            close();
-            session.startOnboarding("workspace");
-          }}
-        >
-          <Icon name="ticket" size={14} />
-          Join with an invite code
-        </button>
-        <button
-          type="button"
-          role="menuitem"
-          onClick={() => {
-            close();
-            session.startOnboarding("workspace");
-          }}
-        >
-          <Icon name="plus" size={14} />
-          Create a workspace
-        </button>
-        <button
-          type="button"
-          role="menuitem"
-          onClick={() => {
-            close();
-            session.addServer();
-          }}
-        >
-          <Icon name="server" size={14} />
-          Add another server
-        </button>
+        {footer.map((item) => (
+          <button
+            key={item.label}
+            type="button"
+            role="menuitem"
+            onClick={() => {
+              close();
+              item.run();
+            }}
+          >
+            <Icon name={item.icon} size={14} />
+            {item.label}
+          </button>
+        ))}
       </div>
     </div>
   );

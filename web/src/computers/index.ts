@@ -56,3 +56,5 @@ export {
   type CardState,
   type UpdateNote,
 } from "./start";
+export { ComputersPage, NoAgentsGuide, type ComputersPageProps } from "./ComputersPage";
+export { AddComputerFlow, markSecrets, type AddComputerFlowProps } from "./AddComputerFlow";

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@ std::mutex LayerTest::s_mutex;
 std::map<std::string, int> LayerTest::s_calls;
 std::vector<std::string> LayerTest::s_opened;
 std::vector<std::string> LayerTest::s_events;
+std::vector<std::string> LayerTest::s_other_events;
 std::atomic<int> LayerTest::s_permission_asks{0};
 std::vector<std::chrono::steady_clock::time_point> LayerTest::s_arrivals;
 
@@ -282,8 +284,22 @@ void LayerTest::SetUpTestSuite() {
         case layer::WindowEventKind::Destroyed:
           kind = "destroyed";
           break;
-        default:
+        default: {
+          // Moves, sizes and focus come as the window manager pleases: kept apart.
+          std::string what = window.label() + ":";
+          if (event.kind == layer::WindowEventKind::Moved) {
+            what += "moved " + std::to_string(event.position.x) + "," +
+                    std::to_string(event.position.y);
+          } else if (event.kind == layer::WindowEventKind::Resized) {
+            what += "resized " + std::to_string(event.size.width) + "x" +
+                    std::to_string(event.size.height);
+          } else {
+            what += event.focused ? "focused" : "unfocused";
+          }
+          std::lock_guard lock(s_mutex);
+          s_other_events.push_back(what);
           return;
+        }
         }
         std::lock_guard lock(s_mutex);
         s_events.push_back(window.label() + ":" + kind);
@@ -310,6 +326,7 @@ void LayerTest::SetUp() {
   s_calls.clear();
   s_opened.clear();
   s_events.clear();
+  s_other_events.clear();
   s_permission_asks = 0;
 }
 
@@ -355,6 +372,11 @@ std::vector<std::string> LayerTest::opened_urls() {
 std::vector<std::string> LayerTest::window_events() {
   std::lock_guard lock(s_mutex);
   return s_events;
+}
+
+bool LayerTest::saw_event(const std::string& what) {
+  std::lock_guard lock(s_mutex);
+  return std::find(s_other_events.begin(), s_other_events.end(), what) != s_other_events.end();
 }
 
 } // namespace pellmora::testing

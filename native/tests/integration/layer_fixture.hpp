@@ -70,7 +70,10 @@ protected:
   static layer::App& app() { return *s_app; }
   static int calls(const std::string& command);
   static std::vector<std::string> opened_urls();
+  // Close requests and destructions, in order.
   static std::vector<std::string> window_events();
+  // A move, resize or focus change was reported, e.g. "main:moved 40,60".
+  static bool saw_event(const std::string& what);
   static std::filesystem::path temp_dir() { return s_temp; }
 
 public:
@@ -80,6 +83,7 @@ public:
   static std::map<std::string, int> s_calls;
   static std::vector<std::string> s_opened;
   static std::vector<std::string> s_events;
+  static std::vector<std::string> s_other_events;
   static std::atomic<int> s_permission_asks;
   // When "timed_noop" calls reached the native side.
   static std::vector<std::chrono::steady_clock::time_point> s_arrivals;

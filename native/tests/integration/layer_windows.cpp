@@ -158,11 +158,17 @@ TEST_F(LayerTest, WindowsAnswerQueriesAndChanges) {
   EXPECT_EQ(position->y, 60);
   EXPECT_TRUE(w->outer_size().has_value());
 
+  EXPECT_TRUE(run_until([] { return saw_event("sized:moved 40,60"); }));
+  EXPECT_TRUE(run_until([] { return saw_event("sized:resized 700x500"); }));
+  w->set_position(layer::LogicalPosition{300, 200});
+  EXPECT_TRUE(run_until([] { return saw_event("sized:moved 300,200"); }));
+
   w->set_size(layer::LogicalSize{300, 200}); // below the minimum
   EXPECT_TRUE(run_until([&] {
     auto size = w->inner_size();
     return size && size->width == 380 && size->height == 300;
   }));
+  EXPECT_TRUE(run_until([] { return saw_event("sized:resized 380x300"); }));
 
   w->hide();
   EXPECT_FALSE(w->is_visible());

@@ -1,9 +1,7 @@
 #include "src/lib.hpp"
 
 #include <pthread.h>
-#include <unistd.h>
 
-#include <glib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +12,7 @@
 #include "core/assets.hpp"
 #include "core/context.hpp"
 #include "layer/app.hpp"
-#include "src/events.hpp"
+#include "src/startup.hpp"
 #include "src/paths.hpp"
 
 namespace pellmora {
@@ -55,46 +53,11 @@ AppContext make_context() {
   return std::move(*job.context);
 }
 
-std::string host_name() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0)
-    return "";
-  gchar* valid = g_utf8_make_valid(name, -1);
-  std::string out(valid);
-  g_free(valid);
-  return out;
-}
-
-bool handle_command(layer::Invocation&& call) {
-  if (call.command == "running_bundled") {
-    call.resolve(true);
-    return true;
-  }
-  if (call.command == "local_hostname") {
-    call.resolve(host_name());
-    return true;
-  }
-  return false;
-}
-
-result<void> setup(layer::App& app) {
-  for (const auto& declared : app.context().config.windows) {
-    if (declared.label != "main")
-      continue;
-    auto main = app.build_window(layer::WindowOptions::from(declared));
-    if (!main)
-      return fail(main.error());
-    return {};
-  }
-  std::fprintf(stderr, "Pellmora: the configuration has the main window\n");
-  std::abort();
-}
-
 } // namespace
 
 void run() {
   layer::Builder builder;
-  builder.invoke_handler(handle_command).setup(setup);
+  startup::configure(builder);
   builder.web_storage(paths::data_dir().value_or(""), paths::cache_dir().value_or(""));
 
   auto built = builder.build(make_context());
@@ -103,16 +66,7 @@ void run() {
     std::exit(1);
   }
   layer::App& app = **built;
-  events::set_sink(
-      [&app](const std::string& label, const std::string& event, const nlohmann::json& payload) {
-        if (label.empty()) {
-          app.emit(event, payload);
-        } else {
-          app.emit_to(label, event, payload);
-        }
-      });
-  const int code = app.run();
-  events::set_sink({});
+  const int code = app.run(startup::on_run_event);
   std::fflush(nullptr);
   std::exit(code);
 }

@@ -199,17 +199,7 @@ bool env_is(const char* name, const char* value) {
 
 // Builder
 
-struct Builder::State {
-  std::unique_ptr<ManagedStore> store = std::make_unique<ManagedStore>();
-  std::vector<std::unique_ptr<Plugin>> plugins;
-  SetupHook setup;
-  WindowEventHook window_event;
-  PermissionHook permission;
-  CommandHandler handler;
-  PageSource pages;
-  UrlOpener opener;
-  fs::path data_dir, cache_dir;
-};
+struct Builder::State : AppParts {};
 
 Builder::Builder() : m_state(std::make_unique<State>()) {}
 Builder::Builder(Builder&&) noexcept = default;
@@ -260,15 +250,8 @@ result<std::unique_ptr<App>> Builder::build(AppContext context) {
 
   auto impl = std::make_shared<App::Impl>();
   impl->context = std::move(context);
-  impl->store = std::move(m_state->store);
-  m_state->store = std::make_unique<ManagedStore>();
-  impl->plugins = std::move(m_state->plugins);
-  impl->setup = std::move(m_state->setup);
-  impl->window_event = std::move(m_state->window_event);
-  impl->permission = std::move(m_state->permission);
-  impl->handler = std::move(m_state->handler);
-  impl->pages = std::move(m_state->pages);
-  impl->opener = std::move(m_state->opener);
+  static_cast<AppParts&>(*impl) = std::move(*m_state);
+  *m_state = State();
   try {
     impl->key = random_key();
   } catch (const std::exception& e) {
@@ -279,7 +262,7 @@ result<std::unique_ptr<App>> Builder::build(AppContext context) {
   const char* inspector = std::getenv("WEBKIT_INSPECTOR_SERVER");
   impl->automation = inspector && *inspector && env_is("PELLMORA_WEBDRIVER", "1");
 
-  auto manager = make_data_manager(m_state->data_dir, m_state->cache_dir);
+  auto manager = make_data_manager(impl->data_dir, impl->cache_dir);
   impl->web_context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   WebKitWebContext* web = impl->web_context.get();
   webkit_web_context_register_uri_scheme(web, kScheme, scheme_cb,

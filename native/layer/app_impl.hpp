@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,10 +22,9 @@ struct PageLink {
   void evaluate(const std::string& script) const;
 };
 
-struct App::Impl : std::enable_shared_from_this<App::Impl> {
-  App* app = nullptr;
-  AppContext context;
-  std::unique_ptr<ManagedStore> store;
+// What the builder gathers and the application then keeps.
+struct AppParts {
+  std::unique_ptr<ManagedStore> store = std::make_unique<ManagedStore>();
   std::vector<std::unique_ptr<Plugin>> plugins;
   SetupHook setup;
   WindowEventHook window_event;
@@ -32,6 +32,12 @@ struct App::Impl : std::enable_shared_from_this<App::Impl> {
   CommandHandler handler;
   PageSource pages;
   UrlOpener opener;
+  std::filesystem::path data_dir, cache_dir;
+};
+
+struct App::Impl : AppParts, std::enable_shared_from_this<App::Impl> {
+  App* app = nullptr;
+  AppContext context;
 
   std::string key; // the bridge key of this process's pages
   bool automation = false;

@@ -14,13 +14,7 @@ std::atomic<std::thread::id> g_main_thread{};
 using Job = std::function<void()>;
 
 void run_job(Job& job, const char* where) noexcept {
-  try {
-    job();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Pellmora: %s failed: %s\n", where, e.what());
-  } catch (...) {
-    std::fprintf(stderr, "Pellmora: %s failed\n", where);
-  }
+  guarded(where, job);
 }
 
 gboolean posted_cb(gpointer data) {

@@ -5,6 +5,7 @@
 // Only the main thread touches GTK and WebKit. Other threads reach it through post(),
 // which never waits, so a thread holding a lock can call it safely.
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <future>
@@ -16,6 +17,18 @@
 #include "core/text.hpp"
 
 namespace pellmora::layer {
+
+// Runs `fn` and writes what it throws to standard error as one "Pellmora: <where> failed"
+// line. For code that C calls back: no exception may cross into it.
+template <class F> void guarded(const char* where, F&& fn) noexcept {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Pellmora: %s failed: %s\n", where, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Pellmora: %s failed\n", where);
+  }
+}
 
 // Records the calling thread as the one that owns GTK. The application does this when built.
 void mark_main_thread();

@@ -33,16 +33,6 @@ const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   }
 }
 
-template <class F> void guarded(const char* where, F&& fn) noexcept {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Pellmora: %s failed: %s\n", where, e.what());
-  } catch (...) {
-    std::fprintf(stderr, "Pellmora: %s failed\n", where);
-  }
-}
-
 } // namespace
 
 void PageLink::evaluate(const std::string& script) const {

@@ -1,9 +1,11 @@
 #include "src/huddle_window.hpp"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string_view>
 
@@ -26,6 +28,11 @@ struct Last {
 std::mutex g_last_lock;
 Last g_last;
 std::atomic<std::uint32_t> g_next{1};
+
+// Where each open huddle window was placed, until the user first moves or resizes it: the
+// window system reports that first placement too, and it is no choice of the user's.
+// Main thread only.
+std::map<std::string, Placement, std::less<>> g_placed;
 
 bool is_huddle(const std::string& label) {
   return std::string_view(label).starts_with(kLabelPrefix);
@@ -75,6 +82,11 @@ std::optional<Rect> main_frame(const layer::App& app) {
   return Rect{position->x / scale, position->y / scale, size->width / scale, size->height / scale};
 }
 
+bool same_place(const Placement& placed, const Geometry& now) {
+  return std::abs(placed.x - now.x) < 1 && std::abs(placed.y - now.y) < 1 &&
+         std::abs(placed.width - now.width) < 1 && std::abs(placed.height - now.height) < 1;
+}
+
 void record(layer::Window& window) {
   if (window.is_fullscreen() || window.is_minimized() || window.is_maximized())
     return;
@@ -85,6 +97,11 @@ void record(layer::Window& window) {
     return;
   const Geometry geometry{position->x / scale, position->y / scale, size->width / scale,
                           size->height / scale};
+  if (auto placed = g_placed.find(window.label()); placed != g_placed.end()) {
+    if (same_place(placed->second, geometry))
+      return;
+    g_placed.erase(placed);
+  }
   std::lock_guard lock(g_last_lock);
   g_last.loaded = true;
   g_last.geometry = geometry;
@@ -142,6 +159,7 @@ layer::Window* open(layer::App& app, const layer::NewWindowRequest& request) {
                  built.error().c_str());
     return nullptr;
   }
+  g_placed[(*built)->label()] = at;
   return *built;
 }
 
@@ -155,6 +173,7 @@ void on_window_event(layer::Window& window, const layer::WindowEvent& event) {
     break;
   case layer::WindowEventKind::Destroyed:
     if (is_huddle(label)) {
+      g_placed.erase(label);
       remember();
     } else if (label == kMainLabel) {
       close_all(window.app());
@@ -219,6 +238,7 @@ void reset_for_tests() {
     std::lock_guard lock(g_last_lock);
     g_last = Last{};
   }
+  g_placed.clear();
   g_next.store(1);
 }
 

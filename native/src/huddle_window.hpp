@@ -29,8 +29,9 @@ layer::Window* on_new_window(layer::Window& opener, const layer::NewWindowReques
 // Opens a huddle window for the request; nullptr when it cannot be built.
 layer::Window* open(layer::App& app, const layer::NewWindowRequest& request);
 
-// Called first for every window event: records the huddle window's normal geometry, writes
-// it when a huddle window goes, and closes pop-outs and the overlay with the main window.
+// Called first for every window event: records a huddle window's normal geometry once it
+// differs from where the window was opened, writes the last one when a huddle window goes,
+// and closes pop-outs and the overlay with the main window.
 void on_window_event(layer::Window& window, const layer::WindowEvent& event);
 
 // Writes the last recorded geometry, if there is one; touches nothing otherwise.

@@ -133,6 +133,27 @@ protected:
                                     size->height / scale};
   }
 
+  std::filesystem::path geometry_file() const {
+    return m_dir.path() / "config" / "app.pellmora.desktop" / "huddle-window.json";
+  }
+
+  // Opens a huddle window from the main page, lets it settle and has the page close it;
+  // answers where it was.
+  static std::optional<huddle_window::Placement> open_and_close(layer::App& app) {
+    layer::Window* main = main_window(app);
+    if (!main || !open_popup(main)) {
+      ADD_FAILURE() << "no huddle window opened";
+      return std::nullopt;
+    }
+    layer::Window* huddle = app.window("huddle-1");
+    std::optional<huddle_window::Placement> at;
+    EXPECT_TRUE(run_until([&] { return huddle->is_visible() && (at = placed(huddle)); }));
+    run_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(run_js(main->web_view(), "window.__popup.close()"));
+    EXPECT_TRUE(run_until([&] { return app.window("huddle-1") == nullptr; }));
+    return at;
+  }
+
   TempDir m_dir;
   ScopedEnv m_config{"XDG_CONFIG_HOME", (m_dir.path() / "config").string()};
   ScopedEnv m_data{"XDG_DATA_HOME", (m_dir.path() / "data").string()};
@@ -387,6 +408,22 @@ TEST_F(ShellApp, ClosingTheMainWindowOtherwiseEndsTheProgramAfterTheExitSteps) {
   EXPECT_EQ(saved->y, 150);
   EXPECT_FALSE(alive(inhibitor));
   EXPECT_FALSE(alive(wsl_hold));
+}
+
+TEST_F(ShellApp, AHuddleWindowThatNeverMovedLeavesNoPlaceBehind) {
+  run([&](layer::App& app) { open_and_close(app); });
+  EXPECT_FALSE(std::filesystem::exists(geometry_file()));
+}
+
+TEST_F(ShellApp, AKeptPlaceIsUsedAndWrittenBackUnchanged) {
+  const std::string kept = R"({"x":150.0,"y":130.0,"width":640.0,"height":400.0})";
+  std::filesystem::create_directories(geometry_file().parent_path());
+  std::ofstream(geometry_file()) << kept;
+  run([&](layer::App& app) {
+    const auto window = open_and_close(app);
+    EXPECT_EQ(window, (huddle_window::Placement{150, 130, 640, 400}));
+  });
+  EXPECT_EQ(shell_testing::read(geometry_file()), kept);
 }
 
 TEST_F(ShellApp, ARunWithoutHuddleWindowsLeavesTheGeometryFileAlone) {

@@ -107,14 +107,28 @@ void on_main(std::function<void()> fn) {
   }
 }
 
-// Main thread: the icon follows the latest refresh. Failures to set the picture or the
-// tooltip leave the old ones; a menu that can't be rebuilt leaves the old menu.
-void apply(const Picture& picture, const std::string& text, const Menu& menu) {
+// Main thread: the picture, tooltip and menu from what is stored now, so whichever refresh
+// runs last shows the latest snapshot and status even when refreshes from several threads
+// overlap. Failures to set the picture or the tooltip leave the old ones; a menu that can't
+// be rebuilt leaves the old menu.
+void update_icon(layer::ManagedStore& store) {
   Indicator* indicator = icon().get();
-  if (!indicator)
+  if (!indicator || g_store.load() != &store)
     return;
-  (void)indicator->set_picture(picture);
-  (void)indicator->set_tooltip(text);
+  auto& tray = store.state<TrayState>();
+  Summary summary;
+  GatewayFlags flags;
+  {
+    // The only place that holds two of the record's locks: always snapshot, then local.
+    std::lock_guard snapshot(tray.snapshot_lock);
+    std::lock_guard local(tray.local_lock);
+    summary = summarize(tray.snapshot);
+    flags = gateway_flags(tray.local);
+  }
+  (void)indicator->set_picture(icon_for(summary.kind));
+  (void)indicator->set_tooltip(tooltip(summary));
+  const Menu menu =
+      build_menu(summary, flags, keep_awake_view(store.state<keep_awake::KeepAwake>()));
   if (auto set = indicator->set_menu(menu); !set)
     std::fprintf(stderr, "Pellmora: couldn't rebuild the tray menu: %s\n", set.error().c_str());
 }
@@ -172,22 +186,8 @@ void refresh() {
 }
 
 void refresh(layer::ManagedStore& store) {
-  auto& tray = store.state<TrayState>();
-  Summary summary;
-  GatewayFlags flags;
-  {
-    // The only place that holds two of the record's locks: always snapshot, then local.
-    std::lock_guard snapshot(tray.snapshot_lock);
-    std::lock_guard local(tray.local_lock);
-    summary = summarize(tray.snapshot);
-    flags = gateway_flags(tray.local);
-  }
-  if (g_has_icon.load()) {
-    Menu menu = build_menu(summary, flags, keep_awake_view(store.state<keep_awake::KeepAwake>()));
-    on_main([picture = icon_for(summary.kind), text = tooltip(summary), menu = std::move(menu)] {
-      apply(picture, text, menu);
-    });
-  }
+  if (g_has_icon.load())
+    on_main([&store] { update_icon(store); });
   events::emit_to(kPanelLabel, "tray:state", merged(store));
 }
 

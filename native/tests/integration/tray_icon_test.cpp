@@ -158,15 +158,32 @@ protected:
     return tray.local;
   }
 
+  // Waits until the first gateway status read has been stored and sent to the panel, and
+  // the icon change it posted has been made.
+  static bool first_read_done() {
+    const bool sent_state = run_until([] {
+      for (const auto& e : sent("tray:state"))
+        if (!e.payload["local"].is_null())
+          return true;
+      return false;
+    });
+    return sent_state && run_until([] { return !g_main_context_pending(nullptr); });
+  }
+
+  // The stand-in gateway of a connected computer in a copy that manages the service.
+  void connected_gateway(const std::string& service_status) {
+    m_gateway.install();
+    set_manages_service(true);
+    m_gateway.answer("status", R"({"connections":[{"server":"https://a.example"}]})");
+    m_gateway.answer("service-status", service_status);
+  }
+
   std::shared_ptr<IconLog> m_log = std::make_shared<IconLog>();
   FakeGateway m_gateway;
 };
 
 TEST_F(TrayIcon, InstallShowsTheSnapshotAndTheFirstReadAddsPause) {
-  m_gateway.install();
-  set_manages_service(true);
-  m_gateway.answer("status", R"({"connections":[{"server":"https://a.example"}]})");
-  m_gateway.answer("service-status", R"({"installed":true,"running":true})");
+  connected_gateway(R"({"installed":true,"running":true})");
 
   ASSERT_TRUE(install());
   {
@@ -188,7 +205,7 @@ TEST_F(TrayIcon, InstallShowsTheSnapshotAndTheFirstReadAddsPause) {
 
 TEST_F(TrayIcon, EveryChangeRebuildsPictureTooltipAndMenu) {
   ASSERT_TRUE(install());
-  ASSERT_TRUE(run_until([&] { return local() == json({{"available", false}}); }));
+  ASSERT_TRUE(first_read_done());
 
   tray::tray_set_state(app().store(),
                        {{"signedIn", true}, {"connection", "online"}, {"waiting", 2}});
@@ -233,7 +250,7 @@ TEST_F(TrayIcon, EveryChangeRebuildsPictureTooltipAndMenu) {
 
 TEST_F(TrayIcon, AMenuThatCannotBeRebuiltKeepsTheOldOne) {
   ASSERT_TRUE(install());
-  ASSERT_TRUE(run_until([&] { return local() == json({{"available", false}}); }));
+  ASSERT_TRUE(first_read_done());
   const std::size_t menus = m_log->menus.size();
   const std::size_t states = sent("tray:state").size();
   {
@@ -252,7 +269,8 @@ TEST_F(TrayIcon, AMenuThatCannotBeRebuiltKeepsTheOldOne) {
 TEST_F(TrayIcon, PollReadsOnlyWhileTheGatewayIsThere) {
   // Without the program the first read stores {"available": false} and polls add nothing.
   ASSERT_TRUE(install(20ms));
-  ASSERT_TRUE(run_until([&] { return local() == json({{"available", false}}); }));
+  ASSERT_TRUE(first_read_done());
+  EXPECT_EQ(local(), json({{"available", false}}));
   const std::size_t states = sent("tray:state").size();
   run_until([] { return false; }, 200ms);
   EXPECT_EQ(sent("tray:state").size(), states);
@@ -326,7 +344,7 @@ TEST_F(TrayIcon, PauseFromTheMenuReportsARefusalAndChangesNothing) {
   m_gateway.install();
   set_manages_service(false);
   ASSERT_TRUE(install());
-  ASSERT_TRUE(run_until([&] { return !local().is_null(); }));
+  ASSERT_TRUE(first_read_done());
   const json before = local();
   const std::size_t runs = m_gateway.calls().size();
   StderrFile err;
@@ -346,10 +364,7 @@ TEST_F(TrayIcon, PauseFromTheMenuReportsARefusalAndChangesNothing) {
 }
 
 TEST_F(TrayIcon, PausingTellsEveryWindowTheNewStatus) {
-  m_gateway.install();
-  set_manages_service(true);
-  m_gateway.answer("status", R"({"connections":[{"server":"https://a.example"}]})");
-  m_gateway.answer("service-status", R"({"installed":false,"running":false})");
+  connected_gateway(R"({"installed":false,"running":false})");
   ASSERT_TRUE(install());
   tray::open_panel(app());
   layer::Window* panel = wait_for_page(app().window("tray"));

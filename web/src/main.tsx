@@ -6,6 +6,7 @@ import { ErrorBoundary } from "./app/ErrorBoundary";
 import { inDesktopShell } from "./lib/native";
 import { followAppearance, followStoredTheme, installTextSizeKeys } from "./lib/appearance";
 import { installCodeCopyButtons, installFileDrag, markTitlebar, titlebarMode } from "./app/startup";
+import { syncCloseToTray, unlockSound } from "./desktop";
 
 const html = document.documentElement;
 
@@ -16,6 +17,8 @@ installFileDrag(window, html);
 followStoredTheme();
 followAppearance();
 installTextSizeKeys(window, /mac/i.test(navigator.userAgent));
+unlockSound();
+syncCloseToTray();
 
 const root = document.getElementById("root");
 if (root) {

@@ -1,8 +1,10 @@
 import { SessionProvider, type SessionProviderProps } from "../lib/accounts/session";
 import { ToastProvider } from "../ui";
 import { WorkspaceRoot, type RenderSettings } from "../shell";
+import { desktopNotifier } from "../desktop";
 import { Gate } from "./Gate";
 import { InterimOnboarding, InterimSettings } from "./Interim";
+import "./settingsPages";
 
 const renderSettings: RenderSettings = (target, close) => (
   <InterimSettings target={target} onClose={close} />
@@ -15,7 +17,12 @@ export function App({ store, storage }: Pick<SessionProviderProps, "store" | "st
       <SessionProvider store={store} storage={storage}>
         <Gate
           renderWorkspace={(account, me) => (
-            <WorkspaceRoot account={account} me={me} renderSettings={renderSettings} />
+            <WorkspaceRoot
+              account={account}
+              me={me}
+              notifier={desktopNotifier}
+              renderSettings={renderSettings}
+            />
           )}
           renderOnboarding={() => <InterimOnboarding />}
         />

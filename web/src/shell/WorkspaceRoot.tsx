@@ -3,12 +3,23 @@ import type { Account } from "../lib/accounts/store";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
 import { WorkspaceProvider, type Notifier } from "../lib/live";
-import { onBus, settingsRequestSeen, takePendingSettings, type SettingsTarget } from "./bus";
+import { useTraySync } from "../desktop";
+import {
+  onBus,
+  sendBus,
+  settingsRequestSeen,
+  takePendingSettings,
+  type SettingsTarget,
+} from "./bus";
 import { Layout } from "./Layout";
 import { shellShortcut } from "./shortcuts";
 import "./shell.css";
 
-export type RenderSettings = (target: SettingsTarget, close: () => void) => ReactNode;
+export type RenderSettings = (
+  target: SettingsTarget,
+  close: () => void,
+  navigate: (target: SettingsTarget) => void,
+) => ReactNode;
 
 export interface WorkspaceRootProps {
   account: Account;
@@ -23,15 +34,28 @@ export function WorkspaceRoot({ account, me, notifier, renderSettings }: Workspa
   const session = useSession();
   return (
     <WorkspaceProvider api={session.api!} account={account} me={me} notifier={notifier}>
-      <ShellFrame renderSettings={renderSettings} />
+      <ShellFrame renderSettings={renderSettings} server={account.server} />
     </WorkspaceProvider>
   );
 }
 
-function ShellFrame({ renderSettings }: { renderSettings: RenderSettings }) {
+function ShellFrame({
+  renderSettings,
+  server,
+}: {
+  renderSettings: RenderSettings;
+  server: string;
+}) {
   // A request made before the root mounted (onboarding) is applied once here.
   const [target, setTarget] = useState<SettingsTarget | null>(takePendingSettings);
   const close = useCallback(() => setTarget(null), []);
+  const { switchWorkspace } = useSession();
+  // The tray follows this workspace; what is picked there opens here.
+  useTraySync({
+    openSettings: (t) => setTarget(t as SettingsTarget | null),
+    openConversation: (id) => sendBus("pellmora:open-conversation", { id }),
+    switchWorkspace: (id) => switchWorkspace(server, id),
+  });
   useEffect(() => {
     const stops = [
       onBus<SettingsTarget>("pellmora:open-settings", (t) => {
@@ -54,7 +78,7 @@ function ShellFrame({ renderSettings }: { renderSettings: RenderSettings }) {
   }, [close]);
   return (
     <>
-      {target && renderSettings(target, close)}
+      {target && renderSettings(target, close, setTarget)}
       {/* The layout stays mounted behind Settings so its place is kept. */}
       <div className="pm-shell" hidden={!!target}>
         <Layout />

@@ -1,6 +1,8 @@
 // The rows of the command registry: each reads its arguments in the documented order with
 // the bridge's argument errors, then calls the module that does the work.
 
+#include <stdexcept>
+
 #include "core/text.hpp"
 #include "layer/app.hpp"
 #include "layer/plugins/autostart.hpp"

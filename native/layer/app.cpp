@@ -153,7 +153,7 @@ WebKitWebView* automation_view_cb(WebKitAutomationSession*, gpointer data) noexc
   auto& impl = *static_cast<App::Impl*>(data);
   try {
     const auto& declared = impl.context.config.windows;
-    const std::string main_label = declared.empty() ? "main" : declared.front().label;
+    const std::string main_label = impl.main_label();
     // The session's first browsing context is the program's main window.
     if (!impl.main_handed_out) {
       if (Window* main = impl.app->window(main_label)) {
@@ -429,8 +429,7 @@ int App::run(RunEventHook on_event) {
     }
     // WebDriver drives the main window, so an automated start keeps it shown.
     if (impl.automation) {
-      const auto& declared = impl.context.config.windows;
-      if (Window* main = window(declared.empty() ? "main" : declared.front().label))
+      if (Window* main = window(impl.main_label()))
         main->show();
     }
   });
@@ -462,6 +461,11 @@ int App::run(RunEventHook on_event) {
 }
 
 // Impl
+
+std::string App::Impl::main_label() const {
+  const auto& declared = context.config.windows;
+  return declared.empty() ? "main" : declared.front().label;
+}
 
 Window* App::Impl::find(WebKitWebView* view) const {
   for (const auto& [label, w] : windows) {

@@ -59,6 +59,8 @@ struct App::Impl : AppParts, std::enable_shared_from_this<App::Impl> {
   ~Impl();
 
   Window* find(WebKitWebView* view) const;
+  // The label of the first declared window, "main".
+  std::string main_label() const;
   // The page called through the script message handler.
   void on_message(Window& window, JSCValue* value, WebKitScriptMessageReply* reply);
   // Routes a call to a plugin or the program's handler; rejects what nobody handles.

@@ -191,8 +191,9 @@ struct Window::Internals {
   static void close_cb(WebKitWebView*, gpointer data) noexcept {
     auto& w = *static_cast<Window*>(data);
     guarded("closing a window", [&] {
-      // A WebDriver session closes its windows when it ends: the program then quits.
-      if (w.m_app.automation()) {
+      // A WebDriver session closes its windows when it ends: closing the main window
+      // then quits the program.
+      if (w.m_app.automation() && w.m_label == w.m_app.impl().main_label()) {
         w.m_app.exit(0);
       } else {
         w.destroy();

@@ -94,6 +94,15 @@ function stopChild(child, signal = "SIGTERM") {
   });
 }
 
+// The program's helper processes may still write their caches for a moment after it ends.
+export function removeFolder(path) {
+  try {
+    rmSync(path, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (error) {
+    console.error(`couldn't remove ${path}: ${error.message}`);
+  }
+}
+
 function alive(pid) {
   try {
     process.kill(pid, 0);
@@ -207,7 +216,7 @@ export async function startProgram(options = {}) {
   const cleanUp = async () => {
     await stopChild(child);
     await stopProgram(pidFile, exitFile);
-    if (!options.root) rmSync(root, { recursive: true, force: true });
+    if (!options.root) removeFolder(root);
     else for (const file of ["exit-code", "pid"]) rmSync(join(root, file), { force: true });
   };
 

@@ -1,16 +1,16 @@
 // Web storage lives in the program's data folder and survives a restart.
 
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { startProgram } from "../session.mjs";
+import { removeFolder, startProgram } from "../session.mjs";
 
 test("local storage is kept across restarts in a private folder", async (t) => {
   const root = mkdtempSync(join(tmpdir(), "pellmora-storage-"));
-  t.after(() => rmSync(root, { recursive: true, force: true }));
+  t.after(() => removeFolder(root));
 
   const first = await startProgram({ root });
   t.after(() => first.kill());

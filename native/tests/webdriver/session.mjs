@@ -18,6 +18,7 @@ import {
   mkdirSync,
   mkdtempSync,
   readFileSync,
+  readdirSync,
   rmSync,
   writeFileSync,
 } from "node:fs";
@@ -94,7 +95,40 @@ function stopChild(child, signal = "SIGTERM") {
   });
 }
 
-// The program's helper processes may still write their caches for a moment after it ends.
+// Processes whose environment points at this run's folders: the program's WebKit helpers
+// outlive it for a moment and still write their caches.
+function processesUsing(root) {
+  const marker = `XDG_CACHE_HOME=${join(root, "cache")}`;
+  const found = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
+    try {
+      if (readFileSync(`/proc/${entry}/environ`, "latin1").split("\0").includes(marker)) {
+        found.push(Number(entry));
+      }
+    } catch {
+      // Gone already, or not ours to read.
+    }
+  }
+  return found;
+}
+
+async function waitForHelpers(root) {
+  const end = Date.now() + 10000;
+  let left = processesUsing(root);
+  while (left.length > 0 && Date.now() < end) {
+    await sleep(100);
+    left = processesUsing(root);
+  }
+  for (const pid of left) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+}
+
 export function removeFolder(path) {
   try {
     rmSync(path, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
@@ -216,6 +250,7 @@ export async function startProgram(options = {}) {
   const cleanUp = async () => {
     await stopChild(child);
     await stopProgram(pidFile, exitFile);
+    await waitForHelpers(root);
     if (!options.root) removeFolder(root);
     else for (const file of ["exit-code", "pid"]) rmSync(join(root, file), { force: true });
   };

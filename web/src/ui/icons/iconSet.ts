@@ -24,6 +24,11 @@ export function preloadIcons(): Promise<IconSet> {
   return pending;
 }
 
+/** Resolves once a load that has started is done; tests wait for it before teardown. */
+export function iconsSettled(): Promise<unknown> {
+  return pending ? pending.catch(() => undefined) : Promise.resolve();
+}
+
 function subscribe(fn: () => void) {
   listeners.add(fn);
   return () => listeners.delete(fn);

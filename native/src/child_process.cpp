@@ -93,7 +93,7 @@ result<Pipe> make_pipe() {
   return Pipe{unique_fd(fds[0]), unique_fd(fds[1])};
 }
 
-// The inherited environment with the spec's variables set on top.
+// The inherited environment with the run's own variables set on top.
 std::vector<std::string> child_environment(const Spec& spec) {
   std::map<std::string, std::string> overrides(spec.env.begin(), spec.env.end());
   std::vector<std::string> out;

@@ -8,7 +8,8 @@ import { serveDist } from "./static-server";
 
 export { expect, launchStandin, type Standin, type BridgeStub };
 
-const DIST = resolve(import.meta.dirname, "../dist");
+// PELLMORA_WEB_DIST lets several people build and test side by side.
+const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirname, "../dist"));
 
 interface WorkerFixtures {
   /** Address of the built client. */

@@ -13,10 +13,6 @@ async function signIn(page: Page, standin: Standin) {
   await page.getByRole("button", { name: "Sign in" }).click();
 }
 
-// The workspace root draws its interim Settings until the app mounts SettingsView in its
-// renderSettings; remove this skip once it does.
-test.skip(true, "the app shell does not mount SettingsView yet");
-
 test("opens Settings with Ctrl+, and finds font through settings search", async ({
   page,
   standin,

@@ -91,8 +91,10 @@ test("resizes the sidebar from the keyboard and keeps the width", async ({ page,
 test("theme and text size survive a reload from the first paint", async ({ page, standin }) => {
   await signIn(page, standin);
   await page.keyboard.press("Control+,");
-  const settings = page.getByRole("region", { name: "Settings" });
-  await expect(settings.getByRole("heading", { name: "Appearance", level: 1 })).toBeVisible();
+  const nav = page.getByRole("navigation", { name: "Settings" });
+  await nav.getByRole("button", { name: /^Appearance/ }).click();
+  const settings = page.locator(".pm-settings");
+  await expect(settings.getByRole("heading", { name: "Appearance" }).first()).toBeVisible();
   await settings
     .getByRole("radiogroup", { name: "Colour mode" })
     .getByRole("radio", { name: "Dark" })
@@ -100,7 +102,7 @@ test("theme and text size survive a reload from the first paint", async ({ page,
   await settings.getByRole("radio", { name: "Pine" }).click();
   await page.keyboard.press("Control+=");
   await expect(page.locator("html")).toHaveAttribute("data-color-theme", "pine");
-  await settings.getByRole("button", { name: "Accessibility" }).click();
+  await nav.getByRole("button", { name: /^Accessibility/ }).click();
   await expect(settings.getByText("112.5% · text only, layout stays")).toBeVisible();
 
   // With the page's own script held back, only the boot script can have applied these.

@@ -54,6 +54,17 @@ export class Router {
   }
 }
 
+/** Routes of its own first, then those of the router below. */
+export class Layered extends Router {
+  constructor(private readonly below: Router) {
+    super();
+  }
+
+  override match(method: string, path: string): { handler: Handler; params: Params } | null {
+    return super.match(method, path) ?? this.below.match(method, path);
+  }
+}
+
 const MAX_BODY = 1 << 20;
 
 export async function readBody(req: IncomingMessage): Promise<unknown> {

@@ -2,7 +2,7 @@
 // a thread's follow state; and test controls that change the data the way the real server
 // would and tell the sockets (messages from anyone, any store event, refusing sockets).
 import type { Controls } from "./control.ts";
-import { HttpError, Router, field, text, type Ctx, type Handler, type Params } from "./http.ts";
+import { HttpError, Layered, Router, field, text, type Ctx } from "./http.ts";
 import type { Realtime } from "./realtime.ts";
 import { userForToken } from "./rest.ts";
 import {
@@ -32,16 +32,6 @@ const LISTS = {
 type ListName = keyof typeof LISTS;
 
 /** Tries its own routes first, then the ones it was given. */
-class Layered extends Router {
-  constructor(private readonly below: Router) {
-    super();
-  }
-
-  override match(method: string, path: string): { handler: Handler; params: Params } | null {
-    return super.match(method, path) ?? this.below.match(method, path);
-  }
-}
-
 const isRec = (v: unknown): v is Rec => !!v && typeof v === "object" && !Array.isArray(v);
 const list = (v: unknown): Rec[] => (Array.isArray(v) ? v.filter(isRec) : []);
 

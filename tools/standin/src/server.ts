@@ -2,7 +2,9 @@ import { createServer, type IncomingMessage, type ServerResponse } from "node:ht
 import type { AddressInfo } from "node:net";
 import { controlRoutes, takeFailure, type Controls } from "./control.ts";
 import { HttpError, readBody, sendJson, type Router } from "./http.ts";
+import { gatewayApi, gatewayControl } from "./gateways.ts";
 import { LiveStandin } from "./live.ts";
+import { onboardingApi, onboardingControl } from "./onboarding.ts";
 import { Realtime } from "./realtime.ts";
 import { apiRoutes } from "./rest.ts";
 import { seedState, type State } from "./state.ts";
@@ -53,8 +55,16 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const state = (): State => controls.state;
   const realtime = new Realtime(state);
   const live = new LiveStandin(controls, realtime);
-  const api = live.api(apiRoutes(state, realtime));
-  const control = live.control(controlRoutes(controls, realtime));
+  const api = onboardingApi(
+    controls,
+    realtime,
+    gatewayApi(controls, realtime, live.api(apiRoutes(state, realtime))),
+  );
+  const control = onboardingControl(
+    controls,
+    realtime,
+    gatewayControl(controls, realtime, live.control(controlRoutes(controls, realtime))),
+  );
 
   const dispatch = async (req: IncomingMessage, res: ServerResponse) => {
     const url = new URL(req.url ?? "/", "http://standin");

@@ -1,13 +1,36 @@
-import { SessionProvider, type SessionProviderProps } from "../lib/accounts/session";
+import { SessionProvider, useSession, type SessionProviderProps } from "../lib/accounts/session";
 import { ToastProvider } from "../ui";
 import { WorkspaceRoot, type RenderSettings } from "../shell";
 import { desktopNotifier } from "../desktop";
 import { Gate } from "./Gate";
-import { InterimOnboarding, InterimSettings } from "./Interim";
+import { InterimOnboarding } from "./Interim";
+import { SettingsView } from "../settings";
+import { sendBus } from "../shell/bus";
 import "./settingsPages";
 
-const renderSettings: RenderSettings = (target, close) => (
-  <InterimSettings target={target} onClose={close} />
+function AppSettings({
+  target,
+  close,
+  navigate,
+}: {
+  target: Parameters<RenderSettings>[0];
+  close: () => void;
+  navigate: (target: Parameters<RenderSettings>[0]) => void;
+}) {
+  const session = useSession();
+  return (
+    <SettingsView
+      target={target}
+      onNavigate={navigate}
+      onBack={close}
+      onAddServer={session.addServer}
+      onOpenConversation={(id) => sendBus("pellmora:open-conversation", { id })}
+    />
+  );
+}
+
+const renderSettings: RenderSettings = (target, close, navigate) => (
+  <AppSettings target={target} close={close} navigate={navigate} />
 );
 
 /** The main page: the toast layer, the session, and the gate that decides what shows. */

@@ -19,7 +19,7 @@ test("opens Settings with Ctrl+, and finds font through settings search", async 
   pageProblems,
 }) => {
   await signIn(page, standin);
-  await expect(page.getByRole("heading", { name: "Atlas" })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
   await page.keyboard.press("Control+Comma");
   const nav = page.getByRole("navigation", { name: "Settings" });
   await expect(nav).toBeVisible();

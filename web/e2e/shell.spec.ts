@@ -47,6 +47,8 @@ test("Ctrl+2 switches to the second workspace; Ctrl+3 with two does nothing", as
   standin,
 }) => {
   await signIn(page, standin);
+  // The shortcuts count the workspaces the directory lists, which loads after the workspace.
+  await expect(switcher(page)).toHaveAttribute("title", "Atlas · 2 workspaces");
   await page.keyboard.press("Control+3");
   await expect(switcher(page)).toContainText("Atlas");
   await page.keyboard.press("Control+2");

@@ -6,6 +6,7 @@ import {
   addRoom,
   addUser,
   addWorkspace,
+  gatewayView,
   newToken,
   passwordMatches,
   type MemberRec,
@@ -216,7 +217,7 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
 
   r.on("GET", "/api/members/presence", (ctx) => {
     const at = inWorkspace(state(), ctx);
-    return { online: [...hub.onlineMemberIds(at.ws.id)] };
+    return { onlineMemberIds: [...hub.onlineMemberIds(at.ws.id)], awayMemberIds: [] };
   });
 
   r.on("GET", "/api/conversations", (ctx) => {
@@ -311,9 +312,7 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
   r.on("GET", "/api/gateways", (ctx) => {
     const st = state();
     const at = inWorkspace(st, ctx);
-    return st.gateways
-      .filter((g) => g.workspaceId === at.ws.id)
-      .map(({ workspaceId: _w, ...g }) => g);
+    return st.gateways.filter((g) => g.workspaceId === at.ws.id).map(gatewayView);
   });
 
   for (const path of [

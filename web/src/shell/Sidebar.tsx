@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { Avatar, Icon, IconButton } from "../ui";
 import { hasFeature } from "../lib/api/features";
 import { useWorkspace, type Conversation } from "../lib/live";
@@ -7,6 +7,7 @@ import { MissingFeatureEntry } from "../auth/MissingFeature";
 import { VersionNotice } from "../auth/VersionNotice";
 import { sendBus } from "./bus";
 import { NavItem } from "./NavItem";
+import { useOnlineCount } from "./presence";
 import { conversationCount, countText } from "./tiles";
 import { UserMenu } from "./UserMenu";
 import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
@@ -14,7 +15,7 @@ import { WorkspaceSwitcher, type WorkspaceSwitcherProps } from "./WorkspaceSwitc
 
 export interface SidebarProps {
   rail: boolean;
-  switcher: Omit<WorkspaceSwitcherProps, "rail" | "connection">;
+  switcher: Omit<WorkspaceSwitcherProps, "rail" | "connection" | "online">;
   current: string | null;
   page: PageView | null;
   openConversation(id: string): void;
@@ -30,6 +31,8 @@ const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Con
 export function Sidebar(props: SidebarProps) {
   const { rail, current, page, openConversation } = props;
   const ws = useWorkspace();
+  const peopleIds = useMemo(() => new Set(ws.people.map((p) => p.id)), [ws.people]);
+  const online = useOnlineCount(ws.connection, ws.api.memberPresence, peopleIds);
   const workspace = ws.state.workspace;
   const [moreOpen, setMoreOpen] = useState(() => readStored(SIDEBAR_MORE_KEY) === "open");
   const [archivedOpen, setArchivedOpen] = useState(false);
@@ -90,7 +93,12 @@ export function Sidebar(props: SidebarProps) {
 
   return (
     <aside className="pm-sidebar" aria-label="Sidebar" data-rail={rail ? "1" : undefined}>
-      <WorkspaceSwitcher {...props.switcher} rail={rail} connection={ws.connection} />
+      <WorkspaceSwitcher
+        {...props.switcher}
+        rail={rail}
+        connection={ws.connection}
+        online={online}
+      />
       <div className="pm-sidebar__scroll">
         <nav className="pm-sidebar__nav" aria-label="Views">
           {pageEntry("inbox", { title: rail ? undefined : "Activity · Ctrl+⇧A" })}

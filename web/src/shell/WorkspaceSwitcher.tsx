@@ -22,11 +22,19 @@ export interface WorkspaceSwitcherProps {
   entries: readonly SwitcherEntry[];
   open: OpenWorkspace;
   connection: ConnectionStatus;
+  /** Teammates online while live; null when not known. */
+  online: number | null;
   rail: boolean;
 }
 
 /** The sidebar's header: the open workspace and the menu that switches to another. */
-export function WorkspaceSwitcher({ entries, open, connection, rail }: WorkspaceSwitcherProps) {
+export function WorkspaceSwitcher({
+  entries,
+  open,
+  connection,
+  online,
+  rail,
+}: WorkspaceSwitcherProps) {
   const [shown, setShown] = useState(false);
   const trigger = useRef<HTMLButtonElement>(null);
   const menu = useRef<HTMLDivElement>(null);
@@ -89,6 +97,7 @@ export function WorkspaceSwitcher({ entries, open, connection, rail }: Workspace
       {!rail && (
         <div className="pm-ws-header__status">
           <ConnectionPill state={connection} light />
+          {online !== null && <span className="pm-ws-header__online">{online} online</span>}
           {mentions > 0 && (
             <span className="pm-ws-header__mentions" title="Mentions in your other workspaces">
               @{countText(mentions)}

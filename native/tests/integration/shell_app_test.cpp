@@ -333,7 +333,12 @@ TEST_F(ShellApp, ClosingTheMainWindowHidesItWhileClosingToTheTrayIsOn) {
   run([&](layer::App& app) {
     layer::Window* main = main_window(app);
     ASSERT_NE(main, nullptr);
-    ASSERT_EQ(invoke(main, "tray_set_close_to_tray", {{"on", true}}).value_or(false), nullptr);
+    // The page tells the shell its stored choice when it starts, so the choice is made there:
+    // a command sent before the page's own start-up would be overwritten by it.
+    ASSERT_TRUE(run_js(main->web_view(), "localStorage.setItem('pellmora.closeToTray.v1', 'on')"));
+    webkit_web_view_reload(main->web_view());
+    ASSERT_TRUE(run_until([&] { return app.state<tray::TrayState>().close_to_tray.load(); }))
+        << "the page never turned closing to the tray on";
     gtk_window_close(main->gtk_window());
     EXPECT_TRUE(run_until([&] { return !main->is_visible(); }));
     run_until([] { return false; }, std::chrono::milliseconds(200));

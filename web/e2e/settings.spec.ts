@@ -1,8 +1,10 @@
 // Settings opened from the workspace with Ctrl+, and searched.
+import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 
 const PASSWORD = "standin-password";
+const SCREENS = resolve(import.meta.dirname, "screens");
 
 async function signIn(page: Page, standin: Standin) {
   await page.goto("/");
@@ -40,3 +42,25 @@ test("opens Settings with Ctrl+, and finds font through settings search", async 
   await expect(nav).toBeHidden();
   expect(pageProblems).toEqual([]);
 });
+
+for (const theme of ["light", "dark"] as const) {
+  test(`settings screenshot, ${theme}`, async ({ page, standin, pageProblems }, testInfo) => {
+    await page.setViewportSize({ width: 1200, height: 760 });
+    await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
+    await signIn(page, standin);
+    await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
+    await page.keyboard.press("Control+Comma");
+    const nav = page.getByRole("navigation", { name: "Settings" });
+    await nav.getByRole("button", { name: /^Appearance/ }).click();
+    await expect(page.locator(".pm-settings__crumb")).toContainText("Appearance");
+    expect(pageProblems).toEqual([]);
+    const shot = await page.screenshot({ animations: "disabled" });
+    await testInfo.attach(`settings-${theme}`, { body: shot, contentType: "image/png" });
+    if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
+      await page.screenshot({
+        path: resolve(SCREENS, `settings-${theme}.png`),
+        animations: "disabled",
+      });
+    }
+  });
+}

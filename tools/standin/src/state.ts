@@ -82,8 +82,26 @@ export interface GatewayRec {
   ownerMemberId: string;
   online: boolean;
   lastSeenAt: string | null;
+  connectedAt: string | null;
+  tokenCreatedAt: string | null;
+  /** What the record says: the owner's choice, else what the server infers. */
   alwaysOn: boolean;
+  /** The owner's choice; null while the server decides. */
+  alwaysOnSetting: boolean | null;
   info: Record<string, unknown>;
+  /** SHA-256 of the current computer token; the token itself is never kept. */
+  tokenHash: string | null;
+}
+
+/** A server computer, or a gateway running in a container, is taken to stay on. */
+export function inferredAlwaysOn(g: Pick<GatewayRec, "kind" | "info">): boolean {
+  return g.kind === "server" || g.info?.install === "container" || g.info?.alwaysOn === true;
+}
+
+/** A gateway as the client reads it: no workspace id, no token hash. */
+export function gatewayView(g: GatewayRec) {
+  const { workspaceId: _w, tokenHash: _t, ...rest } = g;
+  return rest;
 }
 
 export interface ServerSettings {
@@ -384,8 +402,12 @@ export function seedState(): State {
     ownerMemberId: aMira.id,
     online: false,
     lastSeenAt: at(-60),
+    connectedAt: null,
+    tokenCreatedAt: at(-24 * 60),
     alwaysOn: false,
+    alwaysOnSetting: null,
     info: { version: "0.6.9", hostname: "mira-laptop", platform: "linux" },
+    tokenHash: null,
   });
 
   const birch = addWorkspace(state, "Birch Studio", "w-birch");

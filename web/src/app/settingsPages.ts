@@ -1,7 +1,7 @@
 // The pages and parts other areas put into the app's Settings, registered once at load.
 import { createElement, type ComponentType } from "react";
 import { AccessibilityPage, AppearancePage, MessagesMediaPage } from "../appearance-settings";
-import { ComputersPage } from "../computers";
+import { ComputersSettingsPage } from "../computers";
 import {
   AboutThisApp,
   AppIconRow,
@@ -23,7 +23,6 @@ const PAGES: [string, ComponentType][] = [
   ["account:messages", MessagesMediaPage],
   ["account:accessibility", AccessibilityPage],
   ["account:notifications", NotificationsPart],
-  ["computers", ComputersPage],
   ["account:device/settings", CloseToTrayRow],
   ["account:device/app-icon", AppIconRow],
   ["account:device/keep-awake", KeepAwakePart],
@@ -31,3 +30,5 @@ const PAGES: [string, ComponentType][] = [
 ];
 
 for (const [key, View] of PAGES) registerSettingsPage(key, own(View));
+// Computers reads the target (opening its add flow) and the layout hint.
+registerSettingsPage("computers", ComputersSettingsPage);

@@ -2,7 +2,9 @@ import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { ClipboardProvider, ToastProvider } from "../ui";
-import { AddComputerFlow, markSecrets } from "./AddComputerFlow";
+import { AddComputerFlow, connectedLine, markSecrets } from "./AddComputerFlow";
+import type { Computer } from "./cards";
+import type { IssuedToken } from "./start";
 
 const TOKEN = "pc_abcdefghijklmnopqrstuv";
 
@@ -13,7 +15,47 @@ describe("markSecrets", () => {
       "X=[[<from claude setup-token>]]",
     ]);
   });
+
+  it("leaves lines alone when there is no token to mark", () => {
+    expect(markSecrets(["npx pellmora-gateway"], "")).toEqual(["npx pellmora-gateway"]);
+  });
 });
+
+describe("connectedLine", () => {
+  it("joins the host, Claude Code and Codex that the computer reported", () => {
+    const g: Computer = {
+      id: "g",
+      name: "Box",
+      info: {
+        hostname: "box-1",
+        claudeCodeVersion: "2.1.0",
+        runtimes: [{ runtime: "codex", version: "0.5.1" }],
+      },
+    };
+    expect(connectedLine(g)).toBe("box-1 · Claude Code 2.1.0 · Codex 0.5.1");
+    expect(connectedLine({ id: "g", name: "Box", info: { hostname: "box-1" } })).toBe("box-1");
+  });
+});
+
+function renderFlow(over: Partial<Parameters<typeof AddComputerFlow>[0]> = {}) {
+  const props = {
+    server: false,
+    defaultName: "",
+    gateway: () => undefined,
+    create: vi.fn(),
+    onCreateAgent: vi.fn(),
+    onClose: vi.fn(),
+    ...over,
+  };
+  const view = render(
+    <ToastProvider>
+      <ClipboardProvider copy={async () => true}>
+        <AddComputerFlow {...props} />
+      </ClipboardProvider>
+    </ToastProvider>,
+  );
+  return { ...view, props };
+}
 
 describe("AddComputerFlow", () => {
   it("creates a token and shows its commands once, storing nothing", async () => {
@@ -23,25 +65,73 @@ describe("AddComputerFlow", () => {
       token: TOKEN,
       commands: [`npx pellmora-gateway connect --token ${TOKEN}`],
     }));
-    render(
-      <ToastProvider>
-        <ClipboardProvider copy={async () => true}>
-          <AddComputerFlow
-            server={false}
-            defaultName=""
-            online={() => false}
-            create={create}
-            onClose={() => {}}
-          />
-        </ClipboardProvider>
-      </ToastProvider>,
+    renderFlow({ create });
+    expect(screen.getByRole("button", { name: "Create token" }).hasAttribute("disabled")).toBe(
+      true,
     );
     await userEvent.type(screen.getByLabelText("Computer name"), "Build box");
     await userEvent.click(screen.getByRole("button", { name: "Create token" }));
     expect(create).toHaveBeenCalledWith("Build box", "computer");
     expect(await screen.findByText(/This token is shown only once/)).toBeTruthy();
+    expect(screen.getByText("Terminal · on that computer")).toBeTruthy();
     expect(screen.getByText(/Waiting for Build box to connect/)).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Create an agent on it" })).toBeNull();
     expect(setItem.mock.calls.some((call) => call.join(" ").includes(TOKEN))).toBe(false);
     expect(window.location.href).not.toContain(TOKEN);
+  });
+
+  it("shows the create failure and keeps the typed name", async () => {
+    renderFlow({
+      defaultName: "Mira's computer",
+      create: vi.fn(async () => Promise.reject(new Error("Only 5 computers per person."))),
+    });
+    await userEvent.click(screen.getByRole("button", { name: "Create token" }));
+    expect((await screen.findByRole("alert")).textContent).toContain(
+      "Only 5 computers per person.",
+    );
+    expect((screen.getByLabelText("Computer name") as HTMLInputElement).value).toBe(
+      "Mira's computer",
+    );
+  });
+
+  it("gives a server computer both Docker ways, and says when it has connected", async () => {
+    const issued: IssuedToken = {
+      gateway: { id: "g2", name: "Build server" },
+      token: TOKEN,
+      commands: [],
+      server: {
+        composeEnv: [`PELLMORA_GATEWAY_TOKEN=${TOKEN}`],
+        compose: ["docker compose up -d"],
+        dockerRun: [`docker run -e PELLMORA_GATEWAY_TOKEN=${TOKEN} pellmora/gateway`],
+      },
+    };
+    let online = false;
+    const gateway = (): Computer => ({
+      id: "g2",
+      name: "Build server",
+      online,
+      alwaysOn: true,
+      info: { hostname: "build-1", claudeCodeVersion: "2.1.0" },
+    });
+    const { rerender, props } = renderFlow({ server: true, issued, gateway });
+    expect(screen.getByText("gateway.env · deploy folder")).toBeTruthy();
+    expect(screen.getByText("Terminal · deploy folder")).toBeTruthy();
+    await userEvent.click(screen.getByRole("tab", { name: "Any machine with Docker" }));
+    expect(screen.getByText("Terminal · on that machine")).toBeTruthy();
+    expect(screen.getByText(TOKEN).className).toContain("secret");
+
+    online = true;
+    rerender(
+      <ToastProvider>
+        <ClipboardProvider copy={async () => true}>
+          <AddComputerFlow {...props} server issued={issued} gateway={gateway} />
+        </ClipboardProvider>
+      </ToastProvider>,
+    );
+    expect(screen.getByText("Build server is connected.")).toBeTruthy();
+    expect(screen.getByText("Always on")).toBeTruthy();
+    expect(screen.getByText("build-1 · Claude Code 2.1.0")).toBeTruthy();
+    await userEvent.click(screen.getByRole("button", { name: "Create an agent on it" }));
+    expect(props.onCreateAgent).toHaveBeenCalledWith("g2");
   });
 });

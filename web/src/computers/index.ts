@@ -45,6 +45,7 @@ export {
 export { readScriptLine, readProbe, scriptErrorText, scriptWarningText } from "./wslLines";
 export type { ScriptLine, ProbeAnswer } from "./wslLines";
 export { readManifest, fetchDesktopDownload, type DesktopDownload } from "./manifest";
+export { DOWNLOAD_BASE } from "./wslFlow";
 export {
   startThisComputer,
   cardState,
@@ -56,5 +57,25 @@ export {
   type CardState,
   type UpdateNote,
 } from "./start";
-export { ComputersPage, NoAgentsGuide, type ComputersPageProps } from "./ComputersPage";
-export { AddComputerFlow, markSecrets, type AddComputerFlowProps } from "./AddComputerFlow";
+export { ComputersPage, ComputersSettingsPage, type ComputersPageProps } from "./ComputersPage";
+export { NoAgentsGuide } from "./NoAgentsGuide";
+export {
+  AddComputerFlow,
+  markSecrets,
+  connectedLine,
+  type AddComputerFlowProps,
+} from "./AddComputerFlow";
+export { ClaudeCodeChooser, type ClaudeCodeChooserProps } from "./ClaudeCodeChooser";
+export {
+  readClaudeReport,
+  chooserView,
+  claudeOptions,
+  needsFullCheck,
+  selectionKey,
+  keySelection,
+  type ClaudeReport,
+  type ClaudeSelection,
+  type ClaudeOption,
+  type WslDistroReport,
+} from "./claudeWhere";
+export { AlwaysOnBadge, AlwaysOnFallbackLine } from "./AlwaysOn";

@@ -103,3 +103,42 @@ describe("WSL wrappers", () => {
     expect(d.handlers.size).toBe(0);
   });
 });
+
+describe("claude-where wrapper", () => {
+  it("answers nothing without calling outside Windows in the shell", async () => {
+    for (const over of [{ userAgent: LINUX }, { inShell: false }]) {
+      const d = deps(over);
+      expect(await createGatewayNative(d).claudeWhere({ quick: true })).toBeNull();
+      expect(d.invoke).not.toHaveBeenCalled();
+    }
+  });
+
+  it("sends the choice and distro, and reads the answer as a report", async () => {
+    const d = deps({ invoke: vi.fn(async () => ({ ok: true, supported: true })) });
+    const native = createGatewayNative(d);
+    expect(
+      await native.claudeWhere({ choose: { where: "wsl", distro: "Ubuntu" }, quick: true }),
+    ).toMatchObject({ supported: true, selected: { where: "windows" } });
+    expect(d.invoke).toHaveBeenCalledWith("gateway_claude_where", {
+      choice: "wsl",
+      distro: "Ubuntu",
+      quick: true,
+    });
+    await native.claudeWhere({ quick: false });
+    expect(d.invoke).toHaveBeenLastCalledWith("gateway_claude_where", {
+      choice: null,
+      distro: null,
+      quick: false,
+    });
+  });
+
+  it("swallows a failed look but throws a failed choice", async () => {
+    const native = createGatewayNative(
+      deps({ invoke: vi.fn(async () => Promise.reject("That isn't a WSL distro name.")) }),
+    );
+    expect(await native.claudeWhere({ quick: true })).toBeNull();
+    await expect(native.claudeWhere({ choose: { where: "windows" }, quick: true })).rejects.toThrow(
+      "That isn't a WSL distro name.",
+    );
+  });
+});

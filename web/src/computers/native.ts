@@ -1,5 +1,6 @@
 // Thin wrappers over the native gateway and WSL commands, with their answers outside the shell.
 import { errorText, inDesktopShell, invoke, listen } from "../lib/native";
+import { readClaudeReport, type ClaudeReport, type ClaudeSelection } from "./claudeWhere";
 import type { LocalGatewayStatus } from "./status";
 import { failedStatus, normaliseGatewayStatus, trimServer, unsupportedStatus } from "./status";
 import { isWindows } from "./thisComputer";
@@ -47,6 +48,14 @@ export interface GatewayNative {
   runWslScript(distro: string, script: string, onLine: ScriptLineHandler): Promise<number>;
   wslKeepAlive(distro: string, action: WslAction): Promise<void>;
   hostname(): Promise<string | null>;
+  /**
+   * Asks where Claude Code is, or sets it with a choice. Null outside Windows in the shell, and
+   * when a plain look fails; a failed choice throws.
+   */
+  claudeWhere(ask: {
+    choose?: "auto" | ClaudeSelection;
+    quick: boolean;
+  }): Promise<ClaudeReport | null>;
   /** True inside the desktop shell under Windows. */
   readonly windowsShell: boolean;
 }
@@ -102,6 +111,20 @@ export function createGatewayNative(deps: NativeDeps = defaultNativeDeps()): Gat
     async wslKeepAlive(distro, action) {
       wslGuard();
       await call(deps, "wsl_keepalive", { distro, action });
+    },
+    async claudeWhere({ choose, quick }) {
+      if (!windowsShell) return null;
+      const choice = choose === undefined ? null : choose === "auto" ? "auto" : choose.where;
+      const distro =
+        typeof choose === "object" && choose.where === "wsl" ? (choose.distro ?? null) : null;
+      try {
+        return readClaudeReport(
+          await call(deps, "gateway_claude_where", { choice, distro, quick }),
+        );
+      } catch (error) {
+        if (choose === undefined) return null;
+        throw error;
+      }
     },
     hostname() {
       if (!host) {

@@ -207,6 +207,19 @@ describe("in a plain browser", () => {
     expect(await browser().notificationsAllowed()).toBe(false);
   });
 
+  it("answers false when the browser refuses to construct a notification", async () => {
+    class PageOnlyNotification {
+      static permission = "granted";
+      constructor() {
+        throw new TypeError(
+          "Illegal constructor. Use ServiceWorkerRegistration.showNotification().",
+        );
+      }
+    }
+    vi.stubGlobal("Notification", PageOnlyNotification);
+    await expect(browser().notify("Pellmora", "Hello")).resolves.toBe(false);
+  });
+
   it("copies the session command instead of opening it", async () => {
     const writeText = vi.fn(() => Promise.resolve());
     vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });

@@ -243,7 +243,13 @@ export class NativeWrappers {
       }
       return true;
     }
-    const shown = new Notification(title, { body, silent: !options.systemSound });
+    let shown: Notification;
+    try {
+      shown = new Notification(title, { body, silent: !options.systemSound });
+    } catch {
+      // Some browsers only show notifications through a service worker.
+      return false;
+    }
     shown.onclick = () => {
       window.focus();
       if (target?.kind === "message") {

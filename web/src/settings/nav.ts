@@ -1,20 +1,12 @@
 // The settings navigation: which entries exist, how they group, which pages merge into one
 // entry, and which entry a settings target opens.
 import type { IconName } from "../ui";
+import type { SettingsTarget as ShellSettingsTarget } from "../shell";
 
-export type SettingsTab = "profile" | "account" | "workspace" | "agents" | "computers";
+export type SettingsTab = ShellSettingsTarget["tab"];
 
-/** What Settings open at. */
-export interface SettingsTarget {
-  tab: SettingsTab;
-  accountPart?: string;
-  accountSection?: "ai-tools";
-  workspaceSection?: string;
-  agentId?: string;
-  agentTab?: string;
-  /** A text to find on the page, or "part:{key}" for a part to scroll to. */
-  find?: string;
-}
+/** Where Settings open; the app shell's own record. */
+export type SettingsTarget = ShellSettingsTarget;
 
 export type NavGroupId = "you" | "workspace" | "services" | "extend" | "oversight";
 export type MetaTone = "count" | "on" | "off" | "warn";

@@ -5,7 +5,9 @@ import { useWorkspace, type Conversation } from "../lib/live";
 import { readStored, SIDEBAR_MORE_KEY, writeStored } from "../lib/storageKeys";
 import { MissingFeatureEntry } from "../auth/MissingFeature";
 import { VersionNotice } from "../auth/VersionNotice";
-import { sendBus } from "./bus";
+import { KeepAwakeBadge, UpdateBanner, useUpdateBannerShown } from "../desktop/settings";
+import { appUpdater } from "./appUpdater";
+import { openSettings, sendBus } from "./bus";
 import { NavItem } from "./NavItem";
 import { useOnlineCount } from "./presence";
 import { conversationCount, countText } from "./tiles";
@@ -31,6 +33,8 @@ const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Con
 export function Sidebar(props: SidebarProps) {
   const { rail, current, page, openConversation } = props;
   const ws = useWorkspace();
+  const updateShown = useUpdateBannerShown();
+  const updater = useMemo(() => appUpdater(), []);
   const peopleIds = useMemo(() => new Set(ws.people.map((p) => p.id)), [ws.people]);
   const online = useOnlineCount(ws.connection, ws.api.memberPresence, peopleIds);
   const workspace = ws.state.workspace;
@@ -230,9 +234,16 @@ export function Sidebar(props: SidebarProps) {
         </section>
       </div>
       <div className="pm-sidebar__foot">
+        {!rail && <UpdateBanner />}
         {!rail && workspace && (
-          <VersionNotice workspace={workspace} isOwner={ws.me?.role === "owner"} />
+          <VersionNotice
+            workspace={workspace}
+            isOwner={ws.me?.role === "owner"}
+            desktopUpdateShown={updateShown}
+            updater={updater}
+          />
         )}
+        <KeepAwakeBadge rail={rail} onOpen={() => openSettings({ tab: "account" })} />
         <div className="pm-sidebar__foot-row">
           <UserMenu rail={rail} />
           {!rail && (

@@ -34,6 +34,8 @@ export interface SettingsTarget {
   agentTab?: string;
   /** A text to find, or "part:{key}" to scroll to. */
   find?: string;
+  /** Computers opens its add-a-computer flow. */
+  addComputer?: boolean;
 }
 
 export function sendBus(name: string, detail?: unknown, win: Window = window): void {

@@ -1,6 +1,7 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Toggle } from "../../ui";
 import { errorText } from "../../lib/native";
+import { SettingsGroup } from "../../settings";
 import { nativeHost, platformOf, trayWord, type DesktopHost } from "../host";
 import { setCloseToTray } from "../index";
 import { readCloseToTray } from "../prefs";
@@ -17,15 +18,20 @@ export function CloseToTrayRow({ host = nativeHost }: DeviceRowProps) {
   if (!host.inShell) return null;
   const tray = trayWord(platform);
   return (
-    <Toggle
-      label={`Keep Pellmora in the ${tray} when you close its window`}
-      detail={`Notifications and the ${tray} panel keep working. Quit from the ${tray} icon's menu.`}
-      checked={on}
-      onChange={(next) => {
-        setOn(next);
-        setCloseToTray(next, host);
-      }}
-    />
+    <SettingsGroup title="Preferences">
+      <div className="pm-desk-item">
+        <Toggle
+          className="pm-desk-item__grow"
+          label={`Keep Pellmora in the ${tray} when you close its window`}
+          detail={`Notifications and the ${tray} panel keep working. Quit from the ${tray} icon's menu.`}
+          checked={on}
+          onChange={(next) => {
+            setOn(next);
+            setCloseToTray(next, host);
+          }}
+        />
+      </div>
+    </SettingsGroup>
   );
 }
 
@@ -47,12 +53,14 @@ function iconDetail(host: DesktopHost): string {
 export function AppIconRow({ host = nativeHost }: DeviceRowProps) {
   const [icon, setIcon] = useState("signal");
   const [error, setError] = useState<string | null>(null);
+  const chosen = useRef(false);
   useEffect(() => {
     if (!host.inShell) return;
     let live = true;
     host.invoke("app_icon").then(
       (name) => {
-        if (live && typeof name === "string") setIcon(name);
+        // A choice made before the answer came wins.
+        if (live && !chosen.current && typeof name === "string") setIcon(name);
       },
       () => {},
     );
@@ -63,6 +71,7 @@ export function AppIconRow({ host = nativeHost }: DeviceRowProps) {
   if (!host.inShell) return null;
   const choose = (name: string) => {
     const before = icon;
+    chosen.current = true;
     setIcon(name);
     setError(null);
     host.invoke("set_app_icon", { name }).catch((e: unknown) => {
@@ -71,28 +80,28 @@ export function AppIconRow({ host = nativeHost }: DeviceRowProps) {
     });
   };
   return (
-    <div className="pm-desk-row">
-      <div>
-        <div className="pm-desk-row__title" id="pm-desk-app-icon">
+    <SettingsGroup>
+      <div className="pm-desk-item pm-desk-item--stack">
+        <div className="pm-desk-item__title" id="pm-desk-app-icon" data-settings-row-title="">
           App icon
         </div>
-        <div className="pm-desk-row__detail">{error ?? iconDetail(host)}</div>
+        <div className="pm-desk-item__detail">{error ?? iconDetail(host)}</div>
+        <div className="pm-desk-icons" role="radiogroup" aria-labelledby="pm-desk-app-icon">
+          {ICONS.map((i) => (
+            <label key={i.name} title={"title" in i ? i.title : i.label}>
+              <input
+                type="radio"
+                name="pm-app-icon"
+                value={i.name}
+                checked={icon === i.name}
+                onChange={() => choose(i.name)}
+              />
+              <img src={`/app-icons/${i.name}.png`} alt="" width={52} height={52} />
+              {i.label}
+            </label>
+          ))}
+        </div>
       </div>
-      <div className="pm-desk-icons" role="radiogroup" aria-labelledby="pm-desk-app-icon">
-        {ICONS.map((i) => (
-          <label key={i.name} title={"title" in i ? i.title : i.label}>
-            <input
-              type="radio"
-              name="pm-app-icon"
-              value={i.name}
-              checked={icon === i.name}
-              onChange={() => choose(i.name)}
-            />
-            <img src={`/app-icons/${i.name}.png`} alt="" width={52} height={52} />
-            {i.label}
-          </label>
-        ))}
-      </div>
-    </div>
+    </SettingsGroup>
   );
 }

@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
-import { Button, DateTimePicker, Icon, Toggle, useToast } from "../../ui";
+import { Button, DateTimePicker, Icon, IconButton, Toggle, useToast } from "../../ui";
 import { errorText } from "../../lib/native";
+import { SettingsGroup } from "../../settings";
 import { nativeHost, platformOf, platformWord, trayWord, type DesktopHost } from "../host";
 import {
   daysSummary,
@@ -36,6 +37,7 @@ export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
   const [loginItem, setLoginItem] = useState<boolean | null>(null);
   const [editing, setEditing] = useState<Schedule | null>(null);
   const [until, setUntil] = useState<Date | null>(null);
+  const [loginBusy, setLoginBusy] = useState(false);
   const platform = platformOf(host.userAgent);
   const word = platformWord(platform);
   const tray = trayWord(platform);
@@ -49,6 +51,17 @@ export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
   }, [host]);
 
   if (!host.inShell || !state) return null;
+  const setLogin = async (on: boolean) => {
+    setLoginBusy(true);
+    try {
+      const answer = await host.invoke("login_item_set", { on });
+      if (typeof answer === "boolean") setLoginItem(answer);
+    } catch (e) {
+      toast(errorText(e), { tone: "danger" });
+    } finally {
+      setLoginBusy(false);
+    }
+  };
   const settings = state.settings;
   const status = keepAwakeStatus(state, now, word);
   const once = (untilMs: number | null, off = false) =>
@@ -58,200 +71,214 @@ export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
   const schedules = settings.schedules ?? [];
   const name = (s: Schedule) => s.name || daysSummary(s.days);
 
+  const saveEdited = (edited: Schedule) => {
+    set({ schedules: saveSchedule(schedules, edited) });
+    setEditing(null);
+  };
+  const editor = (schedule: Schedule) => (
+    <ScheduleEditor
+      key={schedule.id ?? "new"}
+      schedule={schedule}
+      disabled={busy}
+      onCancel={() => setEditing(null)}
+      onSave={saveEdited}
+    />
+  );
+
   return (
-    <section className="pm-desk-part" aria-labelledby="pm-desk-awake">
-      <h3 id="pm-desk-awake">Keep this {word} awake</h3>
-      <div className="pm-desk-row" data-tone={status.tone}>
-        <Icon name="coffee" size={16} />
-        <div>
-          <div className="pm-desk-row__title">{status.title}</div>
-          <div className="pm-desk-row__detail">{state.error ?? status.detail}</div>
-        </div>
-        {settings.once != null && (
-          <Button variant="secondary" size="sm" disabled={busy} onClick={() => once(null, true)}>
-            Turn off
-          </Button>
-        )}
-      </div>
-
-      <div>
-        <div className="pm-desk-row__title">Keep awake now</div>
-        <div className="pm-desk-row__detail">
-          One time. It goes back to sleeping as usual after.
-        </div>
-        <div className="pm-desk-chips">
-          {HOURS.map((h) => (
-            <Button
-              key={h}
-              variant="secondary"
-              size="sm"
-              disabled={busy}
-              onClick={() => once(Date.now() + h * 3_600_000)}
-            >
-              {h === 1 ? "1 hour" : `${h} hours`}
-            </Button>
-          ))}
-          <Button
-            variant="secondary"
-            size="sm"
-            disabled={busy}
-            onClick={() => setUntil(new Date(Date.now() + 8 * 3_600_000))}
-          >
-            Until…
-          </Button>
-          <Button variant="secondary" size="sm" disabled={busy} onClick={() => once(null)}>
-            Until I turn it off
-          </Button>
-        </div>
-        {until && (
-          <div className="pm-desk-part">
-            <DateTimePicker
-              label="Keep awake until"
-              summary="Stays awake"
-              value={until}
-              min={new Date()}
-              onChange={setUntil}
-            />
-            <div className="pm-desk-row__actions">
-              <Button variant="ghost" size="sm" onClick={() => setUntil(null)}>
-                Cancel
-              </Button>
-              <Button
-                size="sm"
-                disabled={busy || until.getTime() <= Date.now()}
-                onClick={() => {
-                  once(until.getTime());
-                  setUntil(null);
-                }}
-              >
-                Keep awake
-              </Button>
-            </div>
+    <div className="pm-desk-part">
+      <SettingsGroup title={`Keep this ${word} awake`}>
+        <div className="pm-desk-item pm-desk-status" data-tone={status.tone} role="status">
+          <Icon name="coffee" size={18} />
+          <div className="pm-desk-item__text">
+            <div className="pm-desk-item__title">{status.title}</div>
+            <div className="pm-desk-item__detail">{state.error ?? status.detail}</div>
           </div>
-        )}
-      </div>
-
-      <div className="pm-desk-row">
-        <div className="pm-desk-row__title">Schedules</div>
-        <Button
-          variant="ghost"
-          size="sm"
-          disabled={busy}
-          onClick={() => setEditing({ ...NEW_SCHEDULE })}
-        >
-          Add a schedule
-        </Button>
-      </div>
-      {schedules.length === 0 && !editing && (
-        <>
-          <div className="pm-desk-row__detail">
-            Keep it awake at the same times every week, for agents that work while you&apos;re away.
+          {settings.once != null && (
+            <Button variant="secondary" size="sm" disabled={busy} onClick={() => once(null, true)}>
+              Turn off
+            </Button>
+          )}
+        </div>
+        <div className="pm-desk-item pm-desk-item--stack">
+          <div className="pm-desk-item__title">Keep awake now</div>
+          <div className="pm-desk-item__detail">
+            One time. It goes back to sleeping as usual after.
           </div>
           <div className="pm-desk-chips">
-            {PRESETS.map((p) => (
+            {HOURS.map((h) => (
               <Button
-                key={p.name}
+                key={h}
                 variant="secondary"
                 size="sm"
                 disabled={busy}
-                onClick={() => set({ schedules: [{ ...p, id: scheduleId() }] })}
+                onClick={() => once(Date.now() + h * 3_600_000)}
               >
-                {`${p.name} · ${scheduleRange(p)}`}
+                {h === 1 ? "1 hour" : `${h} hours`}
               </Button>
             ))}
-          </div>
-        </>
-      )}
-      {schedules.map((s) =>
-        editing && editing.id === s.id ? (
-          <ScheduleEditor
-            key={s.id}
-            schedule={editing}
-            disabled={busy}
-            onCancel={() => setEditing(null)}
-            onSave={(edited) => {
-              set({ schedules: saveSchedule(schedules, edited) });
-              setEditing(null);
-            }}
-          />
-        ) : (
-          <div className="pm-desk-row" key={s.id}>
-            <Toggle
-              label={name(s)}
-              detail={`${daysSummary(s.days)} · ${scheduleRange(s)}`}
-              checked={s.enabled}
-              disabled={busy}
-              onChange={(on) =>
-                set({
-                  schedules: schedules.map((x) => (x.id === s.id ? { ...x, enabled: on } : x)),
-                })
-              }
-            />
-            <Button variant="ghost" size="sm" disabled={busy} onClick={() => setEditing(s)}>
-              {`Edit ${name(s)}`}
-            </Button>
             <Button
-              variant="ghost"
+              variant="secondary"
               size="sm"
               disabled={busy}
-              onClick={() => set({ schedules: schedules.filter((x) => x.id !== s.id) })}
+              aria-expanded={until !== null}
+              onClick={() => setUntil(new Date(Date.now() + 8 * 3_600_000))}
             >
-              {`Remove ${name(s)}`}
+              Until…
+            </Button>
+            <Button variant="secondary" size="sm" disabled={busy} onClick={() => once(null)}>
+              Until I turn it off
             </Button>
           </div>
-        ),
-      )}
-      {editing && !editing.id && (
-        <ScheduleEditor
-          schedule={editing}
-          disabled={busy}
-          onCancel={() => setEditing(null)}
-          onSave={(edited) => {
-            set({ schedules: saveSchedule(schedules, edited) });
-            setEditing(null);
-          }}
-        />
-      )}
+          {until && (
+            <div className="pm-desk-until">
+              <DateTimePicker
+                label="Keep awake until"
+                summary="Stays awake"
+                value={until}
+                min={new Date()}
+                onChange={setUntil}
+              />
+              <div className="pm-desk-chips">
+                <Button variant="ghost" size="sm" onClick={() => setUntil(null)}>
+                  Cancel
+                </Button>
+                <Button
+                  size="sm"
+                  disabled={busy || until.getTime() <= Date.now()}
+                  onClick={() => {
+                    once(until.getTime());
+                    setUntil(null);
+                  }}
+                >
+                  Keep awake
+                </Button>
+              </div>
+            </div>
+          )}
+        </div>
+      </SettingsGroup>
 
-      <div className="pm-desk-row__title">Options</div>
-      <Toggle
-        label={`Keep awake while an agent is working on this ${word}`}
-        detail="Starts when a run starts here and lets go when the last one ends."
-        checked={settings.whileAgents}
-        disabled={busy}
-        onChange={(on) => set({ whileAgents: on })}
-      />
-      <Toggle
-        label="Only while plugged in"
-        detail="On battery it sleeps as usual, so a laptop isn't run down."
-        checked={settings.onlyOnPower}
-        disabled={busy}
-        onChange={(on) => set({ onlyOnPower: on })}
-      />
-      <Toggle
-        label="Keep the display on too"
-        detail={`Off: the screen may turn off while the ${word} stays awake.`}
-        checked={settings.keepDisplay}
-        disabled={busy}
-        onChange={(on) => set({ keepDisplay: on })}
-      />
-      {loginItem !== null && (
-        <Toggle
-          label="Open Pellmora at login"
-          detail={`So schedules carry on after a restart. It opens in the ${tray}, without its window.`}
-          checked={loginItem}
-          onChange={(on) =>
-            host.invoke("login_item_set", { on }).then(
-              (now) => setLoginItem(now === true),
-              (e: unknown) => toast(errorText(e), { tone: "danger" }),
-            )
-          }
-        />
-      )}
+      <SettingsGroup
+        title="Schedules"
+        action={
+          <Button
+            variant="ghost"
+            size="sm"
+            icon="plus"
+            disabled={busy}
+            onClick={() => setEditing({ ...NEW_SCHEDULE })}
+          >
+            Add a schedule
+          </Button>
+        }
+      >
+        {schedules.length === 0 && !editing && (
+          <div className="pm-desk-item pm-desk-item--stack">
+            <div className="pm-desk-item__detail">
+              Keep it awake at the same times every week, for agents that work while you&apos;re
+              away.
+            </div>
+            <div className="pm-desk-chips">
+              {PRESETS.map((p) => (
+                <Button
+                  key={p.name}
+                  variant="secondary"
+                  size="sm"
+                  disabled={busy}
+                  onClick={() => set({ schedules: [{ ...p, id: scheduleId() }] })}
+                >
+                  {`${p.name} · ${scheduleRange(p)}`}
+                </Button>
+              ))}
+            </div>
+          </div>
+        )}
+        {schedules.map((s) =>
+          editing && editing.id === s.id ? (
+            editor(editing)
+          ) : (
+            <div className="pm-desk-item" key={s.id}>
+              <Toggle
+                className="pm-desk-item__grow"
+                label={name(s)}
+                detail={`${daysSummary(s.days)} · ${scheduleRange(s)}`}
+                checked={s.enabled}
+                disabled={busy}
+                onChange={(on) =>
+                  set({
+                    schedules: schedules.map((x) => (x.id === s.id ? { ...x, enabled: on } : x)),
+                  })
+                }
+              />
+              <IconButton
+                icon="pencil"
+                size="sm"
+                label={`Edit ${name(s)}`}
+                disabled={busy}
+                onClick={() => setEditing(s)}
+              />
+              <IconButton
+                icon="trash-2"
+                size="sm"
+                label={`Remove ${name(s)}`}
+                disabled={busy}
+                onClick={() => set({ schedules: schedules.filter((x) => x.id !== s.id) })}
+              />
+            </div>
+          ),
+        )}
+        {editing && !editing.id && editor(editing)}
+      </SettingsGroup>
+
+      <SettingsGroup title="Options">
+        <div className="pm-desk-item">
+          <Toggle
+            className="pm-desk-item__grow"
+            label={`Keep awake while an agent is working on this ${word}`}
+            detail="Starts when a run starts here and lets go when the last one ends."
+            checked={settings.whileAgents}
+            disabled={busy}
+            onChange={(on) => set({ whileAgents: on })}
+          />
+        </div>
+        <div className="pm-desk-item">
+          <Toggle
+            className="pm-desk-item__grow"
+            label="Only while plugged in"
+            detail="On battery it sleeps as usual, so a laptop isn't run down."
+            checked={settings.onlyOnPower}
+            disabled={busy}
+            onChange={(on) => set({ onlyOnPower: on })}
+          />
+        </div>
+        <div className="pm-desk-item">
+          <Toggle
+            className="pm-desk-item__grow"
+            label="Keep the display on too"
+            detail={`Off: the screen may turn off while the ${word} stays awake.`}
+            checked={settings.keepDisplay}
+            disabled={busy}
+            onChange={(on) => set({ keepDisplay: on })}
+          />
+        </div>
+        {loginItem !== null && (
+          <div className="pm-desk-item">
+            <Toggle
+              className="pm-desk-item__grow"
+              label="Open Pellmora at login"
+              detail={`So schedules carry on after a restart. It opens in the ${tray}, without its window.`}
+              checked={loginItem}
+              disabled={loginBusy}
+              onChange={(on) => void setLogin(on)}
+            />
+          </div>
+        )}
+      </SettingsGroup>
       <p className="pm-desk-note">
         Keeping awake works while Pellmora is open; closing its window keeps it in the {tray}.
         {state.platform === "linux" && " On Linux it asks the system through systemd-inhibit."}
       </p>
-    </section>
+    </div>
   );
 }

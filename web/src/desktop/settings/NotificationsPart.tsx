@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { Button, Choices, Toggle } from "../../ui";
 import type { NotificationKind } from "../../lib/live";
+import { SectionHead, SettingsGroup } from "../../settings";
 import { sounds } from "../index";
 import {
   readNotificationsOn,
@@ -54,7 +55,6 @@ export function NotificationsPart({
   const [toasts, setToasts] = useState(readNotificationsOn);
   const [prefs, setPrefs] = useState(readSoundPrefs);
   const [tested, setTested] = useState<null | boolean>(null);
-  const [volume, setVolume] = useState(prefs.volume);
   const place = settingsPlace(wrappers);
   const otherOs = wrappers.platform !== "other";
 
@@ -78,28 +78,32 @@ export function NotificationsPart({
         : "This device doesn't allow Pellmora's notifications.";
 
   return (
-    <section className="pm-desk-part" aria-labelledby="pm-desk-notifications">
-      <h3 id="pm-desk-notifications">Notifications</h3>
-      <p className="pm-desk-part__lead">
-        What Pellmora tells you about on this computer, and how it sounds. Each room&apos;s menu
-        sets what it notifies you about.
-      </p>
-      <Toggle
-        label="Desktop notifications"
-        detail="Mentions, direct messages, threads you follow, and what agents need from you. Each room's menu sets what it notifies you about."
-        checked={toasts}
-        onChange={(on) => {
-          setToasts(on);
-          writeNotificationsOn(on);
-        }}
+    <div className="pm-desk-part">
+      <SectionHead
+        title="Notifications"
+        sub="What Pellmora tells you about on this computer, and how it sounds. Each room's menu sets what it notifies you about."
       />
-      {toasts && (
-        <div className="pm-desk-row">
-          <div>
-            <div className="pm-desk-row__title">Check they show</div>
-            <div className="pm-desk-row__detail">{detail}</div>
-          </div>
-          <div className="pm-desk-row__actions">
+      <SettingsGroup>
+        <div className="pm-desk-item">
+          <Toggle
+            className="pm-desk-item__grow"
+            label="Desktop notifications"
+            detail="Mentions, direct messages, threads you follow, and what agents need from you. Each room's menu sets what it notifies you about."
+            checked={toasts}
+            onChange={(on) => {
+              setToasts(on);
+              writeNotificationsOn(on);
+            }}
+          />
+        </div>
+        {toasts && (
+          <div className="pm-desk-item">
+            <div className="pm-desk-item__text">
+              <div className="pm-desk-item__title">Check they show</div>
+              <div className="pm-desk-item__detail" role="status">
+                {detail}
+              </div>
+            </div>
             <Button variant="secondary" size="sm" onClick={() => void test()}>
               Send a test
             </Button>
@@ -109,45 +113,53 @@ export function NotificationsPart({
               </Button>
             )}
           </div>
+        )}
+      </SettingsGroup>
+      <SettingsGroup>
+        <div className="pm-desk-item">
+          <Toggle
+            className="pm-desk-item__grow"
+            label="Sounds"
+            detail="Pellmora's own sounds, one for each kind below, as loud as other apps' alerts. Quiet while do not disturb (/dnd) is on."
+            checked={prefs.sounds}
+            onChange={(on) => change({ ...prefs, sounds: on })}
+          />
         </div>
-      )}
-      <Toggle
-        label="Sounds"
-        detail="Pellmora's own sounds, one for each kind below, as loud as other apps' alerts. Quiet while do not disturb (/dnd) is on."
-        checked={prefs.sounds}
-        onChange={(on) => change({ ...prefs, sounds: on })}
-      />
-      {prefs.sounds && (
-        <>
-          <label className="pm-desk-row">
-            <span className="pm-desk-row__title">Volume</span>
-            <input
-              type="range"
-              aria-label="Sound volume"
-              min={0.05}
-              max={1}
-              step={0.05}
-              value={volume}
-              onChange={(e) => setVolume(Number(e.target.value))}
-              onPointerUp={() => {
-                change({ ...prefs, volume });
-                void playSound("message", volume);
-              }}
-              onKeyUp={() => change({ ...prefs, volume })}
-            />
-          </label>
-          {SOUND_KINDS.map((kind) => (
-            <KindRow
-              key={kind}
-              kind={kind}
-              prefs={prefs}
-              onChange={change}
-              onPlay={() => void playSound(kind, prefs.volume)}
-            />
-          ))}
-        </>
-      )}
-    </section>
+        {prefs.sounds && (
+          <>
+            <label className="pm-desk-item">
+              <span className="pm-desk-item__title pm-desk-item__grow">Volume</span>
+              <input
+                type="range"
+                className="pm-desk-volume"
+                aria-label="Sound volume"
+                min={0.05}
+                max={1}
+                step={0.05}
+                value={prefs.volume}
+                // Stored on every move, so no way of moving it loses the value; heard on release.
+                onChange={(e) => change({ ...prefs, volume: Number(e.target.value) })}
+                onPointerUp={(e) => void playSound("message", Number(e.currentTarget.value))}
+                onKeyUp={(e) => {
+                  if (/^(Arrow|Page|Home|End)/.test(e.key)) {
+                    void playSound("message", Number(e.currentTarget.value));
+                  }
+                }}
+              />
+            </label>
+            {SOUND_KINDS.map((kind) => (
+              <KindRow
+                key={kind}
+                kind={kind}
+                prefs={prefs}
+                onChange={change}
+                onPlay={() => void playSound(kind, prefs.volume)}
+              />
+            ))}
+          </>
+        )}
+      </SettingsGroup>
+    </div>
   );
 }
 
@@ -173,7 +185,7 @@ function KindRow({
         id === "off" ? prefs.whenFocused : { ...prefs.whenFocused, [kind]: id === "always" },
     });
   return (
-    <div className="pm-desk-kind">
+    <div className="pm-desk-item pm-desk-kind">
       <Button
         variant={kind === "needsYou" ? "agent" : "ghost"}
         size="sm"
@@ -182,9 +194,9 @@ function KindRow({
         data-gold={kind === "needsYou" || undefined}
         onClick={onPlay}
       />
-      <div>
-        <div className="pm-desk-row__title">{title}</div>
-        <div className="pm-desk-row__detail">{detail}</div>
+      <div className="pm-desk-item__text">
+        <div className="pm-desk-item__title">{title}</div>
+        <div className="pm-desk-item__detail">{detail}</div>
       </div>
       <Choices
         legend={`When ${lower} make a sound`}

@@ -27,7 +27,7 @@ export function ScheduleEditor({ schedule, disabled, onCancel, onSave }: Schedul
         : null;
   const canSave = draft.days.length > 0 && !!draft.start && !!draft.end;
   return (
-    <div className="pm-desk-part" role="group" aria-label="Schedule">
+    <div className="pm-desk-item pm-desk-item--stack" role="group" aria-label="Schedule">
       <TextInput
         aria-label="Name"
         placeholder="Name, like Weeknights"
@@ -39,7 +39,7 @@ export function ScheduleEditor({ schedule, disabled, onCancel, onSave }: Schedul
           <button
             key={day}
             type="button"
-            className="pm-btn pm-btn--ghost pm-btn--sm"
+            className="pm-desk-day"
             aria-label={DAY_NAMES[day]}
             aria-pressed={draft.days.includes(day)}
             onClick={() => toggleDay(day)}
@@ -48,7 +48,7 @@ export function ScheduleEditor({ schedule, disabled, onCancel, onSave }: Schedul
           </button>
         ))}
       </div>
-      <div className="pm-desk-row">
+      <div className="pm-desk-chips">
         <TimePicker
           label="From"
           step={30}
@@ -62,8 +62,8 @@ export function ScheduleEditor({ schedule, disabled, onCancel, onSave }: Schedul
           onChange={(t) => setDraft({ ...draft, end: t ?? "" })}
         />
       </div>
-      {hint && <div className="pm-desk-row__detail">{hint}</div>}
-      <div className="pm-desk-row__actions">
+      {hint && <div className="pm-desk-item__detail">{hint}</div>}
+      <div className="pm-desk-chips">
         <Button variant="ghost" size="sm" onClick={onCancel}>
           Cancel
         </Button>

@@ -1,28 +1,47 @@
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { Button, IconButton, Modal, Spinner } from "../../ui";
-import { bannerUpdate, downloadSizes, updates, type Available, type UpdateStore } from "./updates";
+import { relativeTime } from "../../lib/dates";
+import { SettingsGroup, SettingsRow } from "../../settings";
+import {
+  bannerUpdate,
+  downloadSizes,
+  releaseDay,
+  updates,
+  type Available,
+  type UpdateStore,
+} from "./updates";
 import "./settings.css";
 
 export function useUpdates(store: UpdateStore = updates) {
   return useSyncExternalStore(store.subscribe, store.getSnapshot, store.getSnapshot);
 }
 
+/** Whether the update banner is showing, for the notices it takes the place of. */
+export function useUpdateBannerShown(store: UpdateStore = updates): boolean {
+  return bannerUpdate(useUpdates(store)) !== null;
+}
+
 function Bar({ downloaded, total }: { downloaded: number; total: number | null }) {
   const width = total ? Math.min(100, (downloaded / total) * 100) : 35;
   return (
-    <div className="pm-desk-bar" role="progressbar" aria-label="Download">
+    <span
+      className="pm-desk-bar"
+      role="progressbar"
+      aria-label="Download"
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={total ? Math.round(width) : undefined}
+    >
       <span style={{ width: `${width}%` }} />
-    </div>
+    </span>
   );
 }
 
 function ReleaseNotes({ update, onClose }: { update: Available; onClose(): void }) {
-  const date = update.date ? new Date(update.date.replace(/ .*$/, "")) : null;
+  const released = releaseDay(update.date);
   return (
     <Modal header={`What's new in Pellmora ${update.version}`} onClose={onClose} width={520}>
-      {date && !Number.isNaN(date.getTime()) && (
-        <p className="pm-desk-row__detail">Released {date.toLocaleDateString()}</p>
-      )}
+      {released && <p className="pm-desk-item__detail">Released {released}</p>}
       <div style={{ whiteSpace: "pre-wrap" }}>{update.notes}</div>
     </Modal>
   );
@@ -49,15 +68,15 @@ export function UpdateBanner({ store = updates }: UpdateViewProps) {
           ? s.message
           : `You have ${update.current}.`;
   return (
-    <div className="pm-desk-part" role="status">
-      <div className="pm-desk-row__title">
+    <div className="pm-desk-banner" role="status">
+      <div className="pm-desk-item__title">
         {s.phase === "ready"
           ? `Pellmora ${update.version} is installed`
           : `Pellmora ${update.version} is ready`}
       </div>
-      <div className="pm-desk-row__detail">{detail}</div>
+      <div className="pm-desk-item__detail">{detail}</div>
       {s.phase === "downloading" && <Bar downloaded={s.downloaded} total={s.total} />}
-      <div className="pm-desk-row__actions">
+      <div className="pm-desk-chips">
         {s.phase === "ready" ? (
           <Button size="sm" onClick={() => void store.restart()}>
             Restart to update
@@ -90,14 +109,6 @@ export function UpdateBanner({ store = updates }: UpdateViewProps) {
   );
 }
 
-function relative(ms: number, now: number): string {
-  const minutes = Math.round((now - ms) / 60_000);
-  if (minutes < 1) return "just now";
-  if (minutes < 60) return `${minutes} min ago`;
-  const hours = Math.round(minutes / 60);
-  return hours < 24 ? `${hours} h ago` : `${Math.round(hours / 24)} d ago`;
-}
-
 /** "About this app" in the "Signed in" part; desktop shell only. */
 export function AboutThisApp({ store = updates }: UpdateViewProps) {
   const state = useUpdates(store);
@@ -109,7 +120,7 @@ export function AboutThisApp({ store = updates }: UpdateViewProps) {
   }
   const version = state.setup?.version ?? "";
   const channel = state.setup?.channel === "custom" ? "Custom update channel" : "Stable channel";
-  const checked = state.checkedAt ? ` · checked ${relative(state.checkedAt, Date.now())}` : "";
+  const checked = state.checkedAt ? ` · checked ${relativeTime(state.checkedAt)}` : "";
   const update = "update" in s ? s.update : undefined;
   let detail: React.ReactNode;
   switch (s.phase) {
@@ -143,54 +154,53 @@ export function AboutThisApp({ store = updates }: UpdateViewProps) {
     default:
       detail = "Not checked yet.";
   }
+  const actions = (
+    <>
+      {update?.notes && (
+        <Button variant="ghost" size="sm" onClick={() => setNotes(update)}>
+          Release notes
+        </Button>
+      )}
+      {s.phase === "ready" ? (
+        <Button size="sm" onClick={() => void store.restart()}>
+          Restart to update
+        </Button>
+      ) : s.phase === "error" && s.update ? (
+        <Button size="sm" onClick={() => void store.install()}>
+          Try again
+        </Button>
+      ) : s.phase === "available" ? (
+        <Button size="sm" onClick={() => void store.install()}>
+          {`Update to ${s.update.version}`}
+        </Button>
+      ) : (
+        <Button
+          variant="secondary"
+          size="sm"
+          disabled={s.phase === "checking" || s.phase === "downloading"}
+          onClick={() => void store.check()}
+        >
+          Check for updates
+        </Button>
+      )}
+    </>
+  );
   return (
-    <div className="pm-desk-part">
-      <div className="pm-desk-row">
-        <div>
-          <div className="pm-desk-row__title">{`Pellmora ${version}`}</div>
-          <div className="pm-desk-row__detail">
-            {s.phase === "off" ? s.reason : `${channel}${checked}`}
-          </div>
-        </div>
-      </div>
+    <SettingsGroup title="About this app">
+      <SettingsRow
+        icon="info"
+        title={version ? `Pellmora ${version}` : "Pellmora"}
+        detail={s.phase === "off" ? s.reason : `${channel}${checked}`}
+      />
       {s.phase !== "off" && (
-        <div className="pm-desk-row">
-          <div>
-            <div className="pm-desk-row__title">Updates</div>
-            <div className="pm-desk-row__detail">{detail}</div>
-          </div>
-          <div className="pm-desk-row__actions">
-            {update?.notes && (
-              <Button variant="ghost" size="sm" onClick={() => setNotes(update)}>
-                Release notes
-              </Button>
-            )}
-            {s.phase === "ready" ? (
-              <Button size="sm" onClick={() => void store.restart()}>
-                Restart to update
-              </Button>
-            ) : s.phase === "error" && s.update ? (
-              <Button size="sm" onClick={() => void store.install()}>
-                Try again
-              </Button>
-            ) : s.phase === "available" ? (
-              <Button size="sm" onClick={() => void store.install()}>
-                {`Update to ${s.update.version}`}
-              </Button>
-            ) : (
-              <Button
-                variant="secondary"
-                size="sm"
-                disabled={s.phase === "checking" || s.phase === "downloading"}
-                onClick={() => void store.check()}
-              >
-                Check for updates
-              </Button>
-            )}
-          </div>
-        </div>
+        <SettingsRow
+          icon="download"
+          title="Updates"
+          detail={<span className="pm-desk-update">{detail}</span>}
+          trailing={<span className="pm-desk-chips">{actions}</span>}
+        />
       )}
       {notes && <ReleaseNotes update={notes} onClose={() => setNotes(null)} />}
-    </div>
+    </SettingsGroup>
   );
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeHost } from "../testing";
-import { bannerUpdate, downloadSizes, UpdateStore, type Available } from "./updates";
+import { bannerUpdate, downloadSizes, releaseDay, UpdateStore, type Available } from "./updates";
 
 const UPDATE: Available = { version: "0.7.0", current: "0.6.9", notes: "New", date: null };
 const SETUP = { version: "0.6.9", channel: "stable", development: false, unattended: false };
@@ -147,6 +147,75 @@ describe("UpdateStore", () => {
     t.store.dismiss("0.7.0");
     expect(bannerUpdate(t.store.getSnapshot())).toBeNull();
   });
+  it("looks for the update again before trying a failed install again", async () => {
+    const t = setup();
+    const newer = { ...UPDATE, version: "0.7.1" };
+    t.host.answers.set("update_check", () => UPDATE);
+    t.host.answers.set("update_install", () => {
+      throw new Error("Couldn't reach the update server. Check your connection and try again.");
+    });
+    await t.store.check();
+    await t.store.install();
+    expect(t.phase()).toBe("error");
+
+    // The shell has dropped the update it kept, so "Try again" checks before it installs.
+    t.host.answers.set("update_check", () => newer);
+    t.host.answers.set("update_install", () => null);
+    t.host.calls.length = 0;
+    await t.store.install();
+    expect(t.host.calls.map((c) => c.cmd)).toEqual(["update_check", "update_install"]);
+    expect(t.store.getSnapshot().status).toEqual({ phase: "ready", update: newer });
+
+    // A retry whose check finds nothing any more ends at "latest", without installing.
+    const u = setup();
+    u.host.answers.set("update_check", () => UPDATE);
+    u.host.answers.set("update_install", () => {
+      throw new Error("The update didn't go through: disk full");
+    });
+    await u.store.check();
+    await u.store.install();
+    u.host.answers.set("update_check", () => null);
+    u.host.calls.length = 0;
+    await u.store.install();
+    expect(u.host.calls.map((c) => c.cmd)).toEqual(["update_check"]);
+    expect(u.phase()).toBe("latest");
+  });
+
+  it("runs one check at a time and lets an install started meanwhile keep its phase", async () => {
+    const t = setup();
+    let answer: (a: Available | null) => void = () => {};
+    t.host.answers.set("update_check", () => new Promise((r) => (answer = r)));
+    const quiet = t.store.check(true);
+    const visible = t.store.check();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.phase()).toBe("checking");
+    expect(t.host.calls.filter((c) => c.cmd === "update_check")).toHaveLength(1);
+    answer(UPDATE);
+    await Promise.all([quiet, visible]);
+    expect(t.phase()).toBe("available");
+
+    let finish: () => void = () => {};
+    t.host.answers.set("update_install", () => new Promise<void>((r) => (finish = r)));
+    const late = t.store.check(true);
+    const installing = t.store.install();
+    answer(null);
+    await late;
+    expect(t.phase()).toBe("downloading");
+    finish();
+    await installing;
+    expect(t.phase()).toBe("ready");
+  });
+});
+
+describe("releaseDay", () => {
+  it.each([
+    ["2025-03-14 9:26:53.0 +00:00:00", "March 14, 2025"],
+    ["2026-01-01 0:00:00.0 +14:00:00", "January 1, 2026"],
+    [null, null],
+    ["soon", null],
+  ])("%s reads %s, whatever this computer's zone", (date, text) =>
+    expect(releaseDay(date, "en-US")).toBe(text),
+  );
 });
 
 describe("downloadSizes", () => {

@@ -1,5 +1,6 @@
 // The desktop update state, one per page: asks the shell about updates, downloads and
 // restarts, and checks quietly in the background.
+import { defaultLocale, formatWith } from "../../lib/dates";
 import { Channel, errorText } from "../../lib/native";
 import { nativeHost, type DesktopHost } from "../host";
 
@@ -52,6 +53,7 @@ export class UpdateStore {
   private listeners = new Set<() => void>();
   private setupAnswer: Promise<UpdateSetup | null> | null = null;
   private background = false;
+  private checking: Promise<void> | null = null;
 
   constructor(
     private readonly host: DesktopHost = nativeHost,
@@ -104,34 +106,66 @@ export class UpdateStore {
     return this.setupAnswer;
   };
 
-  check = async (quiet = false): Promise<void> => {
-    const setup = await this.setup();
-    if (!setup || setup.development) return;
-    const phase = this.state.status.phase;
-    if (phase === "checking" || phase === "downloading" || phase === "ready" || phase === "off") {
-      return;
+  check = (quiet = false): Promise<void> => {
+    // One check at a time; a visible one joining a quiet one still shows "checking".
+    if (this.checking) {
+      if (!quiet && !this.busy()) this.status({ phase: "checking" });
+      return this.checking;
     }
+    this.checking = this.runCheck(quiet).finally(() => (this.checking = null));
+    return this.checking;
+  };
+
+  private async runCheck(quiet: boolean): Promise<void> {
+    const setup = await this.setup();
+    if (!setup || setup.development || this.busy()) return;
     if (!quiet) this.status({ phase: "checking" });
     try {
       const found = (await this.host.invoke("update_check")) as Available | null;
+      // An install the user started meanwhile keeps its own phase.
+      if (this.busy()) return this.set({ checkedAt: this.now() });
       this.set({
         status: found ? { phase: "available", update: found } : { phase: "latest" },
         checkedAt: this.now(),
       });
     } catch (error) {
-      const show = !quiet || this.state.status.phase === "idle";
+      const phase = this.phase();
+      const show = !this.busy() && (!quiet || phase === "idle" || phase === "checking");
       this.set({
         ...(show ? { status: { phase: "error", message: errorText(error) } } : {}),
         checkedAt: this.now(),
       });
     }
-  };
+  }
+
+  /** Downloading, ready or off: no check starts, and none lands. */
+  private busy(): boolean {
+    const phase = this.phase();
+    return phase === "downloading" || phase === "ready" || phase === "off";
+  }
 
   install = async (): Promise<void> => {
     const s = this.state.status;
-    const update = s.phase === "available" || s.phase === "error" ? s.update : undefined;
+    let update = s.phase === "available" || s.phase === "error" ? s.update : undefined;
     if (!update) return;
+    const retry = s.phase === "error";
     this.status({ phase: "downloading", update, downloaded: 0, total: null });
+    if (retry) {
+      // The shell drops the update it found once an install fails, so look again first.
+      try {
+        const found = (await this.host.invoke("update_check")) as Available | null;
+        this.set({ checkedAt: this.now() });
+        if (!found) return this.status({ phase: "latest" });
+        update = found;
+        this.status({ phase: "downloading", update, downloaded: 0, total: null });
+      } catch (error) {
+        this.set({
+          status: { phase: "error", message: errorText(error), update },
+          checkedAt: this.now(),
+        });
+        return;
+      }
+    }
     const onProgress = this.makeChannel((raw) => {
       const message = (raw ?? {}) as { event?: string; total?: unknown; downloaded?: unknown };
       const now = this.state.status;
@@ -149,6 +183,8 @@ export class UpdateStore {
       this.status({ phase: "ready", update });
     } catch (error) {
       this.status({ phase: "error", message: errorText(error), update });
+    } finally {
+      (onProgress as { close?: () => void } | null)?.close?.();
     }
   };
 
@@ -196,6 +232,18 @@ function mb(bytes: number): string {
 /** "3.2 MB" or "3.2 MB of 48 MB". */
 export function downloadSizes(downloaded: number, total: number | null): string {
   return total === null ? mb(downloaded) : `${mb(downloaded)} of ${mb(total)}`;
+}
+
+/**
+ * The calendar day of a release date such as "2025-03-14 9:26:53.0 +00:00:00", in the user's
+ * locale; null when there is none. The day is the one written, whatever this computer's zone.
+ */
+export function releaseDay(date: string | null, locale = defaultLocale()): string | null {
+  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(date?.trim() ?? "");
+  if (!m) return null;
+  const day = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  if (Number.isNaN(day.getTime())) return null;
+  return formatWith(day, locale, { day: "numeric", month: "long", year: "numeric" });
 }
 
 /** Whether the update banner shows. */

@@ -4,7 +4,14 @@ import { ToastProvider } from "../../ui";
 import { readStored } from "../../lib/prefs/storage";
 import { fakeHost } from "../testing";
 import { NativeWrappers } from "../wrappers";
-import { CloseToTrayRow, KeepAwakePart, NotificationsPart } from "./index";
+import {
+  AppIconRow,
+  CloseToTrayRow,
+  KeepAwakePart,
+  NotificationsPart,
+  UpdateBanner,
+  UpdateStore,
+} from "./index";
 import { PRESETS, type KeepAwakeState } from "./keepAwake";
 
 afterEach(() => localStorage.clear());
@@ -85,9 +92,62 @@ describe("KeepAwakePart", () => {
     );
     const before = Date.now();
     fireEvent.click(await screen.findByRole("button", { name: "1 hour" }));
+    await waitFor(() => expect(screen.getByRole("button", { name: "1 hour" })).toBeEnabled());
     const args = host.calls.find((c) => c.cmd === "keep_awake_once")!.args!;
     expect(args.off).toBe(false);
     expect(args.until as number).toBeGreaterThanOrEqual(before + 3_600_000);
+  });
+  it("keeps the login choice and shows the native text when it can't be changed", async () => {
+    const host = fakeHost();
+    host.answers.set("keep_awake_state", () => awakeState());
+    host.answers.set("login_item_state", () => false);
+    host.answers.set("login_item_set", () => {
+      throw new Error("Couldn't change opening at login: no autostart folder");
+    });
+    render(
+      <ToastProvider>
+        <KeepAwakePart host={host} />
+      </ToastProvider>,
+    );
+    const login = await screen.findByRole("switch", { name: "Open Pellmora at login" });
+    fireEvent.click(login);
+    expect(
+      await screen.findByText("Couldn't change opening at login: no autostart folder"),
+    ).toBeInTheDocument();
+    expect(login).not.toBeChecked();
+    expect(host.calls.find((c) => c.cmd === "login_item_set")!.args).toEqual({ on: true });
+  });
+
+  it("leaves out opening at login when its state can't be read", async () => {
+    const host = fakeHost();
+    host.answers.set("keep_awake_state", () => awakeState());
+    host.answers.set("login_item_state", () => null);
+    render(
+      <ToastProvider region={false}>
+        <KeepAwakePart host={host} />
+      </ToastProvider>,
+    );
+    await screen.findByText("Options");
+    expect(screen.queryByRole("switch", { name: "Open Pellmora at login" })).toBeNull();
+  });
+});
+
+describe("AppIconRow", () => {
+  it("shows a choice at once and puts the previous one back when saving fails", async () => {
+    const host = fakeHost();
+    host.answers.set("app_icon", () => "ink");
+    host.answers.set("set_app_icon", () => {
+      throw new Error("Couldn't save your app icon: read-only file system");
+    });
+    render(<AppIconRow host={host} />);
+    await waitFor(() => expect(screen.getByRole("radio", { name: "Ink" })).toBeChecked());
+    fireEvent.click(screen.getByRole("radio", { name: "Paper" }));
+    expect(host.calls.at(-1)).toEqual({ cmd: "set_app_icon", args: { name: "paper" } });
+    expect(
+      await screen.findByText("Couldn't save your app icon: read-only file system"),
+    ).toBeInTheDocument();
+    expect(screen.getByRole("radio", { name: "Ink" })).toBeChecked();
+    expect(screen.queryByText("Shows on Pellmora's window and tray icon.")).toBeNull();
   });
 });
 
@@ -112,6 +172,23 @@ describe("NotificationsPart", () => {
     expect(JSON.parse(readStored("pellmora.sounds.v2")!).sound.message).toBe(false);
     vi.unstubAllGlobals();
   });
+  it("stores the volume however the slider moves and plays it on release", () => {
+    const played: [string, number][] = [];
+    render(
+      <NotificationsPart
+        wrappers={new NativeWrappers(fakeHost(false))}
+        playSound={(kind, volume) => {
+          played.push([kind, volume]);
+          return Promise.resolve(true);
+        }}
+      />,
+    );
+    const slider = screen.getByRole("slider", { name: "Sound volume" });
+    fireEvent.change(slider, { target: { value: "0.35" } });
+    expect(JSON.parse(readStored("pellmora.sounds.v2")!).volume).toBe(0.35);
+    fireEvent.pointerUp(slider);
+    expect(played).toEqual([["message", 0.35]]);
+  });
 });
 
 describe("CloseToTrayRow", () => {
@@ -122,5 +199,64 @@ describe("CloseToTrayRow", () => {
     fireEvent.click(screen.getByRole("switch", { name: /Keep Pellmora in the system tray/ }));
     expect(readStored("pellmora.closeToTray.v1")).toBe("on");
     expect(host.calls).toEqual([{ cmd: "tray_set_close_to_tray", args: { on: true } }]);
+  });
+});
+
+describe("UpdateBanner", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("follows an update from found to installed, and stays closed for a dismissed version", async () => {
+    vi.useFakeTimers();
+    const host = fakeHost();
+    host.answers.set("update_setup", () => ({
+      version: "0.6.9",
+      channel: "stable",
+      development: false,
+      unattended: false,
+    }));
+    host.answers.set("update_check", () => ({
+      version: "0.7.0",
+      current: "0.6.9",
+      notes: null,
+      date: null,
+    }));
+    let progress: (m: unknown) => void = () => {};
+    let finish: () => void = () => {};
+    host.answers.set("update_install", () => new Promise<void>((r) => (finish = r)));
+    const store = new UpdateStore(host, (fn) => {
+      progress = fn;
+      return { __pellmoraChannel: 1 };
+    });
+    render(<UpdateBanner store={store} />);
+    expect(screen.queryByRole("status")).toBeNull();
+
+    // The background checker's first check, 20 s after setup.
+    await act(() => vi.advanceTimersByTimeAsync(20_000));
+    expect(screen.getByText("Pellmora 0.7.0 is ready")).toBeInTheDocument();
+    expect(screen.getByText("You have 0.6.9.")).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Release notes" })).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: "Update" }));
+    act(() => {
+      progress({ event: "started", total: null });
+      progress({ event: "progress", downloaded: 1_048_576 });
+    });
+    expect(screen.getByText("Downloading… 1.0 MB")).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Not now" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Update" })).toBeNull();
+
+    await act(async () => finish());
+    expect(screen.getByText("Pellmora 0.7.0 is installed")).toBeInTheDocument();
+    expect(screen.getByText("Restart Pellmora to start using it.")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: "Not now" }));
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("never shows outside the desktop shell", async () => {
+    const host = fakeHost(false);
+    const { container } = render(<UpdateBanner store={new UpdateStore(host)} />);
+    await act(async () => {});
+    expect(container).toBeEmptyDOMElement();
+    expect(host.calls).toEqual([]);
   });
 });

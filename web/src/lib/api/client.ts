@@ -341,7 +341,7 @@ export function createApi(
       post<T>("/api/gateways", body),
     renameGateway: (gatewayId: string, name: string) =>
       patch<Gateway>(gateway(gatewayId), { name }),
-    setGatewayAlwaysOn: (gatewayId: string, alwaysOn: boolean) =>
+    setGatewayAlwaysOn: (gatewayId: string, alwaysOn: boolean | null) =>
       patch<Gateway>(gateway(gatewayId), { alwaysOn }),
     removeGateway: <T = Json>(gatewayId: string) => del<T>(gateway(gatewayId)),
     newGatewayToken: <T = Json>(gatewayId: string) => post<T>(`${gateway(gatewayId)}/token`),

@@ -1,0 +1,246 @@
+// The stand-in team server for specs that drive the real program against a server, and the
+// few page helpers they need to sign in through the UI:
+//
+//   const standin = await startStandin();
+//   t.after(() => standin.stop());
+//   await standin.reset();                      // back to the seeded data
+//   const app = await startProgram();
+//   t.after(() => app.kill());
+//   await signIn(app, standin);                 // mira@example.com, through the screens
+//   await waitForText(app, "Atlas");
+//
+// Elements are found the way a person finds them: a field by its label, a button by its
+// name (aria-label, else its text). Every wait has a limit and says what it waited for.
+
+import { spawn } from "node:child_process";
+import { dirname, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+import { withTimeout } from "./session.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const STANDIN_DIR = resolve(here, "../../../tools/standin");
+// The stand-in's first line of output; its shape is kept for test fixtures.
+const READY = /listening on (http:\/\/\S+)/;
+
+/** The seeded people's password. */
+export const STANDIN_PASSWORD = "standin-password";
+/** The seeded person the specs sign in as. */
+export const STANDIN_EMAIL = "mira@example.com";
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/**
+ * Starts the stand-in team server on a free port of 127.0.0.1.
+ *
+ * Answers {url, control(method, path, body), reset(), seed(body), stop(), output}:
+ * `control` calls its test-control API (paths under /_control/) and answers the reply's
+ * JSON, throwing on a refusal; `output` collects what it wrote to standard error.
+ */
+export async function startStandin({ verbose = false } = {}) {
+  const args = ["--import", "tsx", "src/main.ts", "--port", "0"];
+  if (verbose) args.push("--verbose");
+  const child = spawn(process.execPath, args, {
+    cwd: STANDIN_DIR,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const output = [];
+  child.stderr.on("data", (d) => output.push(d.toString()));
+
+  let url;
+  try {
+    url = await withTimeout(
+      new Promise((done, fail) => {
+        child.once("error", fail);
+        child.once("exit", (code) =>
+          fail(new Error(`The stand-in server exited (${code}):\n${output.join("")}`)),
+        );
+        createInterface({ input: child.stdout }).on("line", (line) => {
+          const match = READY.exec(line);
+          if (match) done(match[1]);
+        });
+      }),
+      20000,
+      "Starting the stand-in server",
+    );
+  } catch (error) {
+    child.kill("SIGKILL");
+    throw error;
+  }
+  // Keep reading so a chatty stand-in never blocks on a full pipe.
+  child.stdout.resume();
+
+  const control = async (method, path, body) => {
+    const response = await fetch(url + path, {
+      method,
+      headers: method === "GET" ? undefined : { "Content-Type": "application/json" },
+      body: method === "GET" ? undefined : JSON.stringify(body ?? {}),
+      signal: AbortSignal.timeout(10000),
+    });
+    const reply = await response.json().catch(() => null);
+    if (!response.ok) {
+      throw new Error(
+        `Stand-in control ${method} ${path}: ${response.status} ${JSON.stringify(reply)}`,
+      );
+    }
+    return reply;
+  };
+
+  return {
+    url,
+    output,
+    control,
+    /** Back to the seeded data, with no planned failures and no sockets. */
+    reset: () => control("POST", "/_control/reset"),
+    /** Adds users and workspaces; answers their ids. */
+    seed: (body) => control("POST", "/_control/seed", body),
+    stop: () =>
+      new Promise((done) => {
+        if (child.exitCode !== null || child.signalCode !== null) {
+          done();
+          return;
+        }
+        const force = setTimeout(() => child.kill("SIGKILL"), 5000);
+        child.once("exit", () => {
+          clearTimeout(force);
+          done();
+        });
+        child.kill("SIGTERM");
+      }),
+  };
+}
+
+/** Polls `check` until it answers something truthy, and answers that. */
+export async function waitFor(what, check, ms = 15000) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > end) {
+      throw new Error(
+        `${what} didn't happen within ${ms / 1000} s${last ? `: ${last.message}` : ""}`,
+      );
+    }
+    await sleep(100);
+  }
+}
+
+// Runs in the page: the first visible element that matches, by role and accessible name.
+// Roles: "field" (a control found by its label's text), "button", "link", "heading",
+// "navigation", "menuitem", "tab", "region" (a named section), or any other role attribute.
+// A name that matches exactly wins over one that only contains it (an entry's name may carry
+// a count after it); a field's label must match exactly. `within` narrows the search to an
+// element.
+const FIND = `
+  const [role, name, within] = arguments;
+  const root = within || document;
+  const visible = (el) => !!el && el.getClientRects().length > 0 &&
+    getComputedStyle(el).visibility !== "hidden";
+  const text = (el) => (el.textContent || "").replace(/\\s+/g, " ").trim();
+  const nameOf = (el) => {
+    const label = el.getAttribute("aria-label");
+    if (label) return label.trim();
+    const by = el.getAttribute("aria-labelledby");
+    if (by) {
+      return by.split(/\\s+/).map((id) => document.getElementById(id))
+        .filter(Boolean).map(text).join(" ").trim();
+    }
+    return text(el);
+  };
+  if (role === "field") {
+    for (const label of root.querySelectorAll("label")) {
+      if (text(label) !== name) continue;
+      const control = label.control ||
+        (label.htmlFor && document.getElementById(label.htmlFor));
+      if (visible(control)) return control;
+    }
+    for (const el of root.querySelectorAll("input, textarea, select")) {
+      if (el.getAttribute("aria-label") === name && visible(el)) return el;
+    }
+    return null;
+  }
+  const selectors = {
+    button: "button, [role=button]",
+    link: "a[href], [role=link]",
+    heading: "h1, h2, h3, h4, h5, h6, [role=heading]",
+    navigation: "nav, [role=navigation]",
+    menuitem: "[role=menuitem], [role=menuitemradio], [role=menuitemcheckbox]",
+    tab: "[role=tab]",
+    region: "section[aria-label], section[aria-labelledby], [role=region]",
+  };
+  const selector = selectors[role] || "[role=" + role + "]";
+  const shown = [...root.querySelectorAll(selector)].filter(visible);
+  return shown.find((el) => nameOf(el) === name) ||
+    shown.find((el) => nameOf(el).includes(name)) || null;`;
+
+/** Finds an element by role and accessible name now; null when there is none. */
+export function find(app, role, name, within = null) {
+  return withTimeout(
+    app.driver.executeScript(FIND, role, name, within),
+    10000,
+    `Looking for the ${role} "${name}"`,
+  );
+}
+
+/** Waits for an element by role and accessible name and answers it. */
+export function waitForElement(app, role, name, { within = null, ms = 15000 } = {}) {
+  return waitFor(`The ${role} "${name}" showing`, () => find(app, role, name, within), ms);
+}
+
+/**
+ * Waits until the page's visible text contains `text` (a string or a RegExp), with runs of
+ * white space read as one space.
+ */
+export function waitForText(app, text, ms = 15000) {
+  return waitFor(
+    `The text ${text instanceof RegExp ? text : JSON.stringify(text)} showing`,
+    async () => {
+      const shown = (await app.driver.executeScript("return document.body.innerText;")).replace(
+        /\s+/g,
+        " ",
+      );
+      return text instanceof RegExp ? text.test(shown) : shown.includes(text);
+    },
+    ms,
+  );
+}
+
+/** Types into the field with this label, after emptying it. */
+export async function fill(app, label, value) {
+  const field = await waitForElement(app, "field", label);
+  await field.clear();
+  await field.sendKeys(value);
+}
+
+/** Presses the button with this name once it shows and can be pressed. */
+export async function press(app, name, options = {}) {
+  const button = await waitForElement(app, "button", name, options);
+  await waitFor(`The button "${name}" enabled`, () => button.isEnabled());
+  await button.click();
+}
+
+/**
+ * Signs the program's main page in to the stand-in through the connect and sign-in screens,
+ * and waits until the workspace shows. `app` is a session from startProgram.
+ */
+export async function signIn(
+  app,
+  standin,
+  { email = STANDIN_EMAIL, password = STANDIN_PASSWORD } = {},
+) {
+  await app.waitForPage();
+  await waitForElement(app, "heading", "Connect to your server", { ms: 20000 });
+  await fill(app, "Server address", standin.url);
+  await press(app, "Connect");
+  await waitForElement(app, "heading", "Sign in");
+  await fill(app, "Email", email);
+  await fill(app, "Password", password);
+  await press(app, "Sign in");
+  await waitForElement(app, "button", "Switch workspace", { ms: 20000 });
+}

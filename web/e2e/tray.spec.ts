@@ -136,9 +136,13 @@ test("a failed send shows in the error line", async ({ page, tray }) => {
   await expect(panel(page).getByRole("alert")).toHaveText("The main window is gone.");
 });
 
+// Both sides are read on every try: the panel keeps growing while its fonts load.
+const reportMatchesContent = async (page: Page, tray: TrayBridge) =>
+  lastHeight(tray) === (await windowHeightFor(page));
+
 test("the reported height follows the content", async ({ page, tray }) => {
   await openPanel(page, tray);
-  await expect.poll(() => lastHeight(tray)).toBe(await windowHeightFor(page));
+  await expect.poll(() => reportMatchesContent(page, tray)).toBe(true);
   const tall = lastHeight(tray)!;
 
   await tray.push("tray:state", {
@@ -147,7 +151,7 @@ test("the reported height follows the content", async ({ page, tray }) => {
     snapshot: { signedIn: false, connection: "connecting" },
   });
   await expect(panel(page)).toContainText("Not signed in");
-  await expect.poll(() => lastHeight(tray)).toBe(await windowHeightFor(page));
+  await expect.poll(() => reportMatchesContent(page, tray)).toBe(true);
   expect(lastHeight(tray)!).toBeLessThan(tall);
 
   await tray.push("tray:state", samplePanelState(NOW));

@@ -10,9 +10,11 @@
 #include "layer/plugins/autostart.hpp"
 #include "layer/plugins/clipboard.hpp"
 #include "layer/plugins/dialog.hpp"
+#include "layer/plugins/home.hpp"
 #include "layer/plugins/notifications.hpp"
 #include "layer/plugins/opener.hpp"
 #include "layer/plugins/updater.hpp"
+#include "layer/plugins/window_badge.hpp"
 #include "src/app_icon.hpp"
 #include "src/commands.hpp"
 #include "src/events.hpp"
@@ -112,7 +114,9 @@ void configure(layer::Builder& builder) {
       .plugin(std::make_unique<plugins::dialog::DialogPlugin>())
       .plugin(std::make_unique<plugins::autostart::AutostartPlugin>(
           plugins::autostart::for_this_program({login_item::kAtLogin})))
-      .plugin(std::make_unique<plugins::updater::UpdaterPlugin>());
+      .plugin(std::make_unique<plugins::updater::UpdaterPlugin>())
+      .plugin(std::make_unique<plugins::home::PathPlugin>())
+      .plugin(std::make_unique<plugins::window_badge::WindowPlugin>());
 
   builder.manage<tray::TrayState>()
       .manage<updates::Pending>()

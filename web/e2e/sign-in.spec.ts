@@ -71,7 +71,7 @@ test("signs up and lands in onboarding", async ({ page, standin }) => {
   await page.getByLabel("Password").fill("a-long-password");
   await page.getByRole("button", { name: "Create account" }).click();
   await expect(page.getByRole("region", { name: "Onboarding" })).toBeVisible();
-  await expect(page.getByText("You're not in a workspace on this server yet.")).toBeVisible();
+  await expect(page.getByRole("heading", { name: "Let's set you up, Ada." })).toBeVisible();
 });
 
 test("refuses plain http to other machines and addresses that aren't Pellmora", async ({

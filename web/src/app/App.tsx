@@ -2,8 +2,9 @@ import { SessionProvider, useSession, type SessionProviderProps } from "../lib/a
 import { ToastProvider } from "../ui";
 import { WorkspaceRoot, type RenderSettings } from "../shell";
 import { desktopNotifier } from "../desktop";
+import { UpdateBanner } from "../desktop/settings";
 import { Gate } from "./Gate";
-import { InterimOnboarding } from "./Interim";
+import { OnboardingFlow } from "../onboarding";
 import { SettingsView } from "../settings";
 import { sendBus } from "../shell/bus";
 import "./settingsPages";
@@ -29,6 +30,12 @@ function AppSettings({
   );
 }
 
+/** Onboarding, started afresh for every account. */
+function AppOnboarding({ from }: { from: string }) {
+  const { account } = useSession();
+  return <OnboardingFlow key={account ? `${account.server}|${account.userId}` : ""} from={from} />;
+}
+
 const renderSettings: RenderSettings = (target, close, navigate) => (
   <AppSettings target={target} close={close} navigate={navigate} />
 );
@@ -47,7 +54,12 @@ export function App({ store, storage }: Pick<SessionProviderProps, "store" | "st
               renderSettings={renderSettings}
             />
           )}
-          renderOnboarding={() => <InterimOnboarding />}
+          renderOnboarding={(onboarding) => <AppOnboarding from={onboarding.from} />}
+          outsideWorkspace={
+            <div className="pm-gate-update">
+              <UpdateBanner />
+            </div>
+          }
         />
       </SessionProvider>
     </ToastProvider>

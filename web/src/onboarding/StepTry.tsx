@@ -1,0 +1,248 @@
+import { useEffect, useState } from "react";
+import { Button, Icon, MentionChip, Spinner, useToast } from "../ui";
+import { errorText } from "../lib/api/errors";
+import { hasFeature } from "../lib/api/features";
+import type { Conversation, Message, Run } from "../lib/api/types";
+import { openSettings } from "../shell";
+import { useEvery } from "./hooks";
+import { StepFooter, StepHead, type StepProps } from "./parts";
+import { runAction, runForMessage, runLine } from "./runCard";
+import { joinedWorkspace } from "./state";
+import { firstName } from "./text";
+
+export const TRY_POLL_MS = 1500;
+export const TRY_TEXT = "what can you help us with?";
+
+/** The room to try it in: "general", else the first room. */
+export function tryRoom(list: readonly Conversation[]): Conversation | null {
+  const rooms = list.filter((c) => c.kind === "room" && !c.archivedAt);
+  return rooms.find((c) => c.name === "general") ?? rooms[0] ?? null;
+}
+
+function TryRunCard({
+  run,
+  agent,
+  computer,
+  onAct,
+}: {
+  run: Run;
+  agent: string;
+  computer: string | null;
+  onAct(action: "stop" | "cancel" | "retry"): Promise<void>;
+}) {
+  const [busy, setBusy] = useState(false);
+  const line = runLine(run, agent, computer);
+  const action = runAction(run);
+  if (!line) return null;
+  const act = async (a: "stop" | "cancel" | "retry") => {
+    setBusy(true);
+    try {
+      await onAct(a);
+    } finally {
+      setBusy(false);
+    }
+  };
+  return (
+    <div className="pm-onb__run" data-status={run.status}>
+      <span className="pm-onb__run-line">{line}</span>
+      {action === "stop" && (
+        <Button
+          size="sm"
+          variant="secondary"
+          icon="square"
+          disabled={busy}
+          onClick={() => void act("stop")}
+        >
+          Stop
+        </Button>
+      )}
+      {action === "cancel" && (
+        <Button
+          size="sm"
+          variant="secondary"
+          icon="x"
+          disabled={busy}
+          onClick={() => void act("cancel")}
+        >
+          Cancel
+        </Button>
+      )}
+      {action === "retry" && (
+        <Button
+          size="sm"
+          variant="secondary"
+          icon="rotate-ccw"
+          disabled={busy}
+          onClick={() => void act("retry")}
+        >
+          Try again
+        </Button>
+      )}
+    </div>
+  );
+}
+
+export function StepTry({ state, finish, wsApi, left }: StepProps) {
+  const toast = useToast();
+  const ws = joinedWorkspace(state.joined);
+  const agent = state.agent!;
+  const handle = agent.handle ?? "";
+  const [room, setRoom] = useState<Conversation | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [posted, setPosted] = useState<Message | null>(null);
+  const [run, setRun] = useState<Run | null>(null);
+  const [reply, setReply] = useState<Message | null>(null);
+  const computer = state.connected?.name ?? state.computer?.gateway.name ?? null;
+
+  useEffect(() => {
+    if (!wsApi) return;
+    let live = true;
+    wsApi.conversations().then(
+      (list) => {
+        if (!live) return;
+        const found = tryRoom(list);
+        setRoom(found);
+        if (!found) setError("This workspace has no room to try it in yet.");
+      },
+      (e: unknown) => {
+        if (live) setError(errorText(e));
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [wsApi]);
+
+  // Until the agent has replied, and only while this step is shown.
+  useEvery(TRY_POLL_MS, !!posted && !reply && !!wsApi && !!room, async () => {
+    if (!wsApi || !room || !posted) return;
+    try {
+      const [runs, thread] = await Promise.all([
+        wsApi.runs(room.id),
+        wsApi.thread<{ replies?: Message[] }>(posted.id),
+      ]);
+      setRun(runForMessage(runs, posted.id));
+      const answer = (thread.replies ?? []).find((m) => m.authorMemberId === agent.id);
+      if (answer) setReply(answer);
+    } catch {
+      // The next read tries again.
+    }
+  });
+
+  const send = async () => {
+    if (!wsApi || !room) return;
+    setBusy(true);
+    setError(null);
+    try {
+      setPosted(await wsApi.postMessage(room.id, { body: `@${handle} ${TRY_TEXT}` }));
+    } catch (e) {
+      setError(errorText(e));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const act = async (action: "stop" | "cancel" | "retry") => {
+    if (!wsApi || !run) return;
+    try {
+      if (action === "retry") await wsApi.retryRun(run.id);
+      else await wsApi.cancelRun(run.id);
+    } catch (e) {
+      toast(errorText(e), { tone: "danger" });
+    }
+  };
+
+  const roomName = room?.name ?? "general";
+  const open = () => finish(ws?.id ?? null);
+  const apiTokens = ws ? hasFeature(ws, "api-tokens") : false;
+
+  return (
+    <div className="pm-onb__step">
+      <StepHead
+        title={reply ? "You're set." : `Say hi to ${agent.displayName}.`}
+        lead={
+          reply
+            ? `${state.invited.length > 0 ? "Your invites are on their way. " : ""}Next, try ${firstName(agent.displayName)} on a real question, or add another agent from Settings.`
+            : state.connected
+              ? `Mention it in #${roomName}. It works on ${state.connected.name} and answers in the thread.`
+              : `Mention it in #${roomName}. It answers in the thread once its computer connects.`
+        }
+      />
+      <div className="pm-onb__try" aria-label={`#${roomName}`} role="group">
+        {!posted ? (
+          <>
+            <p className="pm-onb__note">This is the start of #{roomName}.</p>
+            <div className="pm-onb__composer">
+              <span>
+                <MentionChip kind="agent" handle={handle} /> {TRY_TEXT}
+              </span>
+              <Button
+                size="sm"
+                icon="send-horizontal"
+                disabled={!room || busy}
+                onClick={() => void send()}
+              >
+                {busy && <Spinner />}
+                Send
+              </Button>
+            </div>
+          </>
+        ) : (
+          <>
+            <div className="pm-onb__message">
+              <strong>You</strong>
+              <p>
+                <MentionChip kind="agent" handle={handle} /> {TRY_TEXT}
+              </p>
+            </div>
+            {run && !reply && (
+              <TryRunCard run={run} agent={agent.displayName} computer={computer} onAct={act} />
+            )}
+            {!run && !reply && (
+              <p className="pm-onb__note">
+                <Spinner /> Waiting for {agent.displayName}…
+              </p>
+            )}
+            {reply && (
+              <div className="pm-onb__message pm-onb__message--reply" role="status">
+                <strong>{agent.displayName}</strong>
+                <p>{reply.body}</p>
+              </div>
+            )}
+          </>
+        )}
+      </div>
+      {apiTokens && (
+        <div className="pm-onb__card">
+          <Icon name="terminal" size={18} />
+          <div>
+            <strong>Use Claude Desktop, Claude Code or Codex?</strong>
+            <p>
+              Let them ask your agents and post your project's updates here, as you. A few minutes,
+              now or later in Settings › Account.
+            </p>
+          </div>
+          <Button
+            size="sm"
+            variant="secondary"
+            onClick={() => {
+              openSettings({ tab: "account", accountSection: "ai-tools" });
+              open();
+            }}
+          >
+            Set it up
+          </Button>
+        </div>
+      )}
+      <StepFooter
+        left={left}
+        error={error}
+        submit={{
+          label: reply ? `Open ${ws?.name ?? "workspace"}` : "Skip and open workspace",
+          onClick: open,
+        }}
+      />
+    </div>
+  );
+}

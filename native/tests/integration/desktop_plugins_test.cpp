@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/assets.hpp"
-#include "core/context.hpp"
-#include "core/serve.hpp"
 #include "layer/app.hpp"
-#include "layer/page_script.hpp"
 #include "layer/plugins/home.hpp"
 #include "layer/plugins/window_badge.hpp"
 #include "layer_fixture.hpp"
+#include "plugin_page.hpp"
 
 namespace pellmora::testing {
 namespace {
@@ -25,9 +22,6 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 namespace window_badge = plugins::window_badge;
 
-constexpr const char* kPage = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>desktop</title><script src="/desktop.js"></script>
-</head><body><p>Desktop plugins test page</p></body></html>)";
 constexpr const char* kScript = "window.pageReady = true;";
 
 // What a dock hears: every launcher-entry update on the bus, from anyone.
@@ -85,83 +79,15 @@ private:
   guint m_signal = 0;
 };
 
-class DesktopPlugins : public ::testing::Test {
+class DesktopPlugins : public PluginPageTest {
 protected:
   static void SetUpTestSuite() {
-    s_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-    // Bringing the private bus up unsets DISPLAY; the windows still need it.
-    const char* display = g_getenv("DISPLAY");
-    const std::string kept = display ? display : "";
-    g_test_dbus_up(s_bus);
-    if (!kept.empty())
-      g_setenv("DISPLAY", kept.c_str(), TRUE);
-    s_address = g_test_dbus_get_bus_address(s_bus);
-    char pattern[] = "/tmp/pellmora-desktop-plugins-XXXXXX";
-    s_temp = mkdtemp(pattern);
-
-    AppContext context = build_context(embedded_assets());
-    auto main_page = serve(context, "/index.html");
-    ASSERT_TRUE(main_page.has_value());
-    const std::string csp = main_page->csp;
-    layer::Builder builder;
-    builder.plugin(std::make_unique<plugins::home::PathPlugin>())
-        .plugin(std::make_unique<window_badge::WindowPlugin>(s_address))
-        .invoke_handler([](layer::Invocation&&) { return false; })
-        .page_source([csp](std::string_view path) -> std::optional<PageResponse> {
-          if (path == "/desktop.js")
-            return PageResponse{"/desktop.js", kScript, "text/javascript; charset=utf-8", ""};
-          return PageResponse{"/desktop.html", kPage, "text/html; charset=utf-8", csp};
-        })
-        .web_storage(s_temp / "data", s_temp / "cache");
-    auto built = builder.build(std::move(context));
-    ASSERT_TRUE(built.has_value()) << built.error();
-    s_app = std::move(*built);
+    start_suite("desktop", kScript, [](layer::Builder& builder, const std::string& bus) {
+      builder.plugin(std::make_unique<plugins::home::PathPlugin>())
+          .plugin(std::make_unique<window_badge::WindowPlugin>(bus));
+    });
   }
-
-  static void TearDownTestSuite() {
-    s_app.reset();
-    run_until([] { return false; }, std::chrono::milliseconds(50));
-    g_test_dbus_down(s_bus);
-    g_object_unref(s_bus);
-    std::error_code ec;
-    fs::remove_all(s_temp, ec);
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(s_app);
-    layer::WindowOptions options;
-    options.label = "main";
-    options.url = layer::page_url("desktop.html");
-    options.title = "desktop";
-    options.size = layer::LogicalSize{640, 480};
-    auto built = s_app->build_window(std::move(options));
-    ASSERT_TRUE(built.has_value()) << built.error();
-    m_window = *built;
-    ASSERT_TRUE(until_true(m_window->web_view(), "return window.pageReady === true;"))
-        << "the test page didn't load";
-  }
-
-  void TearDown() override {
-    for (auto* w : s_app->windows())
-      w->destroy();
-    run_until([] { return s_app->windows().empty(); });
-  }
-
-  // Calls a plugin command from the page: {ok, value} or {ok: false, error}.
-  json call(const std::string& command, const std::string& args_js) {
-    auto answer = run_js(m_window->web_view(),
-                         "try { return {ok: true, value: await window.__PELLMORA__.invoke(" +
-                             json(command).dump() + ", " + args_js +
-                             ")}; } catch (e) { return {ok: false, error: String(e)}; }");
-    EXPECT_TRUE(answer.has_value()) << (answer ? "" : answer.error());
-    return answer ? *answer : json();
-  }
-
-  static inline GTestDBus* s_bus = nullptr;
-  static inline std::string s_address;
-  static inline fs::path s_temp;
-  static inline std::unique_ptr<layer::App> s_app;
-  layer::Window* m_window = nullptr;
+  static void TearDownTestSuite() { stop_suite(); }
 };
 
 TEST_F(DesktopPlugins, BadgeCountReachesTheDockAndNullOrZeroClearsIt) {

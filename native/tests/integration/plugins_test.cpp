@@ -10,26 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "core/assets.hpp"
-#include "core/context.hpp"
-#include "core/serve.hpp"
 #include "layer/app.hpp"
-#include "layer/page_script.hpp"
 #include "layer/plugins/clipboard.hpp"
 #include "layer/plugins/dialog.hpp"
 #include "layer/plugins/notifications.hpp"
 #include "layer/plugins/opener.hpp"
 #include "layer_fixture.hpp"
+#include "plugin_page.hpp"
 
 namespace pellmora::testing {
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-constexpr const char* kPage = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>plugins</title><script src="/plugins.js"></script>
-</head><body><p>Plugins test page</p></body></html>)";
 
 // Records the clicks this page hears, as the web client's notification wrapper would.
 constexpr const char* kScript = R"(window.clicked = [];
@@ -154,85 +147,29 @@ private:
   std::vector<Call> m_calls;
 };
 
-class Plugins : public ::testing::Test {
+class Plugins : public PluginPageTest {
 protected:
   static void SetUpTestSuite() {
-    s_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-    // Bringing the private bus up unsets DISPLAY; the windows still need it.
-    const char* display = g_getenv("DISPLAY");
-    const std::string kept = display ? display : "";
-    g_test_dbus_up(s_bus);
-    if (!kept.empty())
-      g_setenv("DISPLAY", kept.c_str(), TRUE);
-    s_address = g_test_dbus_get_bus_address(s_bus);
-    char pattern[] = "/tmp/pellmora-plugins-XXXXXX";
-    s_temp = mkdtemp(pattern);
-
-    AppContext context = build_context(embedded_assets());
-    auto main_page = serve(context, "/index.html");
-    ASSERT_TRUE(main_page.has_value());
-    const std::string csp = main_page->csp;
-    layer::Builder builder;
-    builder.plugin(std::make_unique<plugins::opener::OpenerPlugin>(s_address))
-        .plugin(std::make_unique<plugins::notifications::NotificationPlugin>(s_address))
-        .plugin(std::make_unique<plugins::clipboard::ClipboardPlugin>())
-        .plugin(std::make_unique<plugins::dialog::DialogPlugin>())
-        .invoke_handler([](layer::Invocation&&) { return false; })
-        .page_source([csp](std::string_view path) -> std::optional<PageResponse> {
-          if (path == "/plugins.js")
-            return PageResponse{"/plugins.js", kScript, "text/javascript; charset=utf-8", ""};
-          return PageResponse{"/plugins.html", kPage, "text/html; charset=utf-8", csp};
-        })
-        .url_opener([](const std::string& url) -> result<void> {
-          s_opened.push_back(url);
-          return {};
-        })
-        .web_storage(s_temp / "data", s_temp / "cache");
-    auto built = builder.build(std::move(context));
-    ASSERT_TRUE(built.has_value()) << built.error();
-    s_app = std::move(*built);
+    start_suite("plugins", kScript, [](layer::Builder& builder, const std::string& bus) {
+      builder.plugin(std::make_unique<plugins::opener::OpenerPlugin>(bus))
+          .plugin(std::make_unique<plugins::notifications::NotificationPlugin>(bus))
+          .plugin(std::make_unique<plugins::clipboard::ClipboardPlugin>())
+          .plugin(std::make_unique<plugins::dialog::DialogPlugin>())
+          .url_opener([](const std::string& url) -> result<void> {
+            s_opened.push_back(url);
+            return {};
+          });
+    });
   }
-
-  static void TearDownTestSuite() {
-    s_app.reset();
-    run_until([] { return false; }, std::chrono::milliseconds(50));
-    g_test_dbus_down(s_bus);
-    g_object_unref(s_bus);
-    std::error_code ec;
-    fs::remove_all(s_temp, ec);
-  }
+  static void TearDownTestSuite() { stop_suite(); }
 
   void SetUp() override {
-    ASSERT_TRUE(s_app);
     s_opened.clear();
-    layer::WindowOptions options;
-    options.label = "main";
-    options.url = layer::page_url("plugins.html");
-    options.title = "plugins";
-    options.size = layer::LogicalSize{640, 480};
-    auto built = s_app->build_window(std::move(options));
-    ASSERT_TRUE(built.has_value()) << built.error();
-    m_window = *built;
-    ASSERT_TRUE(run_until([&] {
-      auto ready = run_js(m_window->web_view(), "return window.pageReady === true;");
-      return ready && *ready == json(true);
-    })) << "the test page didn't load";
+    PluginPageTest::SetUp();
   }
 
-  void TearDown() override {
-    for (auto* w : s_app->windows())
-      w->destroy();
-    run_until([] { return s_app->windows().empty(); });
-  }
-
-  // Calls a plugin command from the page: {ok, value} or {ok: false, error}.
   json call(const std::string& command, const json& args) {
-    auto answer = run_js(m_window->web_view(),
-                         "try { return {ok: true, value: await window.__PELLMORA__.invoke(" +
-                             json(command).dump() + ", " + args.dump() +
-                             ")}; } catch (e) { return {ok: false, error: String(e)}; }");
-    EXPECT_TRUE(answer.has_value()) << (answer ? "" : answer.error());
-    return answer ? *answer : json();
+    return PluginPageTest::call(command, args.dump());
   }
   json eval(const std::string& body) {
     auto value = run_js(m_window->web_view(), body);
@@ -240,12 +177,7 @@ protected:
     return value ? *value : json();
   }
 
-  static inline GTestDBus* s_bus = nullptr;
-  static inline std::string s_address;
-  static inline fs::path s_temp;
-  static inline std::unique_ptr<layer::App> s_app;
   static inline std::vector<std::string> s_opened;
-  layer::Window* m_window = nullptr;
 };
 
 std::string string_in(GVariant* tuple, std::size_t index) {

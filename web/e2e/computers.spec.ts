@@ -2,25 +2,15 @@
 // the desktop shell, and setting up WSL on Windows, against the stand-in server.
 import type { Page } from "@playwright/test";
 import { expect, test, type BridgeStub, type Standin } from "./fixtures";
+import { openSettingsEntry, signIn } from "./session";
 
-const PASSWORD = "standin-password";
 const LINUX = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)";
 const WINDOWS =
   "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
 
 async function openComputers(page: Page, standin: Standin) {
-  await page.goto("/");
-  await page.getByLabel("Server address").fill(standin.url.replace(/^http:\/\//, ""));
-  await page.getByRole("button", { name: "Connect" }).click();
-  await page.getByLabel("Email").fill("mira@example.com");
-  await page.getByLabel("Password").fill(PASSWORD);
-  await page.getByRole("button", { name: "Sign in" }).click();
-  await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
-  await page.keyboard.press("Control+Comma");
-  await page
-    .getByRole("navigation", { name: "Settings" })
-    .getByRole("button", { name: /^Computers/ })
-    .click();
+  await signIn(page, standin);
+  await openSettingsEntry(page, /^Computers/);
   await expect(page.getByRole("heading", { name: "Computers", exact: true })).toBeVisible();
 }
 

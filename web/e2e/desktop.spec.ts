@@ -8,8 +8,8 @@ import {
   type KeepAwakeSettings,
 } from "./desktop-stub";
 import { expect, test, type Standin } from "./fixtures";
+import { openSettingsEntry, signIn } from "./session";
 
-const PASSWORD = "standin-password";
 // A Saturday at noon: with only the Weeknights schedule, the next start is Monday night.
 const NOW = new Date("2026-03-07T12:00:00Z").getTime();
 const HOUR = 3_600_000;
@@ -17,17 +17,8 @@ const HOUR = 3_600_000;
 test.use({ locale: "en-US", timezoneId: "UTC" });
 
 async function openSettings(page: Page, standin: Standin, entry: RegExp) {
-  await page.goto("/");
-  await page.getByLabel("Server address").fill(standin.url.replace(/^http:\/\//, ""));
-  await page.getByRole("button", { name: "Connect" }).click();
-  await page.getByLabel("Email").fill("mira@example.com");
-  await page.getByLabel("Password").fill(PASSWORD);
-  await page.getByRole("button", { name: "Sign in" }).click();
-  await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
-  await page.keyboard.press("Control+Comma");
-  const nav = page.getByRole("navigation", { name: "Settings" });
-  await nav.getByRole("button", { name: entry }).click();
-  return nav;
+  await signIn(page, standin);
+  return openSettingsEntry(page, entry);
 }
 
 function lastSettings(bridge: DesktopBridge): KeepAwakeSettings {

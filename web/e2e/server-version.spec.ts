@@ -1,15 +1,6 @@
 import type { Page } from "@playwright/test";
-import { expect, test, type Standin } from "./fixtures";
-
-async function signIn(page: Page, standin: Standin) {
-  await page.goto("/");
-  await page.getByLabel("Server address").fill(standin.url.replace(/^http:\/\//, ""));
-  await page.getByRole("button", { name: "Connect" }).click();
-  await page.getByLabel("Email").fill("mira@example.com");
-  await page.getByLabel("Password").fill("standin-password");
-  await page.getByRole("button", { name: "Sign in" }).click();
-  await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
-}
+import { expect, test } from "./fixtures";
+import { signIn } from "./session";
 
 const notice = (page: Page) => page.getByRole("region", { name: "Version notice" });
 

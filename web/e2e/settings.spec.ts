@@ -1,19 +1,9 @@
 // Settings opened from the workspace with Ctrl+, and searched.
 import { resolve } from "node:path";
-import type { Page } from "@playwright/test";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test } from "./fixtures";
+import { signIn } from "./session";
 
-const PASSWORD = "standin-password";
 const SCREENS = resolve(import.meta.dirname, "screens");
-
-async function signIn(page: Page, standin: Standin) {
-  await page.goto("/");
-  await page.getByLabel("Server address").fill(standin.url.replace(/^http:\/\//, ""));
-  await page.getByRole("button", { name: "Connect" }).click();
-  await page.getByLabel("Email").fill("mira@example.com");
-  await page.getByLabel("Password").fill(PASSWORD);
-  await page.getByRole("button", { name: "Sign in" }).click();
-}
 
 test("opens Settings with Ctrl+, and finds font through settings search", async ({
   page,
@@ -21,7 +11,6 @@ test("opens Settings with Ctrl+, and finds font through settings search", async 
   pageProblems,
 }) => {
   await signIn(page, standin);
-  await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
   await page.keyboard.press("Control+Comma");
   const nav = page.getByRole("navigation", { name: "Settings" });
   await expect(nav).toBeVisible();
@@ -48,7 +37,6 @@ for (const theme of ["light", "dark"] as const) {
     await page.setViewportSize({ width: 1200, height: 760 });
     await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
     await signIn(page, standin);
-    await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText("Atlas");
     await page.keyboard.press("Control+Comma");
     const nav = page.getByRole("navigation", { name: "Settings" });
     await nav.getByRole("button", { name: /^Appearance/ }).click();

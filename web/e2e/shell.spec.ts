@@ -1,20 +1,10 @@
 import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test } from "./fixtures";
+import { signIn, switcher } from "./session";
 
 const SCREENS = resolve(import.meta.dirname, "screens");
 
-async function signIn(page: Page, standin: Standin) {
-  await page.goto("/");
-  await page.getByLabel("Server address").fill(standin.url.replace(/^http:\/\//, ""));
-  await page.getByRole("button", { name: "Connect" }).click();
-  await page.getByLabel("Email").fill("mira@example.com");
-  await page.getByLabel("Password").fill("standin-password");
-  await page.getByRole("button", { name: "Sign in" }).click();
-  await expect(switcher(page)).toContainText("Atlas");
-}
-
-const switcher = (page: Page) => page.getByRole("button", { name: "Switch workspace" });
 const rooms = (page: Page) => page.getByRole("region", { name: "Rooms" });
 const separator = (page: Page) => page.getByRole("separator", { name: "Resize the sidebar" });
 

@@ -1,103 +1,10 @@
-// A stand-in for the desktop shell's bridge in the main window that answers the desktop
-// settings' commands the way the shell does (same arguments, same answer shapes, same
-// refusals), keeps what they change, and can stream messages on the channels a page passes,
-// such as the update download's progress. Install it before the first navigation.
-import type { Page } from "@playwright/test";
-import type { BridgeCall, BridgeHandler, BridgeStub } from "./bridge";
+// Answers the desktop settings' commands the way the shell does (same arguments, same answer
+// shapes, same refusals) and keeps what they change.
+import { bridgeStub, type BridgeStub } from "./bridge";
 
-export interface DesktopBridge extends BridgeStub {
-  /** The arguments of every call of one command, in order. */
-  argsOf(cmd: string): unknown[];
-  /** Sends a message on the channel with that number (as the page passed it). */
-  send(channel: number, message: unknown): Promise<void>;
-}
-
-type Reply = { ok: true; value: unknown } | { ok: false; error: string };
-
-export function desktopBridge(page: Page): DesktopBridge {
-  const handlers = new Map<string, BridgeHandler>();
-  const calls: BridgeCall[] = [];
-  return {
-    calls,
-    argsOf: (cmd) => calls.filter((c) => c.cmd === cmd).map((c) => c.args),
-    handle: (cmd, handler) => void handlers.set(cmd, handler),
-    emit: (event, payload) =>
-      page.evaluate(
-        ([e, p]) =>
-          (window as unknown as { __deskStubEmit(e: string, p: unknown): void }).__deskStubEmit(
-            e,
-            p,
-          ),
-        [event, payload] as const,
-      ),
-    send: (channel, message) =>
-      page.evaluate(
-        ([id, m]) =>
-          (window as unknown as { __deskStubSend(id: number, m: unknown): void }).__deskStubSend(
-            id,
-            m,
-          ),
-        [channel, message] as const,
-      ),
-    async install(label = "main") {
-      await page.exposeFunction(
-        "__deskStubInvoke",
-        async (cmd: string, args: unknown): Promise<Reply> => {
-          calls.push({ cmd, args });
-          const handler = handlers.get(cmd);
-          if (!handler) return { ok: false, error: `command ${cmd} not found` };
-          try {
-            return { ok: true, value: (await handler(args)) ?? null };
-          } catch (error) {
-            return { ok: false, error: error instanceof Error ? error.message : String(error) };
-          }
-        },
-      );
-      await page.addInitScript((windowLabel: string) => {
-        type PageReply = { ok: boolean; value?: unknown; error?: string };
-        type Listener = (e: { event: string; payload: unknown }) => void;
-        const w = window as unknown as Record<string, unknown> & {
-          __deskStubInvoke(cmd: string, args: unknown): Promise<PageReply>;
-        };
-        const listeners = new Map<string, Set<Listener>>();
-        const channels = new Map<number, (m: unknown) => void>();
-        let nextChannel = 1;
-        w.__deskStubEmit = (event: string, payload: unknown) => {
-          for (const fn of listeners.get(event) ?? []) fn({ event, payload });
-        };
-        w.__deskStubSend = (id: number, message: unknown) => channels.get(id)?.(message);
-        const bridge = Object.freeze({
-          label: windowLabel,
-          invoke: async (cmd: string, args?: unknown) => {
-            // Like the shell, the arguments travel as JSON: a channel becomes its number.
-            const sent: unknown = JSON.parse(JSON.stringify(args ?? {}));
-            const reply = await w.__deskStubInvoke(cmd, sent);
-            if (!reply.ok) throw reply.error;
-            return reply.value;
-          },
-          channel: (onmessage: (m: unknown) => void) => {
-            const id = nextChannel++;
-            channels.set(id, onmessage);
-            return Object.freeze({
-              id,
-              toJSON: () => ({ __pellmoraChannel: id }),
-              close: () => void channels.delete(id),
-            });
-          },
-          listen: (event: string, handler: Listener) => {
-            const set = listeners.get(event) ?? new Set<Listener>();
-            set.add(handler);
-            listeners.set(event, set);
-            return () => set.delete(handler);
-          },
-          emitTo: async () => {},
-        });
-        Object.defineProperty(window, "__PELLMORA__", { value: bridge });
-        Object.defineProperty(window, "__PELLMORA_SHELL__", { value: true });
-      }, label);
-    },
-  };
-}
+/** The desktop settings' stand-in is the ordinary bridge stub with the handlers below. */
+export type DesktopBridge = BridgeStub;
+export const desktopBridge = bridgeStub;
 
 export interface Schedule {
   id: string;

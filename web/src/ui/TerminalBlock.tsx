@@ -23,20 +23,27 @@ export function terminalParts(line: string): { text: string; secret: boolean }[]
 const unbracket = (line: string) => line.replace(/\[\[(.*?)\]\]/g, "$1");
 
 /**
- * The text a copy puts on the clipboard. Commands become one line: lines joined by single
- * spaces, with the continuation backslashes dropped so the shell reads one command. A file
- * keeps its lines.
+ * The text a copy puts on the clipboard. A command continued over several lines with "\"
+ * becomes one line (joined by single spaces, the backslashes dropped, so the shell reads one
+ * command); separate commands stay on lines of their own, so pasting runs each in turn
+ * rather than handing the next command to the first as arguments. A file keeps its lines.
  */
 export function terminalCopyText(lines: readonly string[], file?: boolean): string {
   if (file) return lines.map(unbracket).join("\n");
-  return lines
-    .map((l) =>
-      unbracket(l)
-        .replace(/\s*\\\s*$/, "")
-        .trim(),
-    )
-    .filter((l) => l.trim() !== "")
-    .join(" ");
+  const commands: string[] = [];
+  let continued = false;
+  for (const raw of lines) {
+    const line = unbracket(raw);
+    const continues = /\\\s*$/.test(line);
+    const text = line.replace(/\s*\\\s*$/, "").trim();
+    if (continued && commands.length) {
+      if (text) commands[commands.length - 1] = `${commands.at(-1)} ${text}`.trim();
+    } else if (text || continues) {
+      commands.push(text);
+    }
+    continued = continues;
+  }
+  return commands.filter((c) => c !== "").join("\n");
 }
 
 export interface TerminalBlockProps {

@@ -377,7 +377,8 @@ describe("Modal", () => {
 describe("TerminalBlock", () => {
   it.each([
     [["npm install \\", "  --save pellmora"], false, "npm install --save pellmora"],
-    [["export TOKEN=[[abc123]]", "run"], false, "export TOKEN=abc123 run"],
+    [["export TOKEN=[[abc123]]", "run"], false, "export TOKEN=abc123\nrun"],
+    [["a \\", "  b \\", "  c", "", "d"], false, "a b c\nd"],
     [["key = 1", "[[secret]] = 2"], true, "key = 1\nsecret = 2"],
   ])("copies %j (file %s) as %j", (lines, file, text) => {
     expect(terminalCopyText(lines, file)).toBe(text);

@@ -53,8 +53,8 @@ private:
   JSCContext* m_js;
 };
 
-std::string envelope(bool ok, nlohmann::json payload, std::uint64_t sent) {
-  nlohmann::json out = nlohmann::json::object();
+std::string envelope(bool ok, nlohmann::ordered_json payload, std::uint64_t sent) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
   out["ok"] = ok;
   out[ok ? "v" : "e"] = std::move(payload);
   out["n"] = sent;
@@ -583,7 +583,7 @@ void App::Impl::on_message(Window& window, JSCValue* value, WebKitScriptMessageR
   auto page_reply = std::make_shared<PageReply>(reply, js.get());
   auto call = std::make_shared<detail::CallState>();
   call->command = *command;
-  call->deliver = [page_reply](bool ok, nlohmann::json payload, std::uint64_t sent) {
+  call->deliver = [page_reply](bool ok, nlohmann::ordered_json payload, std::uint64_t sent) {
     on_main(
         [page_reply, text = envelope(ok, std::move(payload), sent)] { page_reply->answer(text); });
   };

@@ -19,7 +19,7 @@ CallState::~CallState() {
   }
 }
 
-bool CallState::settle(bool ok, nlohmann::json payload) {
+bool CallState::settle(bool ok, nlohmann::ordered_json payload) {
   if (settled.exchange(true))
     return false;
   if (deliver)
@@ -63,17 +63,21 @@ std::string dump_json(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string dump_json(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 // Responder
 
 Responder Responder::capture(std::function<void(result<nlohmann::json>)> on_answer,
                              std::function<void(const nlohmann::json&)> on_message) {
   auto call = std::make_shared<detail::CallState>();
-  call->deliver = [on_answer = std::move(on_answer)](bool ok, nlohmann::json payload,
+  call->deliver = [on_answer = std::move(on_answer)](bool ok, nlohmann::ordered_json payload,
                                                      std::uint64_t) {
     if (!on_answer)
       return;
     if (ok) {
-      on_answer(std::move(payload));
+      on_answer(nlohmann::json(std::move(payload)));
     } else {
       on_answer(fail(payload.is_string() ? payload.get<std::string>() : dump_json(payload)));
     }
@@ -85,17 +89,17 @@ Responder Responder::capture(std::function<void(result<nlohmann::json>)> on_answ
   return Responder(std::move(call));
 }
 
-void Responder::resolve(nlohmann::json value) const {
+void Responder::resolve(nlohmann::ordered_json value) const {
   if (m_call)
     m_call->settle(true, std::move(value));
 }
 
 void Responder::reject(std::string message) const {
   if (m_call)
-    m_call->settle(false, nlohmann::json(std::move(message)));
+    m_call->settle(false, nlohmann::ordered_json(std::move(message)));
 }
 
-void Responder::answer(result<nlohmann::json> outcome) const {
+void Responder::answer(result<nlohmann::ordered_json> outcome) const {
   if (outcome) {
     resolve(std::move(*outcome));
   } else {

@@ -39,10 +39,11 @@ public:
   static Responder capture(std::function<void(result<nlohmann::json>)> on_answer,
                            std::function<void(const nlohmann::json&)> on_message = {});
 
-  void resolve(nlohmann::json value) const;
+  // Objects keep their keys in the order given: declared records reach the page as declared.
+  void resolve(nlohmann::ordered_json value) const;
   // `message` is one plain-English sentence; the page's promise rejects with it unchanged.
   void reject(std::string message) const;
-  void answer(result<nlohmann::json> outcome) const;
+  void answer(result<nlohmann::ordered_json> outcome) const;
   bool settled() const;
 
   explicit Responder(std::shared_ptr<detail::CallState> call) : m_call(std::move(call)) {}
@@ -134,9 +135,11 @@ struct Invocation {
   std::string window;              // label of the calling window
   Responder responder;
 
-  void resolve(nlohmann::json value) const { responder.resolve(std::move(value)); }
+  void resolve(nlohmann::ordered_json value) const { responder.resolve(std::move(value)); }
   void reject(std::string message) const { responder.reject(std::move(message)); }
-  void answer(result<nlohmann::json> outcome) const { responder.answer(std::move(outcome)); }
+  void answer(result<nlohmann::ordered_json> outcome) const {
+    responder.answer(std::move(outcome));
+  }
 };
 
 // The program's single command handler: true when it handled (or started) the call.
@@ -148,5 +151,6 @@ std::string not_found_error(std::string_view command);
 
 // Serialises JSON for a page: invalid UTF-8 is replaced instead of throwing.
 std::string dump_json(const nlohmann::json& value);
+std::string dump_json(const nlohmann::ordered_json& value);
 
 } // namespace pellmora::layer

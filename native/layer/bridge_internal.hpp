@@ -18,7 +18,7 @@ struct CallState {
   // can wait for every message that preceded it.
   std::atomic<std::uint64_t> sent{0};
   // Receives the answer once, on the answering thread.
-  std::function<void(bool ok, nlohmann::json payload, std::uint64_t sent)> deliver;
+  std::function<void(bool ok, nlohmann::ordered_json payload, std::uint64_t sent)> deliver;
   // Receives each channel message, on the sending thread, after `sent` has counted it.
   std::function<void(std::uint64_t channel, const nlohmann::json& message)> on_message;
 
@@ -28,7 +28,7 @@ struct CallState {
   ~CallState();
 
   // True when this was the first answer.
-  bool settle(bool ok, nlohmann::json payload);
+  bool settle(bool ok, nlohmann::ordered_json payload);
 };
 
 struct ChannelState {

@@ -72,8 +72,8 @@ void start_raw_call(std::unique_ptr<RawCall> raw, std::string body) {
       post([p] { g_object_unref(p); });
     }
   });
-  call->deliver = [request](bool ok, nlohmann::json payload, std::uint64_t) {
-    nlohmann::json out = nlohmann::json::object();
+  call->deliver = [request](bool ok, nlohmann::ordered_json payload, std::uint64_t) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["ok"] = ok;
     out[ok ? "v" : "e"] = std::move(payload);
     out["n"] = 0;

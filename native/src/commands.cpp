@@ -30,7 +30,7 @@ Buckets by_length() {
 
 void send(const layer::Invocation& call, result<Value> outcome) {
   if (outcome) {
-    call.resolve(nlohmann::json(std::move(*outcome)));
+    call.resolve(std::move(*outcome));
   } else {
     call.reject(std::move(outcome.error()));
   }

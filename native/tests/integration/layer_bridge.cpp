@@ -39,6 +39,13 @@ TEST_F(LayerTest, JsonCommandRoundTrip) {
   EXPECT_EQ(calls("echo"), 2);
 }
 
+TEST_F(LayerTest, DeclaredRecordsKeepTheirKeyOrder) {
+  auto* main = open("main");
+  EXPECT_EQ(eval(main, "const r = await __PELLMORA__.invoke('record');"
+                       "return [Object.keys(r), Object.keys(r.at)];"),
+            json::parse(R"([["version","channel","at"],["y","x"]])"));
+}
+
 TEST_F(LayerTest, ErrorsRejectWithTheirSentenceUnchanged) {
   auto* main = open("main");
   struct Case {

@@ -62,6 +62,12 @@ bool handle(layer::Invocation&& call) {
       LayerTest::s_arrivals.push_back(std::chrono::steady_clock::now());
     }
     call.resolve(nullptr);
+  } else if (c == "record") {
+    nlohmann::ordered_json record;
+    record["version"] = "1.2.0";
+    record["channel"] = "stable";
+    record["at"] = {{"y", 2}, {"x", 1}};
+    call.resolve(std::move(record));
   } else if (c == "whoami") {
     call.resolve(call.window);
   } else if (c == "fail") {

@@ -74,6 +74,21 @@ test.describe("in a browser", () => {
     expect(page.url()).not.toContain(token);
     await flow.getByRole("button", { name: "Done" }).click();
     await expect(flow).toBeHidden();
+
+    // Renaming inline: Escape drops the edit, Enter keeps it.
+    const renames: unknown[] = [];
+    page.on("request", (r) => {
+      if (r.method() === "PATCH") renames.push(r.postDataJSON());
+    });
+    await card.getByTitle("Rename").click();
+    await card.getByLabel("Computer name").fill("Scrapped name");
+    await card.getByLabel("Computer name").press("Escape");
+    await expect(card.getByTitle("Rename")).toBeVisible();
+    await card.getByTitle("Rename").click();
+    await card.getByLabel("Computer name").fill("Build box 2");
+    await card.getByLabel("Computer name").press("Enter");
+    await expect(page.getByRole("article", { name: "Build box 2" })).toBeVisible();
+    expect(renames).toEqual([{ name: "Build box 2" }]);
     expect(pageProblems).toEqual([]);
   });
 });

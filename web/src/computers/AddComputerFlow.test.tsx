@@ -2,7 +2,7 @@ import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { ClipboardProvider, ToastProvider } from "../ui";
-import { AddComputerFlow, connectedLine, markSecrets } from "./AddComputerFlow";
+import { AddComputerFlow, connectedLine, markSecrets, onlineSinceIssue } from "./AddComputerFlow";
 import type { Computer } from "./cards";
 import type { IssuedToken } from "./start";
 
@@ -34,6 +34,30 @@ describe("connectedLine", () => {
     };
     expect(connectedLine(g)).toBe("box-1 · Claude Code 2.1.0 · Codex 0.5.1");
     expect(connectedLine({ id: "g", name: "Box", info: { hostname: "box-1" } })).toBe("box-1");
+  });
+});
+
+describe("onlineSinceIssue", () => {
+  const issued: IssuedToken = {
+    gateway: { id: "g", name: "Box", tokenCreatedAt: "2026-03-10T12:00:00Z" },
+    token: TOKEN,
+  };
+  const live = (online: boolean, connectedAt?: string): Computer => ({
+    id: "g",
+    name: "Box",
+    online,
+    connectedAt,
+  });
+
+  it.each([
+    ["not in the list yet", undefined, false, false],
+    ["offline", live(false), true, false],
+    ["back online after dropping off", live(true, "2026-03-10T11:00:00Z"), true, true],
+    ["still online with the old token", live(true, "2026-03-10T11:00:00Z"), false, false],
+    ["connected after the token was made", live(true, "2026-03-10T12:00:05Z"), false, true],
+    ["online without a connection time, never seen off", live(true), false, false],
+  ])("%s", (_name, g, sawOffline, expected) => {
+    expect(onlineSinceIssue(g, issued, sawOffline)).toBe(expected);
   });
 });
 
@@ -133,5 +157,37 @@ describe("AddComputerFlow", () => {
     expect(screen.getByText("build-1 · Claude Code 2.1.0")).toBeTruthy();
     await userEvent.click(screen.getByRole("button", { name: "Create an agent on it" }));
     expect(props.onCreateAgent).toHaveBeenCalledWith("g2");
+  });
+
+  it("waits for a new token's computer to drop off and come back before saying it connected", () => {
+    const issued: IssuedToken = {
+      gateway: { id: "g1", name: "Build box", tokenCreatedAt: "2026-03-10T12:00:00Z" },
+      token: TOKEN,
+      commands: [`npx pellmora-gateway connect --token ${TOKEN}`],
+    };
+    let online = true;
+    const gateway = (): Computer => ({
+      id: "g1",
+      name: "Build box",
+      online,
+      connectedAt: "2026-03-01T09:00:00Z",
+    });
+    const { rerender, props } = renderFlow({ issued, gateway });
+    const again = () =>
+      rerender(
+        <ToastProvider>
+          <ClipboardProvider copy={async () => true}>
+            <AddComputerFlow {...props} />
+          </ClipboardProvider>
+        </ToastProvider>,
+      );
+    // The record still says online from the old token.
+    expect(screen.getByText(/Waiting for Build box to connect/)).toBeTruthy();
+    online = false;
+    again();
+    expect(screen.getByText(/Waiting for Build box to connect/)).toBeTruthy();
+    online = true;
+    again();
+    expect(screen.getByText("Build box is connected.")).toBeTruthy();
   });
 });

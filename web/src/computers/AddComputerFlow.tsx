@@ -38,6 +38,22 @@ export function connectedLine(g: Computer): string {
     .join(" · ");
 }
 
+/**
+ * Whether the gateway has come online with the token issued here. A new token for a computer
+ * that was online leaves its record online until the server says the old token dropped off.
+ */
+export function onlineSinceIssue(
+  live: Computer | undefined,
+  issued: IssuedToken,
+  sawOffline: boolean,
+): boolean {
+  if (live?.online !== true) return false;
+  if (sawOffline) return true;
+  const connected = Date.parse(live.connectedAt ?? "");
+  const created = Date.parse(String(issued.gateway.tokenCreatedAt ?? ""));
+  return connected >= created;
+}
+
 // The token lives in this component's state only: never stored, logged or put in an address.
 // The page shows the commands to copy; it never runs them.
 export function AddComputerFlow(props: AddComputerFlowProps) {
@@ -48,7 +64,9 @@ export function AddComputerFlow(props: AddComputerFlowProps) {
   const server = issued ? !!issued.server || props.server : props.server;
   const shown = issued?.gateway.name || name.trim() || "that computer";
   const live = issued ? props.gateway(issued.gateway.id) : undefined;
-  const online = live?.online === true;
+  const [sawOffline, setSawOffline] = useState(false);
+  if (issued && !sawOffline && live?.online !== true) setSawOffline(true);
+  const online = issued ? onlineSinceIssue(live, issued, sawOffline) : false;
 
   const create = async () => {
     setBusy(true);

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { ClaudeCodeChooser } from "./ClaudeCodeChooser";
-import { readClaudeReport } from "./claudeWhere";
+import { readClaudeReport, type ClaudeSelection } from "./claudeWhere";
 
 const report = (over: Record<string, unknown>) =>
   readClaudeReport({ ok: true, supported: true, ...over });
@@ -43,6 +43,36 @@ describe("Where is Claude Code?", () => {
     const wsl = await screen.findByRole("radio", { name: /WSL/ });
     await act(async () => fireEvent.click(wsl));
     expect(screen.getByRole("alert").textContent).toBe("That isn't a WSL distro name.");
+  });
+
+  it("keeps the later pick when an earlier one answers last", async () => {
+    const places = {
+      windows: { version: "2.1.0", signedIn: true },
+      wsl: {
+        distros: [
+          { name: "Ubuntu", claudeVersion: "2.0.1", signedIn: true },
+          { name: "Debian", claudeVersion: "2.0.1", signedIn: true },
+        ],
+      },
+    };
+    let answerSlow: () => void = () => {};
+    const claudeWhere = vi.fn(async ({ choose }: { choose?: "auto" | ClaudeSelection }) => {
+      if (!choose || choose === "auto")
+        return report({ ...places, selected: { where: "windows" } });
+      const answer = report({ ...places, selected: choose });
+      if (choose.where !== "wsl" || choose.distro !== "Ubuntu") return answer;
+      return new Promise<typeof answer>((resolve) => {
+        answerSlow = () => resolve(answer);
+      });
+    });
+    render(<ClaudeCodeChooser native={{ windowsShell: true, claudeWhere }} machine="PC" />);
+    const ubuntu = await screen.findByRole("radio", { name: /WSL \(Ubuntu\)/ });
+    await act(async () => fireEvent.click(ubuntu));
+    await act(async () => fireEvent.click(screen.getByRole("radio", { name: /WSL \(Debian\)/ })));
+    const debian = () => screen.getByRole<HTMLInputElement>("radio", { name: /WSL \(Debian\)/ });
+    expect(debian().checked).toBe(true);
+    await act(async () => answerSlow());
+    expect(debian().checked).toBe(true);
   });
 
   it("says what to do when Claude Code is nowhere, and draws nothing off Windows", async () => {

@@ -40,16 +40,21 @@ export function ClaudeCodeChooser({
     reported.current?.(next);
   }, []);
 
+  // Only the latest look counts: an earlier answer arriving late must not replace a newer one.
+  const latest = useRef(0);
   const run = useCallback(
     async (work: () => Promise<ClaudeReport | null>, busy: "loading" | "checking") => {
+      const turn = ++latest.current;
+      const current = () => live.current && turn === latest.current;
       setPhase(busy);
       setError(null);
       try {
-        take(await work());
+        const next = await work();
+        if (current()) take(next);
       } catch (e) {
-        if (live.current) setError(messageOf(e));
+        if (current()) setError(messageOf(e));
       } finally {
-        if (live.current) setPhase("idle");
+        if (current()) setPhase("idle");
       }
     },
     [take],

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { settingsHarness, SERVER, type Harness } from "../settings/harness";
 import { member } from "../lib/live/testing";
 import { ComputersPage } from "./ComputersPage";
+import { normaliseGatewayStatus } from "./status";
 import { fakeNative } from "./testing";
 import { bindingKey } from "./thisComputer";
 
@@ -197,13 +198,20 @@ describe("This computer card", () => {
   });
 
   it("offers to keep a stopped gateway running, and stops using it with a toast", async () => {
-    const native = fakeNative({ record: connected() });
+    const running = connected();
+    running.service.running = true;
+    const native = fakeNative({
+      record: connected(),
+      keepRunning: vi.fn(async () => normaliseGatewayStatus(running)),
+    });
     await show({ native }, { gateways: [{ ...mine, online: false }], members, features: [] });
     const here = within(screen.getByRole("region", { name: "This computer" }));
     expect(await here.findByText("Build box runs agents")).toBeTruthy();
     expect(here.getByText("Not running")).toBeTruthy();
     await userEvent.click(here.getByRole("button", { name: "Keep it running" }));
     expect(native.keepRunning).toHaveBeenCalled();
+    // Just started: it is given time to connect before it reads as not responding.
+    expect(await here.findByText("Starting…")).toBeTruthy();
     await userEvent.click(here.getByRole("button", { name: "Stop using this computer" }));
     await userEvent.click(here.getByRole("button", { name: "Stop; its agents pause" }));
     expect(native.disconnect).toHaveBeenCalledWith(expect.objectContaining({ token: TOKEN }));
@@ -242,6 +250,18 @@ describe("This computer card", () => {
     expect(localStorage.getItem(bindingKey(SERVER, "w-1"))).toBe(
       JSON.stringify({ gatewayId: "g-new", tokenSuffix: TOKEN.slice(-6) }),
     );
+  });
+
+  it("checks before the first status, and opens the add flow with an empty name in the app", async () => {
+    const native = fakeNative({
+      record: { available: true, status: {} },
+      status: vi.fn(() => new Promise<never>(() => {})),
+    });
+    await show({ native, addComputer: true });
+    expect(screen.getByText("Checking this computer…")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Another computer" })).toBeTruthy();
+    const flow = within(screen.getByRole("region", { name: "Add a computer" }));
+    expect((flow.getByLabelText("Computer name") as HTMLInputElement).value).toBe("");
   });
 
   it("says when this copy has no gateway", async () => {

@@ -176,7 +176,8 @@ export function ComputersPage({
       : undefined,
   });
 
-  const inShell = status?.supported === true;
+  // Known before the first status arrives, so a flow opened at once gets the right default name.
+  const inShell = native.inShell;
   const counts = summary(gateways, ws.state.members.values());
   const mine = gateways.filter((g) => g.ownerMemberId === meId);
   const theirs = gateways.filter((g) => g.ownerMemberId !== meId);
@@ -244,6 +245,7 @@ export function ComputersPage({
           error={error}
           onStart={() => void start()}
           onStatus={setStatus}
+          onStarted={() => setStartedAt(now())}
           onError={setError}
           now={now}
         />

@@ -19,6 +19,8 @@ export interface ThisComputerCardProps {
   error: string | null;
   onStart(): void;
   onStatus(status: LocalGatewayStatus): void;
+  /** The gateway was just started from this card, so it may take a moment to connect. */
+  onStarted(): void;
   onError(text: string | null): void;
   now?: () => number;
 }
@@ -64,11 +66,12 @@ export function ThisComputerCard(p: ThisComputerCardProps) {
       });
       const claude =
         status.claudeCodeVersion ?? (p.gateway ? computerInfo(p.gateway).claudeCodeVersion : null);
-      const act = (work: Promise<LocalGatewayStatus>, done?: string) => {
+      const act = (work: Promise<LocalGatewayStatus>, done?: string, started = false) => {
         p.onError(null);
         work.then(
           (s) => {
             p.onStatus(s);
+            if (started) p.onStarted();
             if (done) toast(done);
           },
           (e: unknown) => p.onError(messageOf(e)),
@@ -95,7 +98,9 @@ export function ThisComputerCard(p: ThisComputerCardProps) {
           )}
           <div className="pm-computers-actions">
             {state === "not-running" && (
-              <Button onClick={() => act(p.native.keepRunning())}>Keep it running</Button>
+              <Button onClick={() => act(p.native.keepRunning(), undefined, true)}>
+                Keep it running
+              </Button>
             )}
             <ConfirmButton
               confirmLabel="Stop; its agents pause"

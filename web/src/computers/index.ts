@@ -58,7 +58,7 @@ export {
   type UpdateNote,
 } from "./start";
 export { ComputersPage, ComputersSettingsPage, type ComputersPageProps } from "./ComputersPage";
-export { NoAgentsGuide } from "./NoAgentsGuide";
+export { NoAgentsGuide, type NoAgentsGuideProps } from "./NoAgentsGuide";
 export {
   AddComputerFlow,
   markSecrets,
@@ -79,3 +79,4 @@ export {
   type WslDistroReport,
 } from "./claudeWhere";
 export { AlwaysOnBadge, AlwaysOnFallbackLine } from "./AlwaysOn";
+export { AgentFolderField, sameHost, type AgentFolderFieldProps } from "./AgentFolderField";

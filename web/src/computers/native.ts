@@ -56,6 +56,8 @@ export interface GatewayNative {
     choose?: "auto" | ClaudeSelection;
     quick: boolean;
   }): Promise<ClaudeReport | null>;
+  /** True inside the desktop shell. */
+  readonly inShell: boolean;
   /** True inside the desktop shell under Windows. */
   readonly windowsShell: boolean;
 }
@@ -73,6 +75,7 @@ export function createGatewayNative(deps: NativeDeps = defaultNativeDeps()): Gat
   };
 
   return {
+    inShell: deps.inShell,
     windowsShell,
     async status() {
       if (!deps.inShell) return unsupportedStatus();

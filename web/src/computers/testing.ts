@@ -10,6 +10,7 @@ export function fakeNative(
   const status = (): LocalGatewayStatus =>
     record === undefined ? unsupportedStatus() : normaliseGatewayStatus(record);
   return {
+    inShell: record !== undefined,
     windowsShell: false,
     status: vi.fn(async () => status()),
     connect: vi.fn(async () => status()),

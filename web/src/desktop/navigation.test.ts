@@ -49,6 +49,16 @@ describe("openTarget", () => {
     const onlyApproval = context({ conversations: [room("c2")], approvals });
     await openTarget({ kind: "approvals" }, onlyApproval.ctx);
     expect(onlyApproval.calls).toEqual(["settings:close", "open:c2"]);
+    const decided = context({
+      conversations: [room("c1"), room("c2"), room("c3")],
+      permissions: [
+        { id: "p1", roomId: "c1", status: "allowed" },
+        { id: "p2", roomId: "c3" },
+      ],
+      approvals,
+    });
+    await openTarget({ kind: "approvals" }, decided.ctx);
+    expect(decided.calls).toEqual(["settings:close", "open:c3"]);
   });
 
   it("opens the agent's chat, and nothing when it can't be had", async () => {

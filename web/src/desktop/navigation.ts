@@ -25,9 +25,11 @@ function windowSignal(event: string, detail?: unknown): void {
   window.dispatchEvent(new CustomEvent(event, { detail }));
 }
 
-/** The first permission request's conversation, else the first waiting approval's. */
+/** The first pending permission request's conversation, else the first waiting approval's. */
 export function approvalsConversation(state: WorkspaceState): string | null {
-  const roomId = state.permissions[0]?.roomId ?? state.approvals[0]?.run.roomId ?? null;
+  // The same requests the tray counts as waiting: a decided one may linger in the list.
+  const request = state.permissions.find((p) => (p.status ?? "pending") === "pending");
+  const roomId = request?.roomId ?? state.approvals[0]?.run.roomId ?? null;
   return roomId && state.conversations.has(roomId) ? roomId : null;
 }
 

@@ -67,6 +67,19 @@ describe("DesktopNotifier", () => {
     expect(shown.map((s) => s.title)).toEqual(["Ana in #general (1)", "Ana in #general (2)"]);
   });
 
+  it("releases a burst that begins while an earlier release is still waiting", () => {
+    const { notifier, shown } = setup();
+    notifier.deliver(roomMessage(1));
+    vi.advanceTimersByTime(4_000);
+    notifier.deliver(roomMessage(2)); // held; its release is due at 9,050
+    vi.advanceTimersByTime(2_000);
+    notifier.deliver(roomMessage(3)); // a new window: shows at once
+    vi.advanceTimersByTime(1_000);
+    notifier.deliver(roomMessage(4)); // held in the new window
+    vi.advanceTimersByTime(10_000);
+    expect(shown.map((s) => s.body)).toEqual(["message 1", "message 3", "message 4"]);
+  });
+
   it("never groups an item without a key", () => {
     const { notifier, shown } = setup();
     const ask: NotificationItem = { kind: "needsYou", title: "OK?", body: "b", target: null };

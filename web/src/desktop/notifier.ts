@@ -30,7 +30,9 @@ export class DesktopNotifier implements Notifier {
   private quietUntil: number | null = null;
   private readonly grouper = new Grouper<NotificationItem>();
   private readonly throttle = new SoundThrottle();
-  private readonly pending = new Set<string>();
+  // The release scheduled for each key's current burst. A burst that ends without its release
+  // finding anything (a new one began first) must not stop the next burst getting one.
+  private readonly pending = new Map<string, object>();
   private readonly now: () => number;
   private readonly later: (fn: () => void, ms: number) => unknown;
   private readonly prefs: () => NotificationPrefs;
@@ -64,13 +66,15 @@ export class DesktopNotifier implements Notifier {
     const systemSound = decision.osSound;
     const key = item.key;
     if (!key || this.grouper.offer(key, item, this.now()) === "show") {
+      if (key) this.pending.delete(key);
       this.show(item.title, item, systemSound);
       return;
     }
     if (this.pending.has(key)) return;
-    this.pending.add(key);
+    const release = {};
+    this.pending.set(key, release);
     this.later(() => {
-      this.pending.delete(key);
+      if (this.pending.get(key) === release) this.pending.delete(key);
       this.release(key, systemSound);
     }, RELEASE_AFTER_MS);
   };

@@ -82,6 +82,21 @@ describe("buildTraySnapshot", () => {
     ]);
   });
 
+  it("names the user from the session until the members have loaded", () => {
+    const s = buildTraySnapshot({
+      state: emptyState(),
+      connection: "connecting",
+      server: "https://team.example.com",
+      me: { ...me, member: { id: ME, kind: "human", displayName: "Mira" } },
+      viewerId: ME,
+      runsToday: null,
+      todos: null,
+      now: 0,
+      hostName: null,
+    });
+    expect(s.me).toEqual({ id: ME, name: "Mira" });
+  });
+
   it("orders agents by status, the user's own first, then by name", () => {
     const gateways: Gateway[] = [
       { id: "g1", name: "Laptop", online: true, info: { hostname: "Mira-Laptop.local" } },

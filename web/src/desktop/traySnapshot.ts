@@ -232,7 +232,14 @@ export function buildTraySnapshot(input: TrayInputs) {
       mentions: w.mentions ?? 0,
       current: w.id === workspaceId,
     })),
-    me: { id: viewerId, name: nameOf(viewerId) },
+    // Until the members have loaded, the session's own record names the user.
+    me: {
+      id: viewerId,
+      name:
+        members.get(viewerId)?.displayName ||
+        (me.member?.id === viewerId ? me.member.displayName : "") ||
+        nameOf(viewerId),
+    },
     agents,
     working,
     workingHere: agentRows.filter((r) => r.here).length,

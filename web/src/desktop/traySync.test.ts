@@ -120,6 +120,22 @@ describe("TraySync", () => {
     expect(t.sent().at(-1)!.todos).toMatchObject({ open: 1 });
   });
 
+  it("keeps the newer list when an older fetch answers last", async () => {
+    const t = setup();
+    const open = (n: number): Todo[] =>
+      Array.from({ length: n }, (_, i) => ({ id: `t${i}`, title: "t", status: "open" }));
+    let answerFirst: (todos: Todo[]) => void = () => {};
+    t.server.todos.mockReturnValueOnce(new Promise((resolve) => (answerFirst = resolve)));
+    t.server.todos.mockResolvedValueOnce(open(2));
+    t.sync.start();
+    t.event("todo.created");
+    await vi.advanceTimersByTimeAsync(500);
+    answerFirst(open(1));
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(t.server.todos).toHaveBeenCalledTimes(2);
+    expect(t.sent().at(-1)!.todos).toMatchObject({ open: 2 });
+  });
+
   it("passes tray actions to the server and navigation to the page", async () => {
     const t = setup();
     t.sync.start();

@@ -136,12 +136,21 @@ export class TraySync {
     }
   }
 
+  // Fetches can overlap (the five-minute timer and an event burst); an answer older than
+  // the one already taken is dropped, so a slow reply can't bring back a stale list.
+  private runsAsked = 0;
+  private runsTaken = 0;
+  private todosAsked = 0;
+  private todosTaken = 0;
+
   private fetchRuns(): void {
     this.now = Date.now();
+    const asked = ++this.runsAsked;
     this.o.server.runsSince(startOfToday(this.now)).then(
       (runs) => {
-        if (!this.running) return;
-        this.runs = Array.isArray(runs) ? runs : this.runs;
+        if (!this.running || asked < this.runsTaken || !Array.isArray(runs)) return;
+        this.runsTaken = asked;
+        this.runs = runs;
         this.changed();
       },
       () => {},
@@ -149,14 +158,21 @@ export class TraySync {
   }
 
   private fetchTodos(): void {
+    const asked = ++this.todosAsked;
     this.o.server.todos().then(
       (todos) => {
-        if (!this.running) return;
-        this.todos = Array.isArray(todos) ? todos : this.todos;
+        if (!this.running || asked < this.todosTaken || !Array.isArray(todos)) return;
+        this.todosTaken = asked;
+        this.todos = todos;
         this.changed();
       },
       () => {},
     );
+  }
+
+  /** Rebuilds the snapshot after a change the source doesn't announce (the session's). */
+  refresh(): void {
+    this.changed();
   }
 
   /** Rebuilds the snapshot; a different one restarts the 250 ms wait. */

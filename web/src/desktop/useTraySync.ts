@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import { useSession } from "../lib/accounts/session";
 import { useLiveWorkspace, type Conversation } from "../lib/live";
 import { agentChat as findAgentChat } from "../lib/live/lookups";
 import { nativeHost, type DesktopHost } from "./host";
@@ -12,10 +13,19 @@ import { desktop } from "./wrappers";
  */
 export function useTraySync(handlers: TrayHandlers, host: DesktopHost = nativeHost): void {
   const live = useLiveWorkspace();
+  const { me, account } = useSession();
   const latest = useRef(handlers);
+  // The session (the workspace list with its counts, the user) changes without the live store
+  // hearing of it, so it is read from here and its changes rebuild the snapshot.
+  const session = useRef({ me, account });
+  const sync = useRef<TraySync | null>(null);
   useEffect(() => {
     latest.current = handlers;
   });
+  useEffect(() => {
+    session.current = { me, account };
+    sync.current?.refresh();
+  }, [me, account]);
   useEffect(() => {
     if (!host.inShell) return;
     const api = () => live.api;
@@ -40,7 +50,7 @@ export function useTraySync(handlers: TrayHandlers, host: DesktopHost = nativeHo
         return undefined;
       }
     };
-    const sync = new TraySync({
+    const traySync = new TraySync({
       host,
       server,
       hostName: desktop.hostName,
@@ -48,8 +58,8 @@ export function useTraySync(handlers: TrayHandlers, host: DesktopHost = nativeHo
         read: () => ({
           state: live.store.getState(),
           connection: live.getConnection().connection,
-          server: live.account.server,
-          me: live.me,
+          server: session.current.account?.server ?? live.account.server,
+          me: session.current.me ?? live.me,
           viewerId: live.viewer.memberId,
         }),
         subscribe: (listener) => {
@@ -70,7 +80,11 @@ export function useTraySync(handlers: TrayHandlers, host: DesktopHost = nativeHo
         }).catch(() => {});
       },
     });
-    sync.start();
-    return () => sync.stop();
+    sync.current = traySync;
+    traySync.start();
+    return () => {
+      sync.current = null;
+      traySync.stop();
+    };
   }, [live, host]);
 }

@@ -100,6 +100,15 @@ describe("in the desktop shell", () => {
     expect(host.calls.at(-1)!.args!.defaultPath).toBe("/home/ana");
   });
 
+  it("takes the home folder literally, even with a $ in its name", async () => {
+    const host = fakeHost();
+    host.answers.set("plugin:path|home_dir", () => "/home/a$&b");
+    host.answers.set("plugin:dialog|open", () => "/home/a$&b/x");
+    const w = new NativeWrappers(host);
+    expect(await w.chooseFolder("~/x")).toBe("~/x");
+    expect(host.calls.at(-1)!.args!.defaultPath).toBe("/home/a$&b/x");
+  });
+
   it("copies the session command when the native opener fails", async () => {
     vi.stubGlobal("navigator", { ...navigator, clipboard: undefined });
     const host = fakeHost();

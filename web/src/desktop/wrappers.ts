@@ -172,7 +172,7 @@ export class NativeWrappers {
     if (!this.host.inShell) return null;
     const home = ((await this.homeFolder()) ?? "").replace(/[\\/]+$/, "");
     const trimmed = current.trim();
-    const start = trimmed ? trimmed.replace(/^~(?=$|[\\/])/, home) : home;
+    const start = trimmed ? trimmed.replace(/^~(?=$|[\\/])/, () => home) : home;
     let chosen: unknown;
     try {
       chosen = await this.plugin("dialog", "open", {

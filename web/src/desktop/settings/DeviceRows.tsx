@@ -54,13 +54,21 @@ export function AppIconRow({ host = nativeHost }: DeviceRowProps) {
   const [icon, setIcon] = useState("signal");
   const [error, setError] = useState<string | null>(null);
   const chosen = useRef(false);
+  // The icon the shell last confirmed, and the latest choice: quick choices answer in turn,
+  // and only a failure of the latest one puts the confirmed icon back.
+  const saved = useRef("signal");
+  const latest = useRef(0);
+  const confirmed = useRef(false);
   useEffect(() => {
     if (!host.inShell) return;
     let live = true;
     host.invoke("app_icon").then(
       (name) => {
+        if (typeof name !== "string") return;
+        // The shell answers in order, so this is the icon from before any choice here.
+        if (!confirmed.current) saved.current = name;
         // A choice made before the answer came wins.
-        if (live && !chosen.current && typeof name === "string") setIcon(name);
+        if (live && !chosen.current) setIcon(name);
       },
       () => {},
     );
@@ -70,14 +78,21 @@ export function AppIconRow({ host = nativeHost }: DeviceRowProps) {
   }, [host]);
   if (!host.inShell) return null;
   const choose = (name: string) => {
-    const before = icon;
+    const request = ++latest.current;
     chosen.current = true;
     setIcon(name);
     setError(null);
-    host.invoke("set_app_icon", { name }).catch((e: unknown) => {
-      setIcon(before);
-      setError(errorText(e));
-    });
+    host.invoke("set_app_icon", { name }).then(
+      () => {
+        confirmed.current = true;
+        saved.current = name;
+      },
+      (e: unknown) => {
+        if (request !== latest.current) return;
+        setIcon(saved.current);
+        setError(errorText(e));
+      },
+    );
   };
   return (
     <SettingsGroup>

@@ -71,9 +71,10 @@ export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
   const schedules = settings.schedules ?? [];
   const name = (s: Schedule) => s.name || daysSummary(s.days);
 
-  const saveEdited = (edited: Schedule) => {
-    set({ schedules: saveSchedule(schedules, edited) });
-    setEditing(null);
+  // The editor stays open when the shell refuses, so nothing typed is lost.
+  const saveEdited = async (edited: Schedule) => {
+    const next = { ...settings, schedules: saveSchedule(schedules, edited) };
+    if (await run("keep_awake_set", { settings: next })) setEditing(null);
   };
   const editor = (schedule: Schedule) => (
     <ScheduleEditor
@@ -81,7 +82,7 @@ export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
       schedule={schedule}
       disabled={busy}
       onCancel={() => setEditing(null)}
-      onSave={saveEdited}
+      onSave={(edited) => void saveEdited(edited)}
     />
   );
 
@@ -147,6 +148,8 @@ export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
                   size="sm"
                   disabled={busy || until.getTime() <= Date.now()}
                   onClick={() => {
+                    // The time may have passed since the button was drawn.
+                    if (until.getTime() <= Date.now()) return setUntil(new Date(until));
                     once(until.getTime());
                     setUntil(null);
                   }}

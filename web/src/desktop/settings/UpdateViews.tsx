@@ -1,4 +1,4 @@
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { useEffect, useReducer, useState, useSyncExternalStore } from "react";
 import { Button, IconButton, Modal, Spinner } from "../../ui";
 import { relativeTime } from "../../lib/dates";
 import { SettingsGroup, SettingsRow } from "../../settings";
@@ -113,7 +113,14 @@ export function UpdateBanner({ store = updates }: UpdateViewProps) {
 export function AboutThisApp({ store = updates }: UpdateViewProps) {
   const state = useUpdates(store);
   const [notes, setNotes] = useState<Available | null>(null);
+  // Redrawn every minute so "checked …" keeps telling the truth.
+  const [, tick] = useReducer((n: number) => n + 1, 0);
   useEffect(() => void store.setup(), [store]);
+  useEffect(() => {
+    if (state.checkedAt === null) return;
+    const timer = setInterval(tick, 60_000);
+    return () => clearInterval(timer);
+  }, [state.checkedAt]);
   const s = state.status;
   if (s.phase === "off" && !state.setup && s.reason === "Updates come with the desktop app.") {
     return null;

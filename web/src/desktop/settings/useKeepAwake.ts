@@ -31,15 +31,18 @@ export function useKeepAwake(host: DesktopHost, onError: (message: string) => vo
       clearInterval(timer);
     };
   }, [host]);
+  /** True when the shell took the change. */
   const run = useCallback(
-    async (cmd: string, args: Record<string, unknown>) => {
-      if (running.current) return;
+    async (cmd: string, args: Record<string, unknown>): Promise<boolean> => {
+      if (running.current) return false;
       running.current = true;
       setBusy(true);
       try {
         setState((await host.invoke(cmd, args)) as KeepAwakeState);
+        return true;
       } catch (error) {
         onError(errorText(error));
+        return false;
       } finally {
         running.current = false;
         setBusy(false);

@@ -5,6 +5,7 @@ import { readStored } from "../../lib/prefs/storage";
 import { fakeHost } from "../testing";
 import { NativeWrappers } from "../wrappers";
 import {
+  AboutThisApp,
   AppIconRow,
   CloseToTrayRow,
   KeepAwakePart,
@@ -97,6 +98,51 @@ describe("KeepAwakePart", () => {
     expect(args.off).toBe(false);
     expect(args.until as number).toBeGreaterThanOrEqual(before + 3_600_000);
   });
+  it("keeps the schedule editor open with what was typed when the shell refuses it", async () => {
+    const host = fakeHost();
+    host.answers.set("keep_awake_state", () => awakeState());
+    host.answers.set("keep_awake_set", () => {
+      throw new Error("Couldn't save the keep-awake settings: disk full");
+    });
+    render(
+      <ToastProvider>
+        <KeepAwakePart host={host} />
+      </ToastProvider>,
+    );
+    fireEvent.click(await screen.findByRole("button", { name: "Add a schedule" }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Name" }), {
+      target: { value: "Late shift" },
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(
+      await screen.findByText("Couldn't save the keep-awake settings: disk full"),
+    ).toBeInTheDocument();
+    expect(screen.getByRole("textbox", { name: "Name" })).toHaveValue("Late shift");
+  });
+
+  it("won't confirm an until time that has passed", async () => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    try {
+      const host = fakeHost();
+      host.answers.set("keep_awake_state", () => awakeState());
+      host.answers.set("keep_awake_once", () => awakeState());
+      render(
+        <ToastProvider>
+          <KeepAwakePart host={host} />
+        </ToastProvider>,
+      );
+      fireEvent.click(await screen.findByRole("button", { name: "Until…" }));
+      const confirm = screen.getByRole("button", { name: "Keep awake" });
+      expect(confirm).toBeEnabled();
+      vi.setSystemTime(Date.now() + 9 * 3_600_000);
+      fireEvent.click(confirm);
+      expect(screen.getByRole("button", { name: "Keep awake" })).toBeDisabled();
+      expect(host.calls.filter((c) => c.cmd === "keep_awake_once")).toEqual([]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("keeps the login choice and shows the native text when it can't be changed", async () => {
     const host = fakeHost();
     host.answers.set("keep_awake_state", () => awakeState());
@@ -149,6 +195,29 @@ describe("AppIconRow", () => {
     expect(screen.getByRole("radio", { name: "Ink" })).toBeChecked();
     expect(screen.queryByText("Shows on Pellmora's window and tray icon.")).toBeNull();
   });
+
+  // Two quick choices, answered in turn: the shown icon is the one the shell kept.
+  it.each([
+    ["the first fails, the second is saved", [false, true], "Paper", false],
+    ["the first is saved, the second fails", [true, false], "Ink", true],
+    ["both fail", [false, false], "Signal", true],
+  ])("%s", async (_case, outcomes, shown, error) => {
+    const host = fakeHost();
+    host.answers.set("app_icon", () => "signal");
+    let call = 0;
+    host.answers.set("set_app_icon", () => {
+      const ok = outcomes[call++];
+      return ok ? null : Promise.reject(new Error("Couldn't save your app icon: disk full"));
+    });
+    render(<AppIconRow host={host} />);
+    await waitFor(() => expect(host.calls.map((c) => c.cmd)).toContain("app_icon"));
+    await act(async () => {});
+    fireEvent.click(screen.getByRole("radio", { name: "Ink" }));
+    fireEvent.click(screen.getByRole("radio", { name: "Paper" }));
+    await act(async () => {});
+    expect(screen.getByRole("radio", { name: shown })).toBeChecked();
+    expect(screen.queryByText("Couldn't save your app icon: disk full") !== null).toBe(error);
+  });
 });
 
 describe("NotificationsPart", () => {
@@ -199,6 +268,30 @@ describe("CloseToTrayRow", () => {
     fireEvent.click(screen.getByRole("switch", { name: /Keep Pellmora in the system tray/ }));
     expect(readStored("pellmora.closeToTray.v1")).toBe("on");
     expect(host.calls).toEqual([{ cmd: "tray_set_close_to_tray", args: { on: true } }]);
+  });
+});
+
+describe("AboutThisApp", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("keeps the time of the last check current", async () => {
+    vi.useFakeTimers();
+    const host = fakeHost();
+    host.answers.set("update_setup", () => ({
+      version: "0.6.9",
+      channel: "stable",
+      development: false,
+      unattended: false,
+    }));
+    host.answers.set("update_check", () => null);
+    render(<AboutThisApp store={new UpdateStore(host)} />);
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    fireEvent.click(screen.getByRole("button", { name: "Check for updates" }));
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.getByText("You have the latest version.")).toBeInTheDocument();
+    expect(screen.getByText("Stable channel · checked now")).toBeInTheDocument();
+    await act(() => vi.advanceTimersByTimeAsync(5 * 60_000));
+    expect(screen.getByText("Stable channel · checked 5 minutes ago")).toBeInTheDocument();
   });
 });
 

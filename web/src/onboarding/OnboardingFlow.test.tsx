@@ -147,6 +147,8 @@ async function joinByCode() {
 async function sendMention() {
   await waitFor(() => expect(button("Send")).toBeEnabled());
   await userEvent.click(button("Send"));
+  // The reads start once the message is posted; ticking before that would skip them.
+  await screen.findByText(/^Waiting for Scout…/);
 }
 
 async function createScout() {
@@ -378,8 +380,11 @@ it("starts this computer in the app, stops reading runs when the step is left, a
     throw new Error("unused");
   });
   connect.mockResolvedValue({ supported: true, available: true, connections: [] } as never);
+  me = { ...me, user: { ...user, title: "Founder" } as Me["user"] };
   mount({ from: "start", inShell: true, connect: connect as never });
   await screen.findByRole("heading", { name: "Let's set you up, Ada." });
+  // What the user does comes from their own record: no workspace, no member yet.
+  expect(screen.getByLabelText(/What you do/)).toHaveValue("Founder");
   await userEvent.click(button("Continue"));
   // Nothing changed: nothing saved.
   expect(sent("PATCH", "/api/me")).toHaveLength(0);
@@ -457,6 +462,43 @@ it("starts this computer in the app, stops reading runs when the step is left, a
   await userEvent.click(await screen.findByRole("button", { name: "Set it up" }));
   expect(await screen.findByText("Workspace Hollin Works")).toBeVisible();
   expect(takePendingSettings()).toEqual({ tab: "account", accountSection: "ai-tools" });
+});
+
+it("names the computer after a renamed user, and keeps them where they went when an answer is late", async () => {
+  mount({ from: "start" });
+  const nameField = await screen.findByLabelText("Your name");
+  await userEvent.clear(nameField);
+  await userEvent.type(nameField, "Bea Quist");
+  expect(screen.getByRole("heading", { name: "Let's set you up, Bea." })).toBeVisible();
+  await userEvent.click(button("Continue"));
+  await joinByCode();
+  await userEvent.click(button("Continue"));
+  await userEvent.click(await screen.findByRole("button", { name: "Skip for now" }));
+  expect(await screen.findByLabelText("Name it")).toHaveValue("Bea's computer");
+  await userEvent.click(button("I'll do this later"));
+
+  // The user goes back while the agent is still being made.
+  let answer!: () => void;
+  fake.routes["POST /api/agents"] = () =>
+    new Promise((done) => (answer = () => done({ json: agent })));
+  await screen.findByRole("heading", { name: "Pick a starting point." });
+  await userEvent.click(screen.getByRole("radio", { name: /Scout/ }));
+  await userEvent.click(button("Create Scout"));
+  await userEvent.click(button("Back"));
+  await screen.findByRole("heading", { name: "Connect the computer your agents will run on." });
+  await act(async () => answer());
+  await waitFor(() =>
+    expect(
+      within(screen.getByRole("navigation", { name: "Steps" })).getByRole("button", {
+        name: /First agent/,
+      }),
+    ).toHaveAttribute("data-done", "1"),
+  );
+  expect(
+    screen.getByRole("heading", { name: "Connect the computer your agents will run on." }),
+  ).toBeVisible();
+  await userEvent.click(button("I'll do this later"));
+  expect(await screen.findByRole("heading", { name: "Scout is ready." })).toBeVisible();
 });
 
 it("shows the step count and a progress bar instead of the side column when narrow", async () => {

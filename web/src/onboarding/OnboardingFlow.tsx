@@ -68,7 +68,9 @@ export function OnboardingFlow({
 
   const update: StepProps["update"] = (patch) =>
     setState((s) => ({ ...s, ...(typeof patch === "function" ? patch(s) : patch) }));
-  const next = () => setPosition(advance);
+  // Bound to the step shown now: a step's answer may arrive after the user moved elsewhere.
+  const shownStep = position.step;
+  const next = () => setPosition((p) => advance(p, shownStep));
   const finish = (workspaceId: string | null) => session.finishOnboarding(workspaceId);
   const joined = !!state.joined;
 
@@ -103,7 +105,7 @@ export function OnboardingFlow({
   let body: ReactNode;
   switch (id) {
     case "you":
-      body = <StepYou {...props} />;
+      body = <StepYou {...props} machine={machine} />;
       break;
     case "space":
       body = <StepWorkspace {...props} />;

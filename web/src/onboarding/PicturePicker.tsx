@@ -42,6 +42,14 @@ export function PicturePicker({
 
   // The object address of an open picture goes when the dialog does.
   useEffect(() => () => opened?.close(), [opened]);
+  // A picture still decoding when the picker goes is let go as soon as it is ready.
+  const mounted = useRef(false);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
 
   const choose = async (file: File | undefined) => {
     if (input.current) input.current.value = "";
@@ -52,7 +60,9 @@ export function PicturePicker({
       return;
     }
     try {
-      setOpened(await open(file));
+      const picture = await open(file);
+      if (mounted.current) setOpened(picture);
+      else picture.close();
     } catch (error) {
       toast(error instanceof Error ? error.message : String(error), { tone: "danger" });
     }

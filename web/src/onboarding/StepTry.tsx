@@ -6,7 +6,7 @@ import type { Conversation, Message, Run } from "../lib/api/types";
 import { openSettings } from "../shell";
 import { useEvery } from "./hooks";
 import { StepFooter, StepHead, type StepProps } from "./parts";
-import { runAction, runForMessage, runLine } from "./runCard";
+import { runAction, runForMessage, runLine, type RunViewer } from "./runCard";
 import { joinedWorkspace } from "./state";
 import { firstName } from "./text";
 
@@ -23,15 +23,17 @@ function TryRunCard({
   run,
   agent,
   computer,
+  viewer,
   onAct,
 }: {
   run: Run;
   agent: string;
   computer: string | null;
+  viewer: RunViewer;
   onAct(action: "stop" | "cancel" | "retry"): Promise<void>;
 }) {
   const [busy, setBusy] = useState(false);
-  const line = runLine(run, agent, computer);
+  const line = runLine(run, agent, computer, viewer);
   const action = runAction(run);
   if (!line) return null;
   const act = async (a: "stop" | "cancel" | "retry") => {
@@ -94,6 +96,10 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
   const [run, setRun] = useState<Run | null>(null);
   const [reply, setReply] = useState<Message | null>(null);
   const computer = state.connected?.name ?? state.computer?.gateway.name ?? null;
+  const viewer: RunViewer = {
+    memberId: state.joined?.me.member?.id ?? null,
+    firstName: firstName(state.name),
+  };
 
   useEffect(() => {
     if (!wsApi) return;
@@ -197,7 +203,13 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
               </p>
             </div>
             {run && !reply && (
-              <TryRunCard run={run} agent={agent.displayName} computer={computer} onAct={act} />
+              <TryRunCard
+                run={run}
+                agent={agent.displayName}
+                computer={computer}
+                viewer={viewer}
+                onAct={act}
+              />
             )}
             {!run && !reply && (
               <p className="pm-onb__note">

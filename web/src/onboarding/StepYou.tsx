@@ -4,18 +4,26 @@ import { errorText } from "../lib/api/errors";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
 import { StepFooter, StepHead, type StepProps } from "./parts";
+import { savedTitle, withUserName } from "./state";
 import { firstName, withoutScheme } from "./text";
 
-export function StepYou({ state, update, next, api, left }: StepProps) {
+export function StepYou({
+  state,
+  update,
+  next,
+  api,
+  left,
+  machine,
+}: StepProps & { machine: string }) {
   const session = useSession();
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const saved = { name: session.me?.user?.name ?? "", title: session.me?.member?.title ?? "" };
+  const saved = { name: session.me?.user?.name ?? "", title: savedTitle(session.me) };
   const name = state.name.trim();
 
   const submit = async () => {
     const title = state.title.trim();
-    if (name === saved.name && title === (saved.title || "")) {
+    if (name === saved.name && title === saved.title) {
       next();
       return;
     }
@@ -52,7 +60,10 @@ export function StepYou({ state, update, next, api, left }: StepProps) {
           required
           autoFocus
           autoComplete="name"
-          onChange={(e) => update({ name: e.target.value })}
+          onChange={(e) => {
+            const typed = e.target.value;
+            update((s) => withUserName(s, typed, machine));
+          }}
         />
       </Field>
       <Field label="What you do" hint="Optional. Agents read it for context.">

@@ -20,6 +20,12 @@ describe("where the flow starts", () => {
     expect(p.step).toBe(LAST_STEP);
     expect(p.done.every(Boolean)).toBe(true);
   });
+
+  it("leaves the user where they went when a step's answer comes in late", () => {
+    // Creating the agent (step 4) while the user went back to the computer step (3).
+    const p = advance({ step: 3, done: [true, true, true, false, false, false] }, 4);
+    expect(p).toEqual({ step: 3, done: [true, true, true, false, true, false] });
+  });
 });
 
 describe("which steps open from the list", () => {

@@ -38,11 +38,15 @@ export function startPosition(from: string | null, hasWorkspaces: boolean): Step
   return { step: 0, done };
 }
 
-/** Next: the current step is done and the flow moves on, never past the last step. */
-export function advance(position: StepPosition): StepPosition {
+/**
+ * Next from step `from`: it is done and the flow moves on, never past the last step. An answer
+ * that arrives after the user opened another step marks its own step done and leaves them there.
+ */
+export function advance(position: StepPosition, from: number = position.step): StepPosition {
   const done = [...position.done];
-  done[position.step] = true;
-  return { step: Math.min(position.step + 1, LAST_STEP), done };
+  done[from] = true;
+  if (from !== position.step) return { step: position.step, done };
+  return { step: Math.min(from + 1, LAST_STEP), done };
 }
 
 /** Whether a step in the list can be opened. */

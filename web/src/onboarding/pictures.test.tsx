@@ -1,4 +1,4 @@
-import { render, screen, fireEvent } from "@testing-library/react";
+import { act, render, screen, fireEvent } from "@testing-library/react";
 import userEventModule from "@testing-library/user-event";
 import { useState } from "react";
 import { ToastProvider } from "../ui";
@@ -67,6 +67,27 @@ describe("the picture picker", () => {
     );
     choose("Choose a logo", file("image/heic"));
     expect(await screen.findByText(CANT_OPEN)).toBeInTheDocument();
+  });
+
+  it("lets go of a picture that finishes decoding after the picker is gone", async () => {
+    const opened = picture(100, 100);
+    let decoded!: () => void;
+    const view = render(
+      <ToastProvider>
+        <PicturePicker
+          preview={null}
+          hasPicture={false}
+          label="photo"
+          cropTitle="Profile photo"
+          onUpload={vi.fn()}
+          open={() => new Promise((done) => (decoded = () => done(opened)))}
+        />
+      </ToastProvider>,
+    );
+    choose("Choose a photo", file("image/png"));
+    view.unmount();
+    await act(async () => decoded());
+    expect(opened.close).toHaveBeenCalledTimes(1);
   });
 
   it("shows the reason instead of the note when uploading is off, and asks before removing", async () => {

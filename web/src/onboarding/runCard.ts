@@ -12,8 +12,34 @@ function lowerFirst(text: string): string {
   return text ? text[0]!.toLowerCase() + text.slice(1) : text;
 }
 
+/** The one person the try-out knows: the user, who owns the agent. */
+export interface RunViewer {
+  memberId: string | null;
+  firstName: string;
+}
+
+const RECOVERY: Record<string, string> = {
+  leave: "left it as it was.",
+  resume: "resumed it.",
+  restart: "started it again.",
+};
+
+/** What was decided about an interrupted run, or that nothing was; null when it was someone else. */
+function recoveryLine(run: Run, viewer: RunViewer): string | null {
+  const recovery = run.recovery as { by?: unknown; action?: unknown } | null | undefined;
+  if (!recovery) return "It may have done part of it; nothing is redone until someone decides.";
+  const done = RECOVERY[String(recovery.action)];
+  if (!done || !viewer.memberId || recovery.by !== viewer.memberId) return null;
+  return `${viewer.firstName} ${done}`;
+}
+
 /** The card's line, or null when the run needs no card (it succeeded). */
-export function runLine(run: Run, agent: string, computer: string | null): string | null {
+export function runLine(
+  run: Run,
+  agent: string,
+  computer: string | null,
+  viewer: RunViewer,
+): string | null {
   const error = typeof run.error === "string" ? run.error.trim() : "";
   switch (displayStatus(run)) {
     case "succeeded":
@@ -21,19 +47,23 @@ export function runLine(run: Run, agent: string, computer: string | null): strin
     case "waiting":
       return `${agent} is waiting for ${computer ?? "its computer"} to come online`;
     case "queued": {
+      if (run.waitReason === "paused") return `${agent} is paused · it starts when resumed`;
       const ahead = typeof run.position === "number" && run.position > 0 ? run.position : 0;
       return `${agent} is queued${ahead ? ` · ${ahead} ahead` : ""}`;
     }
     case "running":
       return `${agent} is working`;
     case "approval":
-      return `${agent} is waiting for approval to run.`;
+      return `${agent} is waiting for ${viewer.firstName || "its owner"} to approve this run.`;
     case "cancelled":
       return `${agent} was stopped. Nothing after that point was saved.`;
     case "declined":
       return `${agent} didn't run: ${error || "its owner declined"} Ask again, or use another agent.`;
-    case "interrupted":
-      return `${agent} was interrupted: ${error ? lowerFirst(error) : "its outcome isn't known."}`;
+    case "interrupted": {
+      const line = `${agent} was interrupted: ${error ? lowerFirst(error) : "its outcome isn't known."}`;
+      const after = recoveryLine(run, viewer);
+      return after ? `${line} ${after}` : line;
+    }
     case "failed":
       return `${agent} couldn't finish: ${error || "unknown error"}`;
     default:

@@ -40,12 +40,30 @@ export interface FlowState {
   agent: Member | null;
 }
 
+/** What the user does: on the user record, else on their member record in this workspace. */
+export function savedTitle(me: Me | null): string {
+  const onUser = (me?.user as { title?: unknown } | null | undefined)?.title;
+  if (typeof onUser === "string") return onUser;
+  const onMember = me?.member?.title;
+  return typeof onMember === "string" ? onMember : "";
+}
+
+export function defaultComputerName(userName: string, machine: string): string {
+  return `${firstName(userName)}'s ${machine}`;
+}
+
+/** A new name for the user; a computer name still at its default follows it. */
+export function withUserName(state: FlowState, name: string, machine: string): Partial<FlowState> {
+  const follows =
+    !state.computer && state.computerName === defaultComputerName(state.name, machine);
+  return follows ? { name, computerName: defaultComputerName(name, machine) } : { name };
+}
+
 export function initialFlowState(me: Me | null, machine: string, appearance: Appearance) {
   const name = me?.user?.name ?? "";
-  const title = me?.member?.title ?? "";
   return {
     name,
-    title: typeof title === "string" ? title : "",
+    title: savedTitle(me),
     mode: null,
     code: "",
     wsName: "",
@@ -55,7 +73,7 @@ export function initialFlowState(me: Me | null, machine: string, appearance: App
     serverInfo: null,
     invites: ["", ""],
     invited: [],
-    computerName: `${firstName(name)}'s ${machine}`,
+    computerName: defaultComputerName(name, machine),
     computer: null,
     connected: null,
     template: null,

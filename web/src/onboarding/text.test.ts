@@ -20,6 +20,7 @@ describe("invite codes", () => {
     ["abcd", "ABCD", "ABCD"],
     ["abcde", "ABCDE", "ABCD-E"],
     ["ä!@#", "", ""],
+    ["straße1ﬁ", "STRAE1", "STRA-E1"],
   ])("%j keeps %s, shown as %s", (typed, code, shown) => {
     expect(cleanCode(typed)).toBe(code);
     expect(showCode(cleanCode(typed))).toBe(shown);

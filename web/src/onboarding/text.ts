@@ -4,9 +4,10 @@ export const CODE_LENGTH = 8;
 
 /** The code's own characters: A-Z and 0-9 of what was typed, lower case raised, at most 8. */
 export function cleanCode(typed: string): string {
+  // Filtered before raising: some letters (ß, ﬁ) turn into Latin capitals when upper-cased.
   return typed
+    .replace(/[^A-Za-z0-9]/g, "")
     .toUpperCase()
-    .replace(/[^A-Z0-9]/g, "")
     .slice(0, CODE_LENGTH);
 }
 

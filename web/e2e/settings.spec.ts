@@ -32,6 +32,39 @@ test("opens Settings with Ctrl+, and finds font through settings search", async 
   expect(pageProblems).toEqual([]);
 });
 
+test("a room link inside Settings opens the room and leaves Settings", async ({
+  page,
+  standin,
+}) => {
+  await signIn(page, standin);
+  const rooms = page.getByRole("region", { name: "Rooms" });
+  await rooms.getByRole("button", { name: "design" }).click();
+  await rooms.getByRole("button", { name: "general" }).click();
+  await expect(page.getByRole("main", { name: "Conversation general" })).toBeVisible();
+  const designId = await page.evaluate(
+    (server) =>
+      (
+        JSON.parse(localStorage.getItem(`pellmora.workspace.${server}|w-atlas`)!) as {
+          recent: string[];
+        }
+      ).recent[1]!,
+    standin.url,
+  );
+  await page.keyboard.press("Control+Comma");
+  const nav = page.getByRole("navigation", { name: "Settings" });
+  await expect(nav).toBeVisible();
+  // Pages link rooms the way messages do: any element carrying the room's id.
+  await page.evaluate((id) => {
+    const link = document.createElement("button");
+    link.dataset.roomId = id;
+    link.textContent = "#design";
+    document.querySelector(".pm-settings__content")!.append(link);
+  }, designId);
+  await page.getByRole("button", { name: "#design" }).click();
+  await expect(nav).toBeHidden();
+  await expect(page.getByRole("main", { name: "Conversation design" })).toBeVisible();
+});
+
 for (const theme of ["light", "dark"] as const) {
   test(`settings screenshot, ${theme}`, async ({ page, standin, pageProblems }, testInfo) => {
     await page.setViewportSize({ width: 1200, height: 760 });

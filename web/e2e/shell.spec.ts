@@ -80,6 +80,56 @@ test("resizes the sidebar from the keyboard and keeps the width", async ({ page,
   await expect(separator(page)).toBeVisible();
 });
 
+test("a narrow window keeps the rail and slides the sidebar over; Settings rest the shortcuts", async ({
+  page,
+  standin,
+}) => {
+  await page.setViewportSize({ width: 800, height: 700 });
+  await signIn(page, standin, { waitForWorkspace: false });
+  // The rail shows only the workspace's tile; its name is the tooltip.
+  await expect(switcher(page)).toHaveAttribute("title", /^Atlas/);
+  const sidebars = page.getByRole("complementary", { name: "Sidebar" });
+  await expect(sidebars).toHaveCount(1);
+  expect(Math.round((await sidebars.boundingBox())!.width)).toBe(56);
+  // The rail's icon-only toggles still say what they are.
+  await expect(page.getByRole("button", { name: "More" })).toBeVisible();
+  // The workspace menu opens over the page, not clipped to the rail.
+  await switcher(page).click();
+  const menu = page.getByRole("menu", { name: "Switch workspace" });
+  const box = (await menu.boundingBox())!;
+  expect(Math.round(box.width)).toBe(300);
+  const inside = await menu.evaluate((el, p) => el.contains(document.elementFromPoint(p.x, p.y)), {
+    x: box.x + box.width - 20,
+    y: box.y + 20,
+  });
+  expect(inside).toBe(true);
+  await page.keyboard.press("Escape");
+  await expect(menu).toBeHidden();
+
+  await page.keyboard.press("Control+\\");
+  await expect(sidebars).toHaveCount(2);
+  expect(await page.evaluate(() => localStorage.getItem("pellmora.sidebar.v1"))).toBeNull();
+  await page.keyboard.press("Escape");
+  await expect(sidebars).toHaveCount(1);
+
+  // Widening closes the temporary sidebar; narrowing again doesn't bring it back.
+  await page.keyboard.press("Control+\\");
+  await expect(sidebars).toHaveCount(2);
+  await page.setViewportSize({ width: 1200, height: 700 });
+  await expect(sidebars).toHaveCount(1);
+  await page.setViewportSize({ width: 800, height: 700 });
+  await expect(sidebars).toHaveCount(1);
+
+  // Behind Settings the frame's shortcuts don't fold the sidebar.
+  await page.setViewportSize({ width: 1200, height: 700 });
+  await page.keyboard.press("Control+Comma");
+  await expect(page.getByRole("navigation", { name: "Settings" })).toBeVisible();
+  await page.keyboard.press("Control+\\");
+  await page.keyboard.press("Escape");
+  await expect(separator(page)).toBeVisible();
+  expect(await page.evaluate(() => localStorage.getItem("pellmora.sidebar.v1"))).toBeNull();
+});
+
 test("theme and text size survive a reload from the first paint", async ({ page, standin }) => {
   await signIn(page, standin);
   await page.keyboard.press("Control+,");

@@ -152,6 +152,11 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
       user.name = name.trim();
       for (const m of st.members) if (m.userId === user.id) m.displayName = user.name;
     }
+    const title = field(ctx.body, "title");
+    if (typeof title === "string") {
+      user.title = title.trim();
+      for (const m of st.members) if (m.userId === user.id) m.title = user.title;
+    }
     const status = field(ctx.body, "status");
     if (status === null || (status && typeof status === "object")) {
       user.status = status as UserRec["status"];

@@ -8,6 +8,8 @@ export interface UserRec {
   salt: string;
   hash: string;
   status: { emoji: string; text: string; expiresAt: string | null } | null;
+  /** What they do ("Founder, backend"); empty when not said. */
+  title?: string;
 }
 
 export interface WorkspaceRec {

@@ -2,7 +2,13 @@
 import type { ConversationRec, MemberRec, State, UserRec, WorkspaceRec } from "./state.ts";
 
 export function userView(user: UserRec) {
-  return { id: user.id, name: user.name, email: user.email, status: user.status };
+  return {
+    id: user.id,
+    name: user.name,
+    email: user.email,
+    title: user.title ?? "",
+    status: user.status,
+  };
 }
 
 export function memberView(m: MemberRec) {

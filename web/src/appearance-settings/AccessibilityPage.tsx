@@ -4,6 +4,52 @@ import { MOTION_LABELS, PRESETS, currentPreset } from "./catalogue";
 import { Group, PageFrame, RadioRow } from "./parts";
 import { useAppearance } from "./useAppearance";
 
+/** The six text sizes as a slider between a small and a large "Aa", and a button per step. */
+function TextSize({ value }: { value: number }) {
+  const at = Math.max(0, TEXT_SCALES.indexOf(value as (typeof TEXT_SCALES)[number]));
+  const percent = textScalePercent(value);
+  const save = (i: number) => saveAppearance({ textScale: TEXT_SCALES[i]! });
+  return (
+    <div className="pm-look__row">
+      <div className="pm-look__row-label">
+        <span>Text size</span>
+        <span className="pm-look__hint">{percent} · text only, layout stays</span>
+      </div>
+      <div className="pm-look__size">
+        <span className="pm-look__aa" data-size="small" aria-hidden>
+          Aa
+        </span>
+        <input
+          type="range"
+          min={0}
+          max={TEXT_SCALES.length - 1}
+          step={1}
+          value={at}
+          aria-label="Text size"
+          aria-valuetext={percent}
+          onChange={(e) => save(Number(e.target.value))}
+        />
+        <span className="pm-look__aa" data-size="large" aria-hidden>
+          Aa
+        </span>
+      </div>
+      <div className="pm-look__radios" role="group" aria-label="Text size steps">
+        {TEXT_SCALES.map((t, i) => (
+          <button
+            key={t}
+            type="button"
+            className="pm-look__radio"
+            aria-pressed={i === at}
+            onClick={() => save(i)}
+          >
+            {textScalePercent(t)}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
 /** "Make Pellmora easy on your eyes": presets, text size, motion, contrast. */
 export function AccessibilityPage() {
   const s = useAppearance();
@@ -36,13 +82,7 @@ export function AccessibilityPage() {
         title="Reading"
         lead="How big everything is. The font and its spacing are in Appearance and Messages & media."
       >
-        <RadioRow
-          label="Text size"
-          hint={`${textScalePercent(s.textScale)} · text only, layout stays`}
-          options={TEXT_SCALES.map((t) => ({ id: String(t), label: textScalePercent(t) }))}
-          value={String(s.textScale)}
-          onChange={(id) => saveAppearance({ textScale: Number(id) })}
-        />
+        <TextSize value={s.textScale} />
       </Group>
       <Group
         title="Clarity and motion"

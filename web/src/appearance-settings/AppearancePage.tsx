@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { Field, Select } from "../ui";
+import { Field } from "../ui";
 import {
   COLOR_THEMES,
   THEME_KEY,
@@ -13,6 +13,7 @@ import {
 import { SIDEBAR_WIDTH_KEY, readStored, writeStored } from "../lib/storageKeys";
 import { sendBus } from "../shell";
 import { CODE_FONTS, FONTS, SIDEBAR_PRESETS, WEIGHT_LABELS } from "./catalogue";
+import { FontPicker } from "./FontPicker";
 import { Group, PageFrame, RadioRow } from "./parts";
 import { useAppearance } from "./useAppearance";
 
@@ -102,23 +103,19 @@ export function AppearancePage() {
         lead="One font for everything you read and write in Pellmora, and one for code."
       >
         <Field label="Font" hint={`${font.detail}.`}>
-          <Select
-            aria-label="Font"
-            options={FONTS.map((f) => ({ value: f.id, label: f.label, hint: f.tag }))}
+          <FontPicker
+            label="Font"
+            choices={FONTS}
             value={s.font}
-            onChange={(e) => saveAppearance({ font: e.target.value as typeof s.font })}
+            onChange={(font) => saveAppearance({ font })}
           />
         </Field>
         <Field label="Code font" hint={`${codeFont.detail}.`}>
-          <Select
-            aria-label="Code font"
-            options={CODE_FONTS.map((f) => ({
-              value: f.id,
-              label: f.label,
-              hint: f.tag || undefined,
-            }))}
+          <FontPicker
+            label="Code font"
+            choices={CODE_FONTS}
             value={s.codeFont}
-            onChange={(e) => saveAppearance({ codeFont: e.target.value as typeof s.codeFont })}
+            onChange={(codeFont) => saveAppearance({ codeFont })}
           />
         </Field>
         <RadioRow<FontWeight>

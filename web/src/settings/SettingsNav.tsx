@@ -2,6 +2,7 @@
 // results, and the viewer at the foot.
 import { useMemo, useState, type KeyboardEvent } from "react";
 import { Avatar, Icon, IconButton } from "../ui";
+import { WorkspaceTile } from "../shell";
 import type { NavEntry, NavGroup, SettingsTarget } from "./nav";
 import {
   hitLinks,
@@ -28,7 +29,7 @@ export interface SettingsNavProps {
   target: SettingsTarget;
   agents: readonly NavAgent[];
   viewer: { name: string; handle?: string; photo?: string | null; id?: string };
-  workspace: { name: string; logoUrl?: string | null; host: string };
+  workspace: { id: string; name: string; logoUrl?: string | null; host: string };
   onChoose(target: SettingsTarget): void;
   onBack(): void;
 }
@@ -234,9 +235,12 @@ export function SettingsNav({
         <span className="pm-settings-nav__text">
           <span className="pm-settings-nav__label">{viewer.name}</span>
           <span className="pm-settings-nav__workspace">
-            {workspace.logoUrl ? (
-              <img className="pm-settings-nav__tile" src={workspace.logoUrl} alt="" />
-            ) : null}
+            <WorkspaceTile
+              id={workspace.id}
+              name={workspace.name}
+              logoUrl={workspace.logoUrl}
+              size={16}
+            />
             {workspace.name} · {workspace.host}
           </span>
         </span>

@@ -95,6 +95,11 @@ describe("the navigation column", () => {
     );
     expect(screen.getByRole("heading", { name: "This device" })).toBeInTheDocument();
     expect(stored.get("pellmora.section.account.v1")).toBe("device");
+    // The foot shows the workspace's tile even without a logo: its monogram.
+    const foot = within(nav()).getByRole("button", {
+      name: /Atlas · team\.example\.com$/,
+    });
+    expect(foot.querySelector(".pm-ws-tile")).toHaveTextContent("A");
   });
 
   it("navigates to an entry's target", async () => {

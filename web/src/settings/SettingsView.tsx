@@ -160,6 +160,7 @@ function SettingsScreen({
         id: ws.me?.id,
       }}
       workspace={{
+        id: ws.state.workspace?.id ?? "",
         name: workspaceName,
         logoUrl: ws.state.workspace?.logoUrl,
         host: serverHost(ws.account.server),

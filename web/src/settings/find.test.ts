@@ -111,9 +111,15 @@ describe("finding on the page", () => {
     scroller.dispatchEvent(new Event("pointerdown"));
     expect(observers[0]!.disconnected).toBe(true);
 
+    // A key pressed with the focus outside the page counts as moving too.
+    startFind({ scroller, find: "part:account:usage", reducedMotion: true });
+    vi.advanceTimersByTime(FIND_FIRST_MS);
+    document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "PageDown", bubbles: true }));
+    expect(observers[1]!.disconnected).toBe(true);
+
     startFind({ scroller, find: "part:account:usage", reducedMotion: true });
     vi.advanceTimersByTime(FIND_FIRST_MS + FIND_PIN_MS);
-    expect(observers[1]!.disconnected).toBe(true);
+    expect(observers[2]!.disconnected).toBe(true);
     vi.unstubAllGlobals();
   });
 

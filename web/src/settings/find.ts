@@ -82,7 +82,7 @@ function scrollToTop(scroller: HTMLElement, el: HTMLElement, smooth: boolean) {
   }
 }
 
-const USER_MOVES = ["wheel", "touchstart", "pointerdown", "keydown"] as const;
+const USER_MOVES = ["wheel", "touchstart", "pointerdown"] as const;
 
 /**
  * Looks for the find soon after the page is drawn and then a few more times while it loads;
@@ -113,11 +113,14 @@ export function startFind({
     later(() => delete holder.dataset.settingsFound, FIND_HIGHLIGHT_MS);
 
     let pinned = true;
+    // A key pressed anywhere counts: the page scrolls from the keyboard without focus inside it.
+    const doc = scroller.ownerDocument;
     const unpin = () => {
       if (!pinned) return;
       pinned = false;
       observer?.disconnect();
       for (const type of USER_MOVES) scroller.removeEventListener(type, unpin);
+      doc.removeEventListener("keydown", unpin, true);
     };
     const observer =
       typeof ResizeObserver === "undefined"
@@ -127,6 +130,7 @@ export function startFind({
           });
     observer?.observe(scroller.firstElementChild ?? scroller);
     for (const type of USER_MOVES) scroller.addEventListener(type, unpin, { passive: true });
+    doc.addEventListener("keydown", unpin, true);
     later(unpin, FIND_PIN_MS);
     cleanups.push(unpin, () => delete holder.dataset.settingsFound);
   };

@@ -3,7 +3,7 @@ import { useToast } from "../ui";
 import { useSession } from "../lib/accounts/session";
 import { useWorkspace } from "../lib/live";
 import { SIDEBAR_KEY, SIDEBAR_WIDTH_KEY, readStored, writeStored } from "../lib/storageKeys";
-import { conversationIdOf, onBus } from "./bus";
+import { conversationIdOf, onBus, sendBus } from "./bus";
 import { MainView } from "./MainView";
 import { readMemory, remember, startingConversation, writeMemory } from "./memory";
 import { shellShortcut } from "./shortcuts";
@@ -31,8 +31,13 @@ function useWindowWidth(): number {
   return width;
 }
 
+export interface LayoutProps {
+  /** Settings cover the frame: its keyboard shortcuts rest meanwhile. */
+  hidden?: boolean;
+}
+
 /** The frame of an open workspace: sidebar, main view, and the shortcuts and bus around them. */
-export function Layout() {
+export function Layout({ hidden = false }: LayoutProps) {
   const ws = useWorkspace();
   const session = useSession();
   const toast = useToast();
@@ -116,6 +121,7 @@ export function Layout() {
   // Keyboard shortcuts of the layout.
   const { switchWorkspace } = session;
   useEffect(() => {
+    if (hidden) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape" && overlayOpen) {
         setOverlayOpen(false);
@@ -146,7 +152,7 @@ export function Layout() {
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [entries, server, workspaceId, switchWorkspace, fold, openPage, overlayOpen]);
+  }, [entries, server, workspaceId, switchWorkspace, fold, openPage, overlayOpen, hidden]);
 
   // The app bus: requests for navigation from anywhere in the page.
   useEffect(() => {
@@ -168,8 +174,9 @@ export function Layout() {
     return () => stops.forEach((stop) => stop());
   }, [openConversation, openPage]);
 
-  // Room links anywhere in the page: a primary click or Enter opens a room the store knows.
-  // Rooms the viewer has not joined wait for the room browser.
+  // Room links anywhere in the page: a primary click or Enter opens a room the store knows,
+  // through the bus so that Settings close too. Rooms the viewer has not joined wait for the
+  // room browser.
   useEffect(() => {
     const activate = (event: Event) => {
       if (event.defaultPrevented) return;
@@ -178,7 +185,7 @@ export function Layout() {
       const id = target?.closest?.<HTMLElement>("[data-room-id]")?.dataset.roomId;
       if (!id || !conversations.has(id)) return;
       event.preventDefault();
-      openConversation(id);
+      sendBus("pellmora:open-conversation", { id });
     };
     const onClick = (event: MouseEvent) => event.button === 0 && activate(event);
     const onKey = (event: KeyboardEvent) => event.key === "Enter" && activate(event);
@@ -188,11 +195,13 @@ export function Layout() {
       document.removeEventListener("click", onClick);
       document.removeEventListener("keydown", onKey);
     };
-  }, [conversations, openConversation]);
+  }, [conversations]);
 
   const form = sidebarForm(windowWidth, folded);
   const width = dragWidth ?? clampSidebar(storedWidth, windowWidth);
   const narrow = windowWidth < NARROW_WINDOW;
+  // The temporary sidebar belongs to a narrow window; widening closes it for good.
+  if (!narrow && overlayOpen) setOverlayOpen(false);
   const sidebarProps = {
     switcher: { entries, open },
     current,

@@ -8,6 +8,8 @@ export interface NavItemProps {
   active?: boolean;
   muted?: boolean;
   unread?: boolean;
+  /** A dot on the glyph: something waits there. */
+  dot?: boolean;
   title?: string;
   rail: boolean;
   onClick: () => void;
@@ -21,6 +23,7 @@ export function NavItem({
   active,
   muted,
   unread,
+  dot,
   title,
   rail,
   onClick,
@@ -36,7 +39,11 @@ export function NavItem({
       title={title ?? (rail ? label : undefined)}
       onClick={onClick}
     >
-      <span className="pm-nav-item__glyph">{glyph}</span>
+      {/* The label names the entry; a portrait's own name would only repeat it. */}
+      <span className="pm-nav-item__glyph" aria-hidden>
+        {glyph}
+        {dot && <span className="pm-nav-item__dot" />}
+      </span>
       {!rail && <span className="pm-nav-item__label">{label}</span>}
       {!rail && trailing !== undefined && trailing !== null && (
         <span className="pm-nav-item__trail">{trailing}</span>

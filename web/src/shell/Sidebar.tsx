@@ -1,18 +1,34 @@
 import { useMemo, useState } from "react";
-import { Avatar, Icon, IconButton } from "../ui";
+import { Avatar, Icon, IconButton, useToast } from "../ui";
 import { hasFeature } from "../lib/api/features";
 import { useWorkspace, type Conversation } from "../lib/live";
 import { readStored, SIDEBAR_MORE_KEY, writeStored } from "../lib/storageKeys";
 import { MissingFeatureEntry } from "../auth/MissingFeature";
 import { VersionNotice } from "../auth/VersionNotice";
 import { KeepAwakeBadge, UpdateBanner, useUpdateBannerShown } from "../desktop/settings";
+import {
+  agentTooltip,
+  agentTrailing,
+  agentWaiting,
+  openAgent,
+  openOrMake,
+  removedAgentChats,
+  runtimeName,
+} from "./agents";
 import { appUpdater } from "./appUpdater";
 import { openSettings, sendBus } from "./bus";
 import { NavItem } from "./NavItem";
 import { useOnlineCount } from "./presence";
 import { conversationCount, countText } from "./tiles";
 import { UserMenu } from "./UserMenu";
-import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
+import {
+  PAGE_FEATURES,
+  PAGE_ICONS,
+  PAGE_TITLES,
+  activityTitle,
+  workTitle,
+  type PageView,
+} from "./views";
 import { WorkspaceSwitcher, type WorkspaceSwitcherProps } from "./WorkspaceSwitcher";
 
 export interface SidebarProps {
@@ -47,9 +63,26 @@ export function Sidebar(props: SidebarProps) {
     .filter((c) => c.kind === "dm" && c.purpose !== "notes")
     .sort(byTitle(ws.conversationTitle));
   const agents = ws.agents.filter((a) => ws.canUseAgent(a.id) || ws.agentChat(a.id));
+  const notes = conversations.find((c) => c.kind === "dm" && c.purpose === "notes");
+  const selfAvatar = (
+    <Avatar
+      name={ws.displayName(ws.me?.id)}
+      memberId={ws.me?.id}
+      photo={ws.me?.photoUrl}
+      size={18}
+    />
+  );
+  const removedChats = removedAgentChats(conversations, (id) => !!ws.member(id));
+  const joined = new Set(ws.state.conversations.keys());
+  // Approvals and permission requests; the new-item count comes with the Activity view.
+  const waitingForYou = ws.state.approvals.length + ws.state.permissions.length;
+  const toast = useToast();
   const archivedShown = archivedOpen || archived.some((c) => c.id === current);
 
-  const pageEntry = (view: PageView, extra?: { trailing?: string; title?: string }) => {
+  const pageEntry = (
+    view: PageView,
+    extra?: { trailing?: string; title?: string; dot?: boolean },
+  ) => {
     const feature = PAGE_FEATURES[view];
     if (feature && !hasFeature(workspace, feature)) {
       if (rail) return null;
@@ -78,6 +111,7 @@ export function Sidebar(props: SidebarProps) {
   const workOne = hasFeature(workspace, "work-one");
   const conversationItem = (c: Conversation, glyph: React.ReactNode, title?: string) => {
     const count = conversationCount(c);
+    const watching = c.kind !== "room" && !!ws.me && c.observerIds?.includes(ws.me.id);
     return (
       <li key={c.id}>
         <NavItem
@@ -88,7 +122,16 @@ export function Sidebar(props: SidebarProps) {
           active={page === null && current === c.id}
           muted={c.notify === "off"}
           unread={!!c.unread && c.notify !== "off"}
-          trailing={count ? countText(count) : null}
+          trailing={
+            count ? (
+              countText(count)
+            ) : watching ? (
+              <span className="pm-nav-item__watching" title="You're watching this conversation">
+                <Icon name="eye" size={12} />
+                Watching
+              </span>
+            ) : null
+          }
           onClick={() => openConversation(c.id)}
         />
       </li>
@@ -105,14 +148,21 @@ export function Sidebar(props: SidebarProps) {
       />
       <div className="pm-sidebar__scroll">
         <nav className="pm-sidebar__nav" aria-label="Views">
-          {pageEntry("inbox", { title: rail ? undefined : "Activity · Ctrl+⇧A" })}
-          {(workOne || hasFeature(workspace, "work-view")) && pageEntry("work")}
+          {pageEntry("inbox", {
+            title: activityTitle(0, waitingForYou),
+            dot: waitingForYou > 0,
+          })}
+          {(workOne || hasFeature(workspace, "work-view")) &&
+            pageEntry("work", { title: workTitle(workOne) })}
           {ws.capabilities.files && pageEntry("files")}
           {pageEntry("knowledge")}
+          {hasFeature(workspace, "huddles") && pageEntry("huddles")}
           <button
             type="button"
             className="pm-sidebar__group-toggle"
             aria-expanded={moreOpen}
+            aria-label={rail ? "More" : undefined}
+            title={rail ? "More" : undefined}
             onClick={() => {
               setMoreOpen(!moreOpen);
               writeStored(SIDEBAR_MORE_KEY, moreOpen ? "closed" : "open");
@@ -149,6 +199,8 @@ export function Sidebar(props: SidebarProps) {
                 className="pm-sidebar__group-toggle"
                 data-muted="1"
                 aria-expanded={archivedShown}
+                aria-label={rail ? `Archived ${archived.length}` : undefined}
+                title={rail ? `Archived ${archived.length}` : undefined}
                 onClick={() => setArchivedOpen(!archivedOpen)}
               >
                 <Icon name="archive" size={14} />
@@ -170,14 +222,22 @@ export function Sidebar(props: SidebarProps) {
           <ul>
             {agents.map((a) => {
               const chat = ws.agentChat(a.id);
-              const running = ws.agentRunning(a.id);
-              const online = ws.agentOnline(a.id);
-              const trailing = running ? "Working" : !online ? "Offline" : null;
-              const parts = [
-                a.displayName,
-                running ? "working" : online ? "ready" : "computer offline",
-              ];
-              if (!ws.canUseAgent(a.id)) parts.push("no longer shared with you");
+              const ownerId = a.agent?.ownerMemberId;
+              const state = {
+                name: a.displayName,
+                otherOwner: ownerId && ownerId !== ws.me?.id ? ws.displayName(ownerId) : null,
+                runtime: runtimeName(a),
+                running: !!ws.agentRunning(a.id),
+                online: ws.agentOnline(a.id),
+                waiting: agentWaiting(
+                  a.id,
+                  ownerId === ws.me?.id,
+                  ws.state.approvals,
+                  ws.state.permissions,
+                  joined,
+                ),
+                canUse: ws.canUseAgent(a.id),
+              };
               return (
                 <li key={a.id}>
                   <NavItem
@@ -189,19 +249,42 @@ export function Sidebar(props: SidebarProps) {
                         memberId={a.id}
                         photo={a.photoUrl}
                         size={18}
-                        working={!!running}
-                        offline={!online}
+                        working={state.running}
+                        offline={!state.online}
                       />
                     }
                     label={a.displayName}
-                    title={parts.join(" · ")}
+                    title={agentTooltip(state)}
                     active={page === null && !!chat && current === chat.id}
-                    trailing={trailing}
-                    onClick={() => (chat ? openConversation(chat.id) : undefined)}
+                    trailing={agentTrailing(state)}
+                    onClick={() =>
+                      void openAgent({
+                        chat,
+                        canUse: state.canUse,
+                        create: () => ws.api.agentChat(a.id),
+                        upsert: ws.upsertConversation,
+                        open: openConversation,
+                        openSettings: () => openSettings({ tab: "agents", agentId: a.id }),
+                        fail: (text) => toast(text, { tone: "danger" }),
+                      })
+                    }
                   />
                 </li>
               );
             })}
+            {removedChats.map((c) => (
+              <li key={c.id}>
+                <NavItem
+                  rail={rail}
+                  glyph={<Avatar kind="agent" name="Removed agent" size={18} offline />}
+                  label="Removed agent"
+                  title="Removed agent · read-only chat"
+                  active={page === null && current === c.id}
+                  trailing="removed"
+                  onClick={() => openConversation(c.id)}
+                />
+              </li>
+            ))}
           </ul>
           {!rail && (
             <button
@@ -218,6 +301,28 @@ export function Sidebar(props: SidebarProps) {
         <section className="pm-sidebar__section" aria-label="Direct messages">
           {!rail && <h2 className="pm-sidebar__heading">Direct messages</h2>}
           <ul>
+            {hasFeature(workspace, "notes") &&
+              (notes ? (
+                conversationItem(notes, selfAvatar, "Your direct message with yourself")
+              ) : (
+                <li>
+                  <NavItem
+                    rail={rail}
+                    glyph={selfAvatar}
+                    label={`${ws.displayName(ws.me?.id)} (you)`}
+                    title="Your direct message with yourself"
+                    onClick={() =>
+                      void openOrMake({
+                        existing: undefined,
+                        create: () => ws.api.openNotes(),
+                        upsert: ws.upsertConversation,
+                        open: openConversation,
+                        fail: (text) => toast(text, { tone: "danger" }),
+                      })
+                    }
+                  />
+                </li>
+              ))}
             {dms.map((c) => {
               const others = ws.dmOthers(c);
               return conversationItem(

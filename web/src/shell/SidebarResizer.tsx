@@ -4,8 +4,8 @@ import { SIDEBAR_DEFAULT, SIDEBAR_MAX, SIDEBAR_MIN, clampSidebar, sidebarKeyStep
 export interface SidebarResizerProps {
   width: number;
   windowWidth: number;
-  /** While dragging: follow the pointer without storing. */
-  onPreview(width: number): void;
+  /** While dragging: follow the pointer without storing; null when the drag ends unstored. */
+  onPreview(width: number | null): void;
   /** Store the width (release, keys, double-click). */
   onCommit(width: number): void;
 }
@@ -38,7 +38,15 @@ export function SidebarResizer({ width, windowWidth, onPreview, onCommit }: Side
       onPointerUp={() => {
         const d = drag.current;
         drag.current = null;
-        if (d && d.last !== d.startWidth) onCommit(d.last);
+        if (!d) return;
+        if (d.last !== d.startWidth) onCommit(d.last);
+        else onPreview(null);
+      }}
+      onPointerCancel={() => {
+        // A drag the system took away stores nothing and shows the stored width again.
+        if (!drag.current) return;
+        drag.current = null;
+        onPreview(null);
       }}
       onDoubleClick={() => onCommit(SIDEBAR_DEFAULT)}
       onKeyDown={(e) => {

@@ -6,6 +6,7 @@ import { SignOutDialog } from "../auth/SignOutDialog";
 import { openSettings } from "./bus";
 import { menuKeyDown, useMenuFrame } from "./menu";
 import { shortcutLabel } from "./shortcuts";
+import { statusLabel } from "./status";
 
 const MENU_MAX = 304;
 const EDGE = 12;
@@ -48,8 +49,7 @@ export function UserMenu({ rail }: { rail: boolean }) {
   const role = ws.me?.role ?? "member";
   const gateways = [...ws.state.gateways.values()];
   const online = gateways.filter((g) => g.online).length;
-  const status = ws.me?.status;
-  const statusText = status?.text ? String(status.text) : "Set a status";
+  const status = statusLabel(ws.me?.status);
   const go = (fn: () => void) => () => {
     close();
     fn();
@@ -101,8 +101,14 @@ export function UserMenu({ rail }: { rail: boolean }) {
             disabled
             title="Statuses come with people and profiles"
           >
-            <Icon name="smile" size={14} />
-            {statusText}
+            {status.emoji ? (
+              <span className="pm-user-menu__emoji" aria-hidden>
+                {status.emoji}
+              </span>
+            ) : (
+              <Icon name="smile" size={14} />
+            )}
+            {status.text}
           </button>
           <button
             type="button"

@@ -81,7 +81,7 @@ function ShellFrame({
       {target && renderSettings(target, close, setTarget)}
       {/* The layout stays mounted behind Settings so its place is kept. */}
       <div className="pm-shell" hidden={!!target}>
-        <Layout />
+        <Layout hidden={!!target} />
       </div>
     </>
   );

@@ -1,11 +1,11 @@
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import { ConnectionPill, Icon, type IconName } from "../ui";
 import { useSession } from "../lib/accounts/session";
 import { serverHost } from "../lib/api/server";
 import { elapsed } from "../lib/dates";
 import type { ConnectionStatus } from "../lib/live";
 import { openSettings } from "./bus";
-import { menuKeyDown, useMenuFrame } from "./menu";
+import { menuKeyDown, switcherPlace, useMenuFrame } from "./menu";
 import { shortcutLabel } from "./shortcuts";
 import {
   entryDetail,
@@ -44,6 +44,18 @@ export function WorkspaceSwitcher({
     trigger.current?.focus();
   }, []);
   useMenuFrame(shown, menu, trigger, close);
+  const [place, setPlace] = useState<CSSProperties | undefined>(undefined);
+  useLayoutEffect(() => {
+    if (!shown) return;
+    const measure = () => {
+      const box = trigger.current?.getBoundingClientRect();
+      if (box)
+        setPlace(switcherPlace(box, { width: window.innerWidth, height: window.innerHeight }));
+    };
+    measure();
+    window.addEventListener("resize", measure);
+    return () => window.removeEventListener("resize", measure);
+  }, [shown]);
   const others = entries.filter((e) => !isCurrent(e, open));
   const mentions = otherMentions(entries, open);
   const title = entries.length > 1 ? `${open.name} · ${entries.length} workspaces` : open.name;
@@ -105,7 +117,15 @@ export function WorkspaceSwitcher({
           )}
         </div>
       )}
-      {shown && <SwitcherMenu menuRef={menu} entries={entries} open={open} close={closeAndFocus} />}
+      {shown && (
+        <SwitcherMenu
+          menuRef={menu}
+          entries={entries}
+          open={open}
+          close={closeAndFocus}
+          style={place}
+        />
+      )}
     </div>
   );
 }
@@ -115,11 +135,13 @@ function SwitcherMenu({
   entries,
   open,
   close,
+  style,
 }: {
   menuRef: React.RefObject<HTMLDivElement | null>;
   entries: readonly SwitcherEntry[];
   open: OpenWorkspace;
   close: () => void;
+  style: CSSProperties | undefined;
 }) {
   const session = useSession();
   const [find, setFind] = useState("");
@@ -148,6 +170,7 @@ function SwitcherMenu({
     <div
       ref={menuRef}
       className="pm-ws-menu"
+      style={style}
       role="menu"
       aria-label="Switch workspace"
       onKeyDown={(e) => menuKeyDown(e, close)}

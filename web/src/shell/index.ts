@@ -11,3 +11,4 @@ export {
   type SettingsTarget,
 } from "./bus";
 export { shellShortcut, shortcutLabel, type ShellShortcut } from "./shortcuts";
+export { WorkspaceTile } from "./WorkspaceTile";

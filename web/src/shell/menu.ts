@@ -46,3 +46,22 @@ export function useMenuFrame(
     return () => document.removeEventListener("pointerdown", onDown, true);
   }, [open, menu, trigger, close]);
 }
+
+export const SWITCHER_WIDTH = 300;
+const FRAME_EDGE = 12;
+const SWITCHER_MIN_HEIGHT = 160;
+
+/**
+ * Where the workspace menu sits: 6 px under its trigger, inside the window, at least 160 px
+ * high. It is placed on the page rather than in the sidebar, which would clip it.
+ */
+export function switcherPlace(
+  trigger: { left: number; bottom: number },
+  frame: { width: number; height: number },
+): { left: number; top: number; width: number; maxHeight: number } {
+  const width = Math.min(SWITCHER_WIDTH, frame.width - 2 * FRAME_EDGE);
+  const left = Math.max(FRAME_EDGE, Math.min(trigger.left, frame.width - width - FRAME_EDGE));
+  const room = frame.height - FRAME_EDGE;
+  const top = Math.max(FRAME_EDGE, Math.min(trigger.bottom + 6, room - SWITCHER_MIN_HEIGHT));
+  return { left, top, width, maxHeight: Math.max(SWITCHER_MIN_HEIGHT, room - top) };
+}

@@ -3,6 +3,7 @@ import { workspaceMemoryKey } from "../lib/storageKeys";
 import type { DirectoryEntry } from "../lib/accounts/directory";
 import { conversationIdOf, openSettings, settingsRequestSeen, takePendingSettings } from "./bus";
 import { readMemory, remember, startingConversation, writeMemory } from "./memory";
+import { switcherPlace } from "./menu";
 import { shellShortcut } from "./shortcuts";
 import {
   clampPanel,
@@ -13,6 +14,7 @@ import {
   storedPanelWidth,
 } from "./sizing";
 import { entryDetail, otherMentions, switcherEntries } from "./switcher";
+import { statusLabel } from "./status";
 import { conversationCount, countText, monogram, tileColours } from "./tiles";
 
 const key = (
@@ -220,6 +222,18 @@ describe("switcher entries", () => {
     expect(entries[0]!.workspace).toMatchObject({ id: "w1", name: "W1", agents: 3, mentions: 0 });
     expect(entryDetail(entries[0]!)).toBe("owner · 3 agents");
   });
+
+  it("tells the open workspace's role and agents first-hand, and leaves out what no one said", () => {
+    const bare = (id: string) => ({ id, name: id, mentions: 0 });
+    const entries = switcherEntries(
+      [{ ...dir("https://a", []), workspaces: [bare("w1"), bare("w2")] }],
+      open,
+    );
+    expect(entries.map(entryDetail)).toEqual(["owner · 3 agents", ""]);
+    expect(entryDetail({ ...entries[1]!, workspace: { ...bare("w2"), agents: 0 } })).toBe(
+      "0 agents",
+    );
+  });
 });
 
 describe("app bus", () => {
@@ -240,5 +254,36 @@ describe("app bus", () => {
     window.removeEventListener("pellmora:open-settings", heard);
     expect(heard).toHaveBeenCalledOnce();
     expect(takePendingSettings()).toBeNull();
+  });
+});
+
+describe("the user menu's status line", () => {
+  it.each([
+    [undefined, null, "Set a status"],
+    [{ text: "  " }, null, "Set a status"],
+    [{ emoji: "🌴" }, "🌴", "Your status"],
+    [{ emoji: "🌴", text: "Away till Monday" }, "🌴", "Away till Monday"],
+    [{ text: "Heads down" }, null, "Heads down"],
+  ])("%j reads %s %s", (status, emoji, text) => {
+    expect(statusLabel(status)).toEqual({ emoji, text });
+  });
+});
+
+describe("the workspace menu's place", () => {
+  it.each([
+    // Under a full sidebar's trigger: 6 px below, its own width, the rest of the window tall.
+    [
+      { left: 8, bottom: 48 },
+      { width: 1200, height: 800 },
+      { left: 12, top: 54, width: 300, maxHeight: 734 },
+    ],
+    // A small window: narrower than 300, kept 12 px from the edges, never under 160 px high.
+    [
+      { left: 8, bottom: 48 },
+      { width: 280, height: 200 },
+      { left: 12, top: 28, width: 256, maxHeight: 160 },
+    ],
+  ])("under %j in %j is %j", (trigger, frame, place) => {
+    expect(switcherPlace(trigger, frame)).toEqual(place);
   });
 });

@@ -29,7 +29,16 @@ export function switcherEntries(
       server: d.account.server,
       reachable: d.reachable,
       lastSeenAt: d.lastSeenAt,
-      workspace,
+      // The open workspace's role and agents are known first-hand; the directory may lack them.
+      workspace:
+        d.account.server === open.server && workspace.id === open.id
+          ? {
+              ...workspace,
+              role: open.role ?? (workspace.role as string | undefined),
+              memberId: open.memberId ?? (workspace.memberId as string | undefined),
+              agents: open.agents,
+            }
+          : workspace,
     })),
   );
   const listed = entries.some((e) => e.server === open.server && e.workspace.id === open.id);
@@ -63,11 +72,16 @@ export function otherMentions(entries: readonly SwitcherEntry[], open: OpenWorks
     .reduce((sum, e) => sum + (Number(e.workspace.mentions) || 0), 0);
 }
 
-/** "{role} · {n} agents", "1 agent" for one. */
+/** "{role} · {n} agents", "1 agent" for one; a part the server didn't say is left out. */
 export function entryDetail(e: SwitcherEntry): string {
-  const n = Number(e.workspace.agents) || 0;
-  const role = typeof e.workspace.role === "string" ? e.workspace.role : "member";
-  return `${role} · ${n} ${n === 1 ? "agent" : "agents"}`;
+  const { role, agents } = e.workspace;
+  const n = typeof agents === "number" && Number.isFinite(agents) ? agents : null;
+  return [
+    typeof role === "string" && role ? role : null,
+    n === null ? null : `${n} ${n === 1 ? "agent" : "agents"}`,
+  ]
+    .filter(Boolean)
+    .join(" · ");
 }
 
 /** Names matching the find text, case-insensitive. */

@@ -46,3 +46,22 @@ export const PAGE_FEATURES: Partial<Record<PageView, string>> = {
   automations: "automations",
   apps: "apps",
 };
+
+/** The Work entry's tooltip; the counts that replace it come with the to-dos. */
+export function workTitle(workOne: boolean): string {
+  return workOne
+    ? "Work: your tasks, your team's and your projects"
+    : "Work: tasks with agents, across your projects";
+}
+
+/** The Activity entry's tooltip: "Activity", "{n} new", "{m} waiting for you" and the shortcut. */
+export function activityTitle(fresh: number, waiting: number): string {
+  return [
+    "Activity",
+    fresh > 0 ? `${fresh} new` : null,
+    waiting > 0 ? `${waiting} waiting for you` : null,
+    "Ctrl+⇧A",
+  ]
+    .filter(Boolean)
+    .join(" · ");
+}

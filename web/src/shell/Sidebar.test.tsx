@@ -1,0 +1,159 @@
+import { act, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { createApi } from "../lib/api/client";
+import { installFakeFetch, type FakeFetch } from "../lib/api/testing";
+import type { Me } from "../lib/api/types";
+import { WorkspaceProvider } from "../lib/live";
+import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
+import { setStorageForTests } from "../lib/prefs/storage";
+import { ToastProvider } from "../ui";
+import { Sidebar, type SidebarProps } from "./Sidebar";
+
+const SERVER = "https://team.example.com";
+const viewer = member({ id: "m-me", displayName: "Nelka Dev", role: "member" });
+const rina = member({ id: "m-rina", displayName: "Rina Solberg" });
+const scout = member({
+  id: "a-scout",
+  kind: "agent",
+  displayName: "Scout",
+  agent: { ownerMemberId: "m-rina", shareMode: "everyone", runtime: "codex" },
+});
+
+let fetch: FakeFetch;
+let stored: Map<string, string>;
+
+beforeEach(() => {
+  stored = new Map();
+  setStorageForTests({
+    getItem: (k) => stored.get(k) ?? null,
+    setItem: (k, v) => void stored.set(k, v),
+    removeItem: (k) => void stored.delete(k),
+  });
+});
+
+afterEach(() => {
+  fetch.restore();
+  setStorageForTests(null);
+});
+
+vi.setConfig({ testTimeout: 15_000 });
+
+async function mount(routes: Record<string, { json?: unknown; status?: number }> = {}) {
+  const workspace = {
+    id: "w-1",
+    name: "Atlas",
+    capabilities: { features: ["notes", "huddles", "inbox"], files: false },
+  };
+  const me: Me = {
+    user: { id: "u-1", name: "Nelka Dev", email: "nelka@example.com" },
+    workspace,
+    workspaces: [],
+    member: viewer,
+  };
+  fetch = installFakeFetch({
+    "GET /api/workspace": { json: workspace },
+    "GET /api/members": { json: [viewer, rina, scout] },
+    "GET /api/conversations": {
+      json: [
+        conversation({ id: "c-general", name: "general" }),
+        conversation({
+          id: "c-watch",
+          kind: "dm",
+          memberIds: ["m-rina", "m-x"],
+          observerIds: ["m-me"],
+        }),
+        conversation({ id: "c-gone", kind: "agent", agentId: "a-gone", memberIds: ["m-me"] }),
+      ],
+    },
+    "GET /api/gateways": { json: [] },
+    "GET /api/approvals": { json: [] },
+    "GET /api/permissions": { json: [{ id: "p-1", agentMemberId: "a-scout" }] },
+    "GET /api/rooms/browse": { json: [] },
+    ...routes,
+  });
+  const sockets = fakeSockets();
+  const props: SidebarProps = {
+    rail: false,
+    switcher: {
+      entries: [],
+      open: { server: SERVER, id: "w-1", name: "Atlas", agents: 1 },
+    },
+    current: null,
+    page: null,
+    openConversation: vi.fn(),
+    openPage: vi.fn(),
+    openMissing: vi.fn(),
+    onFold: vi.fn(),
+  };
+  render(
+    <ToastProvider>
+      <WorkspaceProvider
+        api={createApi(SERVER, "tok", "w-1")}
+        account={{ server: SERVER, token: "tok", userId: "u-1", name: "Nelka Dev", email: "" }}
+        me={me}
+        options={{ socket: sockets.factory, page: new FakePage() }}
+      >
+        <Sidebar {...props} />
+      </WorkspaceProvider>
+    </ToastProvider>,
+  );
+  await act(async () => {});
+  return props;
+}
+
+const section = (name: string) => screen.getByRole("region", { name });
+
+describe("the sidebar's lists", () => {
+  it("shows what waits from an agent someone else owns, and its chat is made when first opened", async () => {
+    const props = await mount({
+      "POST /api/agents/a-scout/chat": {
+        json: conversation({ id: "c-scout", kind: "agent", agentId: "a-scout" }),
+      },
+    });
+    const agents = section("Agents");
+    const row = within(agents).getByRole("button", { name: /^Scout/ });
+    expect(row).toHaveAttribute(
+      "title",
+      "Scout · Rina's · Codex · computer offline · 1 waiting for your approval",
+    );
+    expect(row).toHaveTextContent("Waiting");
+    // The same request waits in Activity.
+    expect(screen.getByRole("button", { name: "Activity" })).toHaveAttribute(
+      "title",
+      "Activity · 1 waiting for you · Ctrl+⇧A",
+    );
+    await userEvent.click(row);
+    expect(props.openConversation).toHaveBeenCalledWith("c-scout");
+
+    const removed = within(agents).getByRole("button", { name: /^Removed agent/ });
+    expect(removed).toHaveAttribute("title", "Removed agent · read-only chat");
+    expect(removed).toHaveTextContent("removed");
+  });
+
+  it("keeps the layout as it was and says why when an agent chat can't be made", async () => {
+    const props = await mount({
+      "POST /api/agents/a-scout/chat": { status: 403, json: { error: "Scout is paused." } },
+    });
+    await userEvent.click(within(section("Agents")).getByRole("button", { name: /^Scout/ }));
+    expect(await screen.findByText("Scout is paused.")).toBeInTheDocument();
+    expect(props.openConversation).not.toHaveBeenCalled();
+  });
+
+  it("lists notes to self first, made on first open, and marks conversations the viewer only watches", async () => {
+    const props = await mount({
+      "POST /api/me/notes": {
+        json: conversation({ id: "c-notes", kind: "dm", purpose: "notes", memberIds: ["m-me"] }),
+      },
+    });
+    const dms = within(section("Direct messages")).getAllByRole("button");
+    expect(dms[0]).toHaveAccessibleName("Nelka Dev (you)");
+    expect(dms[0]).toHaveAttribute("title", "Your direct message with yourself");
+    await userEvent.click(dms[0]!);
+    expect(props.openConversation).toHaveBeenCalledWith("c-notes");
+
+    expect(
+      within(section("Direct messages")).getByTitle("You're watching this conversation"),
+    ).toHaveTextContent("Watching");
+    expect(screen.getByRole("button", { name: "Huddles" })).toBeInTheDocument();
+  });
+});

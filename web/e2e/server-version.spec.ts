@@ -70,6 +70,6 @@ test("an old server without a version that lacks a flag needs an update", async 
 
 test("a server on the same version with every flag shows no notice", async ({ page, standin }) => {
   await signIn(page, standin);
-  await expect(page.getByRole("button", { name: "Account and workspace" })).toBeVisible();
+  await expect(page.getByRole("button", { name: /Settings & account/ })).toBeVisible();
   await expect(notice(page)).toHaveCount(0);
 });

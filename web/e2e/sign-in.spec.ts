@@ -26,7 +26,7 @@ async function servers(page: Page) {
 }
 
 async function signOut(page: Page) {
-  await page.getByRole("button", { name: "Account and workspace" }).click();
+  await page.getByRole("button", { name: /Settings & account/ }).click();
   await page.getByRole("menuitem", { name: "Sign out" }).click();
 }
 

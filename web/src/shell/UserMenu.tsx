@@ -62,7 +62,8 @@ export function UserMenu({ rail }: { rail: boolean }) {
         className="pm-user-button"
         aria-haspopup="menu"
         aria-expanded={shown}
-        aria-label="Account and workspace"
+        // The rail shows only the avatar; the full button is named by its own text.
+        aria-label={rail ? `${name} · Settings & account` : undefined}
         title={rail ? name : undefined}
         onClick={() => setShown((s) => !s)}
       >

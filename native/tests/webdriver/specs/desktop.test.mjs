@@ -126,7 +126,7 @@ test("signed in, the tray follows the workspace, opens what it asks for and keep
   assert.equal(await settingsShown(app), false, "opening a conversation closes Settings");
 
   // (c) Keep awake for an hour from Settings → This device.
-  await press(app, "Account and workspace");
+  await press(app, "Settings & account");
   const allSettings = await waitForElement(app, "menuitem", "All settings");
   await allSettings.click();
   const nav = await waitForElement(app, "navigation", "Settings");

@@ -1,5 +1,5 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
-import { ProductMark } from "../ui";
+import { useRef, type ReactNode } from "react";
+import { ProductMark, useWidth } from "../ui";
 import "./auth.css";
 
 /** The frame switches to two columns from this width. */
@@ -31,25 +31,10 @@ export function Wordmark({ size }: { size: number }) {
   );
 }
 
-function useWidth(ref: React.RefObject<HTMLElement | null>): number {
-  const [width, setWidth] = useState(ASSUMED_WIDTH);
-  useEffect(() => {
-    const el = ref.current;
-    if (!el || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver((entries) => {
-      const w = entries[0]?.contentRect.width;
-      if (w) setWidth(w);
-    });
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, [ref]);
-  return width;
-}
-
 /** The connect and sign-in screens' frame: a dark story column beside the form when there's room. */
 export function AuthFrame({ children }: { children: ReactNode }) {
   const ref = useRef<HTMLDivElement>(null);
-  const wide = useWidth(ref) >= TWO_COLUMN_WIDTH;
+  const wide = useWidth(ref, () => ASSUMED_WIDTH) >= TWO_COLUMN_WIDTH;
   return (
     <div ref={ref} className="pm-auth" data-wide={wide ? "1" : undefined}>
       <DragStrip />

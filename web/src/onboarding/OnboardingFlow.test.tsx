@@ -505,7 +505,8 @@ it("shows the step count and a progress bar instead of the side column when narr
   const Observer = globalThis.ResizeObserver;
   globalThis.ResizeObserver = class {
     constructor(private fn: ResizeObserverCallback) {}
-    observe() {
+    observe(el: HTMLElement) {
+      el.getBoundingClientRect = () => ({ width: 640 }) as DOMRect;
       this.fn([{ contentRect: { width: 640 } } as ResizeObserverEntry], this as never);
     }
     unobserve() {}

@@ -1,5 +1,5 @@
 import { useMemo, useRef, useState, type ReactNode } from "react";
-import { Button, Icon } from "../ui";
+import { Button, Icon, useWidth } from "../ui";
 import { createApi } from "../lib/api/client";
 import { useSession } from "../lib/accounts/session";
 import { inDesktopShell } from "../lib/native";
@@ -16,7 +16,6 @@ import {
   STEPS,
   type StepPosition,
 } from "./flow";
-import { useWidth } from "./hooks";
 import type { StepProps } from "./parts";
 import { Preview } from "./Preview";
 import { initialFlowState, joinedWorkspace, type FlowState } from "./state";
@@ -27,6 +26,9 @@ import { StepTry } from "./StepTry";
 import { StepWorkspace } from "./StepWorkspace";
 import { StepYou } from "./StepYou";
 import "./onboarding.css";
+
+/** Assumed until the frame has been measured. */
+const ASSUMED_WIDTH = 1200;
 
 export interface OnboardingFlowProps {
   /** Why onboarding is open ({from}). */
@@ -54,7 +56,7 @@ export function OnboardingFlow({
   const [signingOut, setSigningOut] = useState(false);
   const gatewayNative = useMemo(() => native ?? createGatewayNative(), [native]);
   const frame = useRef<HTMLDivElement>(null);
-  const narrow = useWidth(frame) < NARROW_WIDTH;
+  const narrow = useWidth(frame, () => ASSUMED_WIDTH) < NARROW_WIDTH;
 
   const account = session.account;
   const ws = joinedWorkspace(state.joined);

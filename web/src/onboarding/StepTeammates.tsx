@@ -1,5 +1,5 @@
-import { useEffect, useRef, useState } from "react";
-import { Button, Divider, TextInput, useCopyText, useToast } from "../ui";
+import { useState } from "react";
+import { Button, Divider, TextInput, useCopyFeedback } from "../ui";
 import { errorText } from "../lib/api/errors";
 import { useSession } from "../lib/accounts/session";
 import { StepFooter, StepHead, type StepProps } from "./parts";
@@ -7,36 +7,11 @@ import { inviteCode, mailIsOn, workspaceName } from "./state";
 import { addressesToSend, listAddresses, sendButtonText } from "./text";
 
 export const COPIED_MS = 1600;
-const COPY_FAILED = "Couldn't copy. Select it and copy it yourself.";
 
 function CopyButton({ text, label }: { text: string; label: string }) {
-  const copy = useCopyText();
-  const toast = useToast();
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(
-    () => () => {
-      if (timer.current) clearTimeout(timer.current);
-    },
-    [],
-  );
-  const click = async () => {
-    let ok: boolean;
-    try {
-      ok = await copy(text);
-    } catch {
-      ok = false;
-    }
-    if (!ok) {
-      toast(COPY_FAILED, { tone: "danger" });
-      return;
-    }
-    setCopied(true);
-    if (timer.current) clearTimeout(timer.current);
-    timer.current = setTimeout(() => setCopied(false), COPIED_MS);
-  };
+  const { copied, copy } = useCopyFeedback(COPIED_MS);
   return (
-    <Button variant="secondary" size="sm" icon="copy" onClick={() => void click()}>
+    <Button variant="secondary" size="sm" icon="copy" onClick={() => void copy(text)}>
       {copied ? "Copied" : label}
     </Button>
   );

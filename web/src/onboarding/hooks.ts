@@ -1,5 +1,5 @@
-// Small hooks of the flow: a repeating read and the frame's width.
-import { useEffect, useRef, useState, type RefObject } from "react";
+// A repeating read for the flow's steps.
+import { useEffect, useRef } from "react";
 
 /**
  * Calls `tick` every `ms` while `active`; a tick still waiting for its answer is not started
@@ -22,22 +22,4 @@ export function useEvery(ms: number, active: boolean, tick: () => Promise<void>)
     }, ms);
     return () => clearInterval(timer);
   }, [ms, active]);
-}
-
-/** Assumed until measured. */
-const ASSUMED_WIDTH = 1200;
-
-export function useWidth(ref: RefObject<HTMLElement | null>): number {
-  const [width, setWidth] = useState(ASSUMED_WIDTH);
-  useEffect(() => {
-    const el = ref.current;
-    if (!el || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver((entries) => {
-      const w = entries[0]?.contentRect.width;
-      if (w) setWidth(w);
-    });
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, [ref]);
-  return width;
 }

@@ -1,10 +1,9 @@
 // Section navigation for pages with several parts: a vertical tab list, or a select when
 // narrow. Inside Settings ("hosted") only the content is drawn.
 import { useEffect, useRef, type KeyboardEvent, type ReactNode } from "react";
-import { Icon, Select, type IconName } from "../ui";
+import { Icon, Select, useWidth, type IconName } from "../ui";
 import { SECTION_SELECT_BELOW } from "./layout";
 import type { MetaTone } from "./nav";
-import { useWidth } from "./useWidth";
 
 export interface SectionNavItem {
   id: string;

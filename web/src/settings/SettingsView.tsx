@@ -1,6 +1,6 @@
 // Settings: the navigation column (a drawer on narrow screens), the breadcrumb and the page.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { Icon, IconButton } from "../ui";
+import { Icon, IconButton, useWidth } from "../ui";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace } from "../lib/live";
 import { readStored, writeStored } from "../lib/prefs/storage";
@@ -21,7 +21,6 @@ import {
 } from "./nav";
 import { settingsPages, type SettingsPages } from "./registry";
 import { SettingsNav, type NavAgent } from "./SettingsNav";
-import { useWidth } from "./useWidth";
 import { PagesContext } from "./slots";
 import "./settings.css";
 

@@ -1,10 +1,9 @@
-import { Fragment, useEffect, useRef, useState } from "react";
+import { Fragment } from "react";
 import { Icon } from "./icons/Icon";
-import { useCopyText } from "./clipboard";
-import { useToast } from "./Toast";
+import { useCopyFeedback } from "./copyFeedback";
 
 export const COPIED_MS = 1800;
-export const COPY_FAILED_TEXT = "Couldn't copy. Select it and copy it yourself.";
+export { COPY_FAILED_TEXT } from "./copyFeedback";
 
 /** Splits a line into plain and secret parts; secrets sit between "[[" and "]]". */
 export function terminalParts(line: string): { text: string; secret: boolean }[] {
@@ -56,42 +55,16 @@ export interface TerminalBlockProps {
 }
 
 export function TerminalBlock({ lines, label = "Terminal", onCopy, file }: TerminalBlockProps) {
-  const copyText = useCopyText();
-  const toast = useToast();
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-
-  useEffect(
-    () => () => {
-      if (timer.current) clearTimeout(timer.current);
-    },
-    [],
-  );
-
-  const copy = async () => {
-    let ok: boolean;
-    try {
-      ok = await (onCopy ?? copyText)(terminalCopyText(lines, file));
-    } catch {
-      ok = false;
-    }
-    if (!ok) {
-      toast(COPY_FAILED_TEXT, { tone: "danger" });
-      return;
-    }
-    setCopied(true);
-    if (timer.current) clearTimeout(timer.current);
-    timer.current = setTimeout(() => {
-      timer.current = null;
-      setCopied(false);
-    }, COPIED_MS);
-  };
-
+  const { copied, copy } = useCopyFeedback(COPIED_MS, onCopy);
   return (
     <div className={`pm-terminal${file ? " pm-terminal--file" : ""}`}>
       <div className="pm-terminal__head">
         <span className="pm-terminal__label">{label}</span>
-        <button type="button" className="pm-terminal__copy" onClick={() => void copy()}>
+        <button
+          type="button"
+          className="pm-terminal__copy"
+          onClick={() => void copy(terminalCopyText(lines, file))}
+        >
           <Icon name={copied ? "check" : "copy"} size={14} />
           {copied ? "Copied" : "Copy"}
         </button>

@@ -19,6 +19,12 @@ export function tryRoom(list: readonly Conversation[]): Conversation | null {
   return rooms.find((c) => c.name === "general") ?? rooms[0] ?? null;
 }
 
+const RUN_BUTTONS = {
+  stop: { icon: "square", label: "Stop" },
+  cancel: { icon: "x", label: "Cancel" },
+  retry: { icon: "rotate-ccw", label: "Try again" },
+} as const;
+
 function TryRunCard({
   run,
   agent,
@@ -47,37 +53,15 @@ function TryRunCard({
   return (
     <div className="pm-onb__run" data-status={run.status}>
       <span className="pm-onb__run-line">{line}</span>
-      {action === "stop" && (
+      {action && (
         <Button
           size="sm"
           variant="secondary"
-          icon="square"
+          icon={RUN_BUTTONS[action].icon}
           disabled={busy}
-          onClick={() => void act("stop")}
+          onClick={() => void act(action)}
         >
-          Stop
-        </Button>
-      )}
-      {action === "cancel" && (
-        <Button
-          size="sm"
-          variant="secondary"
-          icon="x"
-          disabled={busy}
-          onClick={() => void act("cancel")}
-        >
-          Cancel
-        </Button>
-      )}
-      {action === "retry" && (
-        <Button
-          size="sm"
-          variant="secondary"
-          icon="rotate-ccw"
-          disabled={busy}
-          onClick={() => void act("retry")}
-        >
-          Try again
+          {RUN_BUTTONS[action].label}
         </Button>
       )}
     </div>

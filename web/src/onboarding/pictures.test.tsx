@@ -1,6 +1,6 @@
 import { act, render, screen, fireEvent } from "@testing-library/react";
 import userEventModule from "@testing-library/user-event";
-import { useState } from "react";
+import { useState, type ComponentProps } from "react";
 import { ToastProvider } from "../ui";
 import type { Appearance } from "../lib/api/portraits";
 import { AgentPortraitPicker, shufflePortrait } from "./AgentPortraitPicker";
@@ -28,24 +28,29 @@ function choose(label: string, chosen: File) {
   fireEvent.change(screen.getByLabelText(label), { target: { files: [chosen] } });
 }
 
+/** The picker in a toast layer; a logo by default, with what each test changes. */
+function renderPicker(props: Partial<ComponentProps<typeof PicturePicker>> = {}) {
+  return render(
+    <ToastProvider>
+      <PicturePicker
+        preview={null}
+        hasPicture={false}
+        label="logo"
+        cropTitle="Workspace logo"
+        onUpload={vi.fn()}
+        {...props}
+      />
+    </ToastProvider>,
+  );
+}
+
 describe("the picture picker", () => {
   it.each([
     ["a PDF", file("application/pdf"), NOT_A_PICTURE],
     ["a picture over 25 MB", file("image/png", MAX_PICTURE_BYTES + 1), TOO_BIG],
   ])("refuses %s with a toast, without opening it", async (_what, chosen, text) => {
     const open = vi.fn();
-    render(
-      <ToastProvider>
-        <PicturePicker
-          preview={null}
-          hasPicture={false}
-          label="logo"
-          cropTitle="Workspace logo"
-          onUpload={vi.fn()}
-          open={open}
-        />
-      </ToastProvider>,
-    );
+    renderPicker({ open });
     choose("Choose a logo", chosen);
     expect(await screen.findByText(text)).toBeInTheDocument();
     expect(open).not.toHaveBeenCalled();
@@ -53,18 +58,7 @@ describe("the picture picker", () => {
   });
 
   it("toasts a picture that can't be decoded", async () => {
-    render(
-      <ToastProvider>
-        <PicturePicker
-          preview={null}
-          hasPicture={false}
-          label="logo"
-          cropTitle="Workspace logo"
-          onUpload={vi.fn()}
-          open={() => Promise.reject(new Error(CANT_OPEN))}
-        />
-      </ToastProvider>,
-    );
+    renderPicker({ open: () => Promise.reject(new Error(CANT_OPEN)) });
     choose("Choose a logo", file("image/heic"));
     expect(await screen.findByText(CANT_OPEN)).toBeInTheDocument();
   });
@@ -72,18 +66,11 @@ describe("the picture picker", () => {
   it("lets go of a picture that finishes decoding after the picker is gone", async () => {
     const opened = picture(100, 100);
     let decoded!: () => void;
-    const view = render(
-      <ToastProvider>
-        <PicturePicker
-          preview={null}
-          hasPicture={false}
-          label="photo"
-          cropTitle="Profile photo"
-          onUpload={vi.fn()}
-          open={() => new Promise((done) => (decoded = () => done(opened)))}
-        />
-      </ToastProvider>,
-    );
+    const view = renderPicker({
+      label: "photo",
+      cropTitle: "Profile photo",
+      open: () => new Promise((done) => (decoded = () => done(opened))),
+    });
     choose("Choose a photo", file("image/png"));
     view.unmount();
     await act(async () => decoded());
@@ -92,20 +79,12 @@ describe("the picture picker", () => {
 
   it("shows the reason instead of the note when uploading is off, and asks before removing", async () => {
     const remove = vi.fn();
-    render(
-      <ToastProvider>
-        <PicturePicker
-          preview={null}
-          hasPicture
-          label="logo"
-          cropTitle="Workspace logo"
-          note="Square works best."
-          disabledReason="Only owners change the logo."
-          onUpload={vi.fn()}
-          onRemove={remove}
-        />
-      </ToastProvider>,
-    );
+    renderPicker({
+      hasPicture: true,
+      note: "Square works best.",
+      disabledReason: "Only owners change the logo.",
+      onRemove: remove,
+    });
     expect(screen.getByRole("button", { name: "Change logo" })).toBeDisabled();
     expect(screen.getByText("Only owners change the logo.")).toBeInTheDocument();
     expect(screen.queryByText("Square works best.")).toBeNull();
@@ -125,19 +104,13 @@ describe("the picture picker", () => {
       .fn<(b: Blob) => Promise<void>>()
       .mockRejectedValueOnce(new Error("That's bigger than this server accepts."))
       .mockResolvedValueOnce(undefined);
-    render(
-      <ToastProvider>
-        <PicturePicker
-          preview={null}
-          hasPicture={false}
-          label="photo"
-          cropTitle="Profile photo"
-          onUpload={upload}
-          open={async () => picture(4000, 3000)}
-          encode={encode}
-        />
-      </ToastProvider>,
-    );
+    renderPicker({
+      label: "photo",
+      cropTitle: "Profile photo",
+      onUpload: upload,
+      open: async () => picture(4000, 3000),
+      encode: encode,
+    });
     choose("Choose a photo", file("image/jpeg"));
     const dialog = await screen.findByRole("dialog", { name: "Profile photo" });
     expect(dialog).toBeInTheDocument();
@@ -162,19 +135,13 @@ describe("the picture picker", () => {
 
   it("says when the device can't prepare the picture", async () => {
     const upload = vi.fn();
-    render(
-      <ToastProvider>
-        <PicturePicker
-          preview={null}
-          hasPicture={false}
-          label="photo"
-          cropTitle="Profile photo"
-          onUpload={upload}
-          open={async () => picture(100, 100)}
-          encode={() => Promise.reject(new Error("toBlob failed"))}
-        />
-      </ToastProvider>,
-    );
+    renderPicker({
+      label: "photo",
+      cropTitle: "Profile photo",
+      onUpload: upload,
+      open: async () => picture(100, 100),
+      encode: () => Promise.reject(new Error("toBlob failed")),
+    });
     choose("Choose a photo", file("image/png"));
     await userEvent.click(await screen.findByRole("button", { name: "Use this picture" }));
     expect(await screen.findByRole("alert")).toHaveTextContent(CANT_PREPARE);

@@ -25,7 +25,9 @@ constexpr const char* kRefused = "This page can't call the app.";
 constexpr const char* kAutomationName = "pellmora";
 
 // Answers one page call on the main thread; the reply and the JS context are released
-// there too, whichever thread lets go of them last.
+// there too, whichever thread lets go of them last. The answer is made in the context of the
+// message it answers: a value from a context of our own corrupts WebKit's allocator once
+// answers pass a few hundred characters.
 class PageReply {
 public:
   PageReply(WebKitScriptMessageReply* reply, JSCContext* js)
@@ -276,7 +278,6 @@ result<std::unique_ptr<App>> Builder::build(AppContext context) {
   }
   impl->settings = make_settings(true);
   impl->unthrottled_settings = make_settings(false);
-  impl->js = adopt(jsc_context_new());
   impl->cancellable = adopt(g_cancellable_new());
 
   std::unique_ptr<App> app(new App(impl));
@@ -552,8 +553,9 @@ void App::Impl::on_message(Window& window, JSCValue* value, WebKitScriptMessageR
     return;
   }
   const std::string* type = string_at(message, "t");
+  JSCContext* js = jsc_value_get_context(value);
   auto answer_now = [&](bool ok, nlohmann::json payload) {
-    PageReply(reply, js.get()).answer(envelope(ok, std::move(payload), 0));
+    PageReply(reply, js).answer(envelope(ok, std::move(payload), 0));
   };
   if (type && *type == "emit") {
     const std::string* label = string_at(message, "label");
@@ -580,7 +582,7 @@ void App::Impl::on_message(Window& window, JSCValue* value, WebKitScriptMessageR
     return;
   }
 
-  auto page_reply = std::make_shared<PageReply>(reply, js.get());
+  auto page_reply = std::make_shared<PageReply>(reply, js);
   auto call = std::make_shared<detail::CallState>();
   call->command = *command;
   call->deliver = [page_reply](bool ok, nlohmann::ordered_json payload, std::uint64_t sent) {

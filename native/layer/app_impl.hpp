@@ -44,7 +44,6 @@ struct App::Impl : AppParts, std::enable_shared_from_this<App::Impl> {
   GObjectPtr<WebKitWebContext> web_context;
   GObjectPtr<WebKitSettings> settings;             // throttled in the background
   GObjectPtr<WebKitSettings> unthrottled_settings; // runs at full speed while hidden
-  GObjectPtr<JSCContext> js;                       // makes reply values
   GObjectPtr<GCancellable> cancellable;            // pending raw-body reads
 
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;

@@ -44,6 +44,17 @@ unsigned char body_byte(std::size_t i) {
   return static_cast<unsigned char>((i * 31 + 7) & 255);
 }
 
+// `n` characters of text with characters that JSON must escape.
+std::string sized_text(std::size_t n) {
+  static constexpr std::string_view kPattern = "abc \"quoted\" \\ line\n\ttab ";
+  std::string text;
+  text.reserve(n + kPattern.size());
+  while (text.size() < n)
+    text += kPattern;
+  text.resize(n);
+  return text;
+}
+
 void count(const std::string& command) {
   std::lock_guard lock(LayerTest::s_mutex);
   ++LayerTest::s_calls[command];
@@ -89,6 +100,37 @@ bool handle(layer::Invocation&& call) {
         channel.send({{"i", i}});
       responder.resolve("done");
     });
+  } else if (c == "sized") {
+    // Answers `n` characters: now, later from a task, or as an error, as `how` says.
+    auto n = call.args.u32("n");
+    auto how = call.args.string("how");
+    if (!n || !how) {
+      call.reject(!n ? n.error() : how.error());
+      return true;
+    }
+    std::string text = sized_text(*n);
+    if (*how == "now") {
+      call.resolve(std::move(text));
+    } else if (*how == "task") {
+      layer::spawn_task(
+          [text = std::move(text), responder = call.responder] { responder.resolve(text); });
+    } else {
+      call.reject(std::move(text));
+    }
+  } else if (c == "sized_stream") {
+    auto progress = call.args.channel("progress");
+    auto n = call.args.u32("n");
+    auto total = call.args.u32("count");
+    if (!progress || !n || !total) {
+      call.reject("Give a channel, a size and a count.");
+      return true;
+    }
+    layer::spawn_task(
+        [channel = *progress, text = sized_text(*n), total = *total, responder = call.responder] {
+          for (std::uint32_t i = 0; i < total; ++i)
+            channel.send({{"i", i}, {"text", text}});
+          responder.resolve(text);
+        });
   } else if (c == "task") {
     layer::spawn_task([responder = call.responder] {
       auto value = layer::blocking([] { return 6 * 7; });

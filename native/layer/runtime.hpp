@@ -5,16 +5,24 @@
 // Only the main thread touches GTK and WebKit. Other threads reach it through post(),
 // which never waits, so a thread holding a lock can call it safely.
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "core/result.hpp"
 #include "core/text.hpp"
+
+typedef struct _GThreadPool GThreadPool;
 
 namespace pellmora::layer {
 
@@ -42,7 +50,20 @@ void post(std::function<void()> fn);
 void spawn_task(std::function<void()> fn);
 
 namespace detail {
-void spawn_blocking(std::function<void()> fn);
+// One piece of blocking work: the pool calls exactly one of the two, `run` on one of its
+// threads, or `cancel` when the work will never run.
+struct BlockingJob {
+  std::function<void()> run;
+  std::function<void()> cancel;
+};
+
+// Numbers for blocking work, unique in the process, from 1.
+std::uint64_t next_task_number();
+
+// The texts a failed piece of blocking work ends with. `message` is the fault's own text,
+// written quoted with backslash escapes; without one the fault is named alone.
+std::string panicked(std::uint64_t task, std::optional<std::string_view> message);
+std::string cancelled(std::uint64_t task);
 
 template <class R> struct unwrap_result {
   using type = R;
@@ -54,16 +75,45 @@ template <class T> struct unwrap_result<std::expected<T, std::string>> {
 };
 } // namespace detail
 
-// Runs `fn` on the blocking pool and waits for its value. A closure that returns a
-// result<T> is flattened into that result; an exception or a pool that cannot run it
-// becomes an error text. Call it from tasks, never from the main thread.
+// Threads for blocking work, as many as there is work, so blocking work never waits behind
+// other blocking work. The program has one for its whole life (blocking_pool()).
+class BlockingPool {
+public:
+  BlockingPool();
+  // Shuts down, then waits for the work that is running.
+  ~BlockingPool();
+  BlockingPool(const BlockingPool&) = delete;
+  BlockingPool& operator=(const BlockingPool&) = delete;
+
+  // From now on work is cancelled instead of run: new work at once, work still queued when
+  // a thread reaches it. Work already running goes on to its end.
+  void shut_down();
+  void submit(detail::BlockingJob job);
+
+private:
+  static void run_cb(void* data, void* pool);
+
+  GThreadPool* m_pool = nullptr;
+  std::mutex m_mutex; // orders submit() against shut_down()
+  std::atomic<bool> m_shut_down{false};
+};
+
+BlockingPool& blocking_pool();
+
+// Runs `fn` on `pool` and waits for its value. A closure that returns a result<T> is
+// flattened into that result. Work that throws ends with "task {n} panicked with message
+// {text}" ("task {n} panicked" for a fault without text), work that never ran with "task {n}
+// was cancelled"; callers pass these on unchanged. Call it from tasks, never from the main
+// thread.
 template <class F>
-auto blocking(F fn) -> result<typename detail::unwrap_result<std::invoke_result_t<F&>>::type> {
+auto blocking(BlockingPool& pool, F fn)
+    -> result<typename detail::unwrap_result<std::invoke_result_t<F&>>::type> {
   using R = std::invoke_result_t<F&>;
   using T = typename detail::unwrap_result<R>::type;
+  const std::uint64_t task = detail::next_task_number();
   auto promise = std::make_shared<std::promise<result<T>>>();
   auto future = promise->get_future();
-  detail::spawn_blocking([promise, fn = std::move(fn)]() mutable {
+  auto run = [promise, task, fn = std::move(fn)]() mutable {
     try {
       if constexpr (detail::unwrap_result<R>::is_result) {
         promise->set_value(fn());
@@ -74,16 +124,24 @@ auto blocking(F fn) -> result<typename detail::unwrap_result<std::invoke_result_
         promise->set_value(result<T>(fn()));
       }
     } catch (const std::exception& e) {
-      promise->set_value(fail(fill("The background work failed: {}", e.what())));
+      promise->set_value(fail(detail::panicked(task, e.what())));
     } catch (...) {
-      promise->set_value(fail("The background work failed."));
+      promise->set_value(fail(detail::panicked(task, std::nullopt)));
     }
-  });
+  };
+  pool.submit(
+      {std::move(run), [promise, task] { promise->set_value(fail(detail::cancelled(task))); }});
   try {
     return future.get();
-  } catch (const std::exception& e) {
-    return fail(fill("The background work couldn't run: {}", e.what()));
+  } catch (const std::future_error&) {
+    // The job was dropped before either half could answer: it never ran.
+    return fail(detail::cancelled(task));
   }
+}
+
+// The same on the program's blocking pool.
+template <class F> auto blocking(F fn) {
+  return blocking(blocking_pool(), std::move(fn));
 }
 
 } // namespace pellmora::layer

@@ -1,6 +1,7 @@
 // The bridge's pieces without a web view: argument readers and their errors, answering
 // once, channels, the blocking pool, the managed store and the page rules.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -162,8 +163,10 @@ TEST(LayerRuntime, BlockingFlattensResultsAndTurnsFailuresIntoText) {
   EXPECT_EQ(blocking([]() -> result<std::string> { return fail("The gateway stopped (2)."); }),
             result<std::string>(fail("The gateway stopped (2).")));
   EXPECT_TRUE(blocking([] {}).has_value());
-  EXPECT_EQ(blocking([]() -> int { throw std::runtime_error("disk full"); }),
-            result<int>(fail("The background work failed: disk full")));
+  auto thrown = blocking([]() -> int { throw std::runtime_error("disk full"); });
+  ASSERT_FALSE(thrown.has_value());
+  EXPECT_THAT(thrown.error(),
+              ::testing::MatchesRegex(R"(task [0-9]+ panicked with message "disk full")"));
   // Work runs off the calling thread.
   const auto caller = std::this_thread::get_id();
   EXPECT_EQ(blocking([&] { return std::this_thread::get_id() != caller; }), result<bool>(true));

@@ -1,4 +1,4 @@
-#include "src/lib.hpp"
+#include "shell/lib.hpp"
 
 int main() {
   pellmora::run();

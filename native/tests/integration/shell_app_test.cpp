@@ -14,20 +14,20 @@
 
 #include "core/assets.hpp"
 #include "core/context.hpp"
+#include "gateway/child_process.hpp"
+#include "gateway/service_owner.hpp"
+#include "keep_awake/keep_awake.hpp"
 #include "layer/app.hpp"
 #include "layer/runtime.hpp"
 #include "layer_fixture.hpp"
-#include "src/child_process.hpp"
-#include "src/huddle_window.hpp"
-#include "src/keep_awake.hpp"
-#include "src/paths.hpp"
-#include "src/screen_marks.hpp"
-#include "src/service_owner.hpp"
-#include "src/startup.hpp"
-#include "src/tray.hpp"
-#include "src/tray_state.hpp"
-#include "src/wsl_computer.hpp"
+#include "shell/huddle_window.hpp"
+#include "shell/paths.hpp"
+#include "shell/screen_marks.hpp"
+#include "shell/startup.hpp"
 #include "tests/unit/shell_test_support.hpp"
+#include "tray/tray.hpp"
+#include "tray/tray_state.hpp"
+#include "wsl/wsl_computer.hpp"
 
 namespace pellmora {
 namespace {
@@ -49,10 +49,15 @@ protected:
   void SetUp() override {
     huddle_window::reset_for_tests();
     screen_marks::reset_for_tests();
+    // An announced pop-up must not age out while a loaded machine opens it.
+    screen_marks::fix_clock_for_tests(screen_marks::Clock::now());
     reset_manages_service_for_tests();
     paths::override_executable_dir(m_dir.path() / "bin");
   }
-  void TearDown() override { paths::override_executable_dir({}); }
+  void TearDown() override {
+    screen_marks::reset_for_tests();
+    paths::override_executable_dir({});
+  }
 
   int run(const std::function<void(layer::App&)>& body) {
     layer::Builder builder;

@@ -7,13 +7,13 @@
 
 #include "core/assets.hpp"
 #include "core/context.hpp"
+#include "keep_awake/keep_awake.hpp"
 #include "layer/page_script.hpp"
 #include "layer_fixture.hpp"
-#include "src/events.hpp"
-#include "src/keep_awake.hpp"
-#include "src/tray.hpp"
-#include "src/tray_panel.hpp"
-#include "src/tray_state.hpp"
+#include "shell/events.hpp"
+#include "tray/tray.hpp"
+#include "tray/tray_panel.hpp"
+#include "tray/tray_state.hpp"
 
 namespace pellmora::testing {
 

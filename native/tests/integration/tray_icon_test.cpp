@@ -10,15 +10,15 @@
 #include <cstdio>
 #include <thread>
 
+#include "desktop/app_icon.hpp"
+#include "gateway/gateway_commands.hpp"
+#include "gateway/service_owner.hpp"
+#include "keep_awake/keep_awake.hpp"
 #include "layer/runtime.hpp"
 #include "layer_fixture.hpp"
-#include "src/app_icon.hpp"
-#include "src/gateway_commands.hpp"
-#include "src/keep_awake.hpp"
-#include "src/service_owner.hpp"
-#include "src/tray.hpp"
-#include "src/tray_panel.hpp"
-#include "src/tray_state.hpp"
+#include "tray/tray.hpp"
+#include "tray/tray_panel.hpp"
+#include "tray/tray_state.hpp"
 #include "tray_app_fixture.hpp"
 
 namespace pellmora::testing {

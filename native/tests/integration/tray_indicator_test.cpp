@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "layer_fixture.hpp"
-#include "src/tray.hpp"
+#include "tray/tray.hpp"
 #include "tray_app_fixture.hpp"
 
 namespace pellmora::testing {

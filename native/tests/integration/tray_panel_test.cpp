@@ -4,9 +4,9 @@
 #include <gtk/gtk.h>
 
 #include "layer_fixture.hpp"
-#include "src/tray.hpp"
-#include "src/tray_panel.hpp"
-#include "src/tray_state.hpp"
+#include "tray/tray.hpp"
+#include "tray/tray_panel.hpp"
+#include "tray/tray_state.hpp"
 #include "tray_app_fixture.hpp"
 
 namespace pellmora::testing {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/updates.hpp"
 #include "layer_fixture.hpp"
-#include "updates.hpp"
 
 namespace pellmora::updates {
 namespace {

@@ -18,16 +18,16 @@
 
 #include <gtest/gtest.h>
 
-#include "src/gateway_runner.hpp"
-#include "src/paths.hpp"
-#include "src/service_owner.hpp"
-#include "src/speech_download.hpp"
-#include "src/speech_models.hpp"
-#include "src/speech_transcribe.hpp"
+#include "gateway/gateway_runner.hpp"
+#include "gateway/service_owner.hpp"
+#include "shell/paths.hpp"
+#include "speech/speech_download.hpp"
+#include "speech/speech_models.hpp"
+#include "speech/speech_transcribe.hpp"
 
-#include "src/gateway_runner.hpp"
-#include "src/paths.hpp"
-#include "src/service_owner.hpp"
+#include "gateway/gateway_runner.hpp"
+#include "gateway/service_owner.hpp"
+#include "shell/paths.hpp"
 
 namespace pellmora::testing {
 

@@ -1,4 +1,5 @@
-// The round trip of a no-op command from the page, for `make bench` (scripts/bench.d/bridge).
+// The round trip of a no-op command from the page, for `make bench`, which sets it beside the
+// platform floor (scripts/bench.d/side-by-side).
 // Disabled in the test run: it measures, it checks nothing.
 //
 // The page's clock is coarse (a millisecond), so the native side times the calls: the

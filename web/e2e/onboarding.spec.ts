@@ -106,7 +106,66 @@ test.describe("in the desktop app on Linux", () => {
     await expect(page.getByRole("button", { name: "Switch workspace" })).toContainText(
       "Hollin Works",
     );
+    // The new workspace opens on "general", with its rooms in the sidebar.
+    await expect(page.getByRole("main", { name: "Conversation general" })).toBeVisible();
+    await expect(
+      page.getByRole("region", { name: "Rooms" }).getByRole("button", { name: "general" }),
+    ).toBeVisible();
     expect(pageProblems).toEqual([]);
+  });
+});
+
+test.describe("in the desktop app without the gateway program", () => {
+  test.use({ userAgent: LINUX, permissions: ["clipboard-read", "clipboard-write"] });
+
+  test("a failed start stays with its path; the commands fit their box and copy whole", async ({
+    page,
+    standin,
+    bridge,
+  }) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const missing = "This build of Pellmora doesn't include the gateway.";
+    bridge.handle("gateway_status", () => ({ available: false, status: null, service: null }));
+    bridge.handle("gateway_connect", () => {
+      throw new Error(missing);
+    });
+    await bridge.install();
+    await signUp(page, standin);
+    const flow = page.getByRole("region", { name: "Onboarding" });
+    await flow.getByRole("button", { name: "Continue" }).click();
+    await flow.getByRole("button", { name: /Create a new workspace/ }).click();
+    await flow.getByLabel("Workspace name").fill("Hollin Works");
+    await flow.getByRole("button", { name: "Create workspace" }).click();
+    await flow.getByRole("button", { name: "Continue" }).click();
+    await expect(flow.getByRole("heading", { name: "Who else is in Hollin Works?" })).toBeVisible();
+    await flow.getByRole("button", { name: "Continue" }).click();
+
+    await flow.getByRole("button", { name: "Use this computer" }).click();
+    await expect(flow.getByText(missing)).toBeVisible();
+    await flow.getByRole("button", { name: "Use another computer or a server" }).click();
+    await expect(flow.getByRole("button", { name: "Get the commands" })).toBeVisible();
+    await expect(flow.getByText(missing)).toBeHidden();
+
+    await flow.getByRole("button", { name: "Get the commands" }).click();
+    const block = flow.locator(".pm-terminal");
+    await expect(block.locator(".pm-terminal__secret")).toBeVisible();
+    const token = (await block.locator(".pm-terminal__secret").textContent()) ?? "";
+    expect(token).toMatch(/^pc_/);
+    const fit = await block.evaluate((el) => {
+      const body = el.querySelector(".pm-terminal__body")!;
+      const box = body.getBoundingClientRect();
+      const secret = el.querySelector(".pm-terminal__secret")!.getBoundingClientRect();
+      return {
+        scrolls: body.scrollWidth > body.clientWidth,
+        tokenInside: secret.left >= box.left && secret.right <= box.right,
+      };
+    });
+    expect(fit).toEqual({ scrolls: false, tokenInside: true });
+    await block.getByRole("button", { name: "Copy" }).click();
+    await expect(block.getByRole("button", { name: "Copied" })).toBeVisible();
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    expect(copied).toBe(await block.locator(".pm-terminal__line").textContent());
+    expect(copied).toContain(`--token ${token}`);
   });
 });
 

@@ -1,7 +1,7 @@
 // Settings opened from the workspace with Ctrl+, and searched.
 import { resolve } from "node:path";
 import { expect, test } from "./fixtures";
-import { signIn } from "./session";
+import { openSettingsEntry, signIn } from "./session";
 
 const SCREENS = resolve(import.meta.dirname, "screens");
 
@@ -30,6 +30,36 @@ test("opens Settings with Ctrl+, and finds font through settings search", async 
   await page.keyboard.press("Escape");
   await expect(nav).toBeHidden();
   expect(pageProblems).toEqual([]);
+});
+
+test("Settings fit the window: the column keeps its foot at the bottom and only the page scrolls", async ({
+  page,
+  standin,
+}) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await signIn(page, standin);
+  const nav = await openSettingsEntry(page, /^Appearance/);
+  await expect(page.locator(".pm-settings__crumb")).toContainText("Appearance");
+  const layout = await page.evaluate(() => {
+    const root = document.scrollingElement!;
+    const foot = document.querySelector(".pm-settings-nav__foot")!.getBoundingClientRect();
+    const scroller = document.querySelector(".pm-settings__scroller")!;
+    return {
+      documentScrolls: root.scrollHeight > root.clientHeight,
+      documentWide: root.scrollWidth > root.clientWidth,
+      footBottom: Math.round(foot.bottom),
+      pageScrolls: scroller.scrollHeight > scroller.clientHeight,
+    };
+  });
+  expect(layout).toEqual({
+    documentScrolls: false,
+    documentWide: false,
+    footBottom: 800,
+    pageScrolls: true,
+  });
+  await expect(nav.getByRole("heading", { name: "Settings" })).toBeInViewport();
+  await expect(nav.getByRole("searchbox", { name: "Search settings" })).toBeInViewport();
+  await expect(nav.getByRole("button", { name: "Rooms", exact: true })).toBeInViewport();
 });
 
 test("a room link inside Settings opens the room and leaves Settings", async ({

@@ -49,6 +49,37 @@ test("Ctrl+2 switches to the second workspace; Ctrl+3 with two does nothing", as
   await expect(switcher(page)).toContainText("Atlas");
 });
 
+test("the sidebar header shows the other workspace behind the current one, and who is online", async ({
+  page,
+  standin,
+}) => {
+  await signIn(page, standin);
+  await expect(switcher(page)).toHaveAttribute("title", "Atlas · 2 workspaces");
+  const behind = page.locator(".pm-ws-header__behind .pm-ws-tile");
+  await expect(behind).toHaveCount(1);
+  const back = (await behind.boundingBox())!;
+  const front = (await page.locator(".pm-ws-header__tiles > .pm-ws-tile").boundingBox())!;
+  expect(back.width).toBe(30);
+  expect(front.x - back.x).toBeGreaterThanOrEqual(6);
+  // What shows at the left edge of the stack is the other workspace's tile, not the current one.
+  const atEdge = await page.evaluate(
+    ({ x, y }) => !!document.elementFromPoint(x, y)?.closest(".pm-ws-header__behind"),
+    { x: back.x + 2, y: back.y + back.height / 2 },
+  );
+  expect(atEdge).toBe(true);
+  await expect(page.locator(".pm-ws-header__online")).toHaveText(/^\d+ online$/);
+});
+
+test("each agent row carries the agent mark and its presence", async ({ page, standin }) => {
+  await signIn(page, standin);
+  const agents = page.getByRole("region", { name: "Agents" });
+  const scout = agents.getByRole("button", { name: /^Scout/ });
+  await expect(scout.getByRole("img", { name: "AI agent" })).toBeVisible();
+  const dot = scout.locator(".pm-nav-item__presence");
+  await expect(dot).toBeVisible();
+  await expect(dot).toHaveClass(/pm-status-dot--(online|offline)/);
+});
+
 test("resizes the sidebar from the keyboard and keeps the width", async ({ page, standin }) => {
   await page.setViewportSize({ width: 1400, height: 800 });
   await signIn(page, standin);

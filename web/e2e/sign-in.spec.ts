@@ -93,6 +93,48 @@ test("refuses plain http to other machines and addresses that aren't Pellmora", 
   ).toBeVisible();
 });
 
+test("a very long address gives an error that wraps inside the form", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const address = `https://${"x".repeat(3000)}.example.com`;
+  // Nobody answers there.
+  await page.route(`${address}/**`, (route) => route.abort());
+  await page.goto("/");
+  await connect(page, address);
+  const error = page.locator(".pm-field__error");
+  await expect(error).toContainText("Check the address");
+  const sizes = await page.evaluate(() => {
+    const root = document.scrollingElement!;
+    const main = document.querySelector(".pm-auth__main")!;
+    const form = document.querySelector(".pm-auth__form")!.getBoundingClientRect();
+    const line = document.querySelector(".pm-field__error")!.getBoundingClientRect();
+    return {
+      documentWide: root.scrollWidth > root.clientWidth,
+      paneWide: main.scrollWidth > main.clientWidth,
+      insideForm: line.left >= form.left && line.right <= form.right,
+    };
+  });
+  expect(sizes).toEqual({ documentWide: false, paneWide: false, insideForm: true });
+});
+
+test("the connect screen fetches the app's own face once, from the page's preload", async ({
+  page,
+}) => {
+  await page.goto("/");
+  await expect(page.getByRole("heading", { name: "Connect to your server" })).toBeVisible();
+  await page.evaluate(() => document.fonts.ready);
+  const fetched = await page.evaluate(() =>
+    performance
+      .getEntriesByType("resource")
+      .filter((e) => e.name.includes("instrument-sans-latin-wght-normal"))
+      .map((e) => (e as PerformanceResourceTiming).initiatorType),
+  );
+  // A preload that didn't match the style sheet's request would show a second fetch.
+  expect(fetched).toEqual(["link"]);
+  expect(
+    await page.evaluate(() => document.fonts.check('16px "Instrument Sans Variable"', "Connect")),
+  ).toBe(true);
+});
+
 test("signs out back to the sign-in screen of the same server", async ({ page, standin }) => {
   await page.goto("/");
   await signIn(page, standin);

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useId, useState } from "react";
 import { Field } from "../ui";
 import {
   COLOR_THEMES,
@@ -74,6 +74,7 @@ function Swatch({ theme, dark }: { theme: ColorTheme; dark: boolean }) {
 export function AppearancePage() {
   const s = useAppearance();
   const [mode, setMode] = useColourMode();
+  const themeGroupId = useId();
   const [width, setWidth] = useState(() => Number(readStored(SIDEBAR_WIDTH_KEY) ?? 248));
   const font = FONTS.find((f) => f.id === s.font)!;
   const codeFont = CODE_FONTS.find((f) => f.id === s.codeFont)!;
@@ -135,6 +136,7 @@ export function AppearancePage() {
       >
         <RadioRow<ThemeChoice>
           label="Colour mode"
+          labelHidden
           options={[
             { id: "light", label: "Light" },
             { id: "dark", label: "Dark" },
@@ -148,22 +150,31 @@ export function AppearancePage() {
         title="Theme"
         lead={`The sidebar's colours and the accent on buttons, links and what you've picked. Now: ${theme.name}.`}
       >
-        {THEME_GROUPS.map((g) => (
-          <div key={g.title} className="pm-look__themes" role="radiogroup" aria-label={g.title}>
-            {COLOR_THEMES.filter((t) => g.groups.includes(t.group)).map((t) => (
-              <button
-                key={t.id}
-                type="button"
-                role="radio"
-                aria-checked={t.id === s.colorTheme}
-                aria-label={t.name}
-                className="pm-look__theme"
-                onClick={() => saveAppearance({ colorTheme: t.id })}
-              >
-                <Swatch theme={t} dark={dark} />
-                <span>{t.name}</span>
-              </button>
-            ))}
+        {THEME_GROUPS.map((g, i) => (
+          <div key={g.title} className="pm-look__theme-group">
+            <h3 className="pm-look__theme-group-title" id={`${themeGroupId}-${i}`}>
+              {g.title}
+            </h3>
+            <div
+              className="pm-look__themes"
+              role="radiogroup"
+              aria-labelledby={`${themeGroupId}-${i}`}
+            >
+              {COLOR_THEMES.filter((t) => g.groups.includes(t.group)).map((t) => (
+                <button
+                  key={t.id}
+                  type="button"
+                  role="radio"
+                  aria-checked={t.id === s.colorTheme}
+                  aria-label={t.name}
+                  className="pm-look__theme"
+                  onClick={() => saveAppearance({ colorTheme: t.id })}
+                >
+                  <Swatch theme={t} dark={dark} />
+                  <span>{t.name}</span>
+                </button>
+              ))}
+            </div>
           </div>
         ))}
       </Group>

@@ -92,6 +92,34 @@ describe("Appearance", () => {
   });
 });
 
+describe("Appearance's titles", () => {
+  it("titles each theme group visibly and names its radios by that title", () => {
+    render(<AppearancePage />);
+    const theme = screen.getByRole("region", { name: "Theme" });
+    const titles = within(theme).getAllByRole("heading", { level: 3 });
+    expect(titles.map((h) => h.textContent)).toEqual(["Solid", "Gradients", "High contrast"]);
+    const names = (group: string) =>
+      within(screen.getByRole("radiogroup", { name: group }))
+        .getAllByRole("radio")
+        .map((r) => r.getAttribute("aria-label"));
+    expect(names("Solid")).toEqual(["Pellmora", "Plum", "Pine", "Harbor", "Clay", "Slate"]);
+    expect(names("Gradients")).toEqual(["Dusk", "Aurora", "Sunset"]);
+    expect(names("High contrast")).toEqual(["Night contrast", "Ocean contrast"]);
+  });
+
+  it("shows “Colour mode” once, as the group's title, and still names its radios", () => {
+    render(<AppearancePage />);
+    expect(screen.getAllByText("Colour mode")).toHaveLength(1);
+    expect(screen.getByText("Colour mode").tagName).toBe("H2");
+    const modes = screen.getByRole("radiogroup", { name: "Colour mode" });
+    expect(
+      within(modes)
+        .getAllByRole("radio")
+        .map((r) => r.textContent),
+    ).toEqual(["Light", "Dark", "System"]);
+  });
+});
+
 describe("the font pickers", () => {
   it.each([
     ["ArrowDown", 2, { kind: "move", to: 3 }],

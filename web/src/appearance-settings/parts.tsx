@@ -22,6 +22,8 @@ export function Group({
 
 export interface RadioRowProps<T extends string> {
   label: string;
+  /** The label only names the radios, for a row whose group title already says it. */
+  labelHidden?: boolean;
   hint?: string;
   options: readonly { id: T; label: ReactNode }[];
   value: T | null;
@@ -31,6 +33,7 @@ export interface RadioRowProps<T extends string> {
 /** A labelled row of radio buttons drawn as tabs. */
 export function RadioRow<T extends string>({
   label,
+  labelHidden,
   hint,
   options,
   value,
@@ -38,10 +41,12 @@ export function RadioRow<T extends string>({
 }: RadioRowProps<T>) {
   return (
     <div className="pm-look__row">
-      <div className="pm-look__row-label">
-        <span>{label}</span>
-        {hint && <span className="pm-look__hint">{hint}</span>}
-      </div>
+      {(!labelHidden || hint) && (
+        <div className="pm-look__row-label">
+          {!labelHidden && <span>{label}</span>}
+          {hint && <span className="pm-look__hint">{hint}</span>}
+        </div>
+      )}
       <div className="pm-look__radios" role="radiogroup" aria-label={label}>
         {options.map((o) => (
           <button

@@ -70,7 +70,8 @@ export function ConnectScreen({ onBack }: ConnectScreenProps) {
         <Button type="submit" size="lg" full disabled={!address.trim() || !!checking}>
           {checking ? (
             <>
-              <Spinner /> Checking {serverHost(checking)}…
+              <Spinner />
+              <span className="pm-auth__checking">Checking {serverHost(checking)}…</span>
             </>
           ) : (
             "Connect"

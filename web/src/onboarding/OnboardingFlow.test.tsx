@@ -375,6 +375,41 @@ it("starts a user with workspaces on the workspace step, and lets them cancel ba
   expect(fake.requests.some((r) => r.method === "POST")).toBe(false);
 });
 
+it("keeps a failure of this computer with its path: the commands path starts clean and has its own", async () => {
+  const connect = vi.fn(async () => {
+    throw new Error("This build of Pellmora doesn't include the gateway.");
+  });
+  mount({ from: "start", inShell: true, connect: connect as never });
+  await screen.findByRole("heading", { name: "Let's set you up, Ada." });
+  await userEvent.click(button("Continue"));
+  await joinByCode();
+  await userEvent.click(button("Continue"));
+  await userEvent.click(await screen.findByRole("button", { name: "Skip for now" }));
+  await screen.findByRole("heading", { name: "Run your agents on this computer." });
+  fake.routes["POST /api/gateways"] = {
+    json: { gateway: { id: "g2", name: "Ada's computer" }, token: TOKEN, commands: [] },
+  };
+  fake.routes["DELETE /api/gateways/g2"] = { json: {} };
+
+  await userEvent.click(button("Use this computer"));
+  expect(
+    await screen.findByText("This build of Pellmora doesn't include the gateway."),
+  ).toBeVisible();
+  // The computer made for the attempt went away with it.
+  expect(sent("DELETE", "/api/gateways/g2")).toHaveLength(1);
+
+  await userEvent.click(button("Use another computer or a server"));
+  expect(screen.getByRole("button", { name: "Get the commands" })).toBeEnabled();
+  expect(screen.queryByText("This build of Pellmora doesn't include the gateway.")).toBeNull();
+
+  fake.routes["POST /api/gateways"] = {
+    status: 503,
+    json: { error: "The server is busy. Try again in a minute." },
+  };
+  await userEvent.click(button("Get the commands"));
+  expect(await screen.findByText("The server is busy. Try again in a minute.")).toBeVisible();
+});
+
 it("starts this computer in the app, stops reading runs when the step is left, and opens AI tools", async () => {
   const connect = vi.fn(async () => {
     throw new Error("unused");

@@ -44,7 +44,9 @@ export function StepComputer(props: StepComputerProps) {
   const session = useSession();
   const [commandsPath, setCommandsPath] = useState(!inShell);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  // An error belongs to the path that failed: taking the other path leaves it behind.
+  const [failure, setFailure] = useState<{ commands: boolean; text: string } | null>(null);
+  const error = failure && failure.commands === commandsPath ? failure.text : null;
   const computer = state.computer;
   const ws = joinedWorkspace(state.joined);
   const name = state.computerName.trim();
@@ -64,7 +66,7 @@ export function StepComputer(props: StepComputerProps) {
     const account = session.account;
     if (!wsApi || !ws || !account) return;
     setBusy(true);
-    setError(null);
+    setFailure(null);
     try {
       const { gateway } = await startThisComputer(
         wsApi,
@@ -75,7 +77,7 @@ export function StepComputer(props: StepComputerProps) {
       );
       update({ computer: { gateway, token: null, commands: null, viaApp: true } });
     } catch (e) {
-      setError(errorText(e));
+      setFailure({ commands: false, text: errorText(e) });
     } finally {
       setBusy(false);
     }
@@ -84,7 +86,7 @@ export function StepComputer(props: StepComputerProps) {
   const getCommands = async () => {
     if (!wsApi) return;
     setBusy(true);
-    setError(null);
+    setFailure(null);
     try {
       const issued = await wsApi.addGateway<IssuedToken>({ name });
       update({
@@ -96,7 +98,7 @@ export function StepComputer(props: StepComputerProps) {
         },
       });
     } catch (e) {
-      setError(errorText(e));
+      setFailure({ commands: true, text: errorText(e) });
     } finally {
       setBusy(false);
     }

@@ -1,4 +1,5 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
+import { avatarColor } from "../ui";
 import { AiToolsPart, DevicePart, SignedInPart, UsagePart } from "./AccountParts";
 import { DeviceContext, deviceLabel, systemName, type DeviceInfo } from "./device";
 import { settingsHarness, type Harness } from "./harness";
@@ -42,6 +43,10 @@ describe("Signed in", () => {
       screen.getByText("Who you're signed in as, on which server, and this app."),
     ).toBeVisible();
     expect(screen.getByText("Nelka Dev")).toBeInTheDocument();
+    // The colour of the handle, as the sidebar and the user menu show it.
+    expect(screen.getByRole("img", { name: "Nelka Dev" }).style.background).toBe(
+      `var(--avatar-${avatarColor("nelka")})`,
+    );
     expect(screen.getByText("nelka@example.com")).toBeInTheDocument();
     expect(screen.getByText("Atlas · Owner")).toBeInTheDocument();
     expect(screen.getByRole("button", { name: "Use another server" })).toBeInTheDocument();

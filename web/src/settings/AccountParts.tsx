@@ -1,7 +1,7 @@
 // The account parts this area draws itself: "Signed in", "This device", and the frames of
 // "AI tools and tokens" and "Your usage", whose contents other areas provide.
 import { useState } from "react";
-import { Avatar, Button } from "../ui";
+import { Avatar, Button, personAvatar } from "../ui";
 import { hasFeature } from "../lib/api/features";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace } from "../lib/live";
@@ -31,13 +31,7 @@ export function SignedInPart({ onAddServer }: { onAddServer?: () => void }) {
         sub="Who you're signed in as, on which server, and this app."
       />
       <div className="pm-settings-who">
-        <Avatar
-          name={name}
-          handle={ws.me?.handle}
-          photo={ws.me?.photoUrl}
-          memberId={ws.me?.id}
-          size={64}
-        />
+        <Avatar {...personAvatar(ws.me, name)} size={64} />
         <div className="pm-settings-who__text">
           <div className="pm-settings-who__name">{name}</div>
           <div className="pm-settings-who__email">{ws.user?.email ?? ws.me?.email}</div>

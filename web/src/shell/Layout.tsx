@@ -5,7 +5,7 @@ import { useWorkspace } from "../lib/live";
 import { SIDEBAR_KEY, SIDEBAR_WIDTH_KEY, readStored, writeStored } from "../lib/storageKeys";
 import { conversationIdOf, onBus, sendBus } from "./bus";
 import { MainView } from "./MainView";
-import { readMemory, remember, startingConversation, writeMemory } from "./memory";
+import { openingConversation, readMemory, remember, writeMemory } from "./memory";
 import { shellShortcut } from "./shortcuts";
 import { Sidebar } from "./Sidebar";
 import { SidebarResizer } from "./SidebarResizer";
@@ -51,7 +51,7 @@ export function Layout({ hidden = false }: LayoutProps) {
   const [page, setPage] = useState<PageView | null>(null);
   const server = ws.account.server;
   const workspaceId = ws.state.workspace?.id ?? "";
-  const [current, setCurrent] = useState<string | null>(null);
+  const [chosen, setChosen] = useState<string | null>(null);
 
   const open: OpenWorkspace = useMemo(
     () => ({
@@ -72,7 +72,7 @@ export function Layout({ hidden = false }: LayoutProps) {
 
   const openConversation = useCallback((id: string) => {
     setPage(null);
-    setCurrent(id);
+    setChosen(id);
     setOverlayOpen(false);
   }, []);
   const openPage = useCallback((view: PageView) => {
@@ -80,16 +80,20 @@ export function Layout({ hidden = false }: LayoutProps) {
     setOverlayOpen(false);
   }, []);
 
-  // Start where the viewer left off, else "general", else the first room.
+  // Start where the viewer left off, else "general", else the first room. The start is worked
+  // out in the render that first sees the loaded workspace, so no frame shows it with nothing
+  // open; the effect below then keeps it as the choice.
   const { ready } = ws.state;
   const conversations = ws.state.conversations;
+  const current = openingConversation({
+    chosen,
+    ready,
+    conversations,
+    remembered: () => readMemory(server, workspaceId).last,
+  });
   useEffect(() => {
-    if (!ready || !workspaceId || current) return;
-    const start = startingConversation(readMemory(server, workspaceId).last, [
-      ...conversations.values(),
-    ]);
-    if (start) setCurrent(start);
-  }, [ready, workspaceId, server, current, conversations]);
+    if (!chosen && current) setChosen(current);
+  }, [chosen, current]);
 
   const { setActiveConversation, loadConversation } = ws;
   const loaded = current ? ws.state.messages.has(current) : true;

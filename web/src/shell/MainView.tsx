@@ -63,7 +63,7 @@ export function MainView({ conversationId, page }: MainViewProps) {
             size={18}
           />
         }
-        title={<h1 className="pm-main__title">{title}</h1>}
+        title={title}
         subtitle={conversation.topic}
       />
       <EmptyState

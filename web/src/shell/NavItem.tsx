@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { StatusDot } from "../ui";
 
 export interface NavItemProps {
   glyph: ReactNode;
@@ -10,6 +11,10 @@ export interface NavItemProps {
   unread?: boolean;
   /** A dot on the glyph: something waits there. */
   dot?: boolean;
+  /** An agent's presence, as a dot at the foot of its portrait. */
+  presence?: "online" | "offline";
+  /** A small mark after the label (the agent mark). */
+  mark?: ReactNode;
   title?: string;
   rail: boolean;
   onClick: () => void;
@@ -24,6 +29,8 @@ export function NavItem({
   muted,
   unread,
   dot,
+  presence,
+  mark,
   title,
   rail,
   onClick,
@@ -35,6 +42,7 @@ export function NavItem({
       aria-current={active ? "page" : undefined}
       data-muted={muted ? "1" : undefined}
       data-unread={unread ? "1" : undefined}
+      data-marked={mark && !rail ? "1" : undefined}
       aria-label={rail ? label : undefined}
       title={title ?? (rail ? label : undefined)}
       onClick={onClick}
@@ -43,8 +51,10 @@ export function NavItem({
       <span className="pm-nav-item__glyph" aria-hidden>
         {glyph}
         {dot && <span className="pm-nav-item__dot" />}
+        {presence && <StatusDot status={presence} agent className="pm-nav-item__presence" />}
       </span>
       {!rail && <span className="pm-nav-item__label">{label}</span>}
+      {!rail && mark}
       {!rail && trailing !== undefined && trailing !== null && (
         <span className="pm-nav-item__trail">{trailing}</span>
       )}

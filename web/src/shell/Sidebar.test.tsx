@@ -6,7 +6,7 @@ import type { Me } from "../lib/api/types";
 import { WorkspaceProvider } from "../lib/live";
 import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
 import { setStorageForTests } from "../lib/prefs/storage";
-import { ToastProvider } from "../ui";
+import { ToastProvider, avatarColor } from "../ui";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 
 const SERVER = "https://team.example.com";
@@ -128,6 +128,35 @@ describe("the sidebar's lists", () => {
     const removed = within(agents).getByRole("button", { name: /^Removed agent/ });
     expect(removed).toHaveAttribute("title", "Removed agent · read-only chat");
     expect(removed).toHaveTextContent("removed");
+  });
+
+  it("marks each agent as an AI agent with its presence", async () => {
+    await mount();
+    const row = within(section("Agents")).getByRole("button", { name: /^Scout/ });
+    expect(within(row).getByRole("img", { name: "AI agent" })).toBeInTheDocument();
+    // Scout's computer is offline; the dot says so beside its portrait.
+    expect(
+      within(row)
+        .getByRole("img", { name: "offline", hidden: true })
+        .closest(".pm-nav-item__glyph"),
+    ).not.toBeNull();
+  });
+
+  it("colours a person from their handle everywhere: notes, direct messages and the user menu", async () => {
+    await mount();
+    const colourOf = (el: HTMLElement) => el.style.background;
+    // Handle and name hash to different colours for both people here.
+    expect(avatarColor("m-me")).not.toBe(avatarColor(null, "Nelka Dev"));
+    expect(avatarColor("m-rina")).not.toBe(avatarColor(null, "Rina Solberg"));
+
+    await userEvent.click(screen.getByRole("button", { name: /Settings & account/ }));
+    const mine = screen.getAllByRole("img", { name: "Nelka Dev", hidden: true });
+    // The notes entry, the user button and the menu's own row.
+    expect(mine).toHaveLength(3);
+    expect(mine.map(colourOf)).toEqual(Array(3).fill(`var(--avatar-${avatarColor("m-me")})`));
+    expect(colourOf(screen.getByRole("img", { name: "Rina Solberg", hidden: true }))).toBe(
+      `var(--avatar-${avatarColor("m-rina")})`,
+    );
   });
 
   it("keeps the layout as it was and says why when an agent chat can't be made", async () => {

@@ -1,5 +1,5 @@
 import { useMemo, useState } from "react";
-import { Avatar, Icon, IconButton, useToast } from "../ui";
+import { AgentMark, Avatar, Icon, IconButton, personAvatar, useToast } from "../ui";
 import { hasFeature } from "../lib/api/features";
 import { useWorkspace, type Conversation } from "../lib/live";
 import { readStored, SIDEBAR_MORE_KEY, writeStored } from "../lib/storageKeys";
@@ -64,14 +64,7 @@ export function Sidebar(props: SidebarProps) {
     .sort(byTitle(ws.conversationTitle));
   const agents = ws.agents.filter((a) => ws.canUseAgent(a.id) || ws.agentChat(a.id));
   const notes = conversations.find((c) => c.kind === "dm" && c.purpose === "notes");
-  const selfAvatar = (
-    <Avatar
-      name={ws.displayName(ws.me?.id)}
-      memberId={ws.me?.id}
-      photo={ws.me?.photoUrl}
-      size={18}
-    />
-  );
+  const selfAvatar = <Avatar {...personAvatar(ws.me, ws.displayName(ws.me?.id))} size={18} />;
   const removedChats = removedAgentChats(conversations, (id) => !!ws.member(id));
   const joined = new Set(ws.state.conversations.keys());
   // Approvals and permission requests; the new-item count comes with the Activity view.
@@ -254,6 +247,8 @@ export function Sidebar(props: SidebarProps) {
                       />
                     }
                     label={a.displayName}
+                    mark={<AgentMark size={12} title="AI agent" className="pm-nav-item__mark" />}
+                    presence={state.online ? "online" : "offline"}
                     title={agentTooltip(state)}
                     active={page === null && !!chat && current === chat.id}
                     trailing={agentTrailing(state)}
@@ -328,7 +323,7 @@ export function Sidebar(props: SidebarProps) {
               return conversationItem(
                 c,
                 others.length ? (
-                  <Avatar name={others[0]!.displayName} memberId={others[0]!.id} size={18} />
+                  <Avatar {...personAvatar(others[0])} size={18} />
                 ) : (
                   <Icon name="user" size={16} />
                 ),

@@ -1,5 +1,5 @@
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
-import { Avatar, Icon, StatusDot } from "../ui";
+import { Avatar, Icon, StatusDot, personAvatar } from "../ui";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace } from "../lib/live";
 import { SignOutDialog } from "../auth/SignOutDialog";
@@ -68,7 +68,7 @@ export function UserMenu({ rail }: { rail: boolean }) {
         onClick={() => setShown((s) => !s)}
       >
         <span className="pm-user-button__avatar">
-          <Avatar name={name} memberId={ws.me?.id} photo={ws.me?.photoUrl} size={28} />
+          <Avatar {...personAvatar(ws.me, name)} size={28} />
           <StatusDot status="online" className="pm-user-button__dot" />
         </span>
         {!rail && (
@@ -88,7 +88,7 @@ export function UserMenu({ rail }: { rail: boolean }) {
           onKeyDown={(e) => menuKeyDown(e, closeAndFocus)}
         >
           <div className="pm-user-menu__me">
-            <Avatar name={name} memberId={ws.me?.id} photo={ws.me?.photoUrl} size={36} />
+            <Avatar {...personAvatar(ws.me, name)} size={36} />
             <span className="pm-user-menu__who">
               <span className="pm-user-menu__name">{name}</span>
               <span className="pm-user-menu__sub">

@@ -109,7 +109,7 @@ export function WorkspaceSwitcher({
       {!rail && (
         <div className="pm-ws-header__status">
           <ConnectionPill state={connection} light />
-          {online !== null && <span className="pm-ws-header__online">{online} online</span>}
+          {online !== null && <span className="pm-ws-header__online">{`${online} online`}</span>}
           {mentions > 0 && (
             <span className="pm-ws-header__mentions" title="Mentions in your other workspaces">
               @{countText(mentions)}

@@ -43,6 +43,22 @@ interface Openable {
 }
 
 /**
+ * The conversation the layout shows: the one chosen, else, once the workspace has loaded, where
+ * it starts. Worked out while drawing, so the first frame of a loaded workspace already shows
+ * its start; `remembered` is read only when a start is needed.
+ */
+export function openingConversation(input: {
+  chosen: string | null;
+  ready: boolean;
+  conversations: ReadonlyMap<string, Openable>;
+  remembered: () => string | null;
+}): string | null {
+  if (input.chosen) return input.chosen;
+  if (!input.ready) return null;
+  return startingConversation(input.remembered(), [...input.conversations.values()]);
+}
+
+/**
  * The remembered conversation when it still exists; else the room named "general", else the
  * first room by name, else any conversation; null when there are none.
  */

@@ -73,23 +73,21 @@ export function TerminalBlock({ lines, label = "Terminal", onCopy, file }: Termi
         {lines.map((line, i) => {
           const plain = file || (i > 0 && /\\\s*$/.test(lines[i - 1]!));
           return (
-            <Fragment key={i}>
-              <span
-                className={`pm-terminal__line${plain ? " pm-terminal__line--plain" : ""}`}
-                data-prompt={plain ? undefined : "$"}
-              >
-                {terminalParts(line).map((p, j) =>
-                  p.secret ? (
-                    <span key={j} className="pm-terminal__secret">
-                      {p.text}
-                    </span>
-                  ) : (
-                    <Fragment key={j}>{p.text}</Fragment>
-                  ),
-                )}
-              </span>
-              {"\n"}
-            </Fragment>
+            <span
+              key={i}
+              className={`pm-terminal__line${plain ? " pm-terminal__line--plain" : ""}`}
+              data-prompt={plain ? undefined : "$"}
+            >
+              {terminalParts(line).map((p, j) =>
+                p.secret ? (
+                  <span key={j} className="pm-terminal__secret">
+                    {p.text}
+                  </span>
+                ) : (
+                  <Fragment key={j}>{p.text}</Fragment>
+                ),
+              )}
+            </span>
           );
         })}
       </pre>

@@ -18,6 +18,30 @@ export interface AvatarProps {
   className?: string;
 }
 
+/** Who an avatar shows, as a workspace member record has it. */
+export interface AvatarPerson {
+  id: string;
+  displayName: string;
+  handle?: string | null;
+  photoUrl?: string | null;
+}
+
+/**
+ * The avatar props of a person. Every place that shows a member goes through here, so the
+ * colour is hashed from the same text (the handle, else the name) wherever they appear.
+ */
+export function personAvatar(
+  person: AvatarPerson | null | undefined,
+  name?: string,
+): Pick<AvatarProps, "name" | "handle" | "photo" | "memberId"> {
+  return {
+    name: name || person?.displayName || undefined,
+    handle: person?.handle,
+    photo: person?.photoUrl,
+    memberId: person?.id,
+  };
+}
+
 export function Avatar({
   name = "?",
   handle,

@@ -1,0 +1,302 @@
+// Layout checks and pictures of the real program's screens, for specs that walk them:
+//
+//   await settle(app);                          // fonts loaded, transitions finished
+//   assert.deepEqual(await layoutFaults(app), []);
+//   await saveScreen(app, "connect-light-1280x800");
+//   const shown = await inPage(app, "return shownText(arguments[0]);", "Live");
+//
+// The checks read the page's geometry in WebKitGTK itself, which is what a person sees;
+// Chromium lays some of these screens out differently.
+
+import { mkdirSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { PNG } from "pngjs";
+
+import { withTimeout } from "./session.mjs";
+import { waitFor } from "./standin.mjs";
+
+/** Where the pictures of the screens go, for review. */
+export const SCREENS_DIR = join(dirname(fileURLToPath(import.meta.url)), "screens");
+
+// Page-side helpers that every probe below starts with.
+//   hidden(el)        not seen: no boxes, visibility hidden, fully transparent, or clipped to
+//                     nothing (screen-reader-only text)
+//   describe(el)      a short name for an element in a fault's sentence
+//   clippers(el)      the ancestors whose overflow clips `el`, nearest first, following the
+//                     containing blocks (a fixed menu isn't clipped by the sidebar it sits in)
+//   topmost(el)       whether the point at the middle of `el` hits `el` (nothing covers it)
+//   textRects(node)   the boxes of a text node's lines
+//   shownText(text)   the visible elements whose own text is exactly `text`
+const PAGE = `
+  const hidden = (el) => {
+    if (el.getClientRects().length === 0) return true;
+    for (let a = el; a; a = a.parentElement) {
+      const s = getComputedStyle(a);
+      if (s.visibility === "hidden" || s.visibility === "collapse") return true;
+      if (Number(s.opacity) === 0) return true;
+      if (s.position === "absolute" && s.clip !== "auto" && s.clip !== "") return true;
+      const r = a.getBoundingClientRect();
+      if ((r.width <= 1 || r.height <= 1) && s.overflow !== "visible") return true;
+    }
+    return false;
+  };
+  const describe = (el) => {
+    let name = el.tagName.toLowerCase();
+    const cls = typeof el.className === "string" ? el.className.trim().split(/\\s+/)[0] : "";
+    if (cls) name += "." + cls;
+    const label = el.getAttribute("aria-label");
+    if (label) name += '[aria-label="' + label + '"]';
+    return name;
+  };
+  const holdsFixed = (s) =>
+    s.transform !== "none" || s.filter !== "none" || s.perspective !== "none" ||
+    /paint|layout|strict|content/.test(s.contain || "") ||
+    /transform|perspective|filter/.test(s.willChange || "");
+  const clippers = (el) => {
+    const found = [];
+    // Which ancestors are still in the containing-block chain.
+    let wanted = null;
+    for (let a = el; a && a !== document.documentElement; a = a.parentElement) {
+      const s = getComputedStyle(a);
+      if (a !== el && wanted && !wanted(s)) continue;
+      wanted = null;
+      if (s.overflowX !== "visible" || s.overflowY !== "visible") found.push([a, s]);
+      if (s.position === "fixed") wanted = holdsFixed;
+      else if (s.position === "absolute") wanted = (t) => t.position !== "static" || holdsFixed(t);
+    }
+    return found;
+  };
+  const topmost = (el) => {
+    const r = el.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return !!hit && (hit === el || el.contains(hit));
+  };
+  const textRects = (node) => {
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    return [...range.getClientRects()].filter((r) => r.width > 0 && r.height > 0);
+  };
+  const ownText = (el) =>
+    [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.data).join("")
+      .replace(/\\s+/g, " ").trim();
+  const shownText = (text) =>
+    [...document.body.querySelectorAll("*")].filter((el) =>
+      (ownText(el) === text ||
+        (el.textContent.replace(/\\s+/g, " ").trim() === text &&
+          ![...el.children].some((c) => c.textContent.replace(/\\s+/g, " ").trim() === text))) &&
+      !hidden(el));
+`;
+
+/** Runs `body` in the page after the helpers above; answers what it returns. */
+export function inPage(app, body, ...args) {
+  return withTimeout(app.driver.executeScript(PAGE + body, ...args), 20000, "Reading the page");
+}
+
+// Answers whether every font face in use has loaded and no transition or animation that ends
+// is still running. Endless ones (a spinner, the connecting dot) never settle and are left
+// alone.
+const SETTLED = `
+  const done = arguments[arguments.length - 1];
+  document.fonts.ready.then(() => {
+    const moving = document.getAnimations().filter((a) => {
+      if (a.playState !== "running" && a.playState !== "pending") return false;
+      const end = a.effect && a.effect.getComputedTiming().endTime;
+      return Number.isFinite(end);
+    });
+    const waiting = document.fonts.status !== "loaded";
+    // Two frames, so what the last change drew is on the screen.
+    requestAnimationFrame(() => requestAnimationFrame(() =>
+      done(JSON.stringify({ moving: moving.length, waiting }))));
+  });`;
+
+/** Waits until fonts have loaded and finite animations and transitions have ended. */
+export async function settle(app, ms = 10000) {
+  await waitFor(
+    "The page settling (fonts loaded, transitions done)",
+    async () => {
+      const state = JSON.parse(
+        await withTimeout(app.driver.executeAsyncScript(SETTLED), 10000, "Reading the page"),
+      );
+      return state.moving === 0 && !state.waiting;
+    },
+    ms,
+  );
+}
+
+// The layout faults of the page, as sentences:
+// - the document scrolls, or is wider than the window;
+// - the app frame, or a menu, dialog or toast put on the body, reaches past the window;
+// - a pane scrolls sideways (code and terminal blocks, `pre`, may: they are meant to);
+// - text is cut: a line of text reaches past a box that clips it (or past the window),
+//   unless that box ends it with an ellipsis or a line clamp, or scrolls to show it.
+const FAULTS = `
+  const faults = [];
+  const vw = document.documentElement.clientWidth;
+  const vh = document.documentElement.clientHeight;
+  const SLACK = 1;
+  const snippet = (s) => {
+    const t = s.replace(/\\s+/g, " ").trim();
+    return t.length > 60 ? t.slice(0, 57) + "…" : t;
+  };
+
+  const se = document.scrollingElement || document.documentElement;
+  if (se.scrollHeight > se.clientHeight) {
+    faults.push("the document scrolls: " + se.scrollHeight + " px tall in a " + se.clientHeight +
+      " px window");
+  }
+  if (se.scrollWidth > se.clientWidth) {
+    faults.push("the document is " + se.scrollWidth + " px wide in a " + se.clientWidth +
+      " px window");
+  }
+
+  for (const el of document.body.children) {
+    if (el.tagName === "SCRIPT" || el.tagName === "TEMPLATE" || hidden(el)) continue;
+    for (const box of el.id === "root" ? [...el.children] : [el]) {
+      if (hidden(box)) continue;
+      const r = box.getBoundingClientRect();
+      if (r.right > vw + SLACK || r.bottom > vh + SLACK || r.left < -SLACK || r.top < -SLACK) {
+        faults.push(describe(box) + " reaches past the " + vw + "×" + vh + " window: " +
+          Math.round(r.left) + "," + Math.round(r.top) + " to " + Math.round(r.right) + "," +
+          Math.round(r.bottom));
+      }
+    }
+  }
+
+  for (const el of document.body.querySelectorAll("*")) {
+    const s = getComputedStyle(el);
+    if (s.overflowX !== "auto" && s.overflowX !== "scroll") continue;
+    if (el.scrollWidth <= el.clientWidth + SLACK) continue;
+    if (el.tagName === "PRE" || el.tagName === "TEXTAREA" || hidden(el)) continue;
+    faults.push(describe(el) + " scrolls sideways: " + el.scrollWidth + " px of content in " +
+      el.clientWidth + " px");
+  }
+
+  const seen = new Set();
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.data.trim()) continue;
+    const el = node.parentElement;
+    if (!el || el.closest("script, style, noscript, textarea, select, option") || hidden(el)) {
+      continue;
+    }
+    const rects = textRects(node);
+    if (rects.length === 0) continue;
+    const text = {
+      left: Math.min(...rects.map((r) => r.left)),
+      top: Math.min(...rects.map((r) => r.top)),
+      right: Math.max(...rects.map((r) => r.right)),
+      bottom: Math.max(...rects.map((r) => r.bottom)),
+    };
+    let ellipsis = false;
+    let clamp = false;
+    for (let a = el; a && a !== document.body; a = a.parentElement) {
+      const s = getComputedStyle(a);
+      if (s.textOverflow === "ellipsis") ellipsis = true;
+      if (s.webkitLineClamp && s.webkitLineClamp !== "none") clamp = true;
+    }
+    let fault = null;
+    let scrolls = false;
+    for (const [a, s] of clippers(el)) {
+      const box = a.getBoundingClientRect();
+      const left = box.left + a.clientLeft;
+      const top = box.top + a.clientTop;
+      const right = left + a.clientWidth;
+      const bottom = top + a.clientHeight;
+      const scrollsX = s.overflowX === "auto" || s.overflowX === "scroll";
+      const scrollsY = s.overflowY === "auto" || s.overflowY === "scroll";
+      if (s.overflowX !== "visible" && !ellipsis &&
+          (text.right > right + SLACK || text.left < left - SLACK)) {
+        if (scrollsX) scrolls = true;
+        else fault = fault || "past the side of " + describe(a);
+      }
+      // Below the fold of a pane that scrolls is fine; in a box that clips, it's cut.
+      if (s.overflowY !== "visible" && !clamp &&
+          (text.bottom > bottom + SLACK || text.top < top - SLACK)) {
+        if (scrollsY) scrolls = true;
+        else fault = fault || "past the bottom of " + describe(a);
+      }
+      if (scrollsX || scrollsY) break;
+    }
+    if (!fault && !scrolls && !ellipsis && (text.right > vw + SLACK || text.left < -SLACK)) {
+      fault = "past the side of the window";
+    }
+    if (!fault) continue;
+    const line = 'text "' + snippet(node.data) + '" is cut: ' + fault;
+    if (!seen.has(line)) faults.push(line);
+    seen.add(line);
+  }
+  return JSON.stringify(faults);`;
+
+/** The layout faults of the page as it is now; an empty list when it is sound. */
+export async function layoutFaults(app) {
+  return JSON.parse(await inPage(app, FAULTS));
+}
+
+/**
+ * Which pixel columns of `rect` (CSS pixels, in a window picture `png`) hold ink: a pixel
+ * that differs clearly from the most common colour there, the background. Answers one
+ * boolean per column, from the rect's left edge.
+ */
+export function inkColumns(png, rect) {
+  const page = PNG.sync.read(png);
+  const x0 = Math.max(0, Math.floor(rect.x));
+  const x1 = Math.min(page.width, Math.ceil(rect.x + rect.width));
+  const y0 = Math.max(0, Math.floor(rect.y));
+  const y1 = Math.min(page.height, Math.ceil(rect.y + rect.height));
+  const pixel = (x, y) =>
+    page.data.subarray((y * page.width + x) * 4, (y * page.width + x) * 4 + 3);
+  const counts = new Map();
+  for (let y = y0; y < y1; y++) {
+    for (let x = x0; x < x1; x++) {
+      const key = pixel(x, y).join(",");
+      counts.set(key, (counts.get(key) ?? 0) + 1);
+    }
+  }
+  const background = [...counts]
+    .sort((a, b) => b[1] - a[1])[0][0]
+    .split(",")
+    .map(Number);
+  const columns = [];
+  for (let x = x0; x < x1; x++) {
+    let ink = false;
+    for (let y = y0; y < y1 && !ink; y++) {
+      const p = pixel(x, y);
+      ink = p.reduce((sum, v, i) => sum + Math.abs(v - background[i]), 0) > 60;
+    }
+    columns.push(ink);
+  }
+  return columns;
+}
+
+/** The window's picture as PNG bytes. */
+export async function windowPicture(app) {
+  return Buffer.from(
+    await withTimeout(app.driver.takeScreenshot(), 20000, "Taking a screenshot"),
+    "base64",
+  );
+}
+
+/**
+ * Saves a picture as screens/<name>.png: the window's, or the part of it in `crop`
+ * ({x, y, width, height} in CSS pixels; element screenshots come back blank on this WebKit).
+ */
+export async function saveScreen(app, name, crop = null) {
+  let png = await windowPicture(app);
+  if (crop) {
+    const ratio = await app.driver.executeScript("return window.devicePixelRatio || 1;");
+    const page = PNG.sync.read(png);
+    const x = Math.max(0, Math.round(crop.x * ratio));
+    const y = Math.max(0, Math.round(crop.y * ratio));
+    const width = Math.min(page.width - x, Math.round(crop.width * ratio));
+    const height = Math.min(page.height - y, Math.round(crop.height * ratio));
+    const out = new PNG({ width, height });
+    PNG.bitblt(page, out, x, y, width, height, 0, 0);
+    png = PNG.sync.write(out);
+  }
+  mkdirSync(SCREENS_DIR, { recursive: true });
+  const file = join(SCREENS_DIR, `${name}.png`);
+  writeFileSync(file, png);
+  return file;
+}

@@ -1,0 +1,793 @@
+// A tour of every screen of the real program, in both themes, at 1280×800 and at 900×640:
+// connect, sign-in and sign-up, each onboarding step of a new account, the sign-out dialog,
+// the workspace with its sidebar, switcher and user menu, the Settings pages, Computers with
+// and without computers, and the tray panel page. On each screen the layout is checked
+// (nothing scrolls the document, nothing is wider than the window, no text is cut) and a
+// picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
+// over something in WebKitGTK, its own check says what must hold.
+//
+// One program and one stand-in serve every pass; a pass starts over from the connect screen
+// with the theme stored and the page reloaded.
+
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { Key } from "selenium-webdriver";
+
+import { inPage, inkColumns, layoutFaults, saveScreen, settle, windowPicture } from "../layout.mjs";
+import { startProgram, withTimeout } from "../session.mjs";
+import {
+  STANDIN_EMAIL,
+  STANDIN_PASSWORD,
+  fill,
+  find,
+  press,
+  startStandin,
+  waitFor,
+  waitForElement,
+  waitForText,
+} from "../standin.mjs";
+
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 900, height: 640 },
+];
+const THEMES = ["light", "dark"];
+
+// Mira's workspaces besides Atlas and Birch Studio, so the sidebar header stacks two tiles
+// behind the current one and counts the rest.
+const MORE_WORKSPACES = ["Cedar Labs", "Dune Works"];
+
+// The Settings pages that exist so far, by their navigation entries.
+const SETTINGS_PAGES = [
+  ["Profile & account", "settings-profile"],
+  ["Notifications", "settings-notifications"],
+  ["Appearance", "settings-appearance"],
+  ["Accessibility", "settings-accessibility"],
+  ["AI tools & usage", "settings-ai-tools"],
+  ["This device", "settings-device"],
+  ["Computers", "settings-computers"],
+];
+
+// A server address no server answers, with no place to break a line.
+const LONG_ADDRESS = `https://${"a".repeat(600)}.example.com`;
+
+let standin;
+let app;
+
+before(async () => {
+  standin = await startStandin();
+  await standin.seed({
+    workspaces: MORE_WORKSPACES.map((name) => ({
+      name,
+      members: [{ email: STANDIN_EMAIL, role: "member" }],
+    })),
+  });
+  // A web process that outlives the program briefly would otherwise still be writing its
+  // shader cache while the session's folders are removed.
+  app = await startProgram({ env: { MESA_SHADER_CACHE_DISABLE: "true" } });
+  await app.waitForPage();
+});
+
+after(async () => {
+  if (app) await app.kill();
+  if (standin) await standin.stop();
+});
+
+const keys = (...sequence) =>
+  app.driver
+    .actions()
+    .sendKeys(...sequence)
+    .perform();
+const ctrl = (key) =>
+  app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
+
+/** The name of the conversation the main view shows ("Conversation general"), or null. */
+function shownConversation() {
+  return inPage(
+    app,
+    `const main = [...document.querySelectorAll("main")].find((m) => !hidden(m));
+     return main ? main.getAttribute("aria-label") : null;`,
+  );
+}
+
+/** Waits for a heading, or for one of several. */
+function waitForHeading(...names) {
+  return waitFor(`A heading ${names.map((n) => `"${n}"`).join(" or ")} showing`, async () => {
+    for (const name of names) if (await find(app, "heading", name)) return name;
+    return null;
+  });
+}
+
+/** Starts a pass over: signed out, the theme stored, the window at its size. */
+async function startOver(theme, size) {
+  const { driver } = app;
+  await driver.manage().window().setRect(size);
+  await driver.executeScript(
+    `localStorage.clear();
+     localStorage.setItem("pellmora.theme.v1", arguments[0]);`,
+    theme,
+  );
+  await withTimeout(driver.navigate().refresh(), 20000, "Reloading");
+  await app.waitForPage();
+  await waitForElement(app, "heading", "Connect to your server", { ms: 20000 });
+  const shown = JSON.parse(
+    await driver.executeScript(
+      `return JSON.stringify({ theme: document.documentElement.dataset.theme,
+         width: document.documentElement.clientWidth, height: document.documentElement.clientHeight });`,
+    ),
+  );
+  assert.deepEqual(shown, { theme, width: size.width, height: size.height });
+}
+
+/**
+ * The screens of one pass: `screen(name)` waits for the page to settle, saves its picture
+ * and checks its layout as a subtest of its own, so one broken screen doesn't hide the next.
+ */
+function passOf(t, theme, size) {
+  const tag = `${theme}-${size.width}x${size.height}`;
+  return {
+    /** `crop` cuts the picture to a part of the window, named by its own size. */
+    async screen(name, crop = null) {
+      await settle(app);
+      const faults = await layoutFaults(app);
+      const picture = crop ? `${name}-${theme}-${crop.width}x${crop.height}` : `${name}-${tag}`;
+      await saveScreen(app, picture, crop);
+      await t.test(`${name}: the layout holds`, () => assert.deepEqual(faults, []));
+    },
+    check: (name, fn) => t.test(name, fn),
+  };
+}
+
+/** Signs in as Mira from the connect or sign-in screen. */
+async function signIn() {
+  if ((await waitForHeading("Connect to your server", "Sign in")) !== "Sign in") {
+    await fill(app, "Server address", standin.url);
+    await press(app, "Connect");
+    await waitForElement(app, "heading", "Sign in");
+  }
+  await fill(app, "Email", STANDIN_EMAIL);
+  await fill(app, "Password", STANDIN_PASSWORD);
+  await press(app, "Sign in");
+  await waitForElement(app, "button", "Switch workspace", { ms: 20000 });
+}
+
+/**
+ * Puts a long text into the field with this label at once, as a paste does: typing it key by
+ * key through the driver would take minutes.
+ */
+async function paste(label, value) {
+  const field = await waitForElement(app, "field", label);
+  await app.driver.executeScript(
+    `const [field, value] = arguments;
+     const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), "value").set;
+     setter.call(field, value);
+     field.dispatchEvent(new Event("input", { bubbles: true }));`,
+    field,
+    value,
+  );
+}
+
+/** Opens the user menu and answers it. */
+async function openUserMenu() {
+  await press(app, "Settings & account");
+  return waitForElement(app, "menu", "Account and workspace");
+}
+
+/** Waits until the workspace shows #general and is live. */
+async function waitForGeneral() {
+  await waitFor(
+    "#general showing",
+    async () => (await shownConversation()) === "Conversation general",
+  );
+  await waitForText(app, "Live");
+}
+
+// ---- Page probes for the checks of single screens ----
+
+/** The connect screen's error: its box, its lines, and whether anything scrolls sideways. */
+const CONNECT_ERROR = `
+  const error = [...document.querySelectorAll("[role=alert]")].find((el) => !hidden(el));
+  if (!error) return JSON.stringify(null);
+  const form = error.closest("form") || error.parentElement;
+  const lineHeight = parseFloat(getComputedStyle(error).lineHeight) || 16;
+  const sideways = [...document.querySelectorAll("*")].filter((el) =>
+    el.scrollWidth > el.clientWidth + 1 && /auto|scroll/.test(getComputedStyle(el).overflowX));
+  return JSON.stringify({
+    right: Math.round(error.getBoundingClientRect().right),
+    formRight: Math.round(form.getBoundingClientRect().right),
+    lines: Math.round(error.getBoundingClientRect().height / lineHeight),
+    widerThanItsBox: error.scrollWidth > error.clientWidth + 1,
+    sideways: sideways.map(describe),
+  });`;
+
+/** Whether the connect screen's face is fetched up front and is the face its text uses. */
+const OWN_FACE = `
+  const preloads = [...document.querySelectorAll("link[rel=preload][as=font]")].map((l) => l.href);
+  let latin = null;
+  for (const sheet of document.styleSheets) {
+    let rules;
+    try { rules = sheet.cssRules; } catch { continue; }
+    for (const rule of rules) {
+      if (!(rule instanceof CSSFontFaceRule)) continue;
+      const family = rule.style.getPropertyValue("font-family").replace(/["']/g, "");
+      const range = rule.style.getPropertyValue("unicode-range");
+      const style = rule.style.getPropertyValue("font-style") || "normal";
+      if (family !== "Instrument Sans Variable" || style !== "normal" || !/U\\+0-ff\\b/i.test(range)) continue;
+      const url = /url\\(["']?([^"')]+)/.exec(rule.style.getPropertyValue("src"));
+      if (url) latin = new URL(url[1], sheet.href || location.href).href;
+    }
+  }
+  const title = shownText("Connect to your server")[0];
+  const family = title ? getComputedStyle(title).fontFamily.split(",")[0].replace(/["']/g, "").trim() : null;
+  const loaded = [...document.fonts].some((f) =>
+    f.family.replace(/["']/g, "") === "Instrument Sans Variable" && f.style === "normal" &&
+    /U\\+0-FF\\b/i.test(f.unicodeRange) && f.status === "loaded");
+  return JSON.stringify({ preloads, latin, family, loaded });`;
+
+/** The tiles of the sidebar header: which of the other workspaces' tiles can be seen. */
+const HEADER_TILES = `
+  const trigger = [...document.querySelectorAll("button[aria-label='Switch workspace']")].find((b) => !hidden(b));
+  if (!trigger) return JSON.stringify(null);
+  const tiles = [...trigger.querySelectorAll(".pm-ws-tile")].filter((el) => !hidden(el));
+  const current = tiles.reduce((a, b) => (b.getBoundingClientRect().width > a.getBoundingClientRect().width ? b : a), tiles[0]);
+  const behind = tiles.filter((el) => el !== current).map((tile) => {
+    const r = tile.getBoundingClientRect();
+    // Columns of the tile that nothing covers, read along its middle.
+    let seen = 0;
+    for (let x = Math.ceil(r.left); x < r.right; x++) {
+      const hit = document.elementFromPoint(x, r.top + r.height / 2);
+      if (hit && (hit === tile || tile.contains(hit))) seen++;
+    }
+    return { size: Math.round(r.width), seen };
+  });
+  const more = [...trigger.querySelectorAll("*")].find((el) => /^\\+\\d+$/.test(el.textContent.trim()) && !hidden(el));
+  return JSON.stringify({ behind, more: more ? more.textContent.trim() : null, moreSeen: more ? topmost(more) : false });`;
+
+/** Each agent row of the sidebar: whether its "AI agent" mark and presence dot are seen. */
+const AGENT_ROWS = `
+  const section = [...document.querySelectorAll("aside section[aria-label='Agents']")].find((s) => !hidden(s));
+  if (!section) return JSON.stringify(null);
+  const seen = (el) => !!el && !hidden(el) && el.getBoundingClientRect().width >= 4 && topmost(el);
+  return JSON.stringify([...section.querySelectorAll("li > button")].map((row) => {
+    const mark = row.querySelector("[role=img][aria-label='AI agent']");
+    const dot = row.querySelector("[role=img][aria-label='online'], [role=img][aria-label='offline']");
+    return {
+      name: row.textContent.replace(/\\s+/g, " ").trim(),
+      mark: seen(mark),
+      presence: seen(dot) ? dot.getAttribute("aria-label") : null,
+    };
+  }));`;
+
+/**
+ * "{n} online" in the header: its font size and where its count, space and word are. The
+ * space is checked in the picture, where it shows: WebKitGTK rounds each glyph's advance to
+ * whole pixels, so a space can come out too narrow to read even though the text has it.
+ */
+const ONLINE_TEXT = `
+  const el = [...document.querySelectorAll("aside *")].find((e) =>
+    /^\\d+\\s*online$/.test(e.textContent.trim()) &&
+    [...e.children].every((c) => !/online/.test(c.textContent)) && !hidden(e));
+  if (!el) return JSON.stringify(null);
+  const chars = [];
+  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    for (let i = 0; i < n.data.length; i++) chars.push([n, i, n.data[i]]);
+  }
+  const box = ([node, i]) => {
+    const range = document.createRange();
+    range.setStart(node, i);
+    range.setEnd(node, i + 1);
+    const r = range.getBoundingClientRect();
+    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+  };
+  const digit = box(chars.filter((c) => /\\d/.test(c[2])).at(-1));
+  const o = box(chars.find((c) => c[2] === "o"));
+  return JSON.stringify({
+    text: el.textContent,
+    fontSize: parseFloat(getComputedStyle(el).fontSize),
+    rect: { x: digit.left, y: Math.min(digit.top, o.top), width: o.right - digit.left,
+      height: Math.max(digit.bottom, o.bottom) - Math.min(digit.top, o.top) },
+    // Where the space falls, from the left of that rect.
+    space: (digit.right + o.left) / 2 - digit.left,
+  });`;
+
+/** The run of columns without ink around `at` (a column index); 0 when `at` has ink. */
+function blankRun(columns, at) {
+  let i = Math.floor(at);
+  if (columns[i]) return 0;
+  let left = i;
+  while (left > 0 && !columns[left - 1]) left--;
+  while (i < columns.length - 1 && !columns[i + 1]) i++;
+  return i - left + 1;
+}
+
+/** The Settings frame: where its fixed parts are, and what scrolls. */
+const SETTINGS_FRAME = `
+  const vh = document.documentElement.clientHeight;
+  const nav = [...document.querySelectorAll("nav[aria-label='Settings']")].find((n) => !hidden(n));
+  const place = (el) => {
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    return { top: Math.round(r.top), bottom: Math.round(r.bottom), seen: !hidden(el) && topmost(el) };
+  };
+  const named = (selector, name) => [...nav.querySelectorAll(selector)].find((el) =>
+    (el.getAttribute("aria-label") || el.textContent).replace(/\\s+/g, " ").trim() === name);
+  const title = named("h1, h2, [role=heading]", "Settings");
+  const search = nav.querySelector("input[aria-label='Search settings']");
+  const rooms = named("button", "Rooms");
+  const foot = [...nav.querySelectorAll("button")].filter((b) => b.textContent.includes(arguments[0])).at(-1);
+  const scrollers = [...document.querySelectorAll("*")].filter((el) =>
+    el.scrollHeight > el.clientHeight + 1 && /auto|scroll/.test(getComputedStyle(el).overflowY) && !hidden(el));
+  const heading = [...document.querySelectorAll("h1, h2")].find((h) =>
+    !nav.contains(h) && h.textContent.trim() === arguments[1] && !hidden(h));
+  const pane = scrollers.find((s) => heading && s.contains(heading) && !s.contains(nav));
+  const se = document.scrollingElement;
+  return JSON.stringify({
+    window: vh,
+    documentScrolls: se.scrollHeight > se.clientHeight,
+    nav: place(nav),
+    title: place(title),
+    search: place(search),
+    rooms: place(rooms),
+    foot: place(foot),
+    pageScrolls: !!pane,
+    otherScrollers: scrollers.filter((s) => s !== pane && !nav.contains(s)).map(describe),
+  });`;
+
+/** Scrolls the pane holding the page's heading to its end. */
+const SCROLL_PAGE_TO_END = `
+  const heading = [...document.querySelectorAll("h1, h2")].find((h) =>
+    !h.closest("nav") && h.textContent.trim() === arguments[0] && !hidden(h));
+  for (let a = heading && heading.parentElement; a; a = a.parentElement) {
+    if (/auto|scroll/.test(getComputedStyle(a).overflowY) && a.scrollHeight > a.clientHeight) {
+      a.scrollTop = a.scrollHeight;
+      return true;
+    }
+  }
+  return false;`;
+
+/** The appearance page's group titles as seen, and how often "Colour mode" shows. */
+const APPEARANCE_TITLES = `
+  const titles = {};
+  for (const name of ["Solid", "Gradients", "High contrast"]) {
+    const el = shownText(name)[0];
+    if (el) el.scrollIntoView({ block: "center" });
+    titles[name] = !!el && topmost(el) && el.getBoundingClientRect().height >= 8;
+  }
+  const colourMode = shownText("Colour mode").filter((el) => !el.closest("[role=radiogroup] [role=radio]"));
+  return JSON.stringify({ titles, colourMode: colourMode.length });`;
+
+/** The onboarding terminal block: the command's lines, and whether they can all be read. */
+const TERMINAL = `
+  const pre = [...document.querySelectorAll("pre")].find((p) => !hidden(p) && /--token/.test(p.textContent));
+  if (!pre) return JSON.stringify(null);
+  const s = getComputedStyle(pre);
+  const box = pre.getBoundingClientRect();
+  const right = box.left + pre.clientLeft + pre.clientWidth;
+  const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
+  let past = 0;
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    for (const r of textRects(n)) if (r.right > right + 1) past++;
+  }
+  // A horizontal scroll bar that takes room under the text is one people see; an overlay one
+  // that shows only while scrolling isn't.
+  const barHeight = pre.offsetHeight - pre.clientHeight - parseFloat(s.borderTopWidth) - parseFloat(s.borderBottomWidth);
+  return JSON.stringify({
+    text: pre.textContent,
+    overflows: pre.scrollWidth > pre.clientWidth + 1,
+    linesPastTheEdge: past,
+    scrollBar: Math.round(barHeight),
+  });`;
+
+// ---- The passes ----
+
+/** Connect, the long-address error, sign-in and sign-up; ends on a new account's onboarding. */
+async function authScreens(pass, email) {
+  const font = JSON.parse(await inPage(app, OWN_FACE));
+  await pass.screen("connect");
+  await pass.check("the connect screen is drawn in its own face, fetched up front", () => {
+    assert.ok(font.latin, "the page has an Instrument Sans face for Latin text");
+    assert.equal(font.family, "Instrument Sans Variable");
+    assert.ok(font.preloads.includes(font.latin), `preloaded: ${JSON.stringify(font.preloads)}`);
+    assert.equal(font.loaded, true);
+  });
+
+  await paste("Server address", LONG_ADDRESS);
+  await press(app, "Connect");
+  await waitForText(app, "No Pellmora server answered at");
+  await settle(app);
+  const error = JSON.parse(await inPage(app, CONNECT_ERROR));
+  await pass.screen("connect-error");
+  await pass.check("a very long server address makes an error that wraps", () => {
+    assert.ok(error, "the error shows");
+    assert.deepEqual(error.sideways, []);
+    assert.equal(error.widerThanItsBox, false);
+    assert.ok(
+      error.right <= error.formRight,
+      `the error ends at ${error.right}, the form at ${error.formRight}`,
+    );
+    assert.ok(error.lines > 1, "the address wraps over several lines");
+  });
+
+  await fill(app, "Server address", standin.url);
+  await press(app, "Connect");
+  await waitForElement(app, "heading", "Sign in");
+  await pass.screen("sign-in");
+
+  await press(app, "Create an account");
+  await waitForElement(app, "heading", "Create your account");
+  await fill(app, "Your name", "Ada Quist");
+  await fill(app, "Email", email);
+  await fill(app, "Password", "a-long-password");
+  await pass.screen("sign-up");
+  await press(app, "Create account");
+}
+
+/** Every onboarding step of a new account, through to its workspace. */
+async function onboardingScreens(pass, workspace) {
+  const flow = () => waitForElement(app, "region", "Onboarding");
+  await flow();
+  await waitForElement(app, "heading", "Let's set you up, Ada.");
+  await fill(app, "What you do", "Backend");
+  await pass.screen("onboarding-you");
+  await press(app, "Continue");
+
+  await waitForElement(app, "heading", "Join your team, or start one.");
+  await pass.screen("onboarding-workspace");
+  await press(app, "Create a new workspace");
+  await fill(app, "Workspace name", workspace);
+  await pass.screen("onboarding-workspace-create");
+  await press(app, "Create workspace");
+  await waitForElement(app, "heading", `${workspace} is ready.`);
+  await pass.screen("onboarding-workspace-ready");
+  await press(app, "Continue");
+
+  await waitForElement(app, "heading", `Who else is in ${workspace}?`);
+  await pass.screen("onboarding-teammates");
+  await press(app, "Continue");
+
+  // This build has no gateway beside it: using this computer fails, and the other path is
+  // the commands.
+  await waitForElement(app, "heading", "Run your agents on this computer.");
+  await pass.screen("onboarding-computer");
+  await press(app, "Use this computer");
+  const failure = "This build of Pellmora doesn't include the gateway.";
+  await waitForText(app, failure);
+  await pass.screen("onboarding-computer-error");
+  await press(app, "Use another computer or a server");
+  await waitForElement(app, "button", "Get the commands");
+  await settle(app);
+  const stays = JSON.parse(
+    await inPage(app, "return JSON.stringify(shownText(arguments[0]).length);", failure),
+  );
+  await pass.check("the failure of this computer stays with that path", () =>
+    assert.equal(stays, 0),
+  );
+  await press(app, "Get the commands");
+
+  const terminal = JSON.parse(
+    await waitFor("The commands showing", async () => {
+      const found = await inPage(app, TERMINAL);
+      return found !== "null" ? found : null;
+    }),
+  );
+  const token = /--token (pc_[A-Za-z0-9_-]+)/.exec(terminal.text)?.[1];
+  assert.ok(token, `the command carries a token: ${terminal.text}`);
+  const command = `npx pellmora-gateway@latest connect --server ${standin.url} --token ${token}`;
+  await pass.screen("onboarding-computer-commands");
+  await pass.check("the command can be read whole", () => {
+    assert.ok(
+      !terminal.overflows ? terminal.linesPastTheEdge === 0 : terminal.scrollBar >= 6,
+      `the command runs ${terminal.overflows ? "past the block with no scroll bar to see" : "past the block"}: ${JSON.stringify(terminal)}`,
+    );
+  });
+  await pass.check("Copy copies the exact command", async () => {
+    assert.equal(await copiedBy("Copy"), command);
+  });
+
+  await standin.control("POST", "/_control/gateways/online", {
+    token,
+    hostname: "ada-desk",
+    claudeCodeVersion: "2.1.4",
+  });
+  await waitForText(app, "Ada's computer is connected.");
+  await pass.screen("onboarding-computer-connected");
+  await press(app, "Continue");
+
+  await waitForElement(app, "heading", "Pick a starting point.");
+  await (await waitForElement(app, "radio", "Scout")).click();
+  await (await waitForElement(app, "radio", "lynx")).click();
+  await pass.screen("onboarding-agent");
+  await press(app, "Create Scout");
+
+  await waitForElement(app, "heading", "Say hi to Scout.");
+  await pass.screen("onboarding-try");
+  await press(app, "Send");
+  await waitForElement(app, "heading", "You're set.", { ms: 20000 });
+  await waitForText(app, "Hi! I'm Scout");
+  await pass.screen("onboarding-done");
+
+  await press(app, `Open ${workspace}`);
+  await waitForElement(app, "button", "Switch workspace", { ms: 20000 });
+  // Loaded, the view shows a conversation or asks for one.
+  await waitFor("The workspace loading", () =>
+    inPage(
+      app,
+      `return /^Conversation ./.test(document.querySelector("main")?.getAttribute("aria-label") || "") ||
+         shownText("Pick a conversation on the left.").length > 0;`,
+    ),
+  );
+  await settle(app);
+  const opened = JSON.parse(
+    await inPage(
+      app,
+      `const rooms = [...document.querySelectorAll("aside section[aria-label='Rooms'] button")].filter((b) => !hidden(b));
+       const main = [...document.querySelectorAll("main")].find((m) => !hidden(m));
+       return JSON.stringify({
+         main: main && main.getAttribute("aria-label"),
+         // A room's entry reads its name, then its unread count.
+         rooms: rooms.map((b) => b.textContent.trim().replace(/\\d+$/, "")),
+         current: rooms.filter((b) => b.getAttribute("aria-current") === "page").map((b) => b.textContent.trim().replace(/\\d+$/, "")),
+         pick: shownText("Pick a conversation on the left.").length,
+       });`,
+    ),
+  );
+  await pass.check(`"Open ${workspace}" opens #general`, () => {
+    assert.deepEqual(opened, {
+      main: "Conversation general",
+      rooms: ["general"],
+      current: ["general"],
+      pick: 0,
+    });
+  });
+  await waitForText(app, "Live");
+  await pass.screen("workspace-new");
+}
+
+/**
+ * Presses a Copy button and answers what a paste then gives: the real clipboard, read back
+ * through a field of our own.
+ */
+async function copiedBy(name) {
+  // The button says "Copied" once the clipboard has the text, and only for a moment.
+  await app.driver.executeScript(
+    `window.__copied = false;
+     new MutationObserver((changes, observer) => {
+       if ([...document.querySelectorAll("button")].some((b) => b.textContent.trim() === "Copied")) {
+         window.__copied = true;
+         observer.disconnect();
+       }
+     }).observe(document.body, { subtree: true, childList: true, characterData: true });`,
+  );
+  await press(app, name);
+  await waitFor("The copy done", () => app.driver.executeScript("return window.__copied;"));
+  const { driver } = app;
+  const field = await driver.executeScript(
+    `const area = document.createElement("textarea");
+     area.setAttribute("aria-label", "Paste here");
+     area.style.cssText = "position:fixed;left:0;top:0;width:200px;height:40px;z-index:99999";
+     document.body.append(area);
+     return area;`,
+  );
+  try {
+    await field.click();
+    await ctrl("v");
+    return await driver.executeScript("return arguments[0].value;", field);
+  } finally {
+    await driver.executeScript("arguments[0].remove();", field);
+  }
+}
+
+/** The sign-out dialog, from the user menu; ends signed out. */
+async function signOutScreens(pass) {
+  await openUserMenu();
+  await (await waitForElement(app, "menuitem", "Sign out")).click();
+  const dialog = await waitForElement(app, "dialog", "Sign out of Pellmora?");
+  await pass.screen("sign-out");
+  await press(app, "Sign out", { within: dialog });
+  await waitForHeading("Connect to your server", "Sign in");
+}
+
+/** The workspace, its header and sidebar, the switcher and the user menu. */
+async function workspaceScreens(pass) {
+  await waitForGeneral();
+  // The directory lists the other workspaces a moment after the workspace opens.
+  await waitFor("The other workspaces listed", async () =>
+    /· 4 workspaces$/.test(
+      await app.driver.executeScript(
+        "const b = document.querySelector(\"button[aria-label='Switch workspace']\"); return b && b.title;",
+      ),
+    ),
+  );
+  await settle(app);
+  const tiles = JSON.parse(await inPage(app, HEADER_TILES));
+  const agents = JSON.parse(await inPage(app, AGENT_ROWS));
+  const online = JSON.parse(await inPage(app, ONLINE_TEXT));
+  const gap = online
+    ? blankRun(inkColumns(await windowPicture(app), online.rect), online.space)
+    : 0;
+  await pass.screen("workspace");
+  await pass.check(
+    "the header shows two other workspaces' tiles behind the current one, and +1",
+    () => {
+      assert.ok(tiles, "the header shows");
+      assert.deepEqual(tiles.behind.map((b) => b.size).sort(), [30, 34]);
+      for (const tile of tiles.behind) {
+        assert.ok(
+          tile.seen >= 4,
+          `a ${tile.size} px tile shows ${tile.seen} px beside the current one`,
+        );
+      }
+      assert.equal(tiles.more, "+1");
+      assert.equal(tiles.moreSeen, true);
+    },
+  );
+  await pass.check('agent rows show the "AI agent" mark and an online or offline dot', () => {
+    // An entry reads the agent's name, then its state ("Offline").
+    assert.deepEqual(agents.map((a) => /^(Quill|Scout)/.exec(a.name)?.[1]).sort(), [
+      "Quill",
+      "Scout",
+    ]);
+    for (const agent of agents) {
+      assert.equal(agent.mark, true, `${agent.name}: the mark`);
+      assert.equal(agent.presence, "offline", `${agent.name}: the presence dot`);
+    }
+  });
+  await pass.check('"1 online" keeps its space', () => {
+    assert.ok(online, "the header counts who is online");
+    // A word space is about a quarter of the font size.
+    assert.ok(
+      gap >= online.fontSize / 4,
+      `"${online.text}" is drawn with ${gap} px between the count and "online" at ${online.fontSize} px`,
+    );
+  });
+
+  await press(app, "Switch workspace");
+  await waitForElement(app, "menu", "Switch workspace");
+  await pass.screen("switcher-menu");
+  await keys(Key.ESCAPE);
+
+  await openUserMenu();
+  await pass.screen("user-menu");
+  await keys(Key.ESCAPE);
+}
+
+/** Opens Settings with Ctrl+, and answers its navigation. */
+async function openSettings() {
+  await ctrl(",");
+  return waitForElement(app, "navigation", "Settings");
+}
+
+/** Opens one navigation entry of Settings and waits until it is the current one. */
+async function openEntry(nav, label) {
+  await press(app, label, { within: nav });
+  await waitFor(`The Settings entry "${label}" open`, () =>
+    inPage(
+      app,
+      `const nav = document.querySelector("nav[aria-label='Settings']");
+       return [...nav.querySelectorAll("[aria-current=page]")].some((b) => b.textContent.trim().startsWith(arguments[0]));`,
+      label,
+    ),
+  );
+}
+
+async function settingsScreens(pass) {
+  const nav = await openSettings();
+  for (const [label, screen] of SETTINGS_PAGES) {
+    await openEntry(nav, label);
+    await pass.screen(screen);
+    if (label !== "Appearance") continue;
+
+    const titles = JSON.parse(await inPage(app, APPEARANCE_TITLES));
+    await pass.check('Appearance titles its theme groups and says "Colour mode" once', () => {
+      assert.deepEqual(titles.titles, { Solid: true, Gradients: true, "High contrast": true });
+      assert.equal(titles.colourMode, 1);
+    });
+
+    const frame = async () =>
+      JSON.parse(await inPage(app, SETTINGS_FRAME, "Mira Okafor", "Appearance"));
+    const before = await frame();
+    await inPage(app, SCROLL_PAGE_TO_END, "Appearance");
+    await settle(app);
+    const scrolled = await frame();
+    await pass.check(
+      "Settings fit the window: the column stays, its foot at the bottom, only the page scrolls",
+      () => {
+        const { window: height } = before;
+        assert.equal(before.documentScrolls, false, "the document scrolls");
+        assert.ok(
+          before.nav && before.nav.top >= 0 && before.nav.bottom === height,
+          `the column spans ${JSON.stringify(before.nav)} of ${height} px`,
+        );
+        for (const part of ["title", "search", "rooms", "foot"]) {
+          assert.ok(
+            before[part]?.seen,
+            `the column's ${part} shows: ${JSON.stringify(before[part])}`,
+          );
+          assert.ok(
+            before[part].bottom <= height,
+            `the column's ${part} ends at ${before[part].bottom}`,
+          );
+        }
+        assert.ok(
+          before.foot.bottom >= height - 24,
+          `the foot sits at the bottom: ${before.foot.bottom} of ${height}`,
+        );
+        assert.equal(before.pageScrolls, true, "the page scrolls in its own pane");
+        assert.deepEqual(before.otherScrollers, []);
+        for (const part of ["title", "search", "rooms", "foot"]) {
+          assert.deepEqual(
+            scrolled[part],
+            before[part],
+            `the column's ${part} stays while the page scrolls`,
+          );
+        }
+      },
+    );
+  }
+}
+
+/** Computers in a workspace without any, reached through the switcher. */
+async function noComputersScreen(pass) {
+  await keys(Key.ESCAPE);
+  await press(app, "Switch workspace");
+  const menu = await waitForElement(app, "menu", "Switch workspace");
+  await (await waitForElement(app, "menuitem", "Birch Studio", { within: menu })).click();
+  await waitFor("Birch Studio opening", async () =>
+    /^Birch Studio/.test(
+      await app.driver.executeScript(
+        "const b = document.querySelector(\"button[aria-label='Switch workspace']\"); return b && b.title;",
+      ),
+    ),
+  );
+  await waitForGeneral();
+  const nav = await openSettings();
+  await openEntry(nav, "Computers");
+  await waitForElement(app, "region", "This computer");
+  await pass.screen("settings-computers-none");
+  await keys(Key.ESCAPE);
+}
+
+/**
+ * The tray panel page, in a window of its own beside the main one. The panel is 380 px wide
+ * and opens 560 px tall; a window here can't be narrower than the program's minimum, so the
+ * picture is cut to the panel's size.
+ */
+async function trayScreen(pass) {
+  const { driver } = app;
+  const main = await driver.getWindowHandle();
+  await driver.switchTo().newWindow("window");
+  try {
+    await driver.manage().window().setRect({ width: 720, height: 640 });
+    await withTimeout(driver.get("app://localhost/tray.html"), 20000, "Opening the tray page");
+    const panel = await waitForElement(app, "dialog", "Pellmora");
+    await waitFor("The panel shown", async () =>
+      /\btp--shown\b/.test(await panel.getAttribute("class")),
+    );
+    await waitForText(app, "Atlas");
+    await pass.screen("tray-panel", { x: 0, y: 0, width: 380, height: 560 });
+  } finally {
+    await driver.close();
+    await driver.switchTo().window(main);
+  }
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`every screen holds its layout at ${name}`, async (t) => {
+      await startOver(theme, size);
+      const pass = passOf(t, theme, size);
+      const id = `${theme}-${size.width}`;
+      await authScreens(pass, `ada-${id}@example.com`);
+      await onboardingScreens(pass, `Hollin Works ${id}`);
+      await signOutScreens(pass);
+      await signIn();
+      await workspaceScreens(pass);
+      await settingsScreens(pass);
+      if (size.width === SIZES[0].width) await trayScreen(pass);
+      await noComputersScreen(pass);
+    });
+  }
+}

@@ -1,0 +1,100 @@
+import { buildEmojiList, buildLookup, loadEmoji, lookupEmoji, setEmojiList } from "./data";
+import { FIXTURE_RECORDS, FIXTURE_SHORTCODES, fixtureList } from "./testing";
+
+afterEach(() => setEmojiList(null));
+
+describe("building the emoji list", () => {
+  const list = fixtureList();
+  const byName = (name: string) => list.find((e) => e.name === name);
+
+  it("follows emojibase order and leaves out components and records without a group", () => {
+    expect(list.map((e) => e.emoji)).toEqual([
+      "😀",
+      "😂",
+      "👀",
+      "👍️",
+      "🤝",
+      "🙌",
+      "🎉",
+      "🐸",
+      "🍕",
+      "✈️",
+      "💡",
+      "✅",
+      "🏁",
+    ]);
+  });
+
+  it.each([
+    ["grinning face", "people"],
+    ["thumbs up", "people"],
+    ["frog", "nature"],
+    ["pizza", "food"],
+    ["airplane", "travel"],
+    ["party popper", "activities"],
+    ["light bulb", "objects"],
+    ["check mark button", "symbols"],
+    ["chequered flag", "flags"],
+  ])("puts %s in %s", (name, group) => {
+    expect(byName(name)?.group).toBe(group);
+  });
+
+  it("takes short codes given as one string or a list, and tags as keywords", () => {
+    expect(byName("thumbs up")).toMatchObject({
+      shortcodes: ["+1", "thumbsup"],
+      keywords: ["+1", "hand", "yes"],
+    });
+    expect(byName("frog")?.shortcodes).toEqual(["frog"]);
+    const bare = buildEmojiList([{ hexcode: "1F438", label: "frog", unicode: "🐸", group: 3 }], {});
+    expect(bare[0]).toMatchObject({ shortcodes: [], keywords: [] });
+  });
+
+  it("sets skins only when each of the five tones has a variant with that tone alone", () => {
+    expect(byName("thumbs up")?.skins).toEqual(["👍🏻", "👍🏼", "👍🏽", "👍🏾", "👍🏿"]);
+    // The two-tone handshake listed first is not the light variant.
+    expect(byName("handshake")?.skins).toEqual(["🤝🏻", "🤝🏼", "🤝🏽", "🤝🏾", "🤝🏿"]);
+    expect(byName("raising hands")).not.toHaveProperty("skins");
+    expect(byName("frog")).not.toHaveProperty("skins");
+  });
+
+  it("does not change the records it was given", () => {
+    const before = JSON.stringify(FIXTURE_RECORDS);
+    buildEmojiList(FIXTURE_RECORDS, FIXTURE_SHORTCODES);
+    expect(JSON.stringify(FIXTURE_RECORDS)).toBe(before);
+  });
+});
+
+describe("looking up an emoji", () => {
+  const list = fixtureList();
+  const lookup = buildLookup(list);
+
+  it.each([
+    ["👍", "thumbs up"],
+    ["👍️", "thumbs up"],
+    ["👍🏽", "thumbs up"],
+    ["✈", "airplane"],
+    ["🤝🏿", "handshake"],
+  ])("finds %s as %s, with or without U+FE0F and in any tone", (emoji, name) => {
+    expect(lookup.get(emoji.replace(/\uFE0F/g, ""))?.name).toBe(name);
+  });
+
+  it("answers nothing before the list has loaded, and the entry once it has", () => {
+    expect(lookupEmoji("👍")).toBeUndefined();
+    setEmojiList(list);
+    expect(lookupEmoji("👍🏾")?.emoji).toBe("👍️");
+    expect(lookupEmoji("🦄")).toBeUndefined();
+  });
+});
+
+describe("loading the data", () => {
+  it("shares one load between callers and builds entries from the shipped files", async () => {
+    const first = loadEmoji();
+    const second = loadEmoji();
+    expect(second).toBe(first);
+    const list = await first;
+    expect(list.length).toBeGreaterThan(1000);
+    expect(lookupEmoji("👍")?.shortcodes).toContain("+1");
+    expect(list.some((e) => e.skins?.length === 5)).toBe(true);
+    await expect(loadEmoji()).resolves.toBe(list);
+  });
+});

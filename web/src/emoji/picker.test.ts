@@ -1,0 +1,136 @@
+import { customEntries } from "./codes";
+import { buildSections, gridMove, isTypedKey, tabAtScroll } from "./picker";
+import { fixtureList } from "./testing";
+
+const list = fixtureList();
+const custom = customEntries([{ name: "shipit", url: "https://e.example/s.png" }]);
+
+describe("picker sections", () => {
+  it("browses frequent, getting work done, the categories in tab order, then custom", () => {
+    const sections = buildSections({
+      list,
+      custom,
+      frequent: ["🐸", ":shipit:", "🦄", "🐸\uFE0F"],
+      query: "",
+      canAdd: true,
+    });
+    expect(sections.map((s) => [s.title, s.tab])).toEqual([
+      ["Frequently Used", "search"],
+      ["Getting Work Done", "search"],
+      ["Smileys & People", "people"],
+      ["Nature", "nature"],
+      ["Food & Drink", "food"],
+      ["Travel & Places", "travel"],
+      ["Activities", "activities"],
+      ["Objects", "objects"],
+      ["Symbols", "symbols"],
+      ["Flags", "flags"],
+      ["Custom", "custom"],
+    ]);
+    // Unknown emoji (a deleted custom one, one the data lacks) are left out.
+    expect(sections[0]!.entries.map((e) => e.emoji)).toEqual(["🐸", ":shipit:"]);
+    // The fixture has six of the eighteen, found with or without U+FE0F.
+    expect(sections[1]!.entries.map((e) => e.emoji)).toEqual(["✅", "👀", "🙌", "💡", "👍️", "🎉"]);
+    expect(sections[2]!.entries.map((e) => e.emoji)).toEqual(["😀", "😂", "👀", "👍️", "🤝", "🙌"]);
+  });
+
+  it("leaves out Frequently Used when nothing was used", () => {
+    const sections = buildSections({ list, custom, frequent: [], query: "", canAdd: true });
+    expect(sections[0]!.title).toBe("Getting Work Done");
+  });
+
+  it.each([
+    [true, "No custom emoji yet. Add one with Add Emoji below."],
+    [false, "No custom emoji yet."],
+  ])("explains an empty Custom section (adding allowed: %s)", (canAdd, text) => {
+    const sections = buildSections({ list, custom: [], frequent: [], query: "", canAdd });
+    expect(sections.at(-1)).toMatchObject({ title: "Custom", entries: [], empty: text });
+  });
+
+  it("searches custom then standard entries in one section", () => {
+    const both = customEntries([{ name: "frogger", url: "https://e.example/f.png" }]);
+    const [results, ...rest] = buildSections({
+      list,
+      custom: both,
+      frequent: [],
+      query: " frog ",
+      canAdd: true,
+    });
+    expect(rest).toEqual([]);
+    expect(results).toMatchObject({
+      title: "Search results",
+      tab: "search",
+      empty: "No emoji match “frog”.",
+    });
+    expect(results!.entries.map((e) => e.emoji)).toEqual(["🐸", ":frogger:"]);
+  });
+});
+
+describe("grid keys", () => {
+  // Three sections: 6 cells (one short row), none, and 20 (rows of 9, 9 and 2).
+  const sizes = [6, 0, 20];
+  it.each([
+    // [cursor, key, result]
+    [null, "ArrowRight", { cursor: 0 }],
+    [4, "ArrowRight", { cursor: 5 }],
+    [25, "ArrowRight", { cursor: 25 }],
+    [0, "ArrowLeft", { cursor: 0 }],
+    [6, "ArrowLeft", { cursor: 5 }],
+    [null, "ArrowDown", { cursor: 0 }],
+    // Down from the short first section keeps the column in the next non-empty one.
+    [2, "ArrowDown", { cursor: 8 }],
+    [8, "ArrowDown", { cursor: 17 }],
+    // Into a short last row: the nearest cell of that row.
+    [14, "ArrowDown", { cursor: 23 }],
+    [23, "ArrowDown", { cursor: 25 }],
+    [25, "ArrowDown", { cursor: 25 }],
+    [17, "ArrowUp", { cursor: 8 }],
+    // Up from a section's first row goes to the last row of the one before.
+    [13, "ArrowUp", { cursor: 5 }],
+    [7, "ArrowUp", { cursor: 1 }],
+    [3, "ArrowUp", { focusSearch: true }],
+    [null, "ArrowUp", { focusSearch: true }],
+    [17, "Home", { cursor: 0 }],
+    [2, "End", { cursor: 25 }],
+    [3, "Tab", null],
+  ])("from %s, %s gives %j", (cursor, key, result) => {
+    expect(gridMove(cursor, sizes, key)).toEqual(result);
+  });
+
+  it("moves by 9 within full rows and goes to the search field from an empty grid", () => {
+    expect(gridMove(3, [30], "ArrowDown")).toEqual({ cursor: 12 });
+    expect(gridMove(12, [30], "ArrowUp")).toEqual({ cursor: 3 });
+    expect(gridMove(null, [0, 0], "ArrowDown")).toBeNull();
+    expect(gridMove(null, [], "ArrowUp")).toEqual({ focusSearch: true });
+  });
+
+  it.each([
+    [{ key: "a", ctrlKey: false, metaKey: false }, true],
+    [{ key: "é", ctrlKey: false, metaKey: false }, true],
+    [{ key: "a", ctrlKey: true, metaKey: false }, false],
+    [{ key: "a", ctrlKey: false, metaKey: true }, false],
+    [{ key: "Tab", ctrlKey: false, metaKey: false }, false],
+    [{ key: "Shift", ctrlKey: false, metaKey: false }, false],
+  ])("treats %j as typing: %s", (event, typed) => {
+    expect(isTypedKey(event)).toBe(typed);
+  });
+});
+
+describe("the tab that follows the scroll", () => {
+  const tops = [
+    { tab: "search" as const, top: 0 },
+    { tab: "search" as const, top: 120 },
+    { tab: "people" as const, top: 300 },
+    { tab: "nature" as const, top: 900 },
+    { tab: "custom" as const, top: 1400 },
+  ];
+  it.each([
+    [0, false, "search"],
+    [287, false, "search"],
+    [288, false, "people"],
+    [895, false, "nature"],
+    [1000, true, "custom"],
+  ])("at %i (at the end: %s) is %s", (scrollTop, atEnd, tab) => {
+    expect(tabAtScroll(tops, scrollTop, atEnd)).toBe(tab);
+  });
+});

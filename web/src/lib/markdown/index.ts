@@ -1,0 +1,23 @@
+// The one Markdown renderer of the client and the surface that shows what it renders.
+export { renderBody, renderWithoutMedia, type BodyOptions } from "./render";
+export { plainExcerpt, isSpecial, type SpecialFields } from "./text";
+export { linkCandidates, suppressPreview, MAX_LINK_CANDIDATES } from "./links";
+export {
+  CODE_LANGUAGES,
+  PLAIN_TEXT,
+  codeLanguage,
+  guessLanguage,
+  type CodeLanguage,
+} from "./languages";
+export {
+  contextFromLookups,
+  getRenderContext,
+  setRenderContext,
+  type RenderContext,
+} from "./context";
+export {
+  MarkdownSurface,
+  useMarkdownSurface,
+  type MarkdownSurfaceProps,
+  type OpenLink,
+} from "./MarkdownSurface";

@@ -1,18 +1,17 @@
 import { StrictMode } from "react";
-import { browserCopyText } from "./ui";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
 import { ErrorBoundary } from "./app/ErrorBoundary";
 import { inDesktopShell } from "./lib/native";
 import { followAppearance, followStoredTheme, installTextSizeKeys } from "./lib/appearance";
 import { installCodeCopyButtons, installFileDrag, markTitlebar, titlebarMode } from "./app/startup";
-import { syncCloseToTray, unlockSound } from "./desktop";
+import { copyText, syncCloseToTray, unlockSound } from "./desktop";
 
 const html = document.documentElement;
 
 // Start-up, in order.
 markTitlebar(html, titlebarMode(inDesktopShell, navigator.userAgent));
-installCodeCopyButtons(document, browserCopyText);
+installCodeCopyButtons(document, copyText);
 installFileDrag(window, html);
 followStoredTheme();
 followAppearance();

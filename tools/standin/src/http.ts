@@ -67,6 +67,68 @@ export class Layered extends Router {
 
 const MAX_BODY = 1 << 20;
 
+/** One part of a multipart form: a text field, or a file with its name and bytes. */
+export interface FormPart {
+  name: string;
+  fileName: string | null;
+  contentType: string;
+  data: Buffer;
+}
+
+/** A multipart/form-data body, as the parts came. */
+export class FormBody {
+  constructor(readonly parts: FormPart[]) {}
+
+  text(name: string): string {
+    const part = this.parts.find((p) => p.name === name && p.fileName === null);
+    return part ? part.data.toString("utf8") : "";
+  }
+
+  file(name: string): FormPart | null {
+    return this.parts.find((p) => p.name === name && p.fileName !== null) ?? null;
+  }
+}
+
+/** A reply that isn't JSON: bytes with their type (pictures the client shows). */
+export class RawReply {
+  constructor(
+    readonly contentType: string,
+    readonly data: Buffer,
+  ) {}
+}
+
+const BOUNDARY = /boundary=(?:"([^"]+)"|([^;\s]+))/i;
+
+function parseMultipart(body: Buffer, type: string): FormBody {
+  const match = BOUNDARY.exec(type);
+  const boundary = match?.[1] ?? match?.[2];
+  if (!boundary) throw new HttpError(400, "That form has no boundary.");
+  const marker = Buffer.from(`--${boundary}`);
+  const parts: FormPart[] = [];
+  let at = body.indexOf(marker);
+  while (at >= 0) {
+    const start = at + marker.length;
+    // "--" after the marker ends the form.
+    if (body.subarray(start, start + 2).toString() === "--") break;
+    const next = body.indexOf(marker, start);
+    if (next < 0) break;
+    const chunk = body.subarray(start + 2, next - 2); // CRLF after the marker and before the next
+    const split = chunk.indexOf("\r\n\r\n");
+    if (split >= 0) {
+      const head = chunk.subarray(0, split).toString("utf8");
+      const disposition = /content-disposition:([^\r\n]*)/i.exec(head)?.[1] ?? "";
+      const name = /\bname="([^"]*)"/i.exec(disposition)?.[1];
+      const fileName = /\bfilename="([^"]*)"/i.exec(disposition)?.[1] ?? null;
+      const contentType = /content-type:\s*([^\r\n]*)/i.exec(head)?.[1]?.trim() ?? "";
+      if (name !== undefined) {
+        parts.push({ name, fileName, contentType, data: Buffer.from(chunk.subarray(split + 4)) });
+      }
+    }
+    at = next;
+  }
+  return new FormBody(parts);
+}
+
 export async function readBody(req: IncomingMessage): Promise<unknown> {
   const chunks: Buffer[] = [];
   let size = 0;
@@ -76,8 +138,11 @@ export async function readBody(req: IncomingMessage): Promise<unknown> {
     chunks.push(chunk as Buffer);
   }
   if (size === 0) return undefined;
-  const text = Buffer.concat(chunks).toString("utf8");
   const type = req.headers["content-type"] ?? "";
+  if (type.toLowerCase().startsWith("multipart/form-data")) {
+    return parseMultipart(Buffer.concat(chunks), type);
+  }
+  const text = Buffer.concat(chunks).toString("utf8");
   if (!type.includes("application/json")) return text;
   try {
     return JSON.parse(text) as unknown;

@@ -98,6 +98,23 @@ export class LiveStandin {
       this.viewer(ctx);
       return this.x.follow.get(ctx.params.rootId!) ?? { following: false, muted: false };
     });
+    // {following} or {muted}; the other half stays as it was.
+    r.on("PUT", "/api/inbox/threads/:rootId", (ctx) => {
+      this.viewer(ctx);
+      const rootId = ctx.params.rootId!;
+      if (!this.state.messages.some((m) => m.id === rootId)) {
+        throw new HttpError(404, "That thread isn't here.");
+      }
+      const now = this.x.follow.get(rootId) ?? { following: false, muted: false };
+      const following = field(ctx.body, "following");
+      const muted = field(ctx.body, "muted");
+      const next = {
+        following: typeof following === "boolean" ? following : now.following,
+        muted: typeof muted === "boolean" ? muted : now.muted,
+      };
+      this.x.follow.set(rootId, next);
+      return next;
+    });
     return r;
   }
 

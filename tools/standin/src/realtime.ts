@@ -117,6 +117,23 @@ export class Realtime implements Hub {
     return sent;
   }
 
+  /** Sends to the sockets of some members only (a private conversation, one viewer's answer). */
+  sendTo(
+    workspaceId: string,
+    memberIds: readonly string[],
+    event: Record<string, unknown>,
+  ): number {
+    let sent = 0;
+    for (const client of this.clients) {
+      if (client.workspaceId !== workspaceId || !memberIds.includes(client.memberId ?? ""))
+        continue;
+      if (client.socket.readyState !== WebSocket.OPEN) continue;
+      client.socket.send(JSON.stringify(event));
+      sent += 1;
+    }
+    return sent;
+  }
+
   onlineMemberIds(workspaceId: string): Set<string> {
     const ids = new Set<string>();
     for (const c of this.clients)

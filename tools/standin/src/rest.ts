@@ -63,13 +63,13 @@ function chosenWorkspace(state: State, ctx: Ctx, user: UserRec): WorkspaceRec | 
   return mine[0] ?? null;
 }
 
-interface InWorkspace {
+export interface InWorkspace {
   user: UserRec;
   ws: WorkspaceRec;
   me: MemberRec;
 }
 
-function inWorkspace(state: State, ctx: Ctx): InWorkspace {
+export function inWorkspace(state: State, ctx: Ctx): InWorkspace {
   const user = signedIn(state, ctx);
   const asked = ctx.req.headers["x-workspace-id"];
   const ws = chosenWorkspace(state, ctx, user);
@@ -80,7 +80,7 @@ function inWorkspace(state: State, ctx: Ctx): InWorkspace {
   return { user, ws, me: memberOf(state, ws, user)! };
 }
 
-function conversationFor(state: State, at: InWorkspace, id: string) {
+export function conversationFor(state: State, at: InWorkspace, id: string) {
   const c = state.conversations.find((x) => x.id === id && x.workspaceId === at.ws.id);
   const visible =
     c && (c.memberIds.includes(at.me.id) || c.observerIds.includes(at.me.id) || !c.private);

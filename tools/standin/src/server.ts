@@ -1,9 +1,10 @@
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { controlRoutes, takeFailure, type Controls } from "./control.ts";
-import { HttpError, readBody, sendJson, type Router } from "./http.ts";
+import { HttpError, RawReply, readBody, sendJson, type Router } from "./http.ts";
 import { gatewayApi, gatewayControl } from "./gateways.ts";
 import { LiveStandin } from "./live.ts";
+import { MessagesStandin } from "./messages.ts";
 import { onboardingApi, onboardingControl } from "./onboarding.ts";
 import { Realtime } from "./realtime.ts";
 import { apiRoutes } from "./rest.ts";
@@ -55,15 +56,20 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const state = (): State => controls.state;
   const realtime = new Realtime(state);
   const live = new LiveStandin(controls, realtime);
+  const messages = new MessagesStandin(controls, realtime);
   const api = onboardingApi(
     controls,
     realtime,
-    gatewayApi(controls, realtime, live.api(apiRoutes(state, realtime))),
+    gatewayApi(controls, realtime, messages.api(live.api(apiRoutes(state, realtime)))),
   );
   const control = onboardingControl(
     controls,
     realtime,
-    gatewayControl(controls, realtime, live.control(controlRoutes(controls, realtime))),
+    gatewayControl(
+      controls,
+      realtime,
+      messages.control(live.control(controlRoutes(controls, realtime))),
+    ),
   );
 
   const dispatch = async (req: IncomingMessage, res: ServerResponse) => {
@@ -119,6 +125,15 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       params: found.params,
       body,
     });
+    if (result instanceof RawReply) {
+      res.writeHead(200, {
+        "Content-Type": result.contentType,
+        "Content-Length": result.data.length,
+        "Cache-Control": "no-store",
+      });
+      res.end(result.data);
+      return 200;
+    }
     sendJson(res, 200, result ?? {});
     return 200;
   };

@@ -19,6 +19,8 @@ export interface WorkspaceRec {
   features: string[];
   inviteCode: string;
   createdAt: string;
+  /** Capabilities set by a test over the defaults (file storage, the delete window…). */
+  capabilities?: Record<string, unknown>;
 }
 
 export interface MemberRec {
@@ -74,6 +76,27 @@ export interface MessageRec {
   replyAuthorIds: string[];
   pinned: boolean;
   attachments: unknown[];
+  filesRemoved: number;
+  reactions: { emoji: string; memberIds: string[]; relays?: { id: string; name: string }[] }[];
+  /** The rooms the body's "#name" references resolved to when it was stored. */
+  rooms: { id: string; name: string }[];
+  /** Whether an @room-style word in the body was honoured. */
+  roomMention: boolean;
+  /** Authorship variants and special contents, present only when they apply. */
+  bot?: { id: string; name: string; kind: string };
+  standIn?: { forMemberId: string; kind: string };
+  formerAuthor?: { handle: string; displayName: string; kind: string };
+  observerNote?: boolean;
+  postedFor?: { requesterId: string; fromLabel?: string };
+  via?: string;
+  command?: { name: string };
+  ask?: Record<string, unknown>;
+  savedFrom?: { roomId: string; messageId: string; roomName: string; authorName: string };
+  poll?: Record<string, unknown>;
+  blocks?: Record<string, unknown>[];
+  blockState?: Record<string, Record<string, unknown>>;
+  card?: Record<string, unknown>;
+  system?: Record<string, unknown>;
 }
 
 export interface GatewayRec {
@@ -323,6 +346,39 @@ export function addDm(state: State, ws: WorkspaceRec, members: MemberRec[]): Con
   return dm;
 }
 
+const ROOM_REF = /(?<![A-Za-z0-9_#&/=?])#([A-Za-z0-9][A-Za-z0-9-]{0,39})(?![A-Za-z0-9_-])/g;
+const ROOM_WORD = /(?<![A-Za-z0-9_@])@(room|channel|all|everyone|here)(?![A-Za-z0-9_-])/i;
+
+/** The rooms a body's "#name" references name, among those the author may see. */
+export function roomsIn(
+  state: State,
+  workspaceId: string,
+  body: string,
+  viewerId: string | null,
+): { id: string; name: string }[] {
+  const found: { id: string; name: string }[] = [];
+  for (const match of body.matchAll(ROOM_REF)) {
+    const name = match[1]!.toLowerCase();
+    if (found.some((r) => r.name === name)) continue;
+    const room = state.conversations.find(
+      (c) =>
+        c.workspaceId === workspaceId &&
+        c.kind === "room" &&
+        c.name === name &&
+        (!c.private || (viewerId !== null && c.memberIds.includes(viewerId))),
+    );
+    if (room) found.push({ id: room.id, name });
+  }
+  return found;
+}
+
+/** Whether the server honours an @room-style word: @room needs one feature, the others another. */
+export function honoursRoomMention(ws: WorkspaceRec | undefined, body: string): boolean {
+  const word = ROOM_WORD.exec(body)?.[1]?.toLowerCase();
+  if (!word || !ws) return false;
+  return ws.features.includes(word === "room" ? "room-mention" : "channel-mention");
+}
+
 export function addMessage(
   state: State,
   room: ConversationRec,
@@ -331,6 +387,7 @@ export function addMessage(
   createdAt = new Date().toISOString(),
   parentId: string | null = null,
 ): MessageRec {
+  const ws = state.workspaces.find((w) => w.id === room.workspaceId);
   const message: MessageRec = {
     id: newId(state, "msg"),
     roomId: room.id,
@@ -346,6 +403,10 @@ export function addMessage(
     replyAuthorIds: [],
     pinned: false,
     attachments: [],
+    filesRemoved: 0,
+    reactions: [],
+    rooms: roomsIn(state, room.workspaceId, body, author?.id ?? null),
+    roomMention: honoursRoomMention(ws, body),
   };
   state.messages.push(message);
   for (const memberId of room.memberIds) {

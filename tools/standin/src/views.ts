@@ -28,6 +28,7 @@ export function capabilities(state: State, ws: WorkspaceRec) {
     publicLinks: false,
     messageDeleteMinutes: 15,
     huddleLinkGuests: false,
+    ...ws.capabilities,
   };
 }
 

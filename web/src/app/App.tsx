@@ -1,7 +1,7 @@
 import { SessionProvider, useSession, type SessionProviderProps } from "../lib/accounts/session";
-import { ToastProvider } from "../ui";
+import { ClipboardProvider, ToastProvider } from "../ui";
 import { WorkspaceRoot, type RenderSettings } from "../shell";
-import { desktopNotifier } from "../desktop";
+import { copyText, desktopNotifier } from "../desktop";
 import { UpdateBanner } from "../desktop/settings";
 import { Gate } from "./Gate";
 import { OnboardingFlow } from "../onboarding";
@@ -40,28 +40,33 @@ const renderSettings: RenderSettings = (target, close, navigate) => (
   <AppSettings target={target} close={close} navigate={navigate} />
 );
 
-/** The main page: the toast layer, the session, and the gate that decides what shows. */
+/**
+ * The main page: the clipboard (the system's, in the desktop program), the toast layer, the
+ * session, and the gate that decides what shows.
+ */
 export function App({ store, storage }: Pick<SessionProviderProps, "store" | "storage">) {
   return (
-    <ToastProvider>
-      <SessionProvider store={store} storage={storage}>
-        <Gate
-          renderWorkspace={(account, me) => (
-            <WorkspaceRoot
-              account={account}
-              me={me}
-              notifier={desktopNotifier}
-              renderSettings={renderSettings}
-            />
-          )}
-          renderOnboarding={(onboarding) => <AppOnboarding from={onboarding.from} />}
-          outsideWorkspace={
-            <div className="pm-gate-update">
-              <UpdateBanner />
-            </div>
-          }
-        />
-      </SessionProvider>
-    </ToastProvider>
+    <ClipboardProvider copy={copyText}>
+      <ToastProvider>
+        <SessionProvider store={store} storage={storage}>
+          <Gate
+            renderWorkspace={(account, me) => (
+              <WorkspaceRoot
+                account={account}
+                me={me}
+                notifier={desktopNotifier}
+                renderSettings={renderSettings}
+              />
+            )}
+            renderOnboarding={(onboarding) => <AppOnboarding from={onboarding.from} />}
+            outsideWorkspace={
+              <div className="pm-gate-update">
+                <UpdateBanner />
+              </div>
+            }
+          />
+        </SessionProvider>
+      </ToastProvider>
+    </ClipboardProvider>
   );
 }

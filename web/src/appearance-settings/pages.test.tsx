@@ -1,22 +1,39 @@
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { fireEvent, render as renderBare, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { APPEARANCE_KEY, readAppearance, resetAppliedForTests } from "../lib/appearance";
 import { setStorageForTests } from "../lib/prefs/storage";
+import { memoryStorage } from "../lib/prefs/testing";
 import { SIDEBAR_WIDTH_KEY } from "../lib/storageKeys";
 import { AccessibilityPage } from "./AccessibilityPage";
 import { AppearancePage } from "./AppearancePage";
 import { pickerKey } from "./fontPicker";
+import { settingsHarness } from "../settings/harness";
+import type { ReactElement } from "react";
+
+// The pages sit in the open workspace: their preview draws real message rows.
+const render = (ui: ReactElement) => renderBare(ui, { wrapper: settingsHarness().Wrapper });
 
 let stored: Map<string, string>;
 
 beforeEach(() => {
   stored = new Map();
-  setStorageForTests({
-    getItem: (k) => stored.get(k) ?? null,
-    setItem: (k, v) => void stored.set(k, v),
-    removeItem: (k) => void stored.delete(k),
-  });
+  setStorageForTests(memoryStorage(stored));
   resetAppliedForTests();
+});
+
+describe("the preview", () => {
+  it("draws the two sample messages with the real message rows", () => {
+    render(<AppearancePage />);
+    const preview = screen.getByRole("complementary", { name: "Preview" });
+    const rows = preview.querySelectorAll("article.pm-msg");
+    expect(rows).toHaveLength(2);
+    expect(within(preview).getByText("Rina Solberg")).toBeInTheDocument();
+    expect(within(preview).getByText("Arlo Fenwick")).toBeInTheDocument();
+    expect(within(preview).getByRole("link", { name: "the brief" })).toBeInTheDocument();
+    expect(preview.querySelector(".pm-codeblock code")?.textContent).toBe(
+      "npm run release -- --tag 2.4",
+    );
+  });
 });
 
 afterEach(() => {

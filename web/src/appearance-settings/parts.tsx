@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { Button } from "../ui";
 import { shortcutLabel } from "../shell";
+import { SampleMessages } from "./SampleMessages";
 
 export function Group({
   title,
@@ -92,19 +93,7 @@ export function PageFrame({ title, lead, changed, onReset, children }: PageFrame
           </div>
           <div className="pm-look__window-room">
             <div className="pm-look__window-title"># launch</div>
-            <div className="pm-look__msg">
-              <b>Rina Solberg</b> <time>10:42</time>
-              <p>
-                The launch checklist is in <a href="#launch">the brief</a>; shout if anything is
-                missing.
-              </p>
-            </div>
-            <div className="pm-look__msg">
-              <b>Arlo Fenwick</b> <time>10:44</time>
-              <pre className="pm-look__code">
-                <code>npm run release -- --tag 2.4</code>
-              </pre>
-            </div>
+            <SampleMessages />
           </div>
         </div>
         <p className="pm-look__foot">

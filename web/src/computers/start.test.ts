@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setStorageForTests } from "../lib/prefs/storage";
+import { memoryStorage } from "../lib/prefs/testing";
 import { cardState, gatewayUpdateNote, startThisComputer } from "./start";
 import { readBinding } from "./thisComputer";
 import { unsupportedStatus } from "./status";
@@ -9,11 +10,7 @@ const TOKEN = "pc_abcdefghijklmnopqrstuv";
 describe("startThisComputer", () => {
   beforeEach(() => {
     const data = new Map<string, string>();
-    setStorageForTests({
-      getItem: (k) => data.get(k) ?? null,
-      setItem: (k, v) => void data.set(k, v),
-      removeItem: (k) => void data.delete(k),
-    });
+    setStorageForTests(memoryStorage(data));
   });
   afterEach(() => setStorageForTests(null));
 

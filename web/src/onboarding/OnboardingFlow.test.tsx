@@ -43,7 +43,7 @@ const reply = {
   id: "msg-2",
   parentId: "msg-1",
   authorMemberId: "m-agent",
-  body: "Hi! I'm Scout.",
+  body: "Hi! I'm **Scout**. Ask @scout anything.",
 };
 
 let fake: FakeFetch;
@@ -319,7 +319,9 @@ it("walks a new user from their name to the agent's first answer", async () => {
       "Your invites are on their way. Next, try Scout on a real question, or add another agent from Settings.",
     ),
   ).toBeVisible();
-  expect(screen.getByText("Hi! I'm Scout.")).toBeVisible();
+  // The reply is Markdown, with the agent's mention known from the reduced context.
+  expect(screen.getByText("Scout", { selector: ".pm-md strong" })).toBeVisible();
+  expect(screen.getByText("@scout", { selector: ".pm-md .pm-mention--agent" })).toBeVisible();
   const reads = sent("GET", "/api/rooms/r-general/runs").length;
   await tick(4500);
   expect(sent("GET", "/api/rooms/r-general/runs")).toHaveLength(reads);

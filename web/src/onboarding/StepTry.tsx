@@ -1,7 +1,8 @@
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { Button, Icon, MentionChip, Spinner, useToast } from "../ui";
 import { errorText } from "../lib/api/errors";
 import { hasFeature } from "../lib/api/features";
+import { MarkdownSurface, renderBody, setRenderContext } from "../lib/markdown";
 import type { Conversation, Message, Run } from "../lib/api/types";
 import { openSettings } from "../shell";
 import { useEvery } from "./hooks";
@@ -80,6 +81,17 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
   const [run, setRun] = useState<Run | null>(null);
   const [reply, setReply] = useState<Message | null>(null);
   const computer = state.connected?.name ?? state.computer?.gateway.name ?? null;
+  const meHandle = state.joined?.me.member?.handle?.toLowerCase() ?? null;
+  // The workspace isn't open yet: mentions know only the agent and the user.
+  useEffect(() => {
+    const agentHandle = handle.toLowerCase();
+    setRenderContext({
+      kindOf: (h) => (h === agentHandle ? "agent" : h === meHandle ? "human" : null),
+      meHandle,
+    });
+    return () => setRenderContext(null);
+  }, [handle, meHandle]);
+  const replyHtml = useMemo(() => (reply ? renderBody(reply.body) : ""), [reply]);
   const viewer: RunViewer = {
     memberId: state.joined?.me.member?.id ?? null,
     firstName: firstName(state.name),
@@ -203,7 +215,7 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
             {reply && (
               <div className="pm-onb__message pm-onb__message--reply" role="status">
                 <strong>{agent.displayName}</strong>
-                <p>{reply.body}</p>
+                <MarkdownSurface html={replyHtml} />
               </div>
             )}
           </>

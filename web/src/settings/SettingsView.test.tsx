@@ -1,6 +1,7 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { setStorageForTests } from "../lib/prefs/storage";
+import { memoryStorage } from "../lib/prefs/testing";
 import type { DeviceInfo } from "./device";
 import { settingsHarness, type Harness } from "./harness";
 import type { SettingsTarget } from "./nav";
@@ -45,11 +46,7 @@ beforeEach(() => {
     () => ({ width, top: 0 }) as DOMRect,
   );
   stored = new Map();
-  setStorageForTests({
-    getItem: (k) => stored.get(k) ?? null,
-    setItem: (k, v) => void stored.set(k, v),
-    removeItem: (k) => void stored.delete(k),
-  });
+  setStorageForTests(memoryStorage(stored));
   harness = settingsHarness({ features: ["usage", "api-tokens"] });
   pages = createSettingsPages();
 });

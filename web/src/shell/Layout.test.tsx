@@ -8,6 +8,7 @@ import { SessionProvider } from "../lib/accounts/session";
 import { WorkspaceProvider } from "../lib/live";
 import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
 import { setStorageForTests } from "../lib/prefs/storage";
+import { memoryStorage } from "../lib/prefs/testing";
 import { workspaceMemoryKey } from "../lib/storageKeys";
 import { ToastProvider } from "../ui";
 import { Layout } from "./Layout";
@@ -22,11 +23,7 @@ let stored: Map<string, string>;
 
 beforeEach(() => {
   stored = new Map();
-  setStorageForTests({
-    getItem: (k) => stored.get(k) ?? null,
-    setItem: (k, v) => void stored.set(k, v),
-    removeItem: (k) => void stored.delete(k),
-  });
+  setStorageForTests(memoryStorage(stored));
 });
 
 afterEach(() => {

@@ -1,6 +1,10 @@
+import { useEffect, useState } from "react";
 import { EmptyState, Icon, PaneHeader } from "../ui";
 import { hasFeature } from "../lib/api/features";
-import { useWorkspace } from "../lib/live";
+import { useRoomMessages, useWorkspace, type Conversation } from "../lib/live";
+import { JUMP_EVENT } from "../desktop";
+import { MessageList } from "../messages/list";
+import { onBus } from "./bus";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
 import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
 
@@ -14,6 +18,8 @@ export function MainView({ conversationId, page }: MainViewProps) {
   const ws = useWorkspace();
   const workspace = ws.state.workspace;
   const serverVersion = useServerVersion(ws.account.server, workspace ?? {});
+  // Listened for here, always mounted: a jump from a page opens the conversation after it.
+  const flash = useJumpFlash();
   if (page) {
     const feature = PAGE_FEATURES[page];
     if (feature && workspace && !hasFeature(workspace, feature)) {
@@ -52,8 +58,44 @@ export function MainView({ conversationId, page }: MainViewProps) {
       </main>
     );
   }
-  const title = ws.conversationTitle(conversation);
-  const loaded = ws.state.messages.get(conversation.id)?.length ?? 0;
+  return (
+    <ConversationView
+      conversation={conversation}
+      title={ws.conversationTitle(conversation)}
+      flash={flash?.roomId === conversation.id ? flash : null}
+    />
+  );
+}
+
+interface Flash {
+  roomId: string;
+  messageId: string;
+  seq: number;
+}
+
+/** The last jump to a message of a room's main stream; a thread's replies are not here. */
+function useJumpFlash(): Flash | null {
+  const [flash, setFlash] = useState<Flash | null>(null);
+  useEffect(
+    () =>
+      onBus<{ roomId?: unknown; messageId?: unknown; parentId?: unknown }>(JUMP_EVENT, (d) => {
+        if (typeof d?.roomId !== "string" || typeof d.messageId !== "string" || d.parentId) return;
+        const { roomId, messageId } = d;
+        setFlash((now) => ({ roomId, messageId, seq: (now?.seq ?? 0) + 1 }));
+      }),
+    [],
+  );
+  return flash;
+}
+
+interface ConversationViewProps {
+  conversation: Conversation;
+  title: string;
+  flash: Flash | null;
+}
+
+function ConversationView({ conversation, title, flash }: ConversationViewProps) {
+  const messages = useRoomMessages(conversation.id);
   return (
     <main className="pm-main" aria-label={`Conversation ${title}`}>
       <PaneHeader
@@ -66,10 +108,16 @@ export function MainView({ conversationId, page }: MainViewProps) {
         title={title}
         subtitle={conversation.topic}
       />
-      <EmptyState
-        icon="messages-square"
-        text={`${loaded === 1 ? "1 message" : `${loaded} messages`} here. Reading and writing messages isn't in this version of the app yet.`}
+      <MessageList
+        conversationId={conversation.id}
+        messages={messages}
+        inRoom
+        scrollKey={conversation.id}
+        flashId={flash?.messageId}
+        flashSeq={flash?.seq}
+        empty={<EmptyState icon="messages-square" text="No messages here yet." />}
       />
+      {/* Read-only for now: the composer goes here, below the list. */}
     </main>
   );
 }

@@ -6,6 +6,7 @@ import type { Me } from "../lib/api/types";
 import { WorkspaceProvider } from "../lib/live";
 import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
 import { setStorageForTests } from "../lib/prefs/storage";
+import { memoryStorage } from "../lib/prefs/testing";
 import { ToastProvider, avatarColor } from "../ui";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 
@@ -24,11 +25,7 @@ let stored: Map<string, string>;
 
 beforeEach(() => {
   stored = new Map();
-  setStorageForTests({
-    getItem: (k) => stored.get(k) ?? null,
-    setItem: (k, v) => void stored.set(k, v),
-    removeItem: (k) => void stored.delete(k),
-  });
+  setStorageForTests(memoryStorage(stored));
 });
 
 afterEach(() => {

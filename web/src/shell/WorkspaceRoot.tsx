@@ -3,6 +3,9 @@ import type { Account } from "../lib/accounts/store";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
 import { WorkspaceProvider, type Notifier } from "../lib/live";
+import { CustomEmojiSync } from "../emoji";
+import { MessageSlotsProvider, type MessageSlots } from "../messages/slots";
+import { RelayFormHost } from "../messages/relay";
 import { useTraySync } from "../desktop";
 import {
   onBus,
@@ -29,12 +32,19 @@ export interface WorkspaceRootProps {
   renderSettings: RenderSettings;
 }
 
+// What later areas plug into message rows; nothing yet, so rows show their own fallbacks.
+const SLOTS: MessageSlots = {};
+
 /** The open workspace: the live store, then Settings or the layout. */
 export function WorkspaceRoot({ account, me, notifier, renderSettings }: WorkspaceRootProps) {
   const session = useSession();
   return (
     <WorkspaceProvider api={session.api!} account={account} me={me} notifier={notifier}>
-      <ShellFrame renderSettings={renderSettings} server={account.server} />
+      <CustomEmojiSync api={session.api!} />
+      <MessageSlotsProvider value={SLOTS}>
+        <ShellFrame renderSettings={renderSettings} server={account.server} />
+        <RelayFormHost />
+      </MessageSlotsProvider>
     </WorkspaceProvider>
   );
 }

@@ -84,6 +84,28 @@ it.each([
     "/api/agent-chats/c1/history/sessions/codex/s%201?gatewayId=g1",
     undefined,
   ],
+  [
+    "relay actions of a room",
+    (a) => a.messageActions.list("r/1"),
+    "GET",
+    "/api/rooms/r%2F1/message-actions",
+    undefined,
+  ],
+  [
+    "run a relay action",
+    (a) => a.messageActions.run("m1", "b/1", { actionId: "file", clickId: "c-1" }),
+    "POST",
+    "/api/messages/m1/message-actions/b%2F1",
+    { actionId: "file", clickId: "c-1" },
+  ],
+  [
+    "submit a relay form",
+    (a) => a.messageActions.submit("m1", "b1", { callbackId: "cb", values: { title: "x" } }),
+    "POST",
+    "/api/messages/m1/message-actions/b1/submit",
+    { callbackId: "cb", values: { title: "x" } },
+  ],
+  ["save to knowledge", (a) => a.saveToKnowledge("m1"), "POST", "/api/messages/m1/knowledge", {}],
 ] as [string, (a: ReturnType<typeof createApi>) => Promise<unknown>, string, string, unknown][])(
   "%s is %s %s",
   async (_name, call, method, path, body) => {

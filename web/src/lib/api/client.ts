@@ -18,6 +18,16 @@ import { portraitOperations } from "./portraits";
 
 type QueryFields = Record<string, string | number | boolean | null | undefined>;
 
+/** A relay's entry in a message's "More actions" menu, as a room lists them. */
+export interface MessageAction {
+  id: string;
+  label: string;
+  relayId: string;
+  relayName: string;
+  /** The workspace a relay installed from elsewhere comes from. */
+  fromWorkspace?: string | null;
+}
+
 /**
  * The main REST client of one account and workspace: one thin function per server operation.
  * A client without a token is for signing in.
@@ -58,9 +68,14 @@ export function createApi(
   const run = (id: string) => `/api/runs/${seg(id)}`;
   const gateway = (id: string) => `/api/gateways/${seg(id)}`;
 
+  const messageActions = (messageId: string, relayId: string) =>
+    `${message(messageId)}/message-actions/${seg(relayId)}`;
+
   return {
     server,
     workspaceId,
+    /** The transport the feature clients build on (activity and later ones). */
+    call,
 
     // Server, account and workspaces
     serverInfo: () => get<ServerInfo>("/api/server"),
@@ -172,10 +187,28 @@ export function createApi(
       post<T>(`${message(messageId)}/submit`, body),
     blockChange: <T = Json>(messageId: string, blockId: string, body: Json) =>
       post<T>(`${message(messageId)}/blocks/${seg(blockId)}`, body),
+    saveToKnowledge: (messageId: string) =>
+      post<{ proposalId: string }>(`${message(messageId)}/knowledge`),
     githubPull: <T = Json>(messageId: string) => get<T>(`${message(messageId)}/github/pull`),
     bitbucketPull: <T = Json>(messageId: string) => get<T>(`${message(messageId)}/bitbucket/pull`),
     linkPreview: <T = Json>(url: string) => get<T>("/api/link-preview", { url }),
     search: <T = Json>(q: string, roomId?: string | null) => get<T>("/api/search", { q, roomId }),
+
+    // Relays' message actions; run and submit answer an action result
+    messageActions: {
+      list: (roomId: string) =>
+        get<{ actions: MessageAction[] }>(`${room(roomId)}/message-actions`),
+      run: <T = Json>(
+        messageId: string,
+        relayId: string,
+        body: { actionId: string; clickId: string },
+      ) => post<T>(messageActions(messageId, relayId), body),
+      submit: <T = Json>(
+        messageId: string,
+        relayId: string,
+        body: { callbackId: string; values: Record<string, unknown> },
+      ) => post<T>(`${messageActions(messageId, relayId)}/submit`, body),
+    },
 
     // Scheduled messages and custom emoji
     scheduled: <T = Json[]>(roomId?: string | null) => get<T>("/api/scheduled", { roomId }),

@@ -173,17 +173,25 @@ function countNewMessage(store: LiveStore, m: Message, viewer: Viewer, reading: 
   });
 }
 
+/**
+ * A deleted reply, or a deleted root without replies, leaves no "Message deleted" row behind;
+ * its updates are dropped and "message.deleted" takes it away.
+ */
+export function goneForGood(m: Pick<Message, "deleted" | "parentId" | "replyCount">): boolean {
+  return m.deleted === true && (!!m.parentId || !m.replyCount);
+}
+
 function messageUpdated(store: LiveStore, m: Message): void {
   if (m.parentId) {
-    if (m.deleted) return;
+    if (goneForGood(m)) return;
     const thread = store.threadList(m.parentId);
     if (!thread) return;
     thread.upsert(m);
     store.touchThread(m.parentId);
   } else {
     const room = store.roomList(m.roomId);
-    const replies = m.replyCount ?? room?.get(m.id)?.replyCount ?? 0;
-    if ((m.deleted && replies === 0) || !room) return;
+    const replyCount = m.replyCount ?? room?.get(m.id)?.replyCount ?? 0;
+    if (goneForGood({ ...m, replyCount }) || !room) return;
     room.upsert(m);
     store.touchRoom(m.roomId);
   }

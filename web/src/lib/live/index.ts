@@ -20,9 +20,12 @@ export { RealtimeChannel, channelAddress, type SocketLike, type SocketFactory } 
 export { ACCEPTED_EVENTS, ListenerSet, routeOf } from "./listeners";
 export { mentionsHandle } from "./mentions";
 export { plainText, clipSnippet } from "./text";
+export { goneForGood } from "./events";
 export {
   notificationKind,
   silentNotifier,
+  relayMessageNotifies,
+  defaultNotificationLabel,
   type Notifier,
   type NotificationItem,
   type NotificationKind,

@@ -100,6 +100,28 @@ export function mayNotify(
   );
 }
 
+/**
+ * Whether a relay's message notifies in a room: always with "all"; until the viewer chooses, for
+ * every relay but custom ones.
+ */
+export function relayMessageNotifies(
+  message: Pick<Message, "bot">,
+  conversation: Pick<Conversation, "notify" | "notifyChosen">,
+): boolean {
+  const bot = message.bot;
+  if (!bot || conversation.notify === "off") return false;
+  return (
+    conversation.notify === "all" || (conversation.notifyChosen !== true && bot.kind !== "custom")
+  );
+}
+
+/** What a room notifies about while the viewer hasn't chosen, and after. */
+export function defaultNotificationLabel(notifyChosen: boolean | undefined): string {
+  return notifyChosen === true
+    ? "Only @mentions and agent replies"
+    : "@mentions, agent replies and service updates";
+}
+
 /** The notification for a new message, or null when it does not notify. */
 export function messageNotification(ctx: MessageContext): NotificationItem | null {
   const { message: m, conversation: c, viewerId, author, root } = ctx;
@@ -114,11 +136,7 @@ export function messageNotification(ctx: MessageContext): NotificationItem | nul
   const needsYou = isOpenPublishRequest(m) && (c.kind === "agent" || rootIsMine || ownedAgent);
   const followed = !!m.parentId && ctx.follow?.following === true;
   if (m.parentId && ctx.follow?.muted && !mentioned) return null;
-  const bot = m.bot;
-  const botRule =
-    !!bot &&
-    c.kind === "room" &&
-    (c.notify === "all" || (c.notifyChosen !== true && bot.kind !== "custom"));
+  const botRule = c.kind === "room" && relayMessageNotifies(m, c);
   const notifies =
     c.notify === "all" ||
     c.kind !== "room" ||
@@ -130,7 +148,7 @@ export function messageNotification(ctx: MessageContext): NotificationItem | nul
   if (!notifies) return null;
 
   const where = wherePhrase(c);
-  const who = author?.displayName || bot?.name || "Someone";
+  const who = author?.displayName || m.bot?.name || "Someone";
   const item: NotificationItem = {
     kind: notificationKind({ mentioned: notifying, direct, agentAnswer, needsYou }),
     title: `${who} in ${where}`,

@@ -1,0 +1,67 @@
+// The commands client: slash commands, polls and the other operations that run on the server
+// for one account and workspace. It grows with each area that needs it; one object per
+// server, token and workspace, like the main client.
+import { request, seg, type Method } from "./request";
+import type { Message } from "./types";
+
+/** What a poll operation answers: the option ids the viewer chose. */
+export interface PollChoices {
+  mine: string[];
+}
+
+export interface NewPoll {
+  /** The thread root when the poll is posted as a reply. */
+  parentId: string | null;
+  question: string;
+  /** The answers' texts, in order. */
+  options: string[];
+  multiple: boolean;
+  anonymous: boolean;
+  allowAdding: boolean;
+  /** ISO time, or null for a poll that stays open. */
+  closesAt: string | null;
+}
+
+/** The viewer's choices from an answer; anything malformed reads as none. */
+export function parseChoices(value: unknown): PollChoices {
+  const mine =
+    value && typeof value === "object" ? (value as Record<string, unknown>).mine : undefined;
+  return {
+    mine: Array.isArray(mine) ? mine.filter((id): id is string => typeof id === "string") : [],
+  };
+}
+
+export function createCommands(
+  server: string,
+  token: string | null = null,
+  workspaceId: string | null = null,
+) {
+  const call = <T>(method: Method, path: string, body?: unknown) =>
+    request<T>(server, token, workspaceId, method, path, body);
+  const choices = async (method: Method, path: string, body?: unknown) =>
+    parseChoices(await call<unknown>(method, path, body));
+  const poll = (id: string) => `/api/polls/${seg(id)}`;
+
+  return {
+    server,
+    workspaceId,
+
+    // Polls (the id of a poll is its message's id)
+    createPoll: (roomId: string, fields: NewPoll) =>
+      call<Message>("POST", `/api/rooms/${seg(roomId)}/polls`, fields),
+    poll: (id: string) => choices("GET", poll(id)),
+    /** A single-answer poll takes null to withdraw the vote; a multiple-answer one says `selected`. */
+    vote: (id: string, option: string | null, selected?: boolean) =>
+      choices(
+        "POST",
+        `${poll(id)}/vote`,
+        selected === undefined ? { option } : { option, selected },
+      ),
+    closePoll: (id: string, reopen: boolean) => choices("POST", `${poll(id)}/close`, { reopen }),
+    addPollOption: (id: string, text: string) => choices("POST", `${poll(id)}/options`, { text }),
+    removePollOption: (id: string, optionId: string) =>
+      choices("DELETE", `${poll(id)}/options/${seg(optionId)}`),
+  };
+}
+
+export type Commands = ReturnType<typeof createCommands>;

@@ -1,0 +1,1 @@
+export { HoverActions, type HoverActionsProps } from "./HoverActions";

@@ -1,0 +1,1 @@
+export { ChartBlock, TableBlock, CHART_TYPES } from "./ChartBlock";

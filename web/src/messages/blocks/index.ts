@@ -1,0 +1,9 @@
+export {
+  BlocksView,
+  ReadOnlyBlocks,
+  PrivateAnswerView,
+  FormDialog,
+  type BlocksViewProps,
+  type FormDialogProps,
+} from "./BlocksView";
+export { GithubIdentityPrompt } from "./GithubIdentityPrompt";

@@ -1,0 +1,2 @@
+export { FilesBlock, type FilesBlockProps } from "./FilesBlock";
+export { fileIcon, groupFiles, type FileGroups } from "./fileKinds";

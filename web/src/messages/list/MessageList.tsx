@@ -1,0 +1,589 @@
+// The message list of a conversation or a thread: day sections, grouping, the "New" divider
+// and its pills, sticking to the bottom, older pages, jumping to a message and seen marks.
+// Scroll anchoring is the list's own (`overflow-anchor: none`): WebKitGTK has none, and
+// Chromium's would fight ours.
+import {
+  Fragment,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type MouseEvent,
+  type ReactNode,
+} from "react";
+import { APPEARANCE_EVENT, readAppearance } from "../../lib/appearance";
+import { errorText } from "../../lib/api/errors";
+import {
+  subscribeUnreadSnapshots,
+  takeUnreadSnapshot,
+  useLive,
+  useLiveWorkspace,
+  type UnreadSnapshot,
+} from "../../lib/live";
+import { ticketsFor } from "../../lib/live/lookups";
+import { useMarkdownSurface } from "../../lib/markdown";
+import { IconButton, useToast } from "../../ui";
+import { MessageItem } from "../row";
+import type { MessageRecord } from "../types";
+import {
+  NO_ARRIVALS,
+  applyArrivals,
+  countFrom,
+  dividerShown,
+  newAtEnd,
+  newMessagesText,
+  placeDivider,
+  type ArrivalState,
+} from "./divider";
+import { buildSections } from "./grouping";
+import {
+  BOUNDARY_SEEN_MS,
+  BOUNDARY_TICK_MS,
+  BOUNDARY_TOP_PX,
+  FLASH_MS,
+  JUMP_PAGES,
+  JUMP_PX,
+  PILL_GAP_PX,
+  STICK_PX,
+  centredTop,
+  distanceFromEnd,
+  firstVisibleIndex,
+  keepDistanceFromEnd,
+  keepRowStill,
+  placement,
+  shouldLoadOlder,
+  type Placement,
+} from "./scroll";
+import { SeenMarks } from "./seen";
+import "./list.css";
+
+export interface MessageListProps {
+  conversationId: string;
+  /** Undefined while loading. */
+  messages: readonly MessageRecord[] | undefined;
+  /** A room's main stream (true) or a thread (false). */
+  inRoom: boolean;
+  /** Shown above the first message. */
+  header?: ReactNode;
+  /** Shown when there are no messages. */
+  empty?: ReactNode;
+  /** The message to scroll to and flash. */
+  flashId?: string | null;
+  /** Changes to ask for the same jump again. */
+  flashSeq?: number;
+  onOpenThread?: (message: MessageRecord) => void;
+  onShare?: (message: MessageRecord) => void;
+  openThreadId?: string | null;
+  /** A new key (another conversation or thread) recreates the list. */
+  scrollKey: string;
+  /** Messages that Activity counts as unread. */
+  unreadIds?: ReadonlySet<string>;
+  /** An unread row stayed in view long enough. */
+  onSeen?: (id: string) => void;
+  /** A thread's own place for the divider; the list then opens with it near the top. */
+  boundaryId?: string | null;
+}
+
+export function MessageList(props: MessageListProps) {
+  return <ListBody key={props.scrollKey} {...props} />;
+}
+
+const subscribeAppearance = (fn: () => void) => {
+  window.addEventListener(APPEARANCE_EVENT, fn);
+  return () => window.removeEventListener(APPEARANCE_EVENT, fn);
+};
+const groupingOn = () => readAppearance().grouping;
+
+const SKELETON_WIDTHS = [62, 44, 80, 36];
+
+function ListSkeleton() {
+  return (
+    <div
+      className="pm-msglist__skeleton"
+      role="status"
+      aria-busy="true"
+      aria-label="Loading messages"
+    >
+      {SKELETON_WIDTHS.map((width) => (
+        <div key={width} className="pm-msglist__skeleton-row">
+          <span className="pm-skeleton__avatar pm-shimmer" />
+          <span
+            className={`pm-msglist__skeleton-bar pm-msglist__skeleton-bar--${width} pm-shimmer`}
+          />
+        </div>
+      ))}
+    </div>
+  );
+}
+
+interface Indicators {
+  jump: boolean;
+  divider: Placement | null;
+}
+
+const EMPTY_IDS: ReadonlySet<string> = new Set();
+
+function ListBody({
+  conversationId,
+  messages,
+  inRoom,
+  header,
+  empty,
+  flashId,
+  flashSeq,
+  onOpenThread,
+  onShare,
+  openThreadId,
+  unreadIds = EMPTY_IDS,
+  onSeen,
+  boundaryId,
+}: MessageListProps) {
+  const live = useLiveWorkspace();
+  const { page } = live;
+  const myId = live.viewer.memberId;
+  const toast = useToast();
+  const complete = useLive((s) => s.complete.get(conversationId) === true);
+  const conversation = useLive(
+    (s) => s.conversations.get(conversationId) ?? s.archived.get(conversationId),
+  );
+  const runs = useLive((s) => (inRoom ? s.runs : null));
+  const grouping = useSyncExternalStore(subscribeAppearance, groupingOn);
+  const surface = useMarkdownSurface();
+
+  const [arrivals, setArrivals] = useState<ArrivalState>(NO_ARRIVALS);
+  const [loadingOlder, setLoadingOlder] = useState(false);
+  const [flashing, setFlashing] = useState<string | null>(null);
+  const [indicators, setIndicators] = useState<Indicators>({ jump: false, divider: null });
+
+  const scrollerRef = useRef<HTMLDivElement>(null);
+  const dividerRef = useRef<HTMLDivElement>(null);
+  const rowEls = useRef(new Map<string, HTMLElement>());
+  const arrivalsRef = useRef(arrivals);
+  arrivalsRef.current = arrivals;
+  const messagesRef = useRef(messages);
+  messagesRef.current = messages;
+  const completeRef = useRef(complete);
+  completeRef.current = complete;
+
+  // Per mount: sticking, what the view last looked like, loading and jumping.
+  const stick = useRef(true);
+  const anchor = useRef<{ el: HTMLElement; top: number } | null>(null);
+  const lastHeight = useRef(0);
+  const lastFirstId = useRef<string | null | undefined>(undefined);
+  const placed = useRef(false);
+  const loading = useRef(false);
+  const stalled = useRef(false);
+  const jump = useRef<{ id: string; tries: number } | null>(null);
+  const lastSeen = useRef<{ id: string; createdAt: string } | null | undefined>(undefined);
+  const atEnd = useRef<boolean | null>(null);
+  const snapshot = useRef<{ taken: boolean; value?: UnreadSnapshot; placed: boolean }>({
+    taken: false,
+    placed: false,
+  });
+
+  const shownDivider = dividerShown(arrivals);
+  const runsOn = useCallback((id: string) => (runs ? ticketsFor(runs, id) : []), [runs]);
+  const sections = useMemo(
+    () =>
+      messages
+        ? buildSections(messages, { enabled: grouping, inRoom, runsOn, dividerId: shownDivider })
+        : [],
+    [messages, grouping, inRoom, runsOn, shownDivider],
+  );
+
+  /** A stable ref for every row: the map of id to element, watched for size changes. */
+  const resizeObserver = useRef<ResizeObserver | null>(null);
+  const rowRef = useCallback((el: HTMLElement | null) => {
+    if (!el) return;
+    const id = el.dataset.messageId ?? "";
+    rowEls.current.set(id, el);
+    resizeObserver.current?.observe(el);
+    return () => {
+      if (rowEls.current.get(id) === el) rowEls.current.delete(id);
+      resizeObserver.current?.unobserve(el);
+    };
+  }, []);
+
+  const loadOlder = useCallback(() => {
+    if (loading.current) return;
+    loading.current = true;
+    setLoadingOlder(true);
+    const before = messagesRef.current?.[0]?.id;
+    live
+      .loadOlder(conversationId)
+      .then(
+        () => {
+          // A page that adds nothing starts no further load by itself.
+          if (messagesRef.current?.[0]?.id === before) stalled.current = true;
+        },
+        (error: unknown) => {
+          stalled.current = true;
+          toast(errorText(error), { tone: "danger" });
+        },
+      )
+      .finally(() => {
+        loading.current = false;
+        setLoadingOlder(false);
+      });
+  }, [live, conversationId, toast]);
+
+  const recordAnchor = (el: HTMLElement) => {
+    const list = messagesRef.current ?? [];
+    const bottomOf = (i: number) => {
+      const row = rowEls.current.get(list[i]!.id);
+      return row ? row.offsetTop + row.offsetHeight : -Infinity;
+    };
+    const index = firstVisibleIndex(list.length, bottomOf, el.scrollTop);
+    const row = index >= 0 ? rowEls.current.get(list[index]!.id) : undefined;
+    anchor.current = row ? { el: row, top: row.offsetTop } : null;
+  };
+
+  /** Jump button, divider placement, the end for the live store, and older pages. */
+  const review = (el: HTMLElement) => {
+    const distance = distanceFromEnd(el);
+    const end = distance <= STICK_PX;
+    if (inRoom && atEnd.current !== end) {
+      atEnd.current = end;
+      live.noteAtEnd(conversationId, end);
+    }
+    if (end && arrivalsRef.current.pending.size > 0) {
+      setArrivals((s) => ({ ...s, pending: new Set() }));
+    }
+    const divider = dividerRef.current;
+    const next: Indicators = {
+      jump: distance > JUMP_PX,
+      divider: divider ? placement(divider.offsetTop, divider.offsetHeight, el) : null,
+    };
+    setIndicators((now) => (now.jump === next.jump && now.divider === next.divider ? now : next));
+    const check = {
+      inRoom,
+      scrollTop: el.scrollTop,
+      complete: completeRef.current,
+      loading: loading.current,
+      stalled: stalled.current,
+    };
+    if (shouldLoadOlder(check)) loadOlder();
+  };
+
+  const tryJump = (el: HTMLElement): boolean => {
+    const target = jump.current;
+    if (!target) return false;
+    const row = rowEls.current.get(target.id);
+    if (row) {
+      jump.current = null;
+      el.scrollTop = centredTop(row.offsetTop, row.offsetHeight, el.clientHeight);
+      setFlashing(target.id);
+      return true;
+    }
+    if (!inRoom || completeRef.current || target.tries >= JUMP_PAGES) {
+      jump.current = null;
+    } else if (!loading.current) {
+      target.tries += 1;
+      loadOlder();
+    }
+    return false;
+  };
+
+  /** After each render and resize: put the view where it belongs, then look around. */
+  const adjust = () => {
+    const el = scrollerRef.current;
+    const list = messagesRef.current;
+    if (!el || !list) return;
+    const first = list[0]?.id ?? null;
+    const previousFirst = lastFirstId.current;
+    const prepended =
+      previousFirst != null &&
+      first !== previousFirst &&
+      list.findIndex((m) => m.id === previousFirst) > 0;
+    let done = tryJump(el);
+    const divider = dividerRef.current;
+    // A thread's boundary waits for the render that draws its divider.
+    const waitForDivider = !!boundaryId && !divider && list.some((m) => m.id === boundaryId);
+    if (!placed.current && !waitForDivider) {
+      placed.current = true;
+      if (!done && boundaryId && divider) el.scrollTop = divider.offsetTop - BOUNDARY_TOP_PX;
+      else if (!done) el.scrollTop = el.scrollHeight;
+      done = true;
+    }
+    if (!done) {
+      if (prepended) {
+        el.scrollTop = keepDistanceFromEnd(el.scrollTop, lastHeight.current, el.scrollHeight);
+      } else if (stick.current) {
+        el.scrollTop = el.scrollHeight;
+      } else if (anchor.current?.el.isConnected) {
+        el.scrollTop = keepRowStill(el.scrollTop, anchor.current.top, anchor.current.el.offsetTop);
+      }
+    }
+    lastHeight.current = el.scrollHeight;
+    lastFirstId.current = first;
+    stick.current = distanceFromEnd(el) <= STICK_PX;
+    recordAnchor(el);
+    review(el);
+  };
+  const adjustRef = useRef(adjust);
+  adjustRef.current = adjust;
+
+  /** The divider from the snapshot, once both it and the messages are there. */
+  const placeFromSnapshot = () => {
+    const s = snapshot.current;
+    const list = messagesRef.current;
+    if (!s.taken || s.placed || !list) return;
+    s.placed = true;
+    const boundary = placeDivider(list, myId, s.value);
+    if (boundary) setArrivals((a) => ({ ...a, boundary, seenLongEnough: false }));
+  };
+  const placeFromSnapshotRef = useRef(placeFromSnapshot);
+  placeFromSnapshotRef.current = placeFromSnapshot;
+
+  // The unread snapshot: taken when it appears, once per mount. Later ones while this list is
+  // open are taken too, so that none is left behind for a later visit.
+  useLayoutEffect(() => {
+    const take = () => {
+      const value = takeUnreadSnapshot(conversationId);
+      if (!value || snapshot.current.taken) return;
+      snapshot.current = { taken: true, value, placed: false };
+      placeFromSnapshotRef.current();
+    };
+    take();
+    return subscribeUnreadSnapshots(take);
+  }, [conversationId]);
+
+  // Live arrivals at the end, and the snapshot waiting for the first messages.
+  useLayoutEffect(() => {
+    if (!messages) return;
+    const last = messages[messages.length - 1];
+    const seen = lastSeen.current;
+    lastSeen.current = last ? { id: last.id, createdAt: last.createdAt } : null;
+    if (seen === undefined) {
+      // The first messages: a thread's own boundary, else the snapshot's.
+      if (boundaryId && messages.some((m) => m.id === boundaryId)) {
+        setArrivals((a) => ({ ...a, boundary: { id: boundaryId, more: false } }));
+      } else {
+        placeFromSnapshotRef.current();
+      }
+      return;
+    }
+    const fresh = seen === null ? [...messages] : newAtEnd(messages, seen);
+    if (fresh.length === 0) return;
+    const result = applyArrivals(arrivalsRef.current, fresh, myId, stick.current);
+    if (result.stick) stick.current = true;
+    arrivalsRef.current = result.state;
+    setArrivals(result.state);
+  }, [messages, myId, boundaryId]);
+
+  // A jump asked for (again).
+  useLayoutEffect(() => {
+    if (flashId) jump.current = { id: flashId, tries: 0 };
+  }, [flashId, flashSeq]);
+  useEffect(() => {
+    if (!flashing) return;
+    const timer = page.setTimeout(() => setFlashing(null), FLASH_MS);
+    return () => page.clearTimeout(timer);
+  }, [flashing, page]);
+
+  // After every render: the view's place, then the look-around. No dependencies on purpose.
+  useLayoutEffect(() => adjustRef.current());
+
+  // The list and its rows resize: keep pinned or anchored.
+  useLayoutEffect(() => {
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(() => adjustRef.current());
+    resizeObserver.current = observer;
+    if (scrollerRef.current) observer.observe(scrollerRef.current);
+    for (const el of rowEls.current.values()) observer.observe(el);
+    return () => {
+      observer.disconnect();
+      resizeObserver.current = null;
+    };
+  }, []);
+
+  // The live store hears that the user left the end of this conversation when the list goes.
+  useEffect(
+    () => () => {
+      if (inRoom && atEnd.current) live.noteAtEnd(conversationId, false);
+    },
+    [live, conversationId, inRoom],
+  );
+
+  // The divider's time on screen: after BOUNDARY_SEEN_MS of focused, visible time with nothing
+  // pending below, the next arrival may move it.
+  const seenLongEnough = arrivals.seenLongEnough;
+  useEffect(() => {
+    if (!shownDivider || seenLongEnough) return;
+    let elapsed = 0;
+    const timer = page.setInterval(() => {
+      const el = scrollerRef.current;
+      const divider = dividerRef.current;
+      if (!el || !divider || !page.focused() || !page.visible()) return;
+      if (arrivalsRef.current.pending.size > 0) return;
+      if (placement(divider.offsetTop, divider.offsetHeight, el) !== "on") return;
+      elapsed += BOUNDARY_TICK_MS;
+      if (elapsed < BOUNDARY_SEEN_MS) return;
+      setArrivals((s) => (s.boundary?.id === shownDivider ? { ...s, seenLongEnough: true } : s));
+    }, BOUNDARY_TICK_MS);
+    return () => page.clearInterval(timer);
+  }, [shownDivider, seenLongEnough, page]);
+
+  // Seen marks for Activity.
+  const onSeenRef = useRef(onSeen);
+  onSeenRef.current = onSeen;
+  const [seenMarks] = useState(
+    () =>
+      new SeenMarks(
+        page,
+        () => scrollerRef.current,
+        (id) => onSeenRef.current?.(id),
+      ),
+  );
+  useEffect(() => () => seenMarks.dispose(), [seenMarks]);
+  useEffect(() => {
+    seenMarks.sync(unreadIds, (id) => rowEls.current.get(id));
+  }, [seenMarks, unreadIds, messages]);
+
+  const onScroll = () => {
+    const el = scrollerRef.current;
+    if (!el) return;
+    stick.current = distanceFromEnd(el) <= STICK_PX;
+    // Only the user leaving the top lets a stalled page try again.
+    if (stalled.current && el.scrollTop >= STICK_PX) stalled.current = false;
+    recordAnchor(el);
+    review(el);
+  };
+
+  const scrollTo = (top: number) => {
+    const el = scrollerRef.current;
+    if (!el) return;
+    el.scrollTop = top;
+    onScroll();
+  };
+  const toEnd = () => {
+    stick.current = true;
+    scrollTo(scrollerRef.current?.scrollHeight ?? 0);
+  };
+
+  const takeOver =
+    (handler: (event: MouseEvent<HTMLElement>) => void) => (event: MouseEvent<HTMLElement>) => {
+      // A Markdown surface inside a row has already opened the link.
+      if (!event.defaultPrevented) handler(event);
+    };
+
+  if (!messages) {
+    return (
+      <div className="pm-msglist">
+        <ListSkeleton />
+      </div>
+    );
+  }
+
+  const boundary = shownDivider ? arrivals.boundary : null;
+  const pillCount = boundary ? countFrom(messages, boundary.id, myId) : 0;
+  const pending = arrivals.pending.size;
+  const dividerLabel = inRoom ? "New messages" : "New replies";
+
+  return (
+    <div className="pm-msglist">
+      <div
+        ref={scrollerRef}
+        className="pm-msglist__scroller"
+        onScroll={onScroll}
+        onClick={takeOver(surface.onClick)}
+        onAuxClick={takeOver(surface.onAuxClick)}
+      >
+        <div className="pm-msglist__content">
+          {loadingOlder && (
+            <p className="pm-msglist__older" role="status">
+              Loading earlier messages…
+            </p>
+          )}
+          {header}
+          {messages.length === 0 && empty}
+          {sections.map((section) => (
+            <section key={section.key} className="pm-msglist__day" aria-label={section.label}>
+              <div className="pm-msglist__day-divider" role="separator">
+                <span className="pm-msglist__day-label" title={section.title}>
+                  {section.label}
+                </span>
+              </div>
+              {section.rows.map(({ message, grouped }) => (
+                <Fragment key={message.id}>
+                  {message.id === shownDivider && (
+                    <div
+                      ref={dividerRef}
+                      id={`new-${message.id}`}
+                      className="pm-msglist__new"
+                      role="separator"
+                      aria-label={dividerLabel}
+                    >
+                      <span className="pm-msglist__new-label">New</span>
+                    </div>
+                  )}
+                  <div ref={rowRef} className="pm-msglist__row" data-message-id={message.id}>
+                    <MessageItem
+                      message={message}
+                      conversation={conversation}
+                      inRoom={inRoom}
+                      grouped={grouped}
+                      flash={flashing === message.id}
+                      threadOpen={openThreadId === message.id}
+                      unread={unreadIds.has(message.id)}
+                      arrived={arrivals.arrived.has(message.id)}
+                      onOpenThread={onOpenThread}
+                      onShare={onShare}
+                    />
+                  </div>
+                </Fragment>
+              ))}
+            </section>
+          ))}
+        </div>
+      </div>
+      {boundary && indicators.divider === "above" && pillCount > 0 && (
+        <div className="pm-msglist__pill">
+          <button
+            type="button"
+            className="pm-msglist__pill-show"
+            title="Show where the new messages start"
+            onClick={() => {
+              const divider = dividerRef.current;
+              if (divider) scrollTo(Math.max(0, divider.offsetTop - PILL_GAP_PX));
+            }}
+          >
+            {newMessagesText(pillCount, boundary.more)}
+          </button>
+          <IconButton
+            icon="x"
+            size="sm"
+            label="Dismiss the new messages marker"
+            onClick={() => setArrivals((s) => ({ ...s, dismissedId: s.boundary?.id ?? null }))}
+          />
+        </div>
+      )}
+      {(pending > 0 || indicators.jump) && (
+        <div className="pm-msglist__below">
+          {pending > 0 && (
+            <button
+              type="button"
+              className="pm-msglist__pending"
+              onClick={() => {
+                const divider = dividerRef.current;
+                if (divider && indicators.divider === "below") {
+                  scrollTo(Math.max(0, divider.offsetTop - PILL_GAP_PX));
+                } else toEnd();
+              }}
+            >
+              {newMessagesText(pending)}
+            </button>
+          )}
+          {indicators.jump && (
+            <button type="button" className="pm-msglist__latest" onClick={toEnd}>
+              Jump to latest
+            </button>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+export { PollView, type PollViewProps } from "./PollView";
+export { PollDialog, type PollDialogProps, type PollDraftInput } from "./PollDialog";

@@ -1,0 +1,2 @@
+export { RelayNotes, RelayFormHost } from "./RelayNotes";
+export { runRelayAction } from "./actions";

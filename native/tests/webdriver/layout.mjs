@@ -130,7 +130,8 @@ export async function settle(app, ms = 10000) {
 // - the app frame, or a menu, dialog or toast put on the body, reaches past the window;
 // - a pane scrolls sideways (code and terminal blocks, `pre`, may: they are meant to);
 // - text is cut: a line of text reaches past a box that clips it (or past the window),
-//   unless that box ends it with an ellipsis or a line clamp, or scrolls to show it.
+//   unless that box ends it with an ellipsis or a line clamp, or scrolls to show it, or the
+//   text is replaced by a picture (transparent over a background image).
 const FAULTS = `
   const faults = [];
   const vw = document.documentElement.clientWidth;
@@ -181,6 +182,10 @@ const FAULTS = `
     if (!el || el.closest("script, style, noscript, textarea, select, option") || hidden(el)) {
       continue;
     }
+    // A picture that stands in for its text (a custom emoji): the text is meant to be out of
+    // sight, pushed aside and drawn transparent.
+    const own = getComputedStyle(el);
+    if (own.backgroundImage !== "none" && own.color === "rgba(0, 0, 0, 0)") continue;
     const rects = textRects(node);
     if (rects.length === 0) continue;
     const text = {

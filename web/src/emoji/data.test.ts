@@ -1,4 +1,11 @@
-import { buildEmojiList, buildLookup, loadEmoji, lookupEmoji, setEmojiList } from "./data";
+import {
+  buildEmojiList,
+  buildLookup,
+  drawableOnly,
+  loadEmoji,
+  lookupEmoji,
+  setEmojiList,
+} from "./data";
 import { FIXTURE_RECORDS, FIXTURE_SHORTCODES, fixtureList } from "./testing";
 
 afterEach(() => setEmojiList(null));
@@ -61,6 +68,17 @@ describe("building the emoji list", () => {
     const before = JSON.stringify(FIXTURE_RECORDS);
     buildEmojiList(FIXTURE_RECORDS, FIXTURE_SHORTCODES);
     expect(JSON.stringify(FIXTURE_RECORDS)).toBe(before);
+  });
+});
+
+describe("keeping what the fonts draw", () => {
+  it("drops sequences that fall apart into pieces, and keeps all when nothing measures", () => {
+    const entries = fixtureList();
+    const ballet = { ...entries[0]!, emoji: "🧑‍🩰", name: "ballet dancer" };
+    // A joined sequence the font lacks is drawn piece by piece: two pictures wide.
+    const width = (text: string) => (text === ballet.emoji ? 70 : 34);
+    expect(drawableOnly([...entries, ballet], width)).toEqual(entries);
+    expect(drawableOnly([...entries, ballet], () => 0)).toHaveLength(entries.length + 1);
   });
 });
 

@@ -102,15 +102,44 @@ let loaded: Loaded | null = null;
 let pending: Promise<EmojiEntry[]> | null = null;
 const loadListeners = new Set<() => void>();
 
+/**
+ * The entries this computer's fonts draw as one picture. A sequence newer than the emoji font
+ * falls apart into its pieces, drawn side by side: clearly wider than a plain emoji.
+ */
+export function drawableOnly(
+  entries: EmojiEntry[],
+  width: (text: string) => number,
+  reference = "\u{1F600}",
+): EmojiEntry[] {
+  const one = width(reference);
+  if (!(one > 0)) return entries;
+  return entries.filter((e) => width(e.emoji) <= one * 1.5);
+}
+
+/** Measures text in the page's emoji font, or null where there is no canvas. */
+function emojiWidth(): ((text: string) => number) | null {
+  if (typeof OffscreenCanvas === "undefined") return null;
+  try {
+    const context = new OffscreenCanvas(64, 64).getContext("2d");
+    if (!context) return null;
+    context.font = "32px sans-serif";
+    return (text) => context.measureText(text).width;
+  } catch {
+    return null;
+  }
+}
+
 async function importData(): Promise<EmojiEntry[]> {
   const [compact, github] = await Promise.all([
     import("emojibase-data/en/compact.json"),
     import("emojibase-data/en/shortcodes/github.json"),
   ]);
-  return buildEmojiList(
+  const list = buildEmojiList(
     compact.default as unknown as CompactRecord[],
     github.default as unknown as ShortcodeTable,
   );
+  const width = emojiWidth();
+  return width ? drawableOnly(list, width) : list;
 }
 
 /** Installs a list as the loaded one (the loader does; tests hand in a small fixture). */

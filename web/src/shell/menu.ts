@@ -35,7 +35,8 @@ export function useMenuFrame(
   useEffect(() => {
     if (!open) return;
     const el = menu.current;
-    const first = el?.querySelector<HTMLElement>('input, [role="menuitem"]');
+    // A disabled item can't take focus; the first that can does, so keys reach the menu.
+    const first = el?.querySelector<HTMLElement>('input, [role="menuitem"]:not([disabled])');
     first?.focus();
     const onDown = (event: PointerEvent) => {
       const t = event.target as Node;

@@ -54,6 +54,7 @@ const LONG_ADDRESS = `https://${"a".repeat(600)}.example.com`;
 
 let standin;
 let app;
+let showcase;
 
 before(async () => {
   standin = await startStandin();
@@ -63,6 +64,8 @@ before(async () => {
       members: [{ email: STANDIN_EMAIL, role: "member" }],
     })),
   });
+  // A room with every kind of message, for the message screens.
+  showcase = await standin.control("POST", "/_control/messages/showcase", {});
   // A web process that outlives the program briefly would otherwise still be writing its
   // shader cache while the session's folders are removed.
   app = await startProgram({ env: { MESA_SHADER_CACHE_DISABLE: "true" } });
@@ -653,6 +656,41 @@ async function workspaceScreens(pass) {
   await keys(Key.ESCAPE);
 }
 
+/** The showcase room: its end, a charts message, and the emoji picker over a row. */
+async function messageScreens(pass) {
+  const answer = await app.invoke("tray_open_main", {
+    target: { kind: "conversation", id: showcase.roomId },
+  });
+  assert.equal(answer.ok, true, answer.error);
+  await waitFor(
+    "#showcase showing",
+    async () => (await shownConversation()) === "Conversation showcase",
+  );
+  await waitFor("the showcase's rows", () =>
+    inPage(app, `return document.querySelectorAll("main article.pm-msg").length > 10;`),
+  );
+  await pass.screen("room-showcase");
+  await inPage(
+    app,
+    `document.getElementById("message-" + arguments[0]).scrollIntoView({ block: "start" });`,
+    showcase.ids.charts,
+  );
+  await pass.screen("room-charts");
+  await inPage(
+    app,
+    `const row = document.getElementById("message-" + arguments[0]);
+     row.scrollIntoView({ block: "center" });
+     row.focus();
+     row.querySelector("button[aria-label='Add reaction']").click();`,
+    showcase.ids.intro,
+  );
+  await waitFor("the picker's emoji", () =>
+    inPage(app, `return document.querySelectorAll("[role=listbox] [role=option]").length > 100;`),
+  );
+  await pass.screen("emoji-picker");
+  await keys(Key.ESCAPE);
+}
+
 /** Opens Settings with Ctrl+, and answers its navigation. */
 async function openSettings() {
   await ctrl(",");
@@ -785,6 +823,7 @@ for (const size of SIZES) {
       await signOutScreens(pass);
       await signIn();
       await workspaceScreens(pass);
+      await messageScreens(pass);
       await settingsScreens(pass);
       if (size.width === SIZES[0].width) await trayScreen(pass);
       await noComputersScreen(pass);

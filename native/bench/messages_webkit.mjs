@@ -1,0 +1,111 @@
+// The room figures of the messages area in the real program (WebKitGTK), through WebDriver:
+// the same steps and in-page timing as the Chromium bench (web/bench/probe/room-run.mjs and
+// room-probe.js), against the stand-in with a room of 3,000 messages.
+//
+//   node native/bench/messages_webkit.mjs BUILD_DIR   (scripts/bench.d/messages, under a display)
+//
+// PELLMORA_BENCH_ROUNDS sets the number of runs (3); each starts the program afresh and signs
+// in through its screens. The program's page is the one built into BUILD_DIR.
+
+import { readFileSync, existsSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = resolve(here, "../..");
+const build = resolve(process.argv[2] ?? "build");
+const rounds = Number(process.env.PELLMORA_BENCH_ROUNDS || 3);
+const binary = join(build, "native/pellmora");
+if (!existsSync(binary)) throw new Error(`No program at ${binary}; build ${build} first.`);
+process.env.PELLMORA_BINARY = binary;
+
+const { startProgram, withTimeout } = await import("../tests/webdriver/session.mjs");
+const { startStandin, signIn, waitFor, STANDIN_EMAIL, STANDIN_PASSWORD } =
+  await import("../tests/webdriver/standin.mjs");
+const { measureRoom, seedRooms, summarize, OTHER_ROOM } = await import(
+  join(repo, "web/bench/probe/room-run.mjs")
+);
+
+const PROBE = readFileSync(join(repo, "web/bench/probe/room-probe.js"), "utf8");
+const STEP_LIMIT_MS = 15 * 60 * 1000;
+
+/** Runs window.__pmBench[name](...args) in the page and answers its result. */
+function caller(app) {
+  return async (name, ...args) => {
+    const reply = await withTimeout(
+      app.driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         Promise.resolve()
+           .then(() => window.__pmBench[arguments[0]](...arguments[1]))
+           .then((value) => done({ value: value === undefined ? null : value }),
+                 (error) => done({ error: String((error && error.message) || error) }));`,
+        name,
+        args,
+      ),
+      STEP_LIMIT_MS,
+      `The step ${name}`,
+    );
+    if (reply.error) throw new Error(`${name}: ${reply.error}`);
+    return reply.value;
+  };
+}
+
+const script = (app, source, ...args) => app.driver.executeScript(source, ...args);
+
+const standin = await startStandin();
+const runs = [];
+let size = null;
+let version = null;
+try {
+  for (let run = 0; run < rounds; run++) {
+    const seeded = await seedRooms(standin, STANDIN_EMAIL, STANDIN_PASSWORD);
+    const app = await startProgram();
+    try {
+      await app.waitForPage();
+      await app.driver
+        .manage()
+        .window()
+        .setRect({ width: 1280, height: 800 })
+        .catch(() => {});
+      // The probe goes in before signing in, so it wraps the socket the client opens.
+      await script(app, PROBE);
+      await signIn(app, standin);
+      await waitFor(`Conversation ${OTHER_ROOM} showing its newest row`, () =>
+        script(
+          app,
+          `return !!document.querySelector('main[aria-label="Conversation ${OTHER_ROOM}"]') &&
+                  !!document.getElementById(arguments[0]);`,
+          `message-${seeded.otherLastId}`,
+        ),
+      );
+      // A page that was loaded again lost the probe: put it back and have the socket reopen.
+      const opened = await script(
+        app,
+        "return window.__pmBench ? window.__pmBench.socket.opened : -1;",
+      );
+      if (opened <= 0) {
+        await script(app, PROBE);
+        await standin.control("POST", "/_control/drop-sockets", {});
+        await waitFor("The socket opening again", () =>
+          script(app, "return window.__pmBench.socket.opened > 0;"),
+        );
+      }
+      await app.driver.manage().setTimeouts({ script: STEP_LIMIT_MS });
+      size ??= await script(app, "return `${innerWidth} × ${innerHeight}`;");
+      version ??= await script(app, "return navigator.userAgent;");
+      runs.push(
+        await measureRoom(caller(app), standin, seeded, (line) =>
+          console.log(`run ${run + 1}: ${line}`),
+        ),
+      );
+    } finally {
+      await app.stop();
+    }
+  }
+} finally {
+  await standin.stop();
+}
+
+console.log(
+  `The program (WebKitGTK: ${version}), ${rounds} runs, page ${size}\n${summarize(runs)}`,
+);

@@ -1,0 +1,242 @@
+// Messages in the real program, where WebKitGTK differs from Chromium: the list keeps the
+// first visible row still when older messages arrive (this engine has no scroll anchoring of
+// its own), a link in a message reaches the system's opener while the page stays, the emoji
+// data chunk and the custom-emoji style sheet work under the page's policy, and "Copy" on a
+// code block goes through the system clipboard.
+
+import assert from "node:assert/strict";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+
+import { Key } from "selenium-webdriver";
+
+import { inPage, settle } from "../layout.mjs";
+import { removeFolder, startProgram } from "../session.mjs";
+import { signIn, startStandin, waitFor } from "../standin.mjs";
+
+/**
+ * A browser of our own for GIO: https addresses open with a desktop file whose program
+ * appends the address to `log`.
+ */
+function installRecordingBrowser(root, log) {
+  mkdirSync(root, { recursive: true });
+  const program = join(root, "record-url");
+  writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(program, 0o755);
+  const apps = join(root, "data", "applications");
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(
+    join(apps, "pm-test-browser.desktop"),
+    [
+      "[Desktop Entry]",
+      "Type=Application",
+      "Name=Recording browser",
+      `Exec=${program} %u`,
+      "MimeType=x-scheme-handler/http;x-scheme-handler/https;",
+      "NoDisplay=true",
+      "",
+    ].join("\n"),
+  );
+  const config = join(root, "config");
+  mkdirSync(config, { recursive: true });
+  writeFileSync(
+    join(config, "mimeapps.list"),
+    [
+      "[Default Applications]",
+      "x-scheme-handler/http=pm-test-browser.desktop",
+      "x-scheme-handler/https=pm-test-browser.desktop",
+      "",
+    ].join("\n"),
+  );
+}
+
+async function openConversation(app, id, name) {
+  const answer = await app.invoke("tray_open_main", { target: { kind: "conversation", id } });
+  assert.equal(answer.ok, true, answer.error);
+  await waitFor(`#${name} opening`, () =>
+    app.driver.executeScript(
+      `const main = document.querySelector("main[aria-label='Conversation ${name}']");
+       return !!main && !!main.querySelector(".pm-msglist__row[data-message-id]");`,
+    ),
+  );
+}
+
+// The first row whose bottom is below the scroller's top: its id and its offset from that top.
+const FIRST_VISIBLE = `
+  const scroller = document.querySelector("main .pm-msglist__scroller");
+  const top = scroller.getBoundingClientRect().top;
+  for (const row of scroller.querySelectorAll(".pm-msglist__row[data-message-id]")) {
+    const box = row.getBoundingClientRect();
+    if (box.bottom > top + 1) return { id: row.dataset.messageId, offset: box.top - top };
+  }
+  return null;`;
+
+const rowOffset = (app, id) =>
+  inPage(
+    app,
+    `const scroller = document.querySelector("main .pm-msglist__scroller");
+     const row = scroller.querySelector('.pm-msglist__row[data-message-id="' + arguments[0] + '"]');
+     return row ? row.getBoundingClientRect().top - scroller.getBoundingClientRect().top : null;`,
+    id,
+  );
+
+test("messages: older pages keep their place, links reach the opener, emoji and copy work", async (t) => {
+  const root = mkdtempSync(join(tmpdir(), "pellmora-messages-"));
+  const program = join(root, "program");
+  const opened = join(root, "opened.log");
+  let app = null;
+  let standin = null;
+  t.after(async () => {
+    if (app) await app.kill();
+    if (standin) await standin.stop();
+    removeFolder(root);
+  });
+
+  standin = await startStandin();
+  await standin.reset();
+  const bulk = await standin.control("POST", "/_control/messages/bulk", {
+    roomName: "general",
+    count: 400,
+  });
+  const showcase = await standin.control("POST", "/_control/messages/showcase", {});
+  const state = await standin.control("GET", "/_control/state");
+  const roomNamed = (name) =>
+    state.conversations.find((c) => c.workspaceId === "w-atlas" && c.name === name);
+  const general = roomNamed("general");
+  const showcaseRoom = roomNamed("showcase");
+  assert.ok(general && showcaseRoom && bulk.count === 400 && showcase);
+
+  installRecordingBrowser(program, opened);
+  app = await startProgram({ root: program, env: { MESA_SHADER_CACHE_DISABLE: "true" } });
+  await signIn(app, standin);
+
+  // (a) An older page arrives above: the first visible row stays within 2 px.
+  await openConversation(app, general.id, "general");
+  await settle(app);
+  await inPage(app, `document.querySelector("main .pm-msglist__scroller").scrollTop = 300;`);
+  await settle(app);
+  const before = await inPage(app, FIRST_VISIBLE);
+  assert.ok(before, "a row is visible");
+  const rowsBefore = await inPage(
+    app,
+    `return document.querySelectorAll("main .pm-msglist__row[data-message-id]").length;`,
+  );
+  await inPage(app, `document.querySelector("main .pm-msglist__scroller").scrollTop = 40;`);
+  await waitFor("an older page", async () => {
+    const rows = await inPage(
+      app,
+      `return document.querySelectorAll("main .pm-msglist__row[data-message-id]").length;`,
+    );
+    const loading = await inPage(
+      app,
+      `return /Loading earlier messages/.test(document.body.innerText);`,
+    );
+    return rows > rowsBefore && !loading;
+  });
+  await settle(app);
+  const after = await rowOffset(app, before.id);
+  // Scrolling up 260 px moved it down by as much; the page above must not move it further.
+  const moved = Math.abs(after - (before.offset + (300 - 40)));
+  assert.ok(
+    moved <= 2,
+    `the first visible row moved ${moved.toFixed(1)} px (offset ${before.offset} then ${after})`,
+  );
+
+  // (b) A link in a message opens with the system's opener; the page stays where it is.
+  await standin.control("POST", "/_control/live/message", {
+    email: "tomas@example.com",
+    roomName: "general",
+    body: "The notes are at https://example.com/notes/launch for anyone catching up.",
+  });
+  await waitFor("the new message with its link", () =>
+    inPage(
+      app,
+      `return !!document.querySelector('main a[href="https://example.com/notes/launch"]');`,
+    ),
+  );
+  const page = await app.driver.getCurrentUrl();
+  await inPage(
+    app,
+    `document.querySelector('main a[href="https://example.com/notes/launch"]').click();`,
+  );
+  await waitFor(
+    "the opener receiving the address",
+    () =>
+      existsSync(opened) &&
+      readFileSync(opened, "utf8").includes("https://example.com/notes/launch"),
+  );
+  assert.equal(await app.driver.getCurrentUrl(), page, "the page did not navigate");
+
+  // (c) The emoji data loads in its own chunk under the policy: the picker fills.
+  await openConversation(app, showcaseRoom.id, "showcase");
+  await settle(app);
+  await inPage(
+    app,
+    `const row = [...document.querySelectorAll("main article.pm-msg")].at(-1);
+     row.focus();
+     row.querySelector("button[aria-label='Add reaction']").click();`,
+  );
+  await waitFor(
+    "the picker's emoji",
+    () =>
+      inPage(app, `return document.querySelectorAll("[role=listbox] [role=option]").length > 100;`),
+    20000,
+  );
+  await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+
+  // The custom emoji's style sheet applies, and its picture loads from the server.
+  const custom = await waitFor("a custom emoji with its picture", () =>
+    inPage(
+      app,
+      `const el = document.querySelector("main .pm-emoji-custom[data-emoji='shipit']");
+       if (!el) return null;
+       const image = getComputedStyle(el).backgroundImage;
+       return image.startsWith("url(") ? image : null;`,
+    ),
+  );
+  const loaded = await app.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const image = new Image();
+     image.onload = () => done(image.naturalWidth);
+     image.onerror = () => done(0);
+     image.src = arguments[0];`,
+    custom.replace(/^url\("?|"?\)$/g, ""),
+  );
+  assert.ok(loaded > 0, "the custom emoji's picture loads under the policy");
+
+  // (d) "Copy" on a code block writes the system clipboard through the program: the page's
+  // own ways are turned off first, then a real Ctrl+V into a field reads it back.
+  const code = await inPage(
+    app,
+    `navigator.clipboard.writeText = () => Promise.reject(new Error("not here"));
+     document.execCommand = () => false;
+     const block = document.querySelector("main .pm-codeblock");
+     block.scrollIntoView({ block: "center" });
+     block.querySelector(".pm-msgcode__copy").click();
+     return block.querySelector("code").textContent;`,
+  );
+  await waitFor("Copied", () =>
+    inPage(
+      app,
+      `return document.querySelector("main .pm-codeblock .pm-msgcode__copy").textContent.includes("Copied");`,
+    ),
+  );
+  const field = await app.driver.executeScript(
+    `const area = document.createElement("textarea");
+     area.style.cssText = "position:fixed;left:0;top:0;width:200px;height:40px;z-index:99999";
+     document.body.append(area);
+     return area;`,
+  );
+  await field.click();
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys("v").keyUp(Key.CONTROL).perform();
+  assert.equal(await app.driver.executeScript("return arguments[0].value;", field), code);
+});

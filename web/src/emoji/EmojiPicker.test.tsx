@@ -5,7 +5,8 @@ import { EMOJI_TONE_KEY, EMOJI_USAGE_KEY } from "../lib/storageKeys";
 import { resetCustomEmojiForTests, replaceCustomEmoji } from "./customStore";
 import { loadEmoji, setEmojiList } from "./data";
 import { EmojiPicker, ADD_EMOJI_TITLE } from "./EmojiPicker";
-import { installFixtureList } from "./testing";
+import { fixtureList, installFixtureList } from "./testing";
+import type { EmojiEntry } from "./types";
 
 const fakeApi = {
   customEmoji: async () => [],
@@ -211,6 +212,9 @@ describe("the emoji picker", () => {
       grid.scrollTop = 187;
       fireEvent.scroll(grid);
       expect(tab("Smileys & People")).toHaveAttribute("aria-selected", "true");
+      // A new list (a query) starts at the top.
+      await user.type(screen.getByRole("searchbox"), "f");
+      expect(grid.scrollTop).toBe(0);
     } finally {
       Object.defineProperty(HTMLElement.prototype, "offsetTop", tops);
     }
@@ -244,5 +248,107 @@ describe("before the emoji data has loaded", () => {
     });
     expect(screen.getByRole("listbox", { name: "Emoji" })).toBeInTheDocument();
     expect(screen.queryByRole("status")).toBeNull();
+  });
+});
+
+describe("a list far longer than the view", () => {
+  // 126 people (blocks of 36, 36, 36 and 18), 51 nature, 41 flags and the fixture's others.
+  const many = (group: EmojiEntry["group"], n: number): EmojiEntry[] =>
+    Array.from({ length: n }, (_, i) => ({
+      emoji: `${group}-${i}`,
+      name: `${group} ${i}`,
+      shortcodes: [],
+      keywords: [],
+      group,
+    }));
+
+  // Stands in for the browser's observer: the test says which held blocks came near the view.
+  let watching: { callback: IntersectionObserverCallback; targets: Set<Element> }[] = [];
+  class FakeObserver {
+    private entry: { callback: IntersectionObserverCallback; targets: Set<Element> };
+    constructor(callback: IntersectionObserverCallback) {
+      this.entry = { callback, targets: new Set() };
+      watching.push(this.entry);
+    }
+    observe(target: Element) {
+      this.entry.targets.add(target);
+    }
+    disconnect() {
+      watching = watching.filter((w) => w !== this.entry);
+    }
+  }
+  const comeNear = (target: Element) => {
+    const watcher = watching.find((w) => w.targets.has(target))!;
+    const entry = { target, isIntersecting: true } as unknown as IntersectionObserverEntry;
+    act(() => watcher.callback([entry], {} as IntersectionObserver));
+  };
+  const held = (grid: HTMLElement) => [...grid.querySelectorAll<HTMLElement>("[data-held]")];
+  const names = (grid: HTMLElement) =>
+    within(grid)
+      .getAllByRole("option")
+      .map((o) => o.getAttribute("aria-label"));
+
+  beforeEach(() => {
+    setEmojiList([
+      ...fixtureList(),
+      ...many("people", 120),
+      ...many("nature", 50),
+      ...many("flags", 40),
+    ]);
+    watching = [];
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+  });
+  afterEach(() => {
+    cleanup();
+    vi.unstubAllGlobals();
+  });
+
+  it("draws the blocks that fill the view and holds the others' place until they come near", () => {
+    const { grid } = open();
+    // Getting Work Done (one row) and three blocks of people: 12 rows and more.
+    expect(names(grid)).toHaveLength(6 + 3 * 36);
+    expect(names(grid)).toContain("people 101");
+    expect(names(grid)).not.toContain("people 102");
+    const [rest, ...others] = held(grid);
+    expect(rest).toHaveAttribute("data-held", "people:3");
+    // 18 cells: two rows of nine.
+    expect(rest!.style.getPropertyValue("--rows")).toBe("2");
+    expect(others.map((el) => el.dataset.held)).toContain("flags:1");
+    expect([...watching[0]!.targets]).toEqual(held(grid));
+
+    comeNear(rest!);
+    expect(names(grid)).toContain("people 119");
+    expect(held(grid).map((el) => el.dataset.held)).not.toContain("people:3");
+    // Drawn cells stay, and the rest are still watched.
+    expect(names(grid)).toContain("people 101");
+    expect(watching).toHaveLength(1);
+    expect([...watching[0]!.targets]).toEqual(held(grid));
+  });
+
+  it("draws the block the cursor moves into", async () => {
+    const { user, grid, cursorCell, onPick } = open();
+    await user.keyboard("{ArrowDown}{End}");
+    expect(cursorCell()).toHaveAccessibleName("flags 39");
+    expect(grid).toHaveAttribute("aria-activedescendant", cursorCell()!.id);
+    // The last row of Flags is its second block; the row above is in the first, also held.
+    await user.keyboard("{ArrowUp}");
+    expect(cursorCell()).toHaveAccessibleName("flags 30");
+    expect(grid.querySelectorAll(".pm-emoji-cell--cursor")).toHaveLength(1);
+    await user.keyboard("{Enter}");
+    expect(onPick).toHaveBeenCalledWith("flags-30");
+  });
+
+  it("draws the section a tab scrolls to", async () => {
+    const { user, grid } = open();
+    await user.click(screen.getByRole("tab", { name: "Flags" }));
+    expect(names(grid)).toEqual(expect.arrayContaining(["chequered flag", "flags 0", "flags 39"]));
+  });
+
+  it("draws every block where the page has no intersection observer", () => {
+    vi.unstubAllGlobals();
+    vi.stubGlobal("IntersectionObserver", undefined);
+    const { grid } = open();
+    expect(held(grid)).toEqual([]);
+    expect(names(grid)).toHaveLength(6 + 126 + 51 + 1 + 1 + 1 + 1 + 1 + 41);
   });
 });

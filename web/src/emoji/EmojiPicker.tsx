@@ -8,6 +8,7 @@ import {
   useState,
   type KeyboardEvent,
 } from "react";
+import { flushSync } from "react-dom";
 import type { CustomEmojiApi } from "../lib/api/customEmoji";
 import { Button, Icon, Spinner } from "../ui";
 import { AddEmojiDialog } from "./AddEmojiDialog";
@@ -19,9 +20,12 @@ import {
   FREQUENT_COUNT,
   PICKER_TABS,
   TAB_SCROLL_GAP,
+  blockOf,
   buildSections,
+  cellBlocks,
   gridMove,
   isTypedKey,
+  leadingBlocks,
   tabAtScroll,
   type TabKey,
 } from "./picker";
@@ -85,6 +89,23 @@ export function EmojiPicker({
   );
   const cells = useMemo(() => sections.flatMap((s) => s.entries), [sections]);
   const sizes = useMemo(() => sections.map((s) => s.entries.length), [sections]);
+  const blocks = useMemo(() => cellBlocks(sections), [sections]);
+
+  // The blocks drawn: those that fill the view when a list is shown, then any that come near
+  // the view, a tab jumps to, or the cursor moves into. A new list starts over.
+  const opening = useMemo(() => new Set(leadingBlocks(blocks)), [blocks]);
+  const [drawn, setDrawn] = useState({ of: blocks, keys: opening as ReadonlySet<string> });
+  const drawnKeys = drawn.of === blocks ? drawn.keys : opening;
+  const reveal = useCallback(
+    (keys: readonly string[]) =>
+      setDrawn((prev) => {
+        const base = prev.of === blocks ? prev.keys : opening;
+        if (keys.every((key) => base.has(key)))
+          return prev.of === blocks ? prev : { of: blocks, keys: base };
+        return { of: blocks, keys: new Set([...base, ...keys]) };
+      }),
+    [blocks, opening],
+  );
 
   const setCursor = useCallback(
     (index: number | null) => {
@@ -96,6 +117,8 @@ export function EmojiPicker({
         old?.setAttribute("aria-selected", "false");
       }
       cursorRef.current = index;
+      const block = index === null ? undefined : blockOf(blocks, index);
+      if (block && !drawnKeys.has(block.key)) flushSync(() => reveal([block.key]));
       const cell = index === null ? null : grid?.querySelector(`[data-index="${index}"]`);
       if (cell) {
         cell.classList.add(CURSOR);
@@ -107,7 +130,7 @@ export function EmojiPicker({
       }
       setCursorEntry(index === null ? null : (cells[index] ?? null));
     },
-    [cells],
+    [cells, blocks, drawnKeys, reveal],
   );
 
   const followScroll = useCallback(() => {
@@ -124,21 +147,32 @@ export function EmojiPicker({
     if (tab) setActiveTab(tab);
   }, []);
 
-  const scrollToTab = useCallback((tab: TabKey) => {
-    const grid = gridRef.current;
-    const section = grid?.querySelector<HTMLElement>(`[data-tab="${tab}"]`);
-    if (grid && section) grid.scrollTop = Math.max(0, section.offsetTop - TAB_SCROLL_GAP);
-    setActiveTab(tab);
-  }, []);
+  const scrollToTab = useCallback(
+    (tab: TabKey) => {
+      const grid = gridRef.current;
+      const section = grid?.querySelector<HTMLElement>(`[data-tab="${tab}"]`);
+      // Held-back blocks keep their exact height, so the section is already where it will be;
+      // its first rows are drawn before the next paint.
+      const at = sections.findIndex((s) => s.tab === tab);
+      if (at >= 0) reveal(leadingBlocks(blocks.slice(at)));
+      if (grid && section) grid.scrollTop = Math.max(0, section.offsetTop - TAB_SCROLL_GAP);
+      setActiveTab(tab);
+    },
+    [sections, blocks, reveal],
+  );
 
   // A new visible list starts with no cursor at the top; a tab chosen while searching scrolls
-  // once its section is back.
+  // once its section is back. A grid just mounted is at the top already: setting its scroll
+  // position would lay it out before its first paint.
+  const listedIn = useRef<HTMLDivElement | null>(null);
   useLayoutEffect(() => {
+    const grid = gridRef.current;
     cursorRef.current = null;
-    gridRef.current?.removeAttribute("aria-activedescendant");
+    grid?.removeAttribute("aria-activedescendant");
     setCursorEntry(null);
     setHovered(null);
-    if (gridRef.current) gridRef.current.scrollTop = 0;
+    if (grid && listedIn.current === grid) grid.scrollTop = 0;
+    listedIn.current = grid;
     const tab = pendingTab.current;
     pendingTab.current = null;
     if (tab) scrollToTab(tab);
@@ -285,6 +319,9 @@ export function EmojiPicker({
       {list ? (
         <EmojiGrid
           sections={sections}
+          blocks={blocks}
+          shown={drawnKeys}
+          onReveal={reveal}
           tone={tone}
           idPrefix={idPrefix}
           gridRef={gridRef}

@@ -80,6 +80,20 @@ describe("keeping what the fonts draw", () => {
     expect(drawableOnly([...entries, ballet], width)).toEqual(entries);
     expect(drawableOnly([...entries, ballet], () => 0)).toHaveLength(entries.length + 1);
   });
+
+  it("keeps single pictures whatever they measure: only a sequence can fall apart", () => {
+    const entries = fixtureList();
+    const keycap = { ...entries[0]!, emoji: "1\uFE0F\u20E3", name: "keycap: 1" };
+    const measured: string[] = [];
+    const width = (text: string) => {
+      measured.push(text);
+      // Some single pictures are drawn wide (a sleeping face's "zzz"): only the keycap is dropped.
+      return text === "✈️" || text === keycap.emoji ? 70 : 34;
+    };
+    expect(drawableOnly([...entries, keycap], width)).toEqual(entries);
+    // U+FE0F alone doesn't make a sequence; of the fixture only the keycap needed measuring.
+    expect(measured).toEqual(["\u{1F600}", keycap.emoji]);
+  });
 });
 
 describe("looking up an emoji", () => {

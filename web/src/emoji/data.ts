@@ -113,7 +113,15 @@ export function drawableOnly(
 ): EmojiEntry[] {
   const one = width(reference);
   if (!(one > 0)) return entries;
-  return entries.filter((e) => width(e.emoji) <= one * 1.5);
+  // Only a sequence can fall apart; measuring is slow, so single pictures are kept unmeasured.
+  return entries.filter((e) => !isSequence(e.emoji) || width(e.emoji) <= one * 1.5);
+}
+
+/** More than one code point besides U+FE0F. */
+function isSequence(emoji: string): boolean {
+  let points = 0;
+  for (const ch of emoji) if (ch !== "\uFE0F" && ++points > 1) return true;
+  return false;
 }
 
 /** Measures text in the page's emoji font, or null where there is no canvas. */

@@ -1,5 +1,14 @@
 import { customEntries } from "./codes";
-import { buildSections, gridMove, isTypedKey, tabAtScroll } from "./picker";
+import {
+  blockOf,
+  buildSections,
+  cellBlocks,
+  gridMove,
+  isTypedKey,
+  leadingBlocks,
+  tabAtScroll,
+  type PickerSection,
+} from "./picker";
 import { fixtureList } from "./testing";
 
 const list = fixtureList();
@@ -63,6 +72,49 @@ describe("picker sections", () => {
       empty: "No emoji match “frog”.",
     });
     expect(results!.entries.map((e) => e.emoji)).toEqual(["🐸", ":frogger:"]);
+  });
+});
+
+describe("cell blocks", () => {
+  // Blocks of 4 rows (36 cells): 6 cells, none, then 80 cells (36 + 36 + 8).
+  const section = (key: string, n: number): PickerSection => ({
+    key,
+    tab: "people",
+    title: key,
+    entries: Array.from({ length: n }, (_, i) => ({ ...list[0]!, emoji: `${key}${i}` })),
+  });
+  const blocks = cellBlocks([section("a", 6), section("b", 0), section("c", 80)]);
+
+  it("splits each section into blocks with their first cell over all sections and their rows", () => {
+    expect(blocks.map((s) => s.map((b) => [b.key, b.start, b.entries.length, b.rows]))).toEqual([
+      [["a:0", 0, 6, 1]],
+      [],
+      [
+        ["c:0", 6, 36, 4],
+        ["c:1", 42, 36, 4],
+        ["c:2", 78, 8, 1],
+      ],
+    ]);
+    expect(blocks[2]![1]!.entries[0]!.emoji).toBe("c36");
+  });
+
+  it.each([
+    [0, "a:0"],
+    [5, "a:0"],
+    [6, "c:0"],
+    [41, "c:0"],
+    [42, "c:1"],
+    [85, "c:2"],
+    [86, undefined],
+  ])("finds cell %i in block %s", (index, key) => {
+    expect(blockOf(blocks, index)?.key).toBe(key);
+  });
+
+  it("takes the leading blocks until they fill the rows asked for", () => {
+    expect(leadingBlocks(blocks)).toEqual(["a:0", "c:0", "c:1", "c:2"]);
+    expect(leadingBlocks(blocks, 5)).toEqual(["a:0", "c:0"]);
+    expect(leadingBlocks(blocks.slice(2), 5)).toEqual(["c:0", "c:1"]);
+    expect(leadingBlocks([])).toEqual([]);
   });
 });
 

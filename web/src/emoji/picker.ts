@@ -122,6 +122,64 @@ export function buildSections({
   return sections;
 }
 
+/**
+ * The cells of a section come in blocks of a few rows, so the grid can draw only the blocks near
+ * the view and hold the place of the others with their exact height (rows have a fixed height).
+ */
+export const BLOCK_ROWS = 4;
+/** Rows drawn when a list is first shown: more than the grid shows at once. */
+export const OPENING_ROWS = 12;
+
+export interface CellBlock {
+  key: string;
+  /** Index of its first cell over all sections. */
+  start: number;
+  entries: readonly EmojiEntry[];
+  rows: number;
+}
+
+/** The blocks of each section, in section order. */
+export function cellBlocks(sections: readonly PickerSection[]): CellBlock[][] {
+  const size = BLOCK_ROWS * COLUMNS;
+  let start = 0;
+  return sections.map((section) => {
+    const blocks: CellBlock[] = [];
+    for (let at = 0; at < section.entries.length; at += size) {
+      const entries = section.entries.slice(at, at + size);
+      blocks.push({
+        key: `${section.key}:${at / size}`,
+        start: start + at,
+        entries,
+        rows: Math.ceil(entries.length / COLUMNS),
+      });
+    }
+    start += section.entries.length;
+    return blocks;
+  });
+}
+
+/** The block holding a cell. */
+export function blockOf(blocks: readonly CellBlock[][], index: number): CellBlock | undefined {
+  for (const section of blocks) {
+    for (const block of section) {
+      if (index >= block.start && index < block.start + block.entries.length) return block;
+    }
+  }
+  return undefined;
+}
+
+/** The keys of the blocks from the start of the list (or of one section) that fill `rows`. */
+export function leadingBlocks(blocks: readonly CellBlock[][], rows = OPENING_ROWS): string[] {
+  const keys: string[] = [];
+  let filled = 0;
+  for (const block of blocks.flat()) {
+    if (filled >= rows) break;
+    keys.push(block.key);
+    filled += block.rows;
+  }
+  return keys;
+}
+
 export type GridMove = { cursor: number } | { focusSearch: true };
 
 interface CellPlace {

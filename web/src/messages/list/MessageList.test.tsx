@@ -14,6 +14,27 @@ import { FakePage, conversation, fakeSockets, member } from "../../lib/live/test
 import { MarkdownSurface } from "../../lib/markdown";
 import { ToastProvider } from "../../ui";
 import { MessageList, type MessageListProps } from "./MessageList";
+import { FIRST_ROWS, MORE_ROWS } from "./scroll";
+
+// Every render of a row draws its reaction bar: the stand-in counts the rows drawn, and the
+// renderer is watched for bodies rendered again.
+const seen = vi.hoisted(() => ({ rows: [] as string[], bodies: [] as string[] }));
+vi.mock("../reactions", () => ({
+  ReactionBar: ({ message }: { message: { id: string } }) => {
+    seen.rows.push(message.id);
+    return null;
+  },
+}));
+vi.mock("../../lib/markdown", async (original) => {
+  const real = await original<typeof import("../../lib/markdown")>();
+  return {
+    ...real,
+    renderBody: (body: string, options?: Parameters<typeof real.renderBody>[1]) => {
+      seen.bodies.push(body);
+      return real.renderBody(body, options);
+    },
+  };
+});
 
 const SERVER = "https://team.example.com";
 const ROOM = "r1";
@@ -58,14 +79,20 @@ function topOf(el: Element): number {
 const isScroller = (el: Element) => el.classList.contains("pm-msglist__scroller");
 const contentHeight = (el: Element) => boxesOf(el).reduce((sum, box) => sum + heightOf(box), 0);
 
+// A chunk of rows spans the boxes inside it.
+const isChunk = (el: Element) => el.classList.contains("pm-msglist__chunk");
+const boxesIn = (chunk: Element) => [...chunk.querySelectorAll(BOXES)];
+
 function installLayout() {
   const scrollHeight = (el: Element) => (isScroller(el) ? Math.max(VIEW, contentHeight(el)) : 0);
   vi.spyOn(HTMLElement.prototype, "offsetTop", "get").mockImplementation(function (this: Element) {
+    if (isChunk(this)) return boxesIn(this).length ? topOf(boxesIn(this)[0]!) : 0;
     return this.matches(BOXES) ? topOf(this) : 0;
   });
   vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (
     this: Element,
   ) {
+    if (isChunk(this)) return boxesIn(this).reduce((sum, box) => sum + heightOf(box), 0);
     return heightOf(this);
   });
   vi.spyOn(Element.prototype, "clientHeight", "get").mockImplementation(function (this: Element) {
@@ -90,10 +117,10 @@ function installLayout() {
 
 const resizers = new Set<() => void>();
 class FakeResizeObserver {
-  constructor(private callback: () => void) {
+  constructor(private callback: (entries: ResizeObserverEntry[]) => void) {
     resizers.add(this.fire);
   }
-  fire = () => this.callback();
+  fire = () => this.callback([]);
   observe() {}
   unobserve() {}
   disconnect() {
@@ -229,6 +256,8 @@ beforeEach(() => {
   vi.stubGlobal("IntersectionObserver", FakeIntersectionObserver);
   heights.clear();
   rowHeight = 50;
+  seen.rows.length = 0;
+  seen.bodies.length = 0;
 });
 
 afterEach(() => {
@@ -469,5 +498,102 @@ describe("the message list", () => {
     setMessages(roomMessages().map((m) => (m.id === "a" ? { ...m, body: "Edited" } : m)));
     expect(rowEl("a")).toBe(row);
     expect(row).toHaveTextContent("Edited");
+  });
+
+  it("draws only the new row when a message arrives and the counts change; other changes reach every row", async () => {
+    await open();
+    setMessages(many("a", 4));
+    seen.rows.length = 0;
+    act(() => {
+      live.store.setMessages(ROOM, [...roomMessages(), msg("n1")]);
+      // Read at once: new counts, a new `lastReadAt`, a new record.
+      live.store.upsertConversation({ id: ROOM, unread: 0, lastReadAt: "2025-03-04T18:00:00Z" });
+      live.store.upsertConversation({ id: ROOM, pinCount: 2 });
+    });
+    expect(new Set(seen.rows)).toEqual(new Set(["n1"]));
+
+    // What rows do read from the conversation still reaches them.
+    seen.rows.length = 0;
+    act(() => live.store.upsertConversation({ id: ROOM, canPost: false }));
+    expect(new Set(seen.rows)).toEqual(new Set(["a0", "a1", "a2", "a3", "n1"]));
+  });
+
+  it("opens a long list with its newest rows and mounts older ones as the view nears the top, still", async () => {
+    await open();
+    const all = many("m", FIRST_ROWS + MORE_ROWS + 20);
+    fetch.routes[
+      `GET /api/rooms/${ROOM}/messages?before=${encodeURIComponent(all[0]!.createdAt)}`
+    ] = { json: [] };
+    setMessages(all);
+    const rows = () => document.querySelectorAll(".pm-msglist__row");
+    expect(rows()).toHaveLength(FIRST_ROWS);
+    expect(rowEl(`m${MORE_ROWS + 20}`)).toBeInTheDocument();
+    expect(scroller().scrollTop).toBe(contentHeight(scroller()) - VIEW);
+
+    const kept = rowEl(`m${MORE_ROWS + 21}`);
+    const place = topOf(kept) - 40;
+    scrollTo(40);
+    expect(rows()).toHaveLength(FIRST_ROWS + MORE_ROWS);
+    expect(rowEl(`m${MORE_ROWS + 21}`)).toBe(kept);
+    expect(topOf(kept) - scroller().scrollTop).toBe(place);
+    expect(olderRequests()).toHaveLength(0);
+
+    scrollTo(40);
+    expect(rows()).toHaveLength(all.length);
+    expect(olderRequests()).toHaveLength(0);
+    // Everything loaded is in: only now does the top ask the server.
+    scrollTo(0);
+    await act(async () => {});
+    expect(olderRequests()).toHaveLength(1);
+  });
+
+  it("mounts down to a loaded message it jumps to, without asking the server", async () => {
+    await open();
+    setMessages(many("m", FIRST_ROWS * 2));
+    expect(document.querySelector('[data-message-id="m20"]')).toBeNull();
+    rerender({ flashId: "m20", flashSeq: 1 });
+    const row = rowEl("m20");
+    expect(scroller().scrollTop).toBe(topOf(row) - (VIEW - 50) / 2);
+    expect(row.querySelector(".pm-msg--flash")).not.toBeNull();
+    expect(olderRequests()).toHaveLength(0);
+  });
+
+  it("mounts down to a divider placed far up, so its pill shows", async () => {
+    const since = new Date(clock + 30 * 60_000 + 30_000).toISOString();
+    await open({}, { unread: FIRST_ROWS + 50, lastReadAt: since });
+    live.setActiveConversation(ROOM);
+    setMessages(many("m", FIRST_ROWS + 80));
+    expect(dividerId()).toBe("new-m30");
+    expect(rowEl("m20")).toBeInTheDocument();
+    expect(document.querySelector('[data-message-id="m19"]')).toBeNull();
+    expect(
+      screen.getByRole("button", { name: `${FIRST_ROWS + 50} new messages` }),
+    ).toBeInTheDocument();
+  });
+
+  it("renders no body again when a conversation opens a second time", async () => {
+    await open();
+    setMessages([msg("a", nelka.id, { body: "Kept **once**" }), msg("b")]);
+    expect(seen.bodies.filter((b) => b === "Kept **once**")).toHaveLength(1);
+    rerender({ scrollKey: "again" });
+    expect(rowEl("a")).toHaveTextContent("Kept once");
+    expect(seen.bodies.filter((b) => b === "Kept **once**")).toHaveLength(1);
+  });
+
+  it("stays at the end when its own move's scroll event comes after rows were drawn taller", async () => {
+    await open();
+    setMessages(many("s", 20));
+    const end = () => contentHeight(scroller()) - VIEW;
+    expect(scroller().scrollTop).toBe(end());
+    // The last row is laid out for the first time before the event of the list's own move.
+    heights.set("s19", 400);
+    fireEvent.scroll(scroller());
+    resizeAll();
+    expect(scroller().scrollTop).toBe(end());
+    // The user's own scrolling still leaves the end.
+    scrollTo(end() - 200);
+    arrive(msg("n1"));
+    expect(scroller().scrollTop).toBe(end() - 200 - 50 - 20);
+    expect(dividerId()).toBe("new-n1");
   });
 });

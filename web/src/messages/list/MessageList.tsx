@@ -14,6 +14,7 @@ import {
   type MouseEvent,
   type ReactNode,
 } from "react";
+import { flushSync } from "react-dom";
 import { APPEARANCE_EVENT, readAppearance } from "../../lib/appearance";
 import { errorText } from "../../lib/api/errors";
 import {
@@ -21,6 +22,7 @@ import {
   takeUnreadSnapshot,
   useLive,
   useLiveWorkspace,
+  type Conversation,
   type UnreadSnapshot,
 } from "../../lib/live";
 import { ticketsFor } from "../../lib/live/lookups";
@@ -38,14 +40,18 @@ import {
   placeDivider,
   type ArrivalState,
 } from "./divider";
+import { Chunker } from "./chunks";
 import { buildSections } from "./grouping";
 import {
   BOUNDARY_SEEN_MS,
   BOUNDARY_TICK_MS,
   BOUNDARY_TOP_PX,
+  FIRST_ROWS,
   FLASH_MS,
   JUMP_PAGES,
   JUMP_PX,
+  MORE_ROWS,
+  OLDER_PX,
   PILL_GAP_PX,
   STICK_PX,
   centredTop,
@@ -53,6 +59,7 @@ import {
   firstVisibleIndex,
   keepDistanceFromEnd,
   keepRowStill,
+  mountWith,
   placement,
   shouldLoadOlder,
   type Placement,
@@ -126,6 +133,30 @@ interface Indicators {
 
 const EMPTY_IDS: ReadonlySet<string> = new Set();
 
+/** A row's height before it was ever laid out, for the size of a chunk not drawn yet. */
+const ROW_ESTIMATE_PX = 80;
+
+const indexOf = (list: readonly MessageRecord[], id: string | null | undefined) =>
+  id ? list.findIndex((m) => m.id === id) : -1;
+/** The message whose row is the first mounted; null when every row is. */
+const mountedFrom = (list: readonly MessageRecord[], start: number) =>
+  start > 0 ? (list[start]?.id ?? null) : null;
+
+/** Fields that change as messages are counted and read, and pins made; no row reads them. */
+const COUNTS = new Set(["unread", "mentions", "lastReadAt", "pinCount"]);
+
+/**
+ * The same conversation for the rows while only its counts change: a new record with every
+ * message read at once would otherwise draw every row of the list again.
+ */
+function sameForRows(a: Conversation | undefined, b: Conversation | undefined): boolean {
+  if (a === b) return true;
+  if (!a || !b) return false;
+  const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
+  for (const key of keys) if (!COUNTS.has(key) && !Object.is(a[key], b[key])) return false;
+  return true;
+}
+
 function ListBody({
   conversationId,
   messages,
@@ -148,6 +179,7 @@ function ListBody({
   const complete = useLive((s) => s.complete.get(conversationId) === true);
   const conversation = useLive(
     (s) => s.conversations.get(conversationId) ?? s.archived.get(conversationId),
+    sameForRows,
   );
   const runs = useLive((s) => (inRoom ? s.runs : null));
   const grouping = useSyncExternalStore(subscribeAppearance, groupingOn);
@@ -157,6 +189,10 @@ function ListBody({
   const [loadingOlder, setLoadingOlder] = useState(false);
   const [flashing, setFlashing] = useState<string | null>(null);
   const [indicators, setIndicators] = useState<Indicators>({ jump: false, divider: null });
+  // A long list mounts its newest rows first and older ones as the view comes near them; a row
+  // once mounted stays, with its state. The oldest mounted message; null: all, undefined: none
+  // yet.
+  const [mountFrom, setMountFrom] = useState<string | null | undefined>(undefined);
 
   const scrollerRef = useRef<HTMLDivElement>(null);
   const dividerRef = useRef<HTMLDivElement>(null);
@@ -165,12 +201,16 @@ function ListBody({
   arrivalsRef.current = arrivals;
   const messagesRef = useRef(messages);
   messagesRef.current = messages;
+  const startRef = useRef(0);
   const completeRef = useRef(complete);
   completeRef.current = complete;
 
   // Per mount: sticking, what the view last looked like, loading and jumping.
   const stick = useRef(true);
   const anchor = useRef<{ el: HTMLElement; top: number } | null>(null);
+  /** Where the list itself last put the view. */
+  const ownTop = useRef<number | null>(null);
+  const holdAnchor = useRef(false);
   const lastHeight = useRef(0);
   const lastFirstId = useRef<string | null | undefined>(undefined);
   const placed = useRef(false);
@@ -185,27 +225,67 @@ function ListBody({
   });
 
   const shownDivider = dividerShown(arrivals);
+
+  let from = mountFrom;
+  if (messages && from === undefined) {
+    // A thread opening at its own boundary mounts down to it.
+    const first = Math.max(0, messages.length - FIRST_ROWS);
+    from = mountedFrom(messages, mountWith(first, indexOf(messages, boundaryId)));
+    setMountFrom(from);
+  }
+  let start = 0;
+  if (messages && from) {
+    const at = indexOf(messages, from);
+    start = at >= 0 ? at : Math.min(startRef.current, messages.length);
+  }
+  if (messages && start > 0) {
+    // The divider's row mounts, so that its pill can tell where it is.
+    const withDivider = mountWith(start, indexOf(messages, shownDivider));
+    if (withDivider < start) {
+      start = withDivider;
+      setMountFrom(mountedFrom(messages, start));
+    }
+  }
+  startRef.current = start;
+  const shown = useMemo(
+    () => (messages && start > 0 ? messages.slice(start) : messages),
+    [messages, start],
+  );
+  const shownRef = useRef(shown);
+  shownRef.current = shown;
+
   const runsOn = useCallback((id: string) => (runs ? ticketsFor(runs, id) : []), [runs]);
+  const [chunker] = useState(() => new Chunker());
   const sections = useMemo(
     () =>
-      messages
-        ? buildSections(messages, { enabled: grouping, inRoom, runsOn, dividerId: shownDivider })
+      shown
+        ? chunker.split(
+            buildSections(shown, { enabled: grouping, inRoom, runsOn, dividerId: shownDivider }),
+          )
         : [],
-    [messages, grouping, inRoom, runsOn, shownDivider],
+    [chunker, shown, grouping, inRoom, runsOn, shownDivider],
   );
 
-  /** A stable ref for every row: the map of id to element, watched for size changes. */
-  const resizeObserver = useRef<ResizeObserver | null>(null);
+  /** A stable ref for every row: the map of id to element. */
   const rowRef = useCallback((el: HTMLElement | null) => {
     if (!el) return;
     const id = el.dataset.messageId ?? "";
     rowEls.current.set(id, el);
-    resizeObserver.current?.observe(el);
     return () => {
       if (rowEls.current.get(id) === el) rowEls.current.delete(id);
-      resizeObserver.current?.unobserve(el);
     };
   }, []);
+  const contentRef = useRef<HTMLDivElement>(null);
+
+  /** Mounts the next rows above; at once when the user scrolled, so the top never shows. */
+  const mountOlder = (now: boolean) => {
+    const list = messagesRef.current;
+    const begin = startRef.current;
+    if (!list || begin === 0) return;
+    const next = mountedFrom(list, Math.max(0, begin - MORE_ROWS));
+    if (now) flushSync(() => setMountFrom(next));
+    else setMountFrom(next);
+  };
 
   const loadOlder = useCallback(() => {
     if (loading.current) return;
@@ -230,19 +310,42 @@ function ListBody({
       });
   }, [live, conversationId, toast]);
 
-  const recordAnchor = (el: HTMLElement) => {
-    const list = messagesRef.current ?? [];
-    const bottomOf = (i: number) => {
-      const row = rowEls.current.get(list[i]!.id);
-      return row ? row.offsetTop + row.offsetHeight : -Infinity;
-    };
-    const index = firstVisibleIndex(list.length, bottomOf, el.scrollTop);
-    const row = index >= 0 ? rowEls.current.get(list[index]!.id) : undefined;
-    anchor.current = row ? { el: row, top: row.offsetTop } : null;
+  /** An element's top within the list's content, whichever box its offsets count from. */
+  const topIn = (el: HTMLElement) => {
+    const content = contentRef.current;
+    let top = 0;
+    for (let at: Element | null = el; at && at !== content; at = (at as HTMLElement).offsetParent)
+      top += (at as HTMLElement).offsetTop;
+    return top;
   };
 
-  /** Jump button, divider placement, the end for the live store, and older pages. */
-  const review = (el: HTMLElement) => {
+  /**
+   * The first row in view, found among the chunks first: a row inside a chunk out of view has
+   * no layout of its own, and asking for its place would lay the chunk out.
+   */
+  const recordAnchor = (el: HTMLElement) => {
+    const firstBelow = (items: HTMLElement[]) => {
+      const bottomOf = (i: number) => topIn(items[i]!) + items[i]!.offsetHeight;
+      const index = firstVisibleIndex(items.length, bottomOf, el.scrollTop);
+      return index >= 0 ? items[index] : undefined;
+    };
+    // Children only: a search of the whole content would visit every element of every row.
+    const chunks: HTMLElement[] = [];
+    for (const section of contentRef.current?.children ?? []) {
+      for (const child of section.children) {
+        if (child.classList.contains("pm-msglist__chunk")) chunks.push(child as HTMLElement);
+      }
+    }
+    const chunk = firstBelow(chunks);
+    const rows = [...(chunk?.children ?? [])].filter((child) =>
+      child.classList.contains("pm-msglist__row"),
+    );
+    const row = firstBelow(rows as HTMLElement[]);
+    anchor.current = row ? { el: row, top: topIn(row) } : null;
+  };
+
+  /** Jump button, divider placement, the end for the live store, and older rows or pages. */
+  const review = (el: HTMLElement, scrolled = false) => {
     const distance = distanceFromEnd(el);
     const end = distance <= STICK_PX;
     if (inRoom && atEnd.current !== end) {
@@ -255,9 +358,14 @@ function ListBody({
     const divider = dividerRef.current;
     const next: Indicators = {
       jump: distance > JUMP_PX,
-      divider: divider ? placement(divider.offsetTop, divider.offsetHeight, el) : null,
+      divider: divider ? placement(topIn(divider), divider.offsetHeight, el) : null,
     };
     setIndicators((now) => (now.jump === next.jump && now.divider === next.divider ? now : next));
+    if (startRef.current > 0) {
+      // Rows already loaded come before another page.
+      if (el.scrollTop < OLDER_PX) mountOlder(scrolled);
+      return;
+    }
     const check = {
       inRoom,
       scrollTop: el.scrollTop,
@@ -274,9 +382,16 @@ function ListBody({
     const row = rowEls.current.get(target.id);
     if (row) {
       jump.current = null;
-      el.scrollTop = centredTop(row.offsetTop, row.offsetHeight, el.clientHeight);
+      el.scrollTop = centredTop(topIn(row), row.offsetHeight, el.clientHeight);
       setFlashing(target.id);
       return true;
+    }
+    const list = messagesRef.current ?? [];
+    const at = startRef.current > 0 ? indexOf(list, target.id) : -1;
+    if (at >= 0) {
+      // Loaded but not mounted yet: mount down to it; the next render centres it.
+      setMountFrom(mountedFrom(list, mountWith(startRef.current, at)));
+      return false;
     }
     if (!inRoom || completeRef.current || target.tries >= JUMP_PAGES) {
       jump.current = null;
@@ -290,7 +405,7 @@ function ListBody({
   /** After each render and resize: put the view where it belongs, then look around. */
   const adjust = () => {
     const el = scrollerRef.current;
-    const list = messagesRef.current;
+    const list = shownRef.current;
     if (!el || !list) return;
     const first = list[0]?.id ?? null;
     const previousFirst = lastFirstId.current;
@@ -304,7 +419,7 @@ function ListBody({
     const waitForDivider = !!boundaryId && !divider && list.some((m) => m.id === boundaryId);
     if (!placed.current && !waitForDivider) {
       placed.current = true;
-      if (!done && boundaryId && divider) el.scrollTop = divider.offsetTop - BOUNDARY_TOP_PX;
+      if (!done && boundaryId && divider) el.scrollTop = topIn(divider) - BOUNDARY_TOP_PX;
       else if (!done) el.scrollTop = el.scrollHeight;
       done = true;
     }
@@ -314,14 +429,22 @@ function ListBody({
       } else if (stick.current) {
         el.scrollTop = el.scrollHeight;
       } else if (anchor.current?.el.isConnected) {
-        el.scrollTop = keepRowStill(el.scrollTop, anchor.current.top, anchor.current.el.offsetTop);
+        el.scrollTop = keepRowStill(el.scrollTop, anchor.current.top, topIn(anchor.current.el));
       }
     }
     lastHeight.current = el.scrollHeight;
     lastFirstId.current = first;
     stick.current = distanceFromEnd(el) <= STICK_PX;
-    recordAnchor(el);
+    // After rows went in above, the row that was in view stays the one to hold still until the
+    // user scrolls: the new rows are drawn later, at their real size rather than the estimate,
+    // and a row taken from the view before then could be one of theirs.
+    if (prepended) holdAnchor.current = true;
+    else if (done || stick.current) holdAnchor.current = false;
+    const held = holdAnchor.current && anchor.current?.el.isConnected ? anchor.current.el : null;
+    if (held) anchor.current = { el: held, top: topIn(held) };
+    else recordAnchor(el);
     review(el);
+    ownTop.current = el.scrollTop;
   };
   const adjustRef = useRef(adjust);
   adjustRef.current = adjust;
@@ -387,18 +510,17 @@ function ListBody({
   // After every render: the view's place, then the look-around. No dependencies on purpose.
   useLayoutEffect(() => adjustRef.current());
 
-  // The list and its rows resize: keep pinned or anchored.
+  // The view or its content resizes (a row grows above the view, a picture loads, a row comes
+  // into view and is laid out for the first time): keep pinned or anchored. Any row's change
+  // of height is one of the content's, so the content alone is watched.
+  const hasList = messages !== undefined;
   useLayoutEffect(() => {
-    if (typeof ResizeObserver === "undefined") return;
+    if (!hasList || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => adjustRef.current());
-    resizeObserver.current = observer;
     if (scrollerRef.current) observer.observe(scrollerRef.current);
-    for (const el of rowEls.current.values()) observer.observe(el);
-    return () => {
-      observer.disconnect();
-      resizeObserver.current = null;
-    };
-  }, []);
+    if (contentRef.current) observer.observe(contentRef.current);
+    return () => observer.disconnect();
+  }, [hasList]);
 
   // The live store hears that the user left the end of this conversation when the list goes.
   useEffect(
@@ -419,7 +541,7 @@ function ListBody({
       const divider = dividerRef.current;
       if (!el || !divider || !page.focused() || !page.visible()) return;
       if (arrivalsRef.current.pending.size > 0) return;
-      if (placement(divider.offsetTop, divider.offsetHeight, el) !== "on") return;
+      if (placement(topIn(divider), divider.offsetHeight, el) !== "on") return;
       elapsed += BOUNDARY_TICK_MS;
       if (elapsed < BOUNDARY_SEEN_MS) return;
       setArrivals((s) => (s.boundary?.id === shownDivider ? { ...s, seenLongEnough: true } : s));
@@ -446,11 +568,18 @@ function ListBody({
   const onScroll = () => {
     const el = scrollerRef.current;
     if (!el) return;
-    stick.current = distanceFromEnd(el) <= STICK_PX;
     // Only the user leaving the top lets a stalled page try again.
     if (stalled.current && el.scrollTop >= STICK_PX) stalled.current = false;
+    // The list's own move was settled when it was made. Its event comes later, maybe after
+    // content above or below was drawn for the first time and changed size: judged then, the
+    // list would come unstuck from the end or take its anchor from the moved rows.
+    const own = ownTop.current;
+    ownTop.current = null;
+    if (el.scrollTop === own) return;
+    holdAnchor.current = false;
+    stick.current = distanceFromEnd(el) <= STICK_PX;
     recordAnchor(el);
-    review(el);
+    review(el, true);
   };
 
   const scrollTo = (top: number) => {
@@ -492,7 +621,7 @@ function ListBody({
         onClick={takeOver(surface.onClick)}
         onAuxClick={takeOver(surface.onAuxClick)}
       >
-        <div className="pm-msglist__content">
+        <div ref={contentRef} className="pm-msglist__content">
           {loadingOlder && (
             <p className="pm-msglist__older" role="status">
               Loading earlier messages…
@@ -507,34 +636,42 @@ function ListBody({
                   {section.label}
                 </span>
               </div>
-              {section.rows.map(({ message, grouped }) => (
-                <Fragment key={message.id}>
-                  {message.id === shownDivider && (
-                    <div
-                      ref={dividerRef}
-                      id={`new-${message.id}`}
-                      className="pm-msglist__new"
-                      role="separator"
-                      aria-label={dividerLabel}
-                    >
-                      <span className="pm-msglist__new-label">New</span>
-                    </div>
-                  )}
-                  <div ref={rowRef} className="pm-msglist__row" data-message-id={message.id}>
-                    <MessageItem
-                      message={message}
-                      conversation={conversation}
-                      inRoom={inRoom}
-                      grouped={grouped}
-                      flash={flashing === message.id}
-                      threadOpen={openThreadId === message.id}
-                      unread={unreadIds.has(message.id)}
-                      arrived={arrivals.arrived.has(message.id)}
-                      onOpenThread={onOpenThread}
-                      onShare={onShare}
-                    />
-                  </div>
-                </Fragment>
+              {section.chunks.map((chunk) => (
+                <div
+                  key={chunk.key}
+                  className="pm-msglist__chunk"
+                  style={{ containIntrinsicSize: `auto ${chunk.rows.length * ROW_ESTIMATE_PX}px` }}
+                >
+                  {chunk.rows.map(({ message, grouped }) => (
+                    <Fragment key={message.id}>
+                      {message.id === shownDivider && (
+                        <div
+                          ref={dividerRef}
+                          id={`new-${message.id}`}
+                          className="pm-msglist__new"
+                          role="separator"
+                          aria-label={dividerLabel}
+                        >
+                          <span className="pm-msglist__new-label">New</span>
+                        </div>
+                      )}
+                      <div ref={rowRef} className="pm-msglist__row" data-message-id={message.id}>
+                        <MessageItem
+                          message={message}
+                          conversation={conversation}
+                          inRoom={inRoom}
+                          grouped={grouped}
+                          flash={flashing === message.id}
+                          threadOpen={openThreadId === message.id}
+                          unread={unreadIds.has(message.id)}
+                          arrived={arrivals.arrived.has(message.id)}
+                          onOpenThread={onOpenThread}
+                          onShare={onShare}
+                        />
+                      </div>
+                    </Fragment>
+                  ))}
+                </div>
               ))}
             </section>
           ))}
@@ -548,7 +685,7 @@ function ListBody({
             title="Show where the new messages start"
             onClick={() => {
               const divider = dividerRef.current;
-              if (divider) scrollTo(Math.max(0, divider.offsetTop - PILL_GAP_PX));
+              if (divider) scrollTo(Math.max(0, topIn(divider) - PILL_GAP_PX));
             }}
           >
             {newMessagesText(pillCount, boundary.more)}
@@ -570,7 +707,7 @@ function ListBody({
               onClick={() => {
                 const divider = dividerRef.current;
                 if (divider && indicators.divider === "below") {
-                  scrollTo(Math.max(0, divider.offsetTop - PILL_GAP_PX));
+                  scrollTo(Math.max(0, topIn(divider) - PILL_GAP_PX));
                 } else toEnd();
               }}
             >

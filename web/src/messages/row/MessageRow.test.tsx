@@ -282,37 +282,51 @@ describe("content", () => {
   });
 
   describe("folding", () => {
+    // A body's text at `height` px; the fold box shows no more of it than its cap.
     let height = 0;
-    const observers: (() => void)[] = [];
+    const observed: { report: ResizeObserverCallback; target: Element }[] = [];
+    const reported = (target: Element) => {
+      const cap = (target as HTMLElement).style.maxHeight;
+      return target.classList.contains("pm-msg__foldbox") && cap
+        ? Math.min(height, parseFloat(cap))
+        : height;
+    };
+    const resize = () =>
+      act(() => {
+        for (const { report, target } of observed) {
+          const blockSize = reported(target);
+          const entry = { target, borderBoxSize: [{ blockSize, inlineSize: 600 }] };
+          report([entry as unknown as ResizeObserverEntry], {} as ResizeObserver);
+        }
+      });
     beforeEach(() => {
       height = 0;
-      observers.length = 0;
+      observed.length = 0;
       vi.stubGlobal(
         "ResizeObserver",
         class {
-          constructor(private fn: () => void) {}
-          observe() {
-            observers.push(this.fn);
+          constructor(private report: ResizeObserverCallback) {}
+          observe(target: Element) {
+            observed.push({ report: this.report, target });
           }
+          unobserve() {}
           disconnect() {}
         },
       );
-      vi.spyOn(HTMLElement.prototype, "scrollHeight", "get").mockImplementation(function (
-        this: HTMLElement,
-      ) {
-        return this.classList.contains("pm-msg__foldbox") ? height : 0;
-      });
     });
     afterEach(() => {
       vi.unstubAllGlobals();
-      vi.restoreAllMocks();
     });
 
-    it("folds a body taller than 520 px to 380 px and unfolds it", async () => {
+    it("folds a body taller than 520 px to 380 px, stays folded, and unfolds it", async () => {
       height = 521;
       const m = msg();
       await show(<MessageRow {...props(m)} />);
+      resize();
       const box = article(m).querySelector<HTMLElement>(".pm-msg__foldbox")!;
+      expect(box.style.maxHeight).toBe("380px");
+      // Measured again while folded: the cap doesn't count as the body's height.
+      resize();
       expect(box.style.maxHeight).toBe("380px");
       await userEvent.click(screen.getByRole("button", { name: "Read more" }));
       expect(box.style.maxHeight).toBe("");
@@ -324,9 +338,10 @@ describe("content", () => {
       height = 520;
       const m = msg();
       await show(<MessageRow {...props(m)} />);
+      resize();
       expect(screen.queryByRole("button", { name: "Read more" })).toBeNull();
       height = 900;
-      act(() => observers.forEach((fn) => fn()));
+      resize();
       expect(screen.getByRole("button", { name: "Read more" })).toBeInTheDocument();
     });
   });

@@ -1,12 +1,14 @@
 // The message's content: the rendered Markdown body (folded when long), "Message deleted", or
 // the view of a special content in its place.
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { MarkdownSurface, renderBody } from "../../lib/markdown";
+import { MarkdownSurface } from "../../lib/markdown";
 import { Icon } from "../../ui";
 import { PollView } from "../polls";
 import { SPECIAL_NAMES, useMessageSlots, type SpecialKind } from "../slots";
 import type { MessageRecord } from "../types";
 import type { RoomEntry } from "../../lib/live";
+import { bodies } from "./bodyCache";
+import { watchHeight } from "./heights";
 
 /** Bodies taller than this fold to `FOLDED_HEIGHT`. */
 export const FOLD_ABOVE = 520;
@@ -74,7 +76,7 @@ export function MarkdownBody({
   after,
 }: MarkdownBodyProps) {
   const html = useMemo(
-    () => renderBody(body, { rooms, roomMention }),
+    () => bodies.html(body, { rooms, roomMention }),
     // The member count and the room list stand for the renderer's look-ups.
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [body, rooms, roomMention, memberCount, roomList],
@@ -83,16 +85,14 @@ export function MarkdownBody({
   const [tall, setTall] = useState(false);
   const [open, setOpen] = useState(false);
 
+  // The text's own height, which the fold doesn't cap, from the shared resize observer: a
+  // layout read here would lay out every row of a long list as it mounts. Watched from a layout
+  // effect so that a tall body is folded before its first paint.
   useLayoutEffect(() => {
-    const el = ref.current;
-    if (!el) return;
-    const measure = () => setTall(el.scrollHeight > FOLD_ABOVE);
-    measure();
-    if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(el);
-    return () => observer.disconnect();
-  }, [html]);
+    const text = ref.current?.firstElementChild;
+    if (!text) return;
+    return watchHeight(text, (height) => setTall(height > FOLD_ABOVE));
+  }, []);
 
   const folded = tall && !open;
   return (

@@ -1,6 +1,6 @@
 // Notifications that events raise: new messages (with the thread follow rule), run starts and
 // failures, budget notices. The decisions are in notify.ts; this is where they meet the store.
-import { request, seg } from "../api/request";
+import { createActivityApi } from "../api/activity";
 import {
   messageNotification,
   mayNotify,
@@ -76,25 +76,12 @@ export class Alerts {
     const now = this.live.page.now();
     const cached = this.follow.get(rootId);
     if (cached && now - cached.at < FOLLOW_CACHE_MS) return cached.state;
-    const ask = this.followState ?? ((id: string) => this.activityFollowState(id));
+    const ask = this.followState ?? createActivityApi(this.live.api).followState;
     const state = ask(rootId).catch(() => {
       if (this.follow.get(rootId)?.state === state) this.follow.delete(rootId);
       return null;
     });
     this.follow.set(rootId, { at: now, state });
     return state;
-  }
-
-  /** The activity client's follow state of a thread. */
-  private async activityFollowState(rootId: string): Promise<FollowState> {
-    const { account, workspaceId } = this.live;
-    const reply = await request<Partial<FollowState>>(
-      account.server,
-      account.token,
-      workspaceId,
-      "GET",
-      `/api/inbox/threads/${seg(rootId)}`,
-    );
-    return { following: reply.following === true, muted: reply.muted === true };
   }
 }

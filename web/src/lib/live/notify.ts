@@ -11,6 +11,7 @@ import type {
   Run,
   UsageNotice,
 } from "./types";
+import type { FollowState } from "../api/activity";
 
 export type NotificationKind = "message" | "mention" | "agent" | "needsYou" | "error";
 
@@ -68,10 +69,7 @@ export function wherePhrase(c: Conversation): string {
 }
 
 /** The thread's follow state for the viewer. */
-export interface FollowState {
-  following: boolean;
-  muted: boolean;
-}
+export type { FollowState } from "../api/activity";
 
 export interface MessageContext {
   message: Message;

@@ -33,6 +33,14 @@ export function createActivityApi(api: ActivityTransport) {
   const saved = (messageId: string) => `/api/inbox/saved/${seg(messageId)}`;
 
   return {
+    /** The thread's replies the viewer hasn't read. */
+    threadUnread: async (rootId: string) => {
+      const answer = await call<{ unreadIds?: unknown }>("GET", `${thread(rootId)}/unread`);
+      const ids = Array.isArray(answer?.unreadIds) ? answer.unreadIds : [];
+      return ids.filter((id): id is string => typeof id === "string");
+    },
+    read: (messageIds: readonly string[]) =>
+      call<ActivityCounts>("POST", "/api/inbox/read", { messageIds }),
     /** Marks one message unread again. */
     unread: (messageId: string) => call<ActivityCounts>("POST", "/api/inbox/unread", { messageId }),
     followState: async (rootId: string) => followState(await call<unknown>("GET", thread(rootId))),

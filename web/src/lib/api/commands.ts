@@ -3,6 +3,20 @@
 // server, token and workspace, like the main client.
 import { request, seg, type Method } from "./request";
 import type { Message } from "./types";
+import type { Catalogue } from "../../commands/types";
+
+/** What /export answers: a signed address to the Markdown file. */
+export interface ExportLink {
+  url: string;
+  messages: number;
+  filename: string;
+}
+
+/** A relay command's answer; a private one is shown only to the viewer. */
+export interface RelayCommandAnswer {
+  private?: boolean;
+  text?: string;
+}
 
 /** What a poll operation answers: the option ids the viewer chose. */
 export interface PollChoices {
@@ -45,6 +59,22 @@ export function createCommands(
   return {
     server,
     workspaceId,
+
+    // Slash commands
+    catalog: () => call<Catalogue>("GET", "/api/commands"),
+    custom: (id: string, body: { roomId: string; parentId: string | null; text: string }) =>
+      call<unknown>("POST", `/api/commands/custom/${seg(id)}`, body),
+    skill: (body: {
+      roomId: string;
+      parentId: string | null;
+      skill: string;
+      agentId: string;
+      text: string;
+    }) => call<unknown>("POST", "/api/commands/skill", body),
+    relayCommand: (id: string, body: { roomId: string; threadId: string | null; text: string }) =>
+      call<RelayCommandAnswer>("POST", `/api/relay-commands/${seg(id)}/run`, body),
+    exportLink: (roomId: string, body: { threadRootId: string | null; since: string | null }) =>
+      call<ExportLink>("POST", `/api/rooms/${seg(roomId)}/export`, body),
 
     // Polls (the id of a poll is its message's id)
     createPoll: (roomId: string, fields: NewPoll) =>

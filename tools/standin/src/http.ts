@@ -22,22 +22,34 @@ export interface Ctx {
 
 export type Handler = (ctx: Ctx) => unknown | Promise<unknown>;
 
+export interface RouteOptions {
+  /** The handler reads the request body itself (uploads, with their own size limit). */
+  ownBody?: boolean;
+}
+
 interface Route {
   method: string;
   parts: string[];
   handler: Handler;
+  options: RouteOptions;
+}
+
+export interface Match {
+  handler: Handler;
+  params: Params;
+  options: RouteOptions;
 }
 
 /** A small method-and-path router; ":name" segments become params. */
 export class Router {
   private routes: Route[] = [];
 
-  on(method: string, pattern: string, handler: Handler): this {
-    this.routes.push({ method, parts: pattern.split("/").filter(Boolean), handler });
+  on(method: string, pattern: string, handler: Handler, options: RouteOptions = {}): this {
+    this.routes.push({ method, parts: pattern.split("/").filter(Boolean), handler, options });
     return this;
   }
 
-  match(method: string, path: string): { handler: Handler; params: Params } | null {
+  match(method: string, path: string): Match | null {
     const parts = path.split("/").filter(Boolean);
     for (const route of this.routes) {
       if (route.method !== method || route.parts.length !== parts.length) continue;
@@ -48,7 +60,7 @@ export class Router {
         if (p.startsWith(":")) params[p.slice(1)] = decodeURIComponent(value);
         else if (p !== value) ok = false;
       });
-      if (ok) return { handler: route.handler, params };
+      if (ok) return { handler: route.handler, params, options: route.options };
     }
     return null;
   }
@@ -60,7 +72,7 @@ export class Layered extends Router {
     super();
   }
 
-  override match(method: string, path: string): { handler: Handler; params: Params } | null {
+  override match(method: string, path: string): Match | null {
     return super.match(method, path) ?? this.below.match(method, path);
   }
 }
@@ -87,13 +99,18 @@ export class FormBody {
   file(name: string): FormPart | null {
     return this.parts.find((p) => p.name === name && p.fileName !== null) ?? null;
   }
+
+  files(name: string): FormPart[] {
+    return this.parts.filter((p) => p.name === name && p.fileName !== null);
+  }
 }
 
-/** A reply that isn't JSON: bytes with their type (pictures the client shows). */
+/** A reply that isn't JSON: bytes with their type (pictures the client shows, downloads). */
 export class RawReply {
   constructor(
     readonly contentType: string,
     readonly data: Buffer,
+    readonly headers: Record<string, string> = {},
   ) {}
 }
 
@@ -129,20 +146,46 @@ function parseMultipart(body: Buffer, type: string): FormBody {
   return new FormBody(parts);
 }
 
-export async function readBody(req: IncomingMessage): Promise<unknown> {
-  const chunks: Buffer[] = [];
-  let size = 0;
-  for await (const chunk of req) {
-    size += (chunk as Buffer).length;
-    if (size > MAX_BODY) throw new HttpError(413, "That's too big.");
-    chunks.push(chunk as Buffer);
+/**
+ * The whole body, at most `limit` bytes. A longer one is read to its end and thrown away
+ * (so the client gets the 413 rather than a cut connection).
+ */
+function collect(req: IncomingMessage, limit: number): Promise<Buffer> {
+  return new Promise((resolve, reject) => {
+    const chunks: Buffer[] = [];
+    let size = 0;
+    let tooBig = Number(req.headers["content-length"]) > limit;
+    req.on("data", (chunk: Buffer) => {
+      size += chunk.length;
+      if (size > limit) tooBig = true;
+      if (!tooBig) chunks.push(chunk);
+    });
+    req.on("end", () =>
+      tooBig ? reject(new HttpError(413, "That's too big.")) : resolve(Buffer.concat(chunks)),
+    );
+    req.on("error", reject);
+  });
+}
+
+/** A multipart form of at most `limit` bytes, parts kept as bytes; 413 beyond the limit. */
+export async function readMultipart(req: IncomingMessage, limit: number): Promise<FormBody> {
+  const type = req.headers["content-type"] ?? "";
+  if (!type.toLowerCase().startsWith("multipart/form-data")) {
+    await collect(req, MAX_BODY).catch(() => undefined);
+    throw new HttpError(400, "Send the files as a multipart form.");
   }
+  return parseMultipart(await collect(req, limit), type);
+}
+
+export async function readBody(req: IncomingMessage): Promise<unknown> {
+  const all = await collect(req, MAX_BODY);
+  const size = all.length;
   if (size === 0) return undefined;
   const type = req.headers["content-type"] ?? "";
   if (type.toLowerCase().startsWith("multipart/form-data")) {
-    return parseMultipart(Buffer.concat(chunks), type);
+    return parseMultipart(all, type);
   }
-  const text = Buffer.concat(chunks).toString("utf8");
+  const text = all.toString("utf8");
   if (!type.includes("application/json")) return text;
   try {
     return JSON.parse(text) as unknown;

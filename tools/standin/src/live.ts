@@ -159,7 +159,7 @@ export class LiveStandin {
       const sent =
         field(body, "quiet") === true
           ? 0
-          : this.realtime.broadcast(room.workspaceId, { type: "message.created", message });
+          : this.realtime.tell(room, { type: "message.created", message });
       return { message, sent };
     });
 

@@ -23,6 +23,7 @@ const standin = await startStandin({
   port,
   origins: values.origin,
   verbose: values.verbose,
+  dueTimer: true,
 });
 
 // The first line is read by the test fixtures; keep its shape.

@@ -2,7 +2,7 @@
 import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocket, WebSocketServer } from "ws";
-import type { State } from "./state.ts";
+import type { ConversationRec, State } from "./state.ts";
 import { userForToken, type Hub } from "./rest.ts";
 import { memberOf } from "./views.ts";
 
@@ -88,12 +88,17 @@ export class Realtime implements Hub {
       case "presence":
         client.presence = frame;
         break;
-      case "typing":
-        this.broadcast(
-          client.workspaceId!,
+      case "typing": {
+        const room = this.state().conversations.find(
+          (c) => c.id === frame.roomId && c.workspaceId === client.workspaceId,
+        );
+        // Only those who may read the conversation learn that someone writes in it.
+        if (!room || !this.mayRead(room, client.memberId!)) break;
+        this.tell(
+          room,
           {
             type: "conversation.typing",
-            roomId: frame.roomId,
+            roomId: room.id,
             parentId: frame.parentId ?? null,
             memberId: client.memberId,
             typing: frame.typing === true,
@@ -101,6 +106,7 @@ export class Realtime implements Hub {
           client,
         );
         break;
+      }
       default:
         break;
     }
@@ -117,14 +123,33 @@ export class Realtime implements Hub {
     return sent;
   }
 
+  private mayRead(room: ConversationRec, memberId: string): boolean {
+    return (
+      (room.kind === "room" && !room.private) ||
+      room.memberIds.includes(memberId) ||
+      room.observerIds.includes(memberId)
+    );
+  }
+
+  /** Sends an event about a conversation to those who may read it: members and watchers of a
+   * private one, the whole workspace for an open room. */
+  tell(room: ConversationRec, event: Record<string, unknown>, except?: Client): number {
+    if (room.kind === "room" && !room.private) {
+      return this.broadcast(room.workspaceId, event, except);
+    }
+    return this.sendTo(room.workspaceId, [...room.memberIds, ...room.observerIds], event, except);
+  }
+
   /** Sends to the sockets of some members only (a private conversation, one viewer's answer). */
   sendTo(
     workspaceId: string,
     memberIds: readonly string[],
     event: Record<string, unknown>,
+    except?: Client,
   ): number {
     let sent = 0;
     for (const client of this.clients) {
+      if (client === except) continue;
       if (client.workspaceId !== workspaceId || !memberIds.includes(client.memberId ?? ""))
         continue;
       if (client.socket.readyState !== WebSocket.OPEN) continue;

@@ -9,6 +9,7 @@ import {
   gatewayView,
   newToken,
   passwordMatches,
+  type ConversationRec,
   type MemberRec,
   type State,
   type UserRec,
@@ -28,6 +29,8 @@ import {
 
 export interface Hub {
   broadcast(workspaceId: string, event: Record<string, unknown>): void;
+  /** An event about a conversation, to those who may read it. */
+  tell(room: ConversationRec, event: Record<string, unknown>): void;
   onlineMemberIds(workspaceId: string): Set<string>;
 }
 
@@ -282,7 +285,7 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
         ...parent.replyAuthorIds.filter((id) => id !== at.me.id),
       ].slice(0, 3);
     }
-    hub.broadcast(at.ws.id, { type: "message.created", message });
+    hub.tell(room, { type: "message.created", message });
     return message;
   });
 

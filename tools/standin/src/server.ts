@@ -4,11 +4,15 @@ import { controlRoutes, takeFailure, type Controls } from "./control.ts";
 import { HttpError, RawReply, readBody, sendJson, type Router } from "./http.ts";
 import { gatewayApi, gatewayControl } from "./gateways.ts";
 import { LiveStandin } from "./live.ts";
+import { CommandsStandin } from "./commands.ts";
+import { ConversationStandin } from "./conversation.ts";
 import { MessagesStandin } from "./messages.ts";
 import { onboardingApi, onboardingControl } from "./onboarding.ts";
 import { Realtime } from "./realtime.ts";
 import { apiRoutes } from "./rest.ts";
+import { ScheduledStandin } from "./scheduled.ts";
 import { seedState, type State } from "./state.ts";
+import { UploadsStandin } from "./uploads.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -18,6 +22,8 @@ export interface StandinOptions {
   origins?: string[];
   /** One line per request on standard error (method, path, status; never headers). */
   verbose?: boolean;
+  /** Sends scheduled messages when they are due (tests send them through the controls). */
+  dueTimer?: boolean;
 }
 
 export interface Standin {
@@ -57,10 +63,22 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const realtime = new Realtime(state);
   const live = new LiveStandin(controls, realtime);
   const messages = new MessagesStandin(controls, realtime);
+  const conversation = new ConversationStandin(controls, realtime);
+  const scheduled = new ScheduledStandin(controls, realtime);
+  const commands = new CommandsStandin(controls, realtime);
+  const uploads = new UploadsStandin(controls, realtime);
+  const conversationApi = (below: Router) =>
+    uploads.api(commands.api(scheduled.api(conversation.api(below))));
+  const conversationControl = (below: Router) =>
+    uploads.control(commands.control(scheduled.control(conversation.control(below))));
   const api = onboardingApi(
     controls,
     realtime,
-    gatewayApi(controls, realtime, messages.api(live.api(apiRoutes(state, realtime)))),
+    gatewayApi(
+      controls,
+      realtime,
+      conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+    ),
   );
   const control = onboardingControl(
     controls,
@@ -68,9 +86,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
     gatewayControl(
       controls,
       realtime,
-      messages.control(live.control(controlRoutes(controls, realtime))),
+      conversationControl(messages.control(live.control(controlRoutes(controls, realtime)))),
     ),
   );
+  if (options.dueTimer) scheduled.startTimer();
 
   const dispatch = async (req: IncomingMessage, res: ServerResponse) => {
     const url = new URL(req.url ?? "/", "http://standin");
@@ -115,7 +134,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       sendJson(res, 404, { error: "Not found." });
       return 404;
     }
-    const body = await readBody(req);
+    const body = found.options.ownBody ? undefined : await readBody(req);
     const result = await found.handler({
       req,
       res,
@@ -127,6 +146,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
     });
     if (result instanceof RawReply) {
       res.writeHead(200, {
+        ...result.headers,
         "Content-Type": result.contentType,
         "Content-Length": result.data.length,
         "Cache-Control": "no-store",
@@ -175,6 +195,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
         controls,
         close: () =>
           new Promise<void>((done) => {
+            scheduled.stopTimer();
             realtime.close();
             server.closeAllConnections();
             server.close(() => done());

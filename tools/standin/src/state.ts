@@ -59,6 +59,16 @@ export interface ConversationRec {
   createdBy: string;
   /** Per member: unread and mention counts, and when they last read. */
   reads: Record<string, { unread: number; mentions: number; lastReadAt: string | null }>;
+  /** Per member who chose one: what the conversation notifies them about. */
+  notifyBy?: Record<string, "all" | "mentions" | "off">;
+  /** Agents brought in, with what they may read. */
+  agents?: { memberId: string; visibleFrom: string | null; addedBy: string | null }[];
+  /** A relay conversation's relay; null once the relay was deleted. */
+  relay?: { id: string; name: string; handle: string; kind: string } | null;
+  /** Conversations between agents: kept out of the agents' desktop sessions. */
+  background?: boolean;
+  /** A room's answering agent. */
+  answerAgentId?: string | null;
 }
 
 export interface MessageRec {

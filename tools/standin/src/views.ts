@@ -55,16 +55,17 @@ export function workspacesOf(state: State, user: UserRec): WorkspaceRec[] {
 }
 
 export function conversationView(c: ConversationRec, viewer: MemberRec) {
-  const { workspaceId: _w, reads, ...rest } = c;
+  const { workspaceId: _w, reads, notifyBy, ...rest } = c;
   const read = reads[viewer.id] ?? { unread: 0, mentions: 0, lastReadAt: null };
+  const chosen = notifyBy?.[viewer.id];
   return {
     ...rest,
     canPost: !c.observerIds.includes(viewer.id),
     unread: read.unread,
     mentions: read.mentions,
     lastReadAt: read.lastReadAt,
-    notify: "all",
-    notifyChosen: false,
+    notify: chosen ?? "all",
+    notifyChosen: chosen !== undefined,
     pinCount: 0,
   };
 }

@@ -125,6 +125,8 @@ export type Outcome =
       runId: string;
       title: string;
       mode: "insert" | "show";
+      /** The result panel's title in show mode; the waiting title when absent. */
+      doneTitle?: string;
       done?: (text: string) => void;
       insertable?: boolean;
     }

@@ -2,6 +2,7 @@
 // entry, and which entry a settings target opens.
 import type { IconName } from "../ui";
 import type { SettingsTarget as ShellSettingsTarget } from "../shell";
+import { FEED_SERVICES } from "../shell/bus";
 
 export type SettingsTab = ShellSettingsTarget["tab"];
 
@@ -92,16 +93,7 @@ export const WORKSPACE_SECTIONS: readonly WorkspaceSection[] = [
 ];
 
 /** Sections that open "connections" instead. */
-const CONNECTION_ALIASES = new Set([
-  "github",
-  "linear",
-  "sentry",
-  "pagerduty",
-  "vercel",
-  "jira",
-  "stripe",
-  "bitbucket",
-]);
+const CONNECTION_ALIASES = new Set<string>(FEED_SERVICES);
 
 const SECTION_GROUP: Record<string, NavGroupId> = {
   storage: "services",

@@ -1,5 +1,6 @@
 // What settings search looks through: the titles of each page's parts and fields, and the
 // words people might type for them.
+import { FEED_SERVICES } from "../shell/bus";
 
 export const PART_TITLES: Readonly<Record<string, readonly string[]>> = {
   profile: [
@@ -146,17 +147,7 @@ export const KEYWORDS: Readonly<Record<string, readonly string[]>> = {
   "workspace:skills": ["skills", "playbooks"],
   "workspace:commands": ["slash", "slash commands"],
   "workspace:api": ["tokens", "keys", "api key"],
-  "workspace:connections": [
-    "github",
-    "linear",
-    "sentry",
-    "pagerduty",
-    "vercel",
-    "jira",
-    "stripe",
-    "bitbucket",
-    "integrations",
-  ],
+  "workspace:connections": [...FEED_SERVICES, "integrations"],
   "workspace:bots": ["relays", "webhooks", "bots"],
   "workspace:knowledge": ["wiki", "pages", "facts", "docs"],
   "workspace:usage": ["cost", "budget", "cap", "spend"],

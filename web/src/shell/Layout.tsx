@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useToast } from "../ui";
 import { useSession } from "../lib/accounts/session";
 import { useWorkspace } from "../lib/live";
@@ -9,7 +9,16 @@ import { openingConversation, readMemory, remember, writeMemory } from "./memory
 import { shellShortcut } from "./shortcuts";
 import { Sidebar } from "./Sidebar";
 import { SidebarResizer } from "./SidebarResizer";
-import { NARROW_WINDOW, RAIL_WIDTH, clampSidebar, parseStoredSidebar, sidebarForm } from "./sizing";
+import {
+  NARROW_WINDOW,
+  OVERLAY_WINDOW,
+  RAIL_WIDTH,
+  clampSidebar,
+  parseStoredSidebar,
+  sidebarForm,
+} from "./sizing";
+import { SidePanelColumn, panelPriority } from "./sidePanel";
+import { ThreadPanel, threadTarget, type ThreadTarget } from "../conversation/thread";
 import { switcherEntries, type OpenWorkspace } from "./switcher";
 import type { PageView } from "./views";
 
@@ -29,6 +38,13 @@ function useWindowWidth(): number {
     return () => window.removeEventListener("resize", onResize);
   }, []);
   return width;
+}
+
+/** Whether a dialog, the search or a pop-over is open: their Escape isn't the thread's. */
+function escapeTakenAbove(): boolean {
+  return !!document.querySelector(
+    ".pm-modal-scrim, .pm-search-scrim, .pm-popover, [aria-modal='true'], .pm-select-menu, .pm-date-pop",
+  );
 }
 
 export interface LayoutProps {
@@ -52,6 +68,11 @@ export function Layout({ hidden = false }: LayoutProps) {
   const server = ws.account.server;
   const workspaceId = ws.state.workspace?.id ?? "";
   const [chosen, setChosen] = useState<string | null>(null);
+  const [thread, setThread] = useState<ThreadTarget | null>(null);
+  // Grows with every conversation opened from the sidebar or the bus: the view scrolls to
+  // its end and focuses its composer.
+  const [revealKey, setRevealKey] = useState(0);
+  const layoutRef = useRef<HTMLDivElement>(null);
 
   const open: OpenWorkspace = useMemo(
     () => ({
@@ -74,11 +95,18 @@ export function Layout({ hidden = false }: LayoutProps) {
     setPage(null);
     setChosen(id);
     setOverlayOpen(false);
+    setThread(null);
+    setRevealKey((k) => k + 1);
   }, []);
   const openPage = useCallback((view: PageView) => {
     setPage(view);
     setOverlayOpen(false);
+    setThread(null);
   }, []);
+  const openThread = useCallback((rootId: string) => {
+    setThread((now) => threadTarget(now, rootId));
+  }, []);
+  const closeThread = useCallback(() => setThread(null), []);
 
   // Start where the viewer left off, else "general", else the first room. The start is worked
   // out in the render that first sees the loaded workspace, so no frame shows it with nothing
@@ -96,7 +124,9 @@ export function Layout({ hidden = false }: LayoutProps) {
   }, [chosen, current]);
 
   const { setActiveConversation, loadConversation } = ws;
-  const loaded = current ? ws.state.messages.has(current) : true;
+  // A conversation the store no longer holds (one just left) has nothing to load.
+  const known = !!current && (conversations.has(current) || ws.state.archived.has(current));
+  const loaded = current && known ? ws.state.messages.has(current) : true;
   useEffect(() => {
     if (!current || !workspaceId) return;
     writeMemory(server, workspaceId, remember(readMemory(server, workspaceId), current));
@@ -131,6 +161,11 @@ export function Layout({ hidden = false }: LayoutProps) {
         setOverlayOpen(false);
         return;
       }
+      // A composer that used the Escape stops it; dialogs, search and pop-overs take theirs.
+      if (event.key === "Escape" && thread && !event.defaultPrevented && !escapeTakenAbove()) {
+        setThread(null);
+        return;
+      }
       const shortcut = shellShortcut(event);
       if (!shortcut) return;
       switch (shortcut.kind) {
@@ -156,7 +191,7 @@ export function Layout({ hidden = false }: LayoutProps) {
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [entries, server, workspaceId, switchWorkspace, fold, openPage, overlayOpen, hidden]);
+  }, [entries, server, workspaceId, switchWorkspace, fold, openPage, overlayOpen, hidden, thread]);
 
   // The app bus: requests for navigation from anywhere in the page.
   useEffect(() => {
@@ -165,7 +200,16 @@ export function Layout({ hidden = false }: LayoutProps) {
         const id = conversationIdOf(detail);
         if (id) openConversation(id);
       }),
-      onBus<{ roomId?: string }>("pellmora:jump", (d) => d?.roomId && openConversation(d.roomId)),
+      onBus<{ roomId?: unknown; messageId?: unknown; parentId?: unknown }>("pellmora:jump", (d) => {
+        if (typeof d?.roomId !== "string" || !d.roomId) return;
+        // The view flashes a message of its main stream itself; a reply flashes in its thread.
+        setPage(null);
+        setChosen(d.roomId);
+        setOverlayOpen(false);
+        const parentId = typeof d.parentId === "string" && d.parentId ? d.parentId : null;
+        const messageId = typeof d.messageId === "string" ? d.messageId : null;
+        setThread((now) => (parentId ? threadTarget(now, parentId, messageId) : null));
+      }),
       onBus("pellmora:new-agent", () => openPage("newAgent")),
       onBus("pellmora:open-files", () => openPage("files")),
       onBus("pellmora:open-knowledge", () => openPage("knowledge")),
@@ -204,6 +248,10 @@ export function Layout({ hidden = false }: LayoutProps) {
   const form = sidebarForm(windowWidth, folded);
   const width = dragWidth ?? clampSidebar(storedWidth, windowWidth);
   const narrow = windowWidth < NARROW_WINDOW;
+  const sideWidth = form === "rail" ? RAIL_WIDTH : width;
+  const overlayPanel = windowWidth < OVERLAY_WINDOW;
+  const panel = panelPriority({ thread: !!thread && !page && !!current });
+  const docked = panel !== null && !overlayPanel;
   // The temporary sidebar belongs to a narrow window; widening closes it for good.
   if (!narrow && overlayOpen) setOverlayOpen(false);
   const sidebarProps = {
@@ -217,9 +265,12 @@ export function Layout({ hidden = false }: LayoutProps) {
   };
   return (
     <div
+      ref={layoutRef}
       className="pm-layout"
-      data-compact={windowWidth < 1100 ? "1" : undefined}
-      style={{ gridTemplateColumns: `${form === "rail" ? RAIL_WIDTH : width}px minmax(0, 1fr)` }}
+      data-compact={overlayPanel ? "1" : undefined}
+      style={{
+        gridTemplateColumns: `${sideWidth}px minmax(0, 1fr)${docked ? " auto" : ""}`,
+      }}
     >
       <div className="pm-layout__side">
         <Sidebar rail={form === "rail"} {...sidebarProps} />
@@ -236,7 +287,31 @@ export function Layout({ hidden = false }: LayoutProps) {
           />
         )}
       </div>
-      <MainView conversationId={current} page={page} />
+      <MainView
+        conversationId={current}
+        page={page}
+        openThreadId={panel === "thread" ? thread?.rootId : null}
+        onOpenThread={openThread}
+        revealKey={revealKey}
+        focusKey={revealKey}
+        compact={overlayPanel}
+      />
+      {panel === "thread" && thread && (
+        <SidePanelColumn
+          overlay={overlayPanel}
+          layout={layoutRef}
+          mainLeft={sideWidth}
+          onClose={closeThread}
+        >
+          <ThreadPanel
+            key={thread.rootId}
+            rootId={thread.rootId}
+            onClose={closeThread}
+            flashId={thread.flashId}
+            flashSeq={thread.seq}
+          />
+        </SidePanelColumn>
+      )}
       {narrow && overlayOpen && (
         <>
           <div className="pm-layout__scrim" onClick={() => setOverlayOpen(false)} />
@@ -244,7 +319,7 @@ export function Layout({ hidden = false }: LayoutProps) {
             className="pm-layout__overlay"
             style={{ width: clampSidebar(storedWidth, windowWidth) }}
           >
-            <Sidebar rail={false} {...sidebarProps} />
+            <Sidebar rail={false} overlay {...sidebarProps} />
           </div>
         </>
       )}

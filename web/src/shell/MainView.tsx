@@ -5,16 +5,47 @@ import { useRoomMessages, useWorkspace, type Conversation } from "../lib/live";
 import { JUMP_EVENT } from "../desktop";
 import { MessageList } from "../messages/list";
 import { onBus } from "./bus";
+import { ConversationView, MessageYourselfHost } from "../conversation";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
 import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
 
 export interface MainViewProps {
   conversationId: string | null;
   page: PageView | null;
+  /** The thread open beside the view, and how the list opens one. */
+  openThreadId?: string | null;
+  onOpenThread?: (rootId: string) => void;
+  /** Part of the composer's draft key. */
+  composerKey?: string | number;
+  /** A new value focuses the composer. */
+  focusKey?: string | number;
+  /** A new value resets the view as if the conversation had just been opened. */
+  revealKey?: string | number;
+  /** The narrow layout: headers show less. */
+  compact?: boolean;
 }
 
 /** The middle of the frame: a conversation or one of the pages. */
-export function MainView({ conversationId, page }: MainViewProps) {
+export function MainView(props: MainViewProps) {
+  return (
+    <>
+      <MainContent {...props} />
+      {/* Ctrl+Shift+N works wherever the main view is, a page or a conversation. */}
+      <MessageYourselfHost />
+    </>
+  );
+}
+
+function MainContent({
+  conversationId,
+  page,
+  openThreadId,
+  onOpenThread,
+  composerKey,
+  focusKey,
+  revealKey,
+  compact,
+}: MainViewProps) {
   const ws = useWorkspace();
   const workspace = ws.state.workspace;
   const serverVersion = useServerVersion(ws.account.server, workspace ?? {});
@@ -58,11 +89,23 @@ export function MainView({ conversationId, page }: MainViewProps) {
       </main>
     );
   }
+  const title = ws.conversationTitle(conversation);
+  const shown = flash?.roomId === conversation.id ? flash : null;
+  if (conversation.kind === "agent") {
+    return <AgentChatView conversation={conversation} title={title} flash={shown} />;
+  }
   return (
     <ConversationView
       conversation={conversation}
-      title={ws.conversationTitle(conversation)}
-      flash={flash?.roomId === conversation.id ? flash : null}
+      title={title}
+      flashId={shown?.messageId}
+      flashSeq={shown?.seq}
+      openThreadId={openThreadId}
+      onOpenThread={onOpenThread}
+      composerKey={composerKey}
+      focusKey={focusKey}
+      revealKey={revealKey}
+      compact={compact}
     />
   );
 }
@@ -88,23 +131,21 @@ function useJumpFlash(): Flash | null {
   return flash;
 }
 
-interface ConversationViewProps {
+/** Agent chats keep this read-only list until their own view. */
+function AgentChatView({
+  conversation,
+  title,
+  flash,
+}: {
   conversation: Conversation;
   title: string;
   flash: Flash | null;
-}
-
-function ConversationView({ conversation, title, flash }: ConversationViewProps) {
+}) {
   const messages = useRoomMessages(conversation.id);
   return (
     <main className="pm-main" aria-label={`Conversation ${title}`}>
       <PaneHeader
-        glyph={
-          <Icon
-            name={conversation.kind === "room" ? (conversation.private ? "lock" : "hash") : "user"}
-            size={18}
-          />
-        }
+        glyph={<Icon name="user" size={18} />}
         title={title}
         subtitle={conversation.topic}
       />
@@ -117,7 +158,6 @@ function ConversationView({ conversation, title, flash }: ConversationViewProps)
         flashSeq={flash?.seq}
         empty={<EmptyState icon="messages-square" text="No messages here yet." />}
       />
-      {/* Read-only for now: the composer goes here, below the list. */}
     </main>
   );
 }

@@ -30,6 +30,7 @@ import {
   type PageView,
 } from "./views";
 import { WorkspaceSwitcher, type WorkspaceSwitcherProps } from "./WorkspaceSwitcher";
+import { ScheduledEntry } from "../conversation/scheduled";
 
 export interface SidebarProps {
   rail: boolean;
@@ -41,6 +42,8 @@ export interface SidebarProps {
   /** The missing-feature page of a view the server lacks. */
   openMissing(view: PageView): void;
   onFold(): void;
+  /** The temporary sidebar over a narrow window; the rail under it answers the bus. */
+  overlay?: boolean;
 }
 
 const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Conversation) =>
@@ -172,6 +175,11 @@ export function Sidebar(props: SidebarProps) {
               {pageEntry("apps")}
             </>
           )}
+          <ScheduledEntry
+            rail={rail}
+            listen={!props.overlay}
+            onOpenConversation={openConversation}
+          />
         </nav>
 
         <section className="pm-sidebar__section" aria-label="Rooms">

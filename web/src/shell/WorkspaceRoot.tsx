@@ -6,6 +6,7 @@ import { WorkspaceProvider, type Notifier } from "../lib/live";
 import { CustomEmojiSync } from "../emoji";
 import { MessageSlotsProvider, type MessageSlots } from "../messages/slots";
 import { RelayFormHost } from "../messages/relay";
+import { ComposerEditorSlot, preloadComposer } from "../composer";
 import { useTraySync } from "../desktop";
 import {
   onBus,
@@ -32,12 +33,17 @@ export interface WorkspaceRootProps {
   renderSettings: RenderSettings;
 }
 
-// What later areas plug into message rows; nothing yet, so rows show their own fallbacks.
-const SLOTS: MessageSlots = {};
+// What later areas plug into message rows; rows show their own fallbacks for the rest.
+const SLOTS: MessageSlots = {
+  editor: (props) => <ComposerEditorSlot {...props} />,
+};
 
 /** The open workspace: the live store, then Settings or the layout. */
 export function WorkspaceRoot({ account, me, notifier, renderSettings }: WorkspaceRootProps) {
   const session = useSession();
+  useEffect(() => {
+    void preloadComposer();
+  }, []);
   return (
     <WorkspaceProvider api={session.api!} account={account} me={me} notifier={notifier}>
       <CustomEmojiSync api={session.api!} />

@@ -22,6 +22,18 @@ export const APP_BUS_EVENTS = [
 ] as const;
 export type AppBusEvent = (typeof APP_BUS_EVENTS)[number];
 
+/** The services a room can follow; each has its own "pellmora:room-{service}" event. */
+export const FEED_SERVICES = [
+  "github",
+  "linear",
+  "sentry",
+  "pagerduty",
+  "vercel",
+  "jira",
+  "stripe",
+  "bitbucket",
+] as const;
+
 /** Feed follows use "pellmora:room-{service}", one event per service. */
 export const roomServiceEvent = (service: string) => `pellmora:room-${service}`;
 

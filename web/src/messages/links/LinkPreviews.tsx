@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from "react";
+import { useMemo, useState } from "react";
 import { errorText } from "../../lib/api";
 import { hasFeature } from "../../lib/api/features";
 import { useLive, useLiveWorkspace } from "../../lib/live";
@@ -6,7 +6,7 @@ import { linkCandidates, suppressPreview } from "../../lib/markdown";
 import { useToast } from "../../ui";
 import type { MessageRecord } from "../types";
 import { PreviewCard } from "./PreviewCard";
-import { knownPreview, loadPreview, subscribePreviews } from "./previewCache";
+import { useLoadedPreviews } from "./useLoadedPreviews";
 
 export interface LinkPreviewsProps {
   message: MessageRecord;
@@ -32,28 +32,7 @@ export function LinkPreviews({ message, canRemove, open }: LinkPreviewsProps) {
     () => (enabled && wantsPreviews(message) ? linkCandidates(message.body ?? "") : []),
     [enabled, message],
   );
-  const key = urls.join("\n");
-
-  useEffect(() => {
-    for (const url of key ? key.split("\n") : []) void loadPreview(api, url);
-  }, [api, key]);
-
-  const read = useCallback(
-    // Which of the addresses have a preview to show: changes once a read settles.
-    () =>
-      key
-        ? key
-            .split("\n")
-            .map((u) => (knownPreview(api.server, u) ? "1" : "0"))
-            .join("")
-        : "",
-    [api.server, key],
-  );
-  useSyncExternalStore(subscribePreviews, read, read);
-
-  const shown = urls
-    .map((url) => ({ url, preview: knownPreview(api.server, url) }))
-    .filter((p) => !!p.preview);
+  const shown = useLoadedPreviews(urls);
   if (shown.length === 0) return null;
 
   const remove = async (url: string) => {
@@ -72,7 +51,7 @@ export function LinkPreviews({ message, canRemove, open }: LinkPreviewsProps) {
       {shown.map(({ url, preview }) => (
         <PreviewCard
           key={url}
-          preview={preview!}
+          preview={preview}
           open={open}
           onRemove={canRemove && removing !== url ? () => void remove(url) : undefined}
         />

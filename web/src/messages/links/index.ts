@@ -9,3 +9,4 @@ export {
   type PreviewApi,
 } from "./previewCache";
 export { previewColor } from "./color";
+export { useLoadedPreviews } from "./useLoadedPreviews";

@@ -1,0 +1,166 @@
+// What a conversation, or a thread of it, hands its composer for slash commands: where they
+// run, what they may reach, and the built-ins merged with the workspace's own commands.
+import { useMemo } from "react";
+import { createStandinsClient } from "../agents/standins/client";
+import { openLink } from "../desktop";
+import { isDayFirst } from "../lib/dates";
+import {
+  conversationTitle,
+  useLive,
+  useLiveWorkspace,
+  type Conversation,
+  type Member,
+  type WorkspaceState,
+} from "../lib/live";
+import { canManageAgent, canUseAgent } from "../lib/live/lookups";
+import { useCommands } from "../messages/polls/useCommands";
+import { openSettings, sendBus, type SettingsTarget } from "../shell/bus";
+import { useToast } from "../ui/Toast";
+import { createTodosClient } from "../work/todos/client";
+import { BUILTINS } from "./builtin";
+import { useCatalogueOf } from "./catalogue";
+import { mergeCatalogue } from "./merge";
+import type {
+  CommandContext,
+  CommandEnvironment,
+  CommandPlace,
+  EnvMember,
+  SlashSetup,
+} from "./types";
+
+export const NO_FILE_STORAGE = "File storage isn't set up. Ask a workspace owner.";
+
+const WAITING = new Set(["approval", "queued", "running"]);
+
+export function placeOf(conversation: Conversation): CommandPlace {
+  if (conversation.kind === "agent") return "agent";
+  if (conversation.kind === "room") return "room";
+  return (conversation.memberIds ?? []).length > 2 ? "group" : "dm";
+}
+
+/** Who may be named in arguments: every member not hidden, with a handle. */
+export function environmentMembers(members: ReadonlyMap<string, Member>): EnvMember[] {
+  const out: EnvMember[] = [];
+  for (const m of members.values()) {
+    if (m.hidden || !m.handle || (m.kind !== "human" && m.kind !== "agent")) continue;
+    out.push({ id: m.id, handle: m.handle, name: m.displayName, kind: m.kind });
+  }
+  return out;
+}
+
+/** Decisions and runs waiting here: in the thread when there is one, else the conversation. */
+export function waitingHere(
+  state: Pick<WorkspaceState, "approvals" | "permissions" | "runs">,
+  roomId: string,
+  threadRootId: string | null,
+): Pick<CommandContext, "decisions" | "running"> {
+  const here = (room: unknown, root: unknown) =>
+    room === roomId && (threadRootId === null || (root ?? null) === threadRootId);
+  const decisions = [
+    ...state.approvals.filter((a) => here(a.run.roomId, a.run.threadRootId)),
+    ...state.permissions.filter(
+      (p) => here(p.roomId, p.threadRootId) && (!p.status || p.status === "pending"),
+    ),
+  ];
+  const running = [...state.runs.values()].filter(
+    (r) => WAITING.has(r.status) && here(r.roomId, r.threadRootId),
+  );
+  return { decisions, running };
+}
+
+export function useSlashSetup(conversation: Conversation, threadRootId: string | null): SlashSetup {
+  const live = useLiveWorkspace();
+  const commands = useCommands();
+  const showToast = useToast();
+  const members = useLive((s) => s.members);
+  const runs = useLive((s) => s.runs);
+  const approvals = useLive((s) => s.approvals);
+  const permissions = useLive((s) => s.permissions);
+  const files = useLive((s) => (s.workspace?.capabilities ?? live.capabilities).files === true);
+  const catalogue = useCatalogueOf(commands, conversation.id);
+  const viewerId = live.viewer.memberId;
+  const api = live.api;
+
+  const context = useMemo((): CommandContext => {
+    const agent =
+      conversation.kind === "agent" ? members.get(conversation.agentId ?? "") : undefined;
+    return {
+      place: placeOf(conversation),
+      inThread: threadRootId !== null,
+      roomId: conversation.id,
+      threadRootId,
+      ...waitingHere({ approvals, permissions, runs }, conversation.id, threadRootId),
+      canAttach: files || NO_FILE_STORAGE,
+      chatAgentName: agent?.displayName ?? null,
+      chatRuntime: agent?.agent?.runtime ?? null,
+      managesChatAgent: canManageAgent(agent, members.get(viewerId)),
+    };
+  }, [conversation, threadRootId, members, viewerId, approvals, permissions, runs, files]);
+
+  const list = useMemo(
+    () =>
+      mergeCatalogue(BUILTINS, catalogue, {
+        member: (id) => (id ? members.get(id) : undefined),
+        canUseAgent: (id) => canUseAgent(members.get(id), viewerId),
+        meId: viewerId,
+      }),
+    [catalogue, members, viewerId],
+  );
+
+  const deps = useMemo((): SlashSetup["deps"] => {
+    const member = (id: string | null | undefined) => (id ? members.get(id) : undefined);
+    return {
+      api,
+      commands,
+      conversation,
+      title:
+        conversation.kind === "room"
+          ? `#${conversation.name ?? ""}`
+          : conversationTitle(conversation, members, viewerId),
+      me: members.get(viewerId),
+      member,
+      findMessage: (id) => live.store.findMessage(id),
+      messages: () => live.store.getState().messages.get(conversation.id) ?? [],
+      upsertConversation: live.upsertConversation,
+      canUseAgent: (id) => canUseAgent(members.get(id), viewerId),
+      toast: (text, options) =>
+        showToast(text, {
+          tone: options?.tone,
+          action: options?.action?.label,
+          onAction: options?.action ? () => void options.action?.run() : undefined,
+        }),
+      openLink,
+      openSearch: (query, roomId) => sendBus("pellmora:open-search", { query, roomId }),
+      // A new agent is its own page, not a tab of Settings.
+      openSettings: (page, detail) =>
+        page === "agents" && detail?.new
+          ? sendBus("pellmora:new-agent")
+          : openSettings({ ...detail, tab: page } as SettingsTarget),
+      openTodo: (id) => sendBus("pellmora:open-todos", { id }),
+      todos: createTodosClient(api),
+      standins: createStandinsClient(api),
+    };
+  }, [api, commands, conversation, members, viewerId, live, showToast]);
+
+  return useMemo(
+    (): SlashSetup => ({
+      context,
+      commands: list,
+      deps,
+      // Read when a command runs, so "tomorrow" and the members are those of that moment.
+      environment: (): CommandEnvironment => {
+        const state = live.store.getState();
+        const current = state.conversations.get(conversation.id) ?? conversation;
+        return {
+          now: new Date(),
+          members: environmentMembers(state.members),
+          meId: viewerId || null,
+          dayFirst: isDayFirst(),
+          chatAgentId: current.kind === "agent" ? (current.agentId ?? null) : null,
+          privateRoom: current.kind === "room" && current.private === true,
+        };
+      },
+    }),
+    [context, list, deps, live, conversation, viewerId],
+  );
+}

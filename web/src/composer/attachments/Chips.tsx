@@ -1,0 +1,132 @@
+// The chips above the composer's text: new files with a thumbnail or icon, files already in the
+// workspace, or the one clip; while sending, each file's share of the upload.
+import { progressText, uploadProgress } from "../../files/progress";
+import { formatSize } from "../../lib/dates";
+import type { FileRecord } from "../../messages";
+import { Icon, IconButton } from "../../ui";
+import { ProgressRing } from "./ProgressRing";
+import { chipIcon } from "./rules";
+
+export interface NewAttachment {
+  id: string;
+  file: File;
+  /** Object URL of a picture's thumbnail, revoked when the chip goes. */
+  thumb: string | null;
+}
+
+export interface AttachmentChipsProps {
+  files: readonly NewAttachment[];
+  existing: readonly FileRecord[];
+  clip: NewAttachment | null;
+  progress: { fraction: number } | null;
+  sending: boolean;
+  onRemove(id: string): void;
+  onPreview?: (file: FileRecord) => void;
+  onRecordAgain?: () => void;
+}
+
+function isVideoClip(file: File): boolean {
+  return (file as File & { clip?: { kind?: string } }).clip?.kind === "video_clip";
+}
+
+export function AttachmentChips({
+  files,
+  existing,
+  clip,
+  progress,
+  sending,
+  onRemove,
+  onPreview,
+  onRecordAgain,
+}: AttachmentChipsProps) {
+  const outgoing = clip ? [clip] : files;
+  const shares = progress
+    ? uploadProgress(
+        outgoing.map((item) => item.file.size),
+        progress.fraction,
+      )
+    : null;
+
+  const chip = (item: NewAttachment, index: number, isClip: boolean) => {
+    const share = shares?.[index];
+    const { file } = item;
+    return (
+      <li
+        key={item.id}
+        className={`pm-attachment${isClip ? " pm-attachment--clip" : ""}`}
+        data-stage={share?.stage}
+      >
+        {item.thumb ? (
+          <img className="pm-attachment__thumb" src={item.thumb} alt="" />
+        ) : (
+          <span className="pm-attachment__icon" aria-hidden="true">
+            <Icon name={isClip ? (isVideoClip(file) ? "video" : "mic") : chipIcon(file)} />
+          </span>
+        )}
+        <span className="pm-attachment__text">
+          <span className="pm-attachment__name" title={file.name}>
+            {file.name}
+          </span>
+          <span className="pm-attachment__meta">
+            {share ? progressText(share) : formatSize(file.size)}
+          </span>
+        </span>
+        {share && <ProgressRing progress={share} />}
+        {share && (
+          <span className="pm-attachment__bar" aria-hidden="true">
+            <span style={{ width: `${Math.round(share.share * 100)}%` }} />
+          </span>
+        )}
+        {isClip && onRecordAgain && !sending && (
+          <IconButton icon="rotate-ccw" size="sm" label="Record again" onClick={onRecordAgain} />
+        )}
+        {!sending && (
+          <IconButton
+            icon="x"
+            size="sm"
+            label={isClip ? "Discard clip" : `Remove ${file.name}`}
+            onClick={() => onRemove(item.id)}
+          />
+        )}
+      </li>
+    );
+  };
+
+  return (
+    <ul className="pm-attachments" aria-label="Attachments">
+      {clip ? chip(clip, 0, true) : files.map((item, i) => chip(item, i, false))}
+      {existing.map((file) => {
+        const name = file.name ?? "File";
+        return (
+          <li key={file.id} className="pm-attachment pm-attachment--existing">
+            <span className="pm-attachment__icon" aria-hidden="true">
+              <Icon name={chipIcon({ name, type: file.contentType ?? "" })} />
+            </span>
+            <span className="pm-attachment__text">
+              {onPreview ? (
+                <button
+                  type="button"
+                  className="pm-attachment__name pm-attachment__name--button"
+                  onClick={() => onPreview(file)}
+                >
+                  {name} · already in Pellmora
+                </button>
+              ) : (
+                <span className="pm-attachment__name">{name} · already in Pellmora</span>
+              )}
+              <span className="pm-attachment__tag">In Pellmora</span>
+            </span>
+            {!sending && (
+              <IconButton
+                icon="x"
+                size="sm"
+                label={`Remove ${name}`}
+                onClick={() => onRemove(file.id!)}
+              />
+            )}
+          </li>
+        );
+      })}
+    </ul>
+  );
+}

@@ -1,0 +1,77 @@
+// The composer's editor: one Tiptap editor per composer, opened with Markdown, reporting
+// Markdown. It never re-renders its host on a keystroke; hosts read state with selectors.
+import { useEditor, type Editor } from "@tiptap/react";
+import { useEffect, useLayoutEffect, useRef } from "react";
+import { composerExtensions } from "./extensions";
+import type { ComposerKeys } from "./keys";
+import { markdownToHtml } from "./paste";
+import { toMarkdown } from "./serialize";
+
+export type { ComposerKeys };
+
+export interface ComposerEditorOptions {
+  /** Read once: a fresh text needs a fresh editor (the host remounts it by key). */
+  initialMarkdown: string;
+  placeholder: string;
+  editable: boolean;
+  onChange(markdown: string, plain: string): void;
+  /** May be a new object on every render. */
+  keys: ComposerKeys;
+}
+
+function editorAttributes(placeholder: string): Record<string, string> {
+  return {
+    class: "pm-composer__input pm-body pm-editor",
+    role: "textbox",
+    "aria-multiline": "true",
+    "aria-label": placeholder,
+    autocapitalize: "off",
+    autocorrect: "off",
+  };
+}
+
+/** The plain text of the document: blocks on their own lines, mentions as "@handle". */
+export function plainText(editor: Editor): string {
+  return editor.getText({ blockSeparator: "\n" });
+}
+
+export function useComposerEditor(options: ComposerEditorOptions): Editor | null {
+  const latest = useRef(options);
+  useLayoutEffect(() => {
+    latest.current = options;
+  });
+
+  const editor = useEditor(
+    {
+      extensions: composerExtensions({
+        keys: () => latest.current.keys,
+        placeholder: () => latest.current.placeholder,
+      }),
+      content: options.initialMarkdown ? markdownToHtml(options.initialMarkdown) : "",
+      editable: options.editable,
+      immediatelyRender: true,
+      shouldRerenderOnTransaction: false,
+      editorProps: { attributes: editorAttributes(options.placeholder) },
+      onUpdate: ({ editor: current }) => {
+        latest.current.onChange(toMarkdown(current.state.doc), plainText(current));
+      },
+    },
+    [],
+  );
+
+  const { placeholder, editable } = options;
+  useEffect(() => {
+    if (!editor || editor.isDestroyed) return;
+    editor.setOptions({ editorProps: { attributes: editorAttributes(placeholder) } });
+    // Redraws the placeholder decoration with the new text.
+    editor.view.dispatch(editor.state.tr.setMeta("addToHistory", false));
+  }, [editor, placeholder]);
+
+  useEffect(() => {
+    if (editor && !editor.isDestroyed && editor.isEditable !== editable) {
+      editor.setEditable(editable, false);
+    }
+  }, [editor, editable]);
+
+  return editor;
+}

@@ -1,2 +1,0 @@
-export { Composer } from "./Composer";
-export type * from "./types";

@@ -1,0 +1,45 @@
+// The composer: the box every message, reply and edit is written in. Its editor is a chunk of
+// its own, asked for as the workspace opens; until it arrives an empty box holds its place.
+import { lazy, Suspense } from "react";
+import type { EditorSlotProps } from "../messages";
+import type { ComposerProps } from "./types";
+import "./composer.css";
+
+let loading: Promise<typeof import("./withEditor")> | null = null;
+
+/** Starts loading the editor's chunk; called once the workspace opens. */
+export function preloadComposer() {
+  loading ??= import("./withEditor");
+  return loading;
+}
+
+const LazyComposer = lazy(() => preloadComposer().then((m) => ({ default: m.Composer })));
+const LazyEditSlot = lazy(() => preloadComposer().then((m) => ({ default: m.ComposerEditorSlot })));
+
+export function Composer(props: ComposerProps) {
+  return (
+    <Suspense fallback={<ComposerPlaceholder className={props.className} />}>
+      <LazyComposer {...props} />
+    </Suspense>
+  );
+}
+
+export function ComposerEditorSlot(props: EditorSlotProps) {
+  return (
+    <Suspense fallback={<ComposerPlaceholder />}>
+      <LazyEditSlot {...props} />
+    </Suspense>
+  );
+}
+
+function ComposerPlaceholder({ className }: { className?: string }) {
+  return (
+    <div className={`pm-composer${className ? ` ${className}` : ""}`} aria-hidden="true">
+      <div className="pm-composer__box pm-composer__box--waiting" />
+    </div>
+  );
+}
+
+export { SchedulePopover, type SchedulePopoverProps } from "./SchedulePopover";
+export { customDefault, scheduleBounds } from "./schedule";
+export type * from "./types";

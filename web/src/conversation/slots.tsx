@@ -1,0 +1,93 @@
+// What later areas plug into the conversation view: one typed context beside the messages'
+// slots, given by the workspace root and rebuilt in tests. An empty slot leaves its button out.
+import { createContext, useContext, type ReactNode } from "react";
+import type { Conversation } from "../lib/live";
+
+/** The view's dialogs; the view keeps which one is open. */
+export type ConversationDialogKind =
+  "editRoom" | "addPeople" | "roomDetails" | "automations" | "serviceFollow";
+
+export interface ConversationDialogRequest {
+  kind: ConversationDialogKind;
+  /** Room details: the tab to open on. */
+  tab?: string;
+  /** Service follows: the feed service ("github", …). */
+  service?: string;
+}
+
+export interface ConversationDialogProps extends ConversationDialogRequest {
+  conversation: Conversation;
+  onClose: () => void;
+}
+
+/** What a header action is given. */
+export interface HeaderActionProps {
+  conversation: Conversation;
+  compact: boolean;
+  openDialog: (request: ConversationDialogRequest) => void;
+}
+
+export type HeaderAction = (props: HeaderActionProps) => ReactNode;
+
+export interface ConversationTab {
+  /** Whether the tab is offered in this conversation (its toggle shows). */
+  available: (conversation: Conversation) => boolean;
+  render: (conversation: Conversation) => ReactNode;
+}
+
+export interface AppsTab extends ConversationTab {
+  /** When an app was last opened for this room (epoch ms), to choose the tab at once. */
+  openedAt?: (roomId: string) => number | null;
+  clearOpened?: (roomId: string) => void;
+}
+
+export interface PrivateRoomCheckInput {
+  conversation: Conversation;
+  text: string;
+  parentId: string | null;
+  /** Opens "Bring in an agent" with this brief instead of sending. */
+  bringIn: (brief: string) => void;
+}
+
+export interface ConversationSlots {
+  /** Header actions other areas own, in the order the header shows them. */
+  headerActions?: {
+    automations?: HeaderAction;
+    huddle?: HeaderAction;
+    meeting?: HeaderAction;
+    search?: HeaderAction;
+    roomMenu?: HeaderAction;
+  };
+  tabs?: { apps?: AppsTab; tasks?: ConversationTab };
+  dialogs?: Partial<Record<ConversationDialogKind, (props: ConversationDialogProps) => ReactNode>>;
+  /** Shown instead of the composer in an archived room. */
+  archivedBar?: (conversation: Conversation) => ReactNode;
+  /** Run once before a send; false stops the send. Passes when absent. */
+  privateRoomCheck?: (input: PrivateRoomCheckInput) => Promise<boolean> | boolean;
+  bringInAgent?: (props: {
+    conversation: Conversation;
+    brief?: string;
+    onClose: () => void;
+  }) => ReactNode;
+  shareThread?: (props: {
+    conversation: Conversation;
+    rootId: string;
+    onClose: () => void;
+  }) => ReactNode;
+}
+
+const SlotsContext = createContext<ConversationSlots>({});
+
+export const ConversationSlotsProvider = SlotsContext.Provider;
+
+export function useConversationSlots(): ConversationSlots {
+  return useContext(SlotsContext);
+}
+
+/** The check before sending: the slot's answer, or a pass when nobody fills it. */
+export async function passesPrivateRoomCheck(
+  slots: ConversationSlots,
+  input: PrivateRoomCheckInput,
+): Promise<boolean> {
+  return slots.privateRoomCheck ? await slots.privateRoomCheck(input) : true;
+}

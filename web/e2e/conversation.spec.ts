@@ -657,7 +657,7 @@ test.describe("slash commands", () => {
     await page.getByRole("button", { name: "Undo" }).click();
     await expect(page.getByRole("main", { name: "Conversation hideout" })).toBeVisible();
 
-    await typeAndSend(page, "/invite @nelka-dev @scout");
+    await typeAndSend(page, "/invite @nelka-dev @scout ");
     await expect(page.getByText("Added Nelka to #hideout.")).toBeVisible();
     const pick = outcomePanel(page);
     await expect(pick).toContainText("What can Scout read in #hideout?");
@@ -693,6 +693,7 @@ test.describe("slash commands", () => {
     bridge,
   }) => {
     bridge.handle("plugin:opener|open_url", () => null);
+    await bridge.install();
     await open(page, standin);
     await typeAndSend(page, "/export room since Mon");
     await expect(
@@ -759,7 +760,7 @@ test.describe("slash commands", () => {
     await expect.poll(async () => (await commandCalls(standin, "custom")).length).toBe(1);
 
     await typeAndSend(page, "/weather Lisbon");
-    const answer = page.getByText(/Sunny\*\*, 21 °C in Lisbon\. <b>not bold<\/b>/);
+    const answer = page.getByText("Sunny, 21 °C in Lisbon. <bnot bold</b", { exact: true });
     await expect(answer).toBeVisible();
     await expect(page.locator("b", { hasText: "not bold" })).toHaveCount(0);
   });

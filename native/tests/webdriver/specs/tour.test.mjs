@@ -1,9 +1,11 @@
 // A tour of every screen of the real program, in both themes, at 1280×800 and at 900×640:
 // connect, sign-in and sign-up, each onboarding step of a new account, the sign-out dialog,
-// the workspace with its sidebar, switcher and user menu, the Settings pages, Computers with
-// and without computers, and the tray panel page. On each screen the layout is checked
-// (nothing scrolls the document, nothing is wider than the window, no text is cut) and a
-// picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
+// the workspace with its sidebar, switcher and user menu, a room's messages, the Settings
+// pages, Computers with and without computers, the tray panel page, and the conversation
+// screens (the composer with its toolbar and a chip, the slash menu, the schedule pop-over,
+// the scheduled dialog, a thread, an intro, participants, the watching bar). On each screen
+// the layout is checked (nothing scrolls the document, nothing is wider than the window, no
+// text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
 // over something in WebKitGTK, its own check says what must hold.
 //
 // One program and one stand-in serve every pass; a pass starts over from the connect screen
@@ -691,6 +693,172 @@ async function messageScreens(pass) {
   await keys(Key.ESCAPE);
 }
 
+// ---- The conversation screens ----
+
+// Seeded once, before the first of their passes, so the workspace screens above see the
+// stand-in as it starts: the conversations of every kind, a thread in #general, a message
+// scheduled for later, and file storage for the composer's chip.
+let conversations = null;
+
+async function seedConversations() {
+  if (conversations) return conversations;
+  const { ids } = await standin.control("POST", "/_control/conversation/seed", {});
+  const thread = await standin.control("POST", "/_control/conversation/thread", {
+    roomName: "general",
+    count: 6,
+    unread: 2,
+  });
+  await standin.control("POST", "/_control/scheduled", {
+    email: STANDIN_EMAIL,
+    roomName: "general",
+    body: "The weekly notes are up",
+    sendAt: new Date(Date.now() + 3 * 86_400_000).toISOString(),
+  });
+  await standin.control("PUT", "/_control/capabilities", { files: true });
+  const state = await standin.control("GET", "/_control/state");
+  const general = state.conversations.find(
+    (c) => c.workspaceId === "w-atlas" && c.name === "general",
+  );
+  conversations = { ids, general: general.id, rootId: thread.rootId };
+  return conversations;
+}
+
+/** Opens a conversation as the tray does and waits for the view to show it. */
+async function openConversation(id, title) {
+  const answer = await app.invoke("tray_open_main", { target: { kind: "conversation", id } });
+  assert.equal(answer.ok, true, answer.error);
+  await waitFor(
+    `${title} showing`,
+    async () => (await shownConversation()) === `Conversation ${title}`,
+  );
+}
+
+/**
+ * A pop-over or menu: shown, inside the window, and on top of what it opens over (nothing
+ * covers its middle or its corners).
+ */
+const ON_TOP = `
+  const el = [...document.querySelectorAll(arguments[0])].find((e) => !hidden(e));
+  if (!el) return JSON.stringify(null);
+  const r = el.getBoundingClientRect();
+  const vw = document.documentElement.clientWidth;
+  const vh = document.documentElement.clientHeight;
+  const hits = (x, y) => { const hit = document.elementFromPoint(x, y); return !!hit && el.contains(hit); };
+  return JSON.stringify({
+    inside: r.left >= 0 && r.top >= 0 && r.right <= vw && r.bottom <= vh,
+    covered: [[r.left + r.width / 2, r.top + r.height / 2], [r.left + 4, r.top + 4],
+      [r.right - 4, r.top + 4], [r.left + 4, r.bottom - 4], [r.right - 4, r.bottom - 4]]
+      .filter(([x, y]) => !hits(x, y)).map(([x, y]) => [Math.round(x), Math.round(y)]),
+    rect: [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)],
+  });`;
+
+async function checkOnTop(pass, what, selector) {
+  const found = JSON.parse(await inPage(app, ON_TOP, selector));
+  await pass.check(`the ${what} shows whole, over the view`, () => {
+    assert.ok(found, `the ${what} shows`);
+    assert.equal(found.inside, true, `the ${what} at ${found.rect} reaches past the window`);
+    assert.deepEqual(found.covered, [], `something covers the ${what} at these points`);
+  });
+}
+
+/** Drops a file on the composer as the desktop does, with a DataTransfer of the page's own. */
+const DROP_FILE = `
+  const [target, name] = arguments;
+  const data = new DataTransfer();
+  data.items.add(new File(["# Plan\\n\\n- first\\n"], name, { type: "text/markdown" }));
+  for (const type of ["dragenter", "dragover", "drop"]) {
+    target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
+  }`;
+
+/**
+ * A room with the composer (toolbar on, a file's chip), the slash menu, the schedule pop-over,
+ * the scheduled dialog, the thread panel, an empty room's intro, the participants pop-over and
+ * the bar over a conversation between agents that Mira watches.
+ */
+async function conversationScreens(pass) {
+  const { ids, general, rootId } = conversations;
+  await openConversation(general, "general");
+  const input = "main .pm-composer:not(.pm-composer--edit) .pm-composer__input";
+  await waitFor("the composer focused", () =>
+    inPage(app, `return !!document.activeElement?.closest(".pm-composer__input");`),
+  );
+  if (await find(app, "button", "Show formatting")) await press(app, "Show formatting");
+  await waitForElement(app, "toolbar", "Formatting");
+  await inPage(app, `document.querySelector(arguments[0]).focus();`, input);
+  await keys("A draft with ");
+  await ctrl("b");
+  await keys("formatting");
+  await ctrl("b");
+  await keys(" and a file");
+  const composer = await inPage(app, `return document.querySelector("main .pm-composer");`);
+  await app.driver.executeScript(DROP_FILE, composer, "plan.md");
+  await waitForText(app, "plan.md");
+  await pass.screen("conversation-composer");
+
+  await inPage(app, `document.querySelector(arguments[0]).focus();`, input);
+  await ctrl("a");
+  await keys("/");
+  await waitForElement(app, "listbox", "Commands");
+  await pass.screen("conversation-slash-menu");
+  await checkOnTop(pass, "slash menu", "[role=listbox][aria-label='Commands']");
+  await keys(Key.ESCAPE);
+
+  // Files can't be scheduled: the chip goes first.
+  await press(app, "Remove plan.md");
+  await inPage(app, `document.querySelector(arguments[0]).focus();`, input);
+  await ctrl("a");
+  await keys("Standup notes are up");
+  await press(app, "Schedule for later");
+  await waitForElement(app, "dialog", "Schedule message");
+  await pass.screen("conversation-schedule");
+  await checkOnTop(pass, "schedule pop-over", "[role=dialog][aria-label='Schedule message']");
+  await keys(Key.ESCAPE);
+  await ctrl("a");
+  await keys(Key.BACK_SPACE);
+
+  await press(app, "Scheduled");
+  await waitForElement(app, "dialog", "Scheduled messages");
+  await waitForText(app, "The weekly notes are up");
+  await pass.screen("conversation-scheduled");
+  await keys(Key.ESCAPE);
+
+  await inPage(
+    app,
+    `document.getElementById("message-" + arguments[0]).scrollIntoView({ block: "center" });`,
+    rootId,
+  );
+  const root = await inPage(
+    app,
+    `return document.getElementById("message-" + arguments[0]);`,
+    rootId,
+  );
+  await press(app, "6 replies", { within: root });
+  const panel = await waitFor("the thread panel with its replies", () =>
+    inPage(
+      app,
+      `const panel = document.querySelector("aside.pm-thread[aria-label='Thread']");
+       return panel && panel.querySelectorAll("article.pm-msg").length >= 6 ? panel : null;`,
+    ),
+  );
+  await pass.screen("conversation-thread");
+  await press(app, "Close thread (Esc)", { within: panel });
+
+  await openConversation(ids["quiet-corner"], "quiet-corner");
+  await waitForText(app, "This is the start of #quiet-corner");
+  await pass.screen("conversation-intro");
+
+  await openConversation(ids["town-hall"], "town-hall");
+  await press(app, "View participants");
+  await waitForElement(app, "field", "Find a person or agent");
+  await pass.screen("conversation-participants");
+  await checkOnTop(pass, "participants pop-over", ".pm-participants__panel");
+  await keys(Key.ESCAPE);
+
+  await openConversation(ids["agent-chat"], "Scout and Quill");
+  await waitForText(app, "You're watching this conversation between agents.");
+  await pass.screen("conversation-watching");
+}
+
 /** Opens Settings with Ctrl+, and answers its navigation. */
 async function openSettings() {
   await ctrl(",");
@@ -827,6 +995,20 @@ for (const size of SIZES) {
       await settingsScreens(pass);
       if (size.width === SIZES[0].width) await trayScreen(pass);
       await noComputersScreen(pass);
+    });
+  }
+}
+
+// After every pass above, so their screens see the stand-in unseeded.
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the conversation screens hold their layout at ${name}`, async (t) => {
+      await seedConversations();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await conversationScreens(passOf(t, theme, size));
     });
   }
 }

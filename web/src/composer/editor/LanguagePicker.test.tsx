@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { EditorArea } from "./EditorArea";
 import { makeEditor } from "./testing";
 
@@ -10,7 +10,7 @@ function setup() {
   render(<EditorArea editor={editor} />);
   const button = screen.getByRole("button", { name: "Code language: Auto-detect" });
   act(() => button.click());
-  return { editor, search: screen.getByRole("textbox", { name: "Search languages" }) };
+  return { editor, search: screen.getByRole("searchbox", { name: "Search languages" }) };
 }
 
 describe("language picker", () => {
@@ -35,12 +35,15 @@ describe("language picker", () => {
     editor.destroy();
   });
 
-  it("says when nothing matches and closes on Escape or a click outside", () => {
+  it("takes the focus, says when nothing matches and closes on Escape or a click outside", async () => {
     const { editor, search } = setup();
+    expect(search).toHaveFocus();
     fireEvent.change(search, { target: { value: "cobol" } });
     expect(screen.getByText("No language by that name")).toBeInTheDocument();
     fireEvent.keyDown(search, { key: "Escape" });
     expect(screen.queryByRole("listbox")).toBeNull();
+    // Back to the editor (it focuses on the next frame).
+    await waitFor(() => expect(editor.view.dom).toHaveFocus());
     act(() => screen.getByRole("button", { name: "Code language: Auto-detect" }).click());
     expect(screen.getByRole("listbox")).toBeInTheDocument();
     fireEvent.mouseDown(document.body);

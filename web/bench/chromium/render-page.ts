@@ -2,6 +2,7 @@
 // emoji search, timed in the browser. Exposes window.__pmRender once the modules are in.
 import { renderBody } from "../../src/lib/markdown";
 import { loadEmoji, searchEmoji } from "../../src/emoji";
+import { findQuery, rankMembers, type MentionMember } from "../../src/composer/suggestions";
 import { BODIES, EMOJI_QUERIES } from "../bodies";
 
 export interface Timing {
@@ -36,9 +37,49 @@ async function run() {
   return { emojiCount: list.length, renders, searches };
 }
 
+const FIRST = ["Ada", "Bo", "Cleo", "Dara", "Eli", "Fern", "Gus", "Hana", "Ivo", "Jun"];
+const LAST = ["Abbott", "Berg", "Costa", "Dahl", "Eze", "Frost", "Gale", "Holm", "Ines", "Joy"];
+
+/** 5,000 members (ten of them agents) with handles and names like a large workspace's. */
+function members(count = 5000): MentionMember[] {
+  return Array.from({ length: count }, (_, i) => {
+    const name = `${FIRST[i % 10]} ${LAST[Math.floor(i / 10) % 10]} ${Math.floor(i / 100)}`;
+    return {
+      id: `m-${i}`,
+      name,
+      handle: name.toLowerCase().replace(/ /g, "-"),
+      kind: i % 500 === 0 ? "agent" : "human",
+    };
+  });
+}
+
+/**
+ * One key of an @mention over the list: the query found before the cursor and the members
+ * ranked for it. The text typed so far goes one letter at a time; "@zq" matches nobody, so it
+ * goes over the whole list.
+ */
+function suggestions() {
+  const list = members();
+  const before = "Could you look at the release notes with ";
+  const typed = ["@", "@c", "@cl", "@cle", "@cleo", "@cleo-", "@cleo-d", "@zq"];
+  const key = (text: string) => {
+    const q = findQuery(before + text);
+    return q && q.kind === "mention" ? rankMembers(list, q.query) : null;
+  };
+  // The first key after the list changes also sorts it (once per list).
+  const first = time("the first key after the list changes", () => {
+    const q = findQuery(`${before}@`)!;
+    rankMembers([...list], q.query);
+  });
+  return {
+    count: list.length,
+    keys: [first, ...typed.map((text) => time(`"${text}"`, () => void key(text)))],
+  };
+}
+
 declare global {
   interface Window {
-    __pmRender?: { run: typeof run };
+    __pmRender?: { run: typeof run; suggestions: typeof suggestions };
   }
 }
-window.__pmRender = { run };
+window.__pmRender = { run, suggestions };

@@ -156,10 +156,10 @@
     return document.scrollingElement;
   }
 
-  /** The list of the open conversation. */
-  function list() {
-    const row = document.querySelector(`main ${ROW}`);
-    if (!row) throw new Error("No message rows in the main view");
+  /** The list of the open conversation (or of the element `scope` names, e.g. the thread). */
+  function list(scope = "main") {
+    const row = document.querySelector(`${scope} ${ROW}`);
+    if (!row) throw new Error(`No message rows in ${scope}`);
     return scrollerOf(row);
   }
   const rows = (scroller) => scroller.querySelectorAll(ROW);
@@ -257,8 +257,8 @@
   let arrival = null;
 
   /** Starts watching the list's DOM; call just before the message is sent. */
-  function armArrival() {
-    const scroller = list();
+  function armArrival(scope = "main") {
+    const scroller = list(scope);
     const known = new Set([...rows(scroller)].map((r) => r.id));
     const records = [];
     const observer = new MutationObserver((batch) => {
@@ -279,6 +279,25 @@
   /** Rows (by id) that a batch of DOM changes touched, and how many changes were outside rows. */
   function touchedRows(records) {
     const ids = new Set();
+    // What changed in each row, briefly: "class on div.pm-msg", "children of span.pm-time"…
+    const what = {};
+    const describe = (el) =>
+      el.nodeType === 1
+        ? `${el.tagName.toLowerCase()}${el.classList[0] ? `.${el.classList[0]}` : ""}`
+        : "text";
+    const note = (id, m, el) => {
+      const name = describe(el);
+      const kind =
+        m.type === "attributes"
+          ? `${m.attributeName} on ${name}`
+          : m.type === "characterData"
+            ? `text in ${name}`
+            : `children of ${name} (${[
+                ...[...m.addedNodes].map((n) => `+${describe(n)}`),
+                ...[...m.removedNodes].map((n) => `-${describe(n)}`),
+              ].join(" ")})`;
+      (what[id] ??= new Set()).add(kind);
+    };
     let outside = 0;
     const rowsIn = (node) => {
       if (node.nodeType !== 1) return [];
@@ -290,13 +309,15 @@
       const row = target && target.closest(ROW);
       if (row) {
         ids.add(row.id);
+        note(row.id, m, target);
         continue;
       }
       const moved = [...m.addedNodes, ...m.removedNodes].flatMap(rowsIn);
       if (moved.length) for (const r of moved) ids.add(r.id);
       else outside += 1;
     }
-    return { ids: [...ids], outside };
+    const changes = Object.fromEntries(Object.entries(what).map(([id, set]) => [id, [...set]]));
+    return { ids: [...ids], outside, changes };
   }
 
   /**
@@ -323,6 +344,9 @@
       rowsAtPaint: atPaint.ids.length,
       rowsSettled: settled.ids.length,
       otherRows: settled.ids.filter((id) => id !== row.id),
+      otherChanges: Object.entries(settled.changes)
+        .filter(([id]) => id !== row.id)
+        .map(([id, kinds]) => `${id}: ${kinds.join(", ")}`),
       outsideChanges: settled.outside,
     };
   }
@@ -393,6 +417,23 @@
     openPicker,
     sweep,
     rowCount: () => rows(list()).length,
+    // The helpers, for the conversation probe (conversation-probe.js) loaded after this one.
+    lib: {
+      ROW,
+      now,
+      nextFrame,
+      nextTask,
+      sleep,
+      longestTask,
+      frameRecorder,
+      whenTrue,
+      untilFrame,
+      button,
+      scrollerOf,
+      list,
+      rows,
+      endShown,
+    },
     /** Addresses the page has fetched that contain `part`. */
     requested: (part) =>
       performance

@@ -64,11 +64,13 @@ export const mainComposer = (page: Page) => composerIn(mainView(page)).first();
 export const threadPanel = (page: Page) =>
   page.getByRole("complementary").filter({ has: page.getByRole("heading", { name: "Thread" }) });
 
-/** Opens a conversation from the sidebar by its title (rooms or direct messages). */
+/** Opens a conversation from the sidebar by its title (rooms or direct messages); the entry's
+ * name also carries its unread count or "Watching", so its label is what is matched. */
 export async function openFromSidebar(page: Page, title: string) {
   await page
     .getByRole("complementary", { name: "Sidebar" })
-    .getByRole("button", { name: title, exact: true })
+    .getByRole("button")
+    .filter({ has: page.getByText(title, { exact: true }) })
     .first()
     .click();
   await expect(page.getByRole("main", { name: `Conversation ${title}` })).toBeVisible();

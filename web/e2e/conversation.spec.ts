@@ -798,22 +798,40 @@ test.describe("the conversation view and the thread panel", () => {
   }) => {
     await seedConversations(standin);
     await open(page, standin, "quiet-corner");
-    await expect(mainView(page)).toContainText("This is the start of #quiet-corner");
-    await expect(mainView(page)).toContainText(
+    const view = mainView(page);
+    await expect(view).toContainText("This is the start of #quiet-corner");
+    await expect(view).toContainText(
       "Somewhere to think. Say hello, or mention an agent with @ to put it to work here.",
     );
     await openRoom(page, "hideout");
-    await expect(mainView(page)).toContainText(
+    await expect(view).toContainText(
       "This room is private: only the people and agents in it can see it. Add an agent to put it to work here.",
     );
-    await expect(mainView(page).getByRole("button", { name: "Add an agent" })).toBeVisible();
+    // Nothing in this build opens the room's dialogs or brings in an agent, so their buttons
+    // stay out rather than do nothing.
+    const introButtons = view.locator(".pm-intro").getByRole("button");
+    await expect(introButtons).toHaveCount(0);
     await openFromSidebar(page, "Nelka");
-    await expect(mainView(page)).toContainText("This is your conversation with Nelka.");
-    await expect(mainView(page).getByRole("button", { name: "Bring in an agent" })).toBeVisible();
+    await expect(view).toContainText("This is your conversation with Nelka.");
+    await expect(view).toContainText(
+      "Only the people here can see it. Bring in an agent when you want help, and choose how much of the conversation it can read.",
+    );
+    await expect(introButtons).toHaveCount(0);
     await openFromSidebar(page, "Ledger");
-    await expect(mainView(page)).toContainText(
+    await expect(view).toContainText(
       "Ledger is a relay: everything you write here goes to it, and to whoever runs it, and it answers here. It never thinks for itself.",
     );
+    await openFromSidebar(page, "Quill and Scout");
+    await expect(view).toContainText("Nothing yet between Quill and Scout.");
+    await expect(view).toContainText(
+      "What the agents say to each other shows up here. You can read along, leave a note, or join the conversation.",
+    );
+
+    await page.getByRole("button", { name: "Switch workspace" }).click();
+    await page.getByRole("menuitem", { name: /Cedar/ }).click();
+    await openRoom(page, "general");
+    await expect(view).toContainText("Welcome to Cedar, Mira.");
+    await expect(view.getByRole("button", { name: "Open Settings › Computers" })).toBeVisible();
   });
 
   test("the offline bar counts down and Retry now connects", async ({ page, standin }) => {
@@ -860,7 +878,10 @@ test.describe("the conversation view and the thread panel", () => {
     await expect(mainComposer(page)).toBeVisible();
   });
 
-  test("a thread: unread boundary, follow and mute, widen, a reply", async ({ page, standin }) => {
+  test("a thread: unread boundary, follow and mute, widen, resize, a reply", async ({
+    page,
+    standin,
+  }) => {
     const thread = await standin.control<{ rootId: string; firstUnreadId: string }>(
       "POST",
       "/_control/conversation/thread",
@@ -895,6 +916,18 @@ test.describe("the conversation view and the thread panel", () => {
     await panel.getByRole("button", { name: "Widen the thread" }).click();
     await expect.poll(async () => (await panel.boundingBox())!.width).toBeGreaterThan(before);
     await panel.getByRole("button", { name: "Narrow the thread" }).click();
+    await expect.poll(async () => Math.round((await panel.boundingBox())!.width)).toBe(380);
+
+    // Dragging the handle left widens by as much; the width is kept for the next thread.
+    const handle = page.getByRole("separator", { name: "Resize thread" });
+    const grip = (await handle.boundingBox())!;
+    await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(grip.x + grip.width / 2 - 60, grip.y + grip.height / 2, { steps: 6 });
+    await page.mouse.up();
+    await expect.poll(async () => Math.round((await panel.boundingBox())!.width)).toBe(440);
+    expect(await page.evaluate(() => localStorage.getItem("pellmora.threadWidth.v1"))).toBe("440");
+    await handle.dblclick();
     await expect.poll(async () => Math.round((await panel.boundingBox())!.width)).toBe(380);
 
     await expect(composerIn(panel)).toHaveAttribute("aria-label", "Reply in thread…");
@@ -976,28 +1009,140 @@ async function screenshot(page: Page, name: string) {
 }
 
 for (const theme of ["light", "dark"] as const) {
-  test(`conversation screenshots, ${theme}`, async ({ page, standin }) => {
+  const themed = async (page: Page, standin: Standin, room = "general") => {
     await setCapabilities(standin, { files: true });
-    await seedConversations(standin);
     await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
     await page.addInitScript(() => localStorage.setItem("pellmora.composer.toolbar.v1", "on"));
-    await open(page, standin);
+    await open(page, standin, room);
+    await page.evaluate(() => document.fonts.ready);
+  };
+
+  test(`conversation screenshots, ${theme}: the composer, the menu and command panels`, async ({
+    page,
+    standin,
+  }) => {
+    await themed(page, standin);
     await page.keyboard.type("A draft with **formatting** and a file");
     await dropFiles(mainView(page).locator(".pm-composer").first(), [
       { name: "plan.md", type: "text/markdown", size: 1200 },
     ]);
-    await page.evaluate(() => document.fonts.ready);
+    await expect(mainView(page).getByRole("button", { name: "Remove plan.md" })).toBeVisible();
     await screenshot(page, `conversation-composer-${theme}`);
 
+    // The menu makes the composer taller: the list gives way, the header keeps its height.
+    const header = mainView(page).locator("header").first();
+    const headerHeight = (await header.boundingBox())!.height;
     await page.keyboard.press("Control+A");
     await page.keyboard.type("/");
     await expect(page.getByRole("listbox", { name: "Commands" })).toBeVisible();
+    expect((await header.boundingBox())!.height).toBe(headerHeight);
     await screenshot(page, `conversation-slash-menu-${theme}`);
     await page.keyboard.press("Escape");
+    await page.keyboard.press("Control+A");
+    await page.keyboard.press("Delete");
+    await mainView(page).getByRole("button", { name: "Remove plan.md" }).click();
 
-    await openRoom(page, "quiet-corner");
+    await typeAndSend(page, "/help rem");
+    await expect(outcomePanel(page)).toContainText("/remind");
+    await screenshot(page, `conversation-help-${theme}`);
+    await outcomePanel(page).getByRole("button", { name: "Close" }).click();
+    // A help panel leaves the typed command in the box.
+    await mainComposer(page).click();
+    await page.keyboard.press("Control+A");
+    await page.keyboard.press("Delete");
+
+    await typeAndSend(page, "/standup for today");
+    await expect(outcomePanel(page).getByRole("button", { name: "Run" })).toBeVisible();
+    await screenshot(page, `conversation-preview-${theme}`);
+  });
+
+  test(`conversation screenshots, ${theme}: the link editor and the language picker`, async ({
+    page,
+    standin,
+  }) => {
+    await themed(page, standin);
+    await page.keyboard.press("Control+K");
+    const editor = page.getByRole("dialog", { name: "Add a link" });
+    await editor.getByLabel("Text").fill("the files");
+    await editor.getByLabel("Link").fill("ftp://x");
+    await editor.getByRole("button", { name: "Save" }).click();
+    await expect(editor).toContainText("Links start with http, https or mailto.");
+    await screenshot(page, `conversation-link-editor-${theme}`);
+    await page.keyboard.press("Escape");
+    await expect(editor).toBeHidden();
+
+    await mainComposer(page).click();
+    await page.keyboard.type("Look:");
+    await page.keyboard.press("Shift+Enter");
+    await page.keyboard.type("```ts const answer = 42;");
+    await mainView(page)
+      .getByRole("button", { name: /^Code language: TypeScript/ })
+      .click();
+    await expect(page.locator(".pm-codelang")).toBeVisible();
+    await screenshot(page, `conversation-language-${theme}`);
+    await page.keyboard.press("Escape");
+  });
+
+  test(`conversation screenshots, ${theme}: a pick and scheduling`, async ({ page, standin }) => {
+    await seedConversations(standin);
+    await themed(page, standin, "hideout");
+    await mainComposer(page).click();
+    await page.keyboard.type("/invite @scout ");
+    await page.keyboard.press("Enter");
+    await expect(outcomePanel(page)).toContainText("What can Scout read in #hideout?");
+    await screenshot(page, `conversation-pick-${theme}`);
+    await outcomePanel(page).getByRole("button", { name: "Cancel" }).click();
+
+    await openRoom(page, "general");
+    await mainComposer(page).click();
+    await page.keyboard.type("Standup notes are up");
+    await mainView(page).getByRole("button", { name: "Schedule for later" }).click();
+    const pop = page.getByRole("dialog", { name: "Schedule message" });
+    await expect(pop).toBeVisible();
+    await screenshot(page, `conversation-schedule-${theme}`);
+    await pop.getByRole("button", { name: /^Tomorrow at/ }).click();
+    await mainView(page).getByRole("button", { name: "See scheduled messages" }).click();
+    const dialog = page.getByRole("dialog", { name: "Scheduled messages" });
+    await expect(dialog).toContainText("Standup notes are up");
+    await screenshot(page, `conversation-scheduled-${theme}`);
+  });
+
+  test(`conversation screenshots, ${theme}: a thread and participants`, async ({
+    page,
+    standin,
+  }) => {
+    const thread = await standin.control<{ rootId: string }>(
+      "POST",
+      "/_control/conversation/thread",
+      { roomName: "general", count: 6, unread: 2 },
+    );
+    await seedConversations(standin);
+    await themed(page, standin);
+    await page
+      .locator(`[id="message-${thread.rootId}"]`)
+      .getByRole("button", { name: /6 replies/ })
+      .click();
+    await expect(threadPanel(page)).toContainText("6 replies");
+    await screenshot(page, `conversation-thread-${theme}`);
+    await page.keyboard.press("Escape");
+    await expect(threadPanel(page)).toBeHidden();
+
+    await openRoom(page, "town-hall");
+    await mainView(page)
+      .getByRole("button", { name: /^View participants/ })
+      .click();
+    await expect(page.getByRole("searchbox", { name: "Find a person or agent" })).toBeVisible();
+    await screenshot(page, `conversation-participants-${theme}`);
+  });
+
+  test(`conversation screenshots, ${theme}: intros and watching`, async ({ page, standin }) => {
+    await seedConversations(standin);
+    await themed(page, standin, "quiet-corner");
     await screenshot(page, `conversation-intro-${theme}`);
-
+    await openFromSidebar(page, "Nelka");
+    await screenshot(page, `conversation-intro-dm-${theme}`);
+    await openFromSidebar(page, "Quill and Scout");
+    await screenshot(page, `conversation-intro-agents-${theme}`);
     await openFromSidebar(page, "Scout and Quill");
     await screenshot(page, `conversation-watching-${theme}`);
   });

@@ -56,6 +56,19 @@ describe("hints beside the send button", () => {
       label: SEND_AND_START,
     },
     {
+      case: "a command naming an agent runs instead of waking it",
+      text: "/invite @scout",
+      answering: shared,
+      hint: null,
+      label: "Send",
+    },
+    {
+      case: "a slash kept as text still wakes it",
+      text: "//invite @scout",
+      hint: "Scout will start",
+      label: SEND_AND_START,
+    },
+    {
       case: "a mention in capitals",
       text: "thanks @Scout!",
       hint: "Scout will start",

@@ -1,5 +1,6 @@
 // The line beside the send button: who answers here, or which agents the message will start,
 // and the send button's label.
+import { classify } from "../commands";
 import { mentionsHandle } from "../lib/live";
 import type { AnsweringAgent, MentionMember } from "./types";
 
@@ -51,6 +52,8 @@ export function composerHints({
 }: HintInput): Hints {
   const hasText = text.trim() !== "";
   const send = editing ? "Save" : "Send";
+  // A command runs instead of being sent: nobody is woken by what it names.
+  if (!editing && classify(text).kind === "command") return { hint: null, sendLabel: send };
   const mentioned = mentionedMembers(text, members);
   if (answeringAgent && !wakesName && mentioned.length === 0) {
     const { handle, note } = answeringAgent;

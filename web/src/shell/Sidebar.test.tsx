@@ -60,6 +60,14 @@ async function mount(routes: Record<string, { json?: unknown; status?: number }>
           observerIds: ["m-me"],
         }),
         conversation({ id: "c-gone", kind: "agent", agentId: "a-gone", memberIds: ["m-me"] }),
+        conversation({
+          id: "c-pair",
+          kind: "dm",
+          purpose: "agent_chat",
+          memberIds: ["a-scout"],
+          observerIds: ["m-me"],
+          agents: [{ memberId: "a-scout" }],
+        }),
       ],
     },
     "GET /api/gateways": { json: [] },
@@ -178,8 +186,19 @@ describe("the sidebar's lists", () => {
     expect(props.openConversation).toHaveBeenCalledWith("c-notes");
 
     expect(
-      within(section("Direct messages")).getByTitle("You're watching this conversation"),
+      within(section("Direct messages")).getAllByTitle("You're watching this conversation")[0],
     ).toHaveTextContent("Watching");
     expect(screen.getByRole("button", { name: "Huddles" })).toBeInTheDocument();
+  });
+
+  it("shows an agent in a direct message with the face it has among the agents", async () => {
+    await mount();
+    const agentFace = (name: RegExp, where: string) =>
+      within(section(where))
+        .getByRole("button", { name })
+        .querySelector(".pm-nav-item__glyph .pm-avatar");
+    expect(agentFace(/^Scout/, "Direct messages")).toHaveClass("pm-avatar--agent");
+    expect(agentFace(/^Scout/, "Agents")).toHaveClass("pm-avatar--agent");
+    expect(agentFace(/^Rina/, "Direct messages")).not.toHaveClass("pm-avatar--agent");
   });
 });

@@ -331,7 +331,11 @@ export function Sidebar(props: SidebarProps) {
               return conversationItem(
                 c,
                 others.length ? (
-                  <Avatar {...personAvatar(others[0])} size={18} />
+                  <Avatar
+                    {...personAvatar(others[0])}
+                    kind={others[0]!.kind === "agent" ? "agent" : "human"}
+                    size={18}
+                  />
                 ) : (
                   <Icon name="user" size={16} />
                 ),

@@ -85,6 +85,7 @@ Capability make_capability() {
       "opener:allow-reveal-item-in-dir",
       "dialog:allow-open",
       "clipboard:allow-write-text",
+      "clipboard:allow-read-image",
   };
   capability.opener_allow = {
       "mailto:*", "tel:*", "http://*", "https://*", "x-apple.systempreferences:*", "ms-settings:*"};

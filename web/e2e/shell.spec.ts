@@ -83,6 +83,8 @@ test("each agent row carries the agent mark and its presence", async ({ page, st
 test("resizes the sidebar from the keyboard and keeps the width", async ({ page, standin }) => {
   await page.setViewportSize({ width: 1400, height: 800 });
   await signIn(page, standin);
+  // The last conversation opens with its composer focused; only then does the focus move.
+  await expect(page.getByRole("textbox", { name: "Message #general" })).toBeFocused();
   const sep = separator(page);
   await expect(sep).toHaveAttribute("aria-valuenow", "248");
   await sep.focus();
@@ -123,7 +125,7 @@ test("a narrow window keeps the rail and slides the sidebar over; Settings rest 
   await expect(sidebars).toHaveCount(1);
   expect(Math.round((await sidebars.boundingBox())!.width)).toBe(56);
   // The rail's icon-only toggles still say what they are.
-  await expect(page.getByRole("button", { name: "More" })).toBeVisible();
+  await expect(sidebars.getByRole("button", { name: "More" })).toBeVisible();
   // The workspace menu opens over the page, not clipped to the rail.
   await switcher(page).click();
   const menu = page.getByRole("menu", { name: "Switch workspace" });
@@ -220,7 +222,10 @@ for (const theme of ["light", "dark"] as const) {
     await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
     await signIn(page, standin);
     await expect(page.getByRole("main", { name: "Conversation general" })).toBeVisible();
-    await page.getByRole("button", { name: "More" }).click();
+    await page
+      .getByRole("navigation", { name: "Views" })
+      .getByRole("button", { name: "More" })
+      .click();
     await expect(page.getByRole("region", { name: "Agents" })).toContainText("Scout");
     expect(pageProblems).toEqual([]);
     const shot = await page.screenshot({ animations: "disabled" });

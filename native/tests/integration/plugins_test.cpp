@@ -306,6 +306,84 @@ TEST_F(Plugins, ClipboardHoldsTheWrittenText) {
   g_free(held);
 }
 
+// Puts `bytes` on the clipboard under `type` alone, the way a program holding a picture does.
+void offer_on_clipboard(const char* type, std::string bytes) {
+  static std::string offered;
+  offered = std::move(bytes);
+  GtkTargetEntry entry{const_cast<gchar*>(type), 0, 0};
+  gtk_clipboard_set_with_data(
+      gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &entry, 1,
+      [](GtkClipboard*, GtkSelectionData* selection, guint, gpointer) {
+        gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                               reinterpret_cast<const guchar*>(offered.data()),
+                               static_cast<gint>(offered.size()));
+      },
+      nullptr, nullptr);
+}
+
+// A 6 x 4 picture encoded as `format` ("png", "bmp").
+std::string small_picture(const char* format) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 6, 4);
+  gdk_pixbuf_fill(pixbuf, 0xc8285aff);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format, nullptr, nullptr));
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  return bytes;
+}
+
+std::string from_base64(const std::string& text) {
+  gsize size = 0;
+  guchar* bytes = g_base64_decode(text.c_str(), &size);
+  std::string decoded(reinterpret_cast<const char*>(bytes), size);
+  g_free(bytes);
+  return decoded;
+}
+
+TEST_F(Plugins, ClipboardGivesThePictureItHolds) {
+  // A PNG comes back byte for byte: the attachment is the picture that was copied.
+  const std::string png = small_picture("png");
+  offer_on_clipboard("image/png", png);
+  json answer = call("plugin:clipboard|read_image", json::object());
+  ASSERT_EQ(answer["ok"], true) << answer.dump();
+  EXPECT_EQ(from_base64(answer["value"].get<std::string>()), png);
+
+  // Another format is converted to PNG.
+  offer_on_clipboard("image/bmp", small_picture("bmp"));
+  answer = call("plugin:clipboard|read_image", json::object());
+  ASSERT_EQ(answer["ok"], true) << answer.dump();
+  const std::string converted = from_base64(answer["value"].get<std::string>());
+  ASSERT_TRUE(converted.starts_with("\x89PNG\r\n\x1a\n"));
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  ASSERT_TRUE(gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(converted.data()),
+                                      converted.size(), nullptr));
+  ASSERT_TRUE(gdk_pixbuf_loader_close(loader, nullptr));
+  GdkPixbuf* read = gdk_pixbuf_loader_get_pixbuf(loader);
+  EXPECT_EQ(gdk_pixbuf_get_width(read), 6);
+  EXPECT_EQ(gdk_pixbuf_get_height(read), 4);
+  g_object_unref(loader);
+}
+
+TEST_F(Plugins, ClipboardWithoutAPictureGivesNull) {
+  const json none = {{"ok", true}, {"value", nullptr}};
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "just words", -1);
+  EXPECT_EQ(call("plugin:clipboard|read_image", json::object()), none);
+  // Called a PNG but not one: nothing GTK can read either.
+  offer_on_clipboard("image/png", "not a picture at all");
+  EXPECT_EQ(call("plugin:clipboard|read_image", json::object()), none);
+}
+
+TEST_F(Plugins, ClipboardRefusesAPictureTooLargeToPaste) {
+  std::string huge = small_picture("png");
+  huge.resize(plugins::clipboard::kMaxPictureBytes + 1, '\0');
+  offer_on_clipboard("image/png", std::move(huge));
+  EXPECT_EQ(call("plugin:clipboard|read_image", json::object()),
+            (json{{"ok", false},
+                  {"error", "The picture on the clipboard is too large to paste (over 25 MB)."}}));
+}
+
 TEST(DialogRequest, ReadsThePagesOptions) {
   auto request = plugins::dialog::open_request_from_json(
       {{"directory", true}, {"title", "Choose the agent's folder"}, {"defaultPath", "/home/ada"}});

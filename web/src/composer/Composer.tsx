@@ -62,12 +62,20 @@ function looksTall(editor: Editor | null): boolean {
   return Number.isFinite(line) && line > 0 && dom.scrollHeight > line * 1.5;
 }
 
+/**
+ * What the lazy wrapper adds: where the focus was when the composer was asked for, while its
+ * chunk was still on its way; taken by the first mount only.
+ */
+export interface LoadedComposerProps extends ComposerProps {
+  focusRequest?: { current: Element | null | undefined };
+}
+
 /** One composer. A new draft key builds a fresh one that reads its draft again. */
-export function Composer(props: ComposerProps) {
+export function Composer(props: LoadedComposerProps) {
   return <ComposerBox key={props.draftKey ?? ""} {...props} />;
 }
 
-function ComposerBox(props: ComposerProps) {
+function ComposerBox(props: LoadedComposerProps) {
   const {
     placeholder = "Message",
     members = NO_MEMBERS,
@@ -187,6 +195,7 @@ function ComposerBox(props: ComposerProps) {
       pasteFiles: (files) => {
         if (!latest.current.edit) attachRef.current.addFiles(files, true);
       },
+      pasteFailed: (message) => setError(message),
       intercept: (event) => {
         if (!intercept(event)) return false;
         // What the composer used stays here: an Escape must not also close the thread panel.
@@ -216,9 +225,15 @@ function ComposerBox(props: ComposerProps) {
     };
   }, [editor]);
 
-  // Autofocus on mount and whenever the focus key changes, on the next frame.
+  // Autofocus on mount and whenever the focus key changes, on the next frame. A composer whose
+  // chunk arrived after the user had moved the focus elsewhere leaves it there.
+  const { focusRequest } = props;
   useEffect(() => {
     if (!editor || !autoFocus) return;
+    const from = focusRequest?.current;
+    if (focusRequest) focusRequest.current = undefined;
+    const active = doc.activeElement;
+    if (from !== undefined && active !== from && active && active !== doc.body) return;
     const frame = win.requestAnimationFrame(() => {
       const root = rootRef.current;
       if (!root || editor.isDestroyed) return;
@@ -232,7 +247,7 @@ function ComposerBox(props: ComposerProps) {
       if (ok) editor.commands.focus("end");
     });
     return () => win.cancelAnimationFrame(frame);
-  }, [editor, autoFocus, focusKey, doc, win]);
+  }, [editor, autoFocus, focusKey, doc, win, focusRequest]);
 
   // Escape or a press outside closes the open menu (dialogs and pop-overs close themselves).
   useEffect(() => {

@@ -1,15 +1,19 @@
 // The composer: the box every message, reply and edit is written in. Its editor is a chunk of
 // its own, asked for as the workspace opens; until it arrives an empty box holds its place.
-import { lazy, Suspense } from "react";
+import { lazy, Suspense, useRef } from "react";
 import type { EditorSlotProps } from "../messages";
 import type { ComposerProps } from "./types";
 import "./composer.css";
 
 let loading: Promise<typeof import("./withEditor")> | null = null;
+let loaded = false;
 
 /** Starts loading the editor's chunk; called once the workspace opens. */
 export function preloadComposer() {
-  loading ??= import("./withEditor");
+  loading ??= import("./withEditor").then((m) => {
+    loaded = true;
+    return m;
+  });
   return loading;
 }
 
@@ -17,9 +21,11 @@ const LazyComposer = lazy(() => preloadComposer().then((m) => ({ default: m.Comp
 const LazyEditSlot = lazy(() => preloadComposer().then((m) => ({ default: m.ComposerEditorSlot })));
 
 export function Composer(props: ComposerProps) {
+  // Where the focus was while the chunk loads: a user who moved it meanwhile keeps it.
+  const focusRequest = useRef(loaded ? undefined : document.activeElement);
   return (
     <Suspense fallback={<ComposerPlaceholder className={props.className} />}>
-      <LazyComposer {...props} />
+      <LazyComposer {...props} focusRequest={focusRequest} />
     </Suspense>
   );
 }

@@ -63,6 +63,26 @@ describe("in the desktop shell", () => {
     expect(writeText).toHaveBeenCalledWith("b");
   });
 
+  it("reads the clipboard's picture as an unnamed PNG, null when there is none", async () => {
+    const host = fakeHost();
+    const w = new NativeWrappers(host);
+    const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0xff, 0x80];
+    host.answers.set("plugin:clipboard|read_image", () => btoa(String.fromCharCode(...png)));
+    const file = await w.clipboardPicture();
+    expect(file).toBeInstanceOf(File);
+    expect([file!.name, file!.type, file!.size]).toEqual(["", "image/png", png.length]);
+    expect([...new Uint8Array(await file!.arrayBuffer())]).toEqual(png);
+
+    host.answers.set("plugin:clipboard|read_image", () => null);
+    expect(await w.clipboardPicture()).toBeNull();
+
+    const refusal = "The picture on the clipboard is too large to paste (over 25 MB).";
+    host.answers.set("plugin:clipboard|read_image", () => {
+      throw new Error(refusal);
+    });
+    await expect(w.clipboardPicture()).rejects.toThrow(refusal);
+  });
+
   it("saves text natively and passes the native error on", async () => {
     const host = fakeHost();
     const w = new NativeWrappers(host);
@@ -194,6 +214,7 @@ describe("in a plain browser", () => {
     expect(await w.homeFolder()).toBeNull();
     expect(await w.hostName()).toBeNull();
     expect(await w.chooseFolder("~")).toBeNull();
+    expect(await w.clipboardPicture()).toBeNull();
     w.setBadge(2);
     expect(host.calls).toEqual([]);
   });

@@ -128,6 +128,26 @@ export class NativeWrappers {
     return textAreaCopy(text);
   };
 
+  /**
+   * The picture on the system clipboard as an unnamed PNG, for pastes the shell's web view
+   * delivers empty; null outside the shell or when there's no picture. Native errors (a
+   * picture too large, say) reach the caller.
+   */
+  clipboardPicture = async (): Promise<File | null> => {
+    if (!this.host.inShell) return null;
+    let encoded: unknown;
+    try {
+      encoded = await this.plugin("clipboard", "read_image");
+    } catch (error) {
+      throw new Error(errorText(error), { cause: error });
+    }
+    if (typeof encoded !== "string" || !encoded) return null;
+    const binary = atob(encoded);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+    return new File([bytes], "", { type: "image/png" });
+  };
+
   /** The saved file's path; in a browser a download and null. Native errors reach the caller. */
   saveText = async (name: string, contents: string): Promise<string | null> => {
     if (this.host.inShell) {

@@ -4,6 +4,7 @@ import { keydownHandler } from "@tiptap/pm/keymap";
 import type { ResolvedPos } from "@tiptap/pm/model";
 import { Plugin, PluginKey, TextSelection, type EditorState } from "@tiptap/pm/state";
 import type { EditorView } from "@tiptap/pm/view";
+import { desktop } from "../../desktop";
 import { codeLanguage } from "../../lib/markdown";
 import { cleanHtml, looksLikeMarkdown, markdownToHtml } from "./paste";
 
@@ -13,6 +14,8 @@ export interface ComposerKeys {
   /** Answers whether a last message was found to edit. */
   editLast(): boolean;
   pasteFiles(files: File[]): void;
+  /** A paste that brought nothing in, with the reason. */
+  pasteFailed?(message: string): void;
   /** Open lists and panels take the key first; true when they used it. */
   intercept(event: KeyboardEvent): boolean;
 }
@@ -168,6 +171,20 @@ function clipboardFiles(data: DataTransfer): File[] {
     .filter((file): file is File => file !== null);
 }
 
+// WebKitGTK hands the page a paste of a bare picture with nothing in it, so the shell reads
+// the picture itself. A refused one (too large) says why.
+function pasteShellPicture(keys: () => ComposerKeys | null): void {
+  desktop.clipboardPicture().then(
+    (file) => {
+      if (file) keys()?.pasteFiles([file]);
+    },
+    (error: unknown) =>
+      keys()?.pasteFailed?.(
+        error instanceof Error && error.message ? error.message : "Couldn't paste the picture.",
+      ),
+  );
+}
+
 function isModK(event: KeyboardEvent): boolean {
   const mod = isMacOS() ? event.metaKey && !event.ctrlKey : event.ctrlKey && !event.metaKey;
   return mod && !event.altKey && !event.shiftKey && event.key.toLowerCase() === "k";
@@ -260,6 +277,10 @@ export const ComposerKeysExtension = Extension.create<ComposerKeysOptions>({
             const files = clipboardFiles(data);
             if (files.length) {
               keys()?.pasteFiles(files);
+              return true;
+            }
+            if (!data.getData("text/plain") && !data.getData("text/html") && desktop.inShell) {
+              pasteShellPicture(keys);
               return true;
             }
             if (inCodeBlock(view.state) || data.getData("text/html")) return false;

@@ -1,3 +1,4 @@
+import { desktop } from "../../desktop";
 import { looksLikeMarkdown } from "./paste";
 import { toMarkdown } from "./serialize";
 import { makeEditor, testKeys } from "./testing";
@@ -102,5 +103,61 @@ describe("paste", () => {
     editor.view.pasteText(text, clipboard({ text }));
     expect(editor.view.dom.querySelector("a")).toBeNull();
     editor.destroy();
+  });
+});
+
+describe("pasting where the web view hands over nothing", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  function inShell(shell: boolean, picture: () => Promise<File | null>) {
+    vi.spyOn(desktop, "inShell", "get").mockReturnValue(shell);
+    return vi.spyOn(desktop, "clipboardPicture").mockImplementation(picture);
+  }
+
+  it("asks the shell for the clipboard's picture and attaches it", async () => {
+    const picture = new File(["png"], "", { type: "image/png" });
+    const read = inShell(true, () => Promise.resolve(picture));
+    const keys = testKeys();
+    const editor = makeEditor("", keys);
+    editor.view.pasteText("", clipboard({}));
+    await vi.waitFor(() => expect(keys.pasteFiles).toHaveBeenCalledWith([picture]));
+    expect(read).toHaveBeenCalledTimes(1);
+    expect(editor.getText()).toBe("");
+    editor.destroy();
+  });
+
+  it.each<[string, boolean, { text?: string; html?: string }]>([
+    ["in a plain browser", false, {}],
+    ["when there is text", true, { text: "words" }],
+    ["when there is HTML", true, { html: "<p>words</p>", text: "words" }],
+  ])("leaves the clipboard alone %s", async (_, shell, data) => {
+    const read = inShell(shell, () => Promise.resolve(new File(["png"], "")));
+    const keys = testKeys();
+    const editor = makeEditor("", keys);
+    editor.view.pasteText(data.text ?? "", clipboard(data));
+    await Promise.resolve();
+    expect(read).not.toHaveBeenCalled();
+    expect(keys.pasteFiles).not.toHaveBeenCalled();
+    editor.destroy();
+  });
+
+  it("attaches nothing when there is no picture, and says why the shell refused one", async () => {
+    const tooLarge = "The picture on the clipboard is too large to paste.";
+    for (const [answer, said] of [
+      [() => Promise.resolve(null), null],
+      [() => Promise.reject(new Error(tooLarge)), tooLarge],
+    ] as const) {
+      const read = inShell(true, answer);
+      const keys = testKeys();
+      const editor = makeEditor("", keys);
+      editor.view.pasteText("", clipboard({}));
+      await vi.waitFor(() => expect(read).toHaveBeenCalled());
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      expect(keys.pasteFiles).not.toHaveBeenCalled();
+      if (said) expect(keys.pasteFailed).toHaveBeenCalledWith(said);
+      else expect(keys.pasteFailed).not.toHaveBeenCalled();
+      editor.destroy();
+      vi.restoreAllMocks();
+    }
   });
 });

@@ -14,6 +14,7 @@ export function testKeys(overrides: Partial<ComposerKeys> = {}): ComposerKeys {
     openLinkEditor: vi.fn(),
     editLast: vi.fn(() => false),
     pasteFiles: vi.fn(),
+    pasteFailed: vi.fn(),
     intercept: vi.fn(() => false),
     ...overrides,
   };

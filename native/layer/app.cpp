@@ -23,6 +23,8 @@ constexpr const char* kUnreadable = "The app couldn't read this call.";
 constexpr const char* kRefused = "This page can't call the app.";
 // The browser name a WebDriver client asks for.
 constexpr const char* kAutomationName = "pellmora";
+// How long quitting waits for the pages to go before it ends anyway.
+constexpr guint kLeaveLimitMs = 2000;
 
 // Answers one page call on the main thread; the reply and the JS context are released
 // there too, whichever thread lets go of them last. The answer is made in the context of the
@@ -477,9 +479,39 @@ Window* App::Impl::find(WebKitWebView* view) const {
 }
 
 void App::Impl::quit(int code) {
+  // A window destroyed while the pages go asks again; the first code stands.
+  if (leaving)
+    return;
   exit_code = code;
   quit_requested = true;
-  if (loop && g_main_loop_is_running(loop))
+  if (!loop || !g_main_loop_is_running(loop))
+    return;
+  // Pages save what they hold (drafts, for one) as they go away; ending the loop at once
+  // would lose that. The windows vanish now and the pages get a bounded time to go. The wait
+  // is here, not in the loop: a WebDriver session kills the program as soon as closing its
+  // window has returned.
+  leaving = true;
+  for (const auto& [label, w] : windows) {
+    w->hide();
+    w->leave_page();
+  }
+  auto all_left = [this] {
+    for (const auto& [label, w] : windows) {
+      if (!w->page_left())
+        return false;
+    }
+    return true;
+  };
+  const gint64 deadline = g_get_monotonic_time() + gint64{kLeaveLimitMs} * 1000;
+  // Wakes the wait below when the time is up, whatever else happens.
+  const guint wake = g_timeout_add(
+      kLeaveLimitMs, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
+  while (!all_left() && g_get_monotonic_time() < deadline)
+    g_main_context_iteration(nullptr, TRUE);
+  if (g_get_monotonic_time() < deadline)
+    g_source_remove(wake);
+  leaving = false;
+  if (g_main_loop_is_running(loop))
     g_main_loop_quit(loop);
 }
 

@@ -52,6 +52,7 @@ struct App::Impl : AppParts, std::enable_shared_from_this<App::Impl> {
   bool quit_requested = false; // exit() was called; the loop ends or never starts
   bool exiting = false;        // the exit steps are running
   int exit_code = 0;
+  bool leaving = false; // quitting: waiting for the pages to go
   bool main_handed_out = false;
   unsigned automation_windows = 0;
 
@@ -67,6 +68,7 @@ struct App::Impl : AppParts, std::enable_shared_from_this<App::Impl> {
   void on_window_destroyed(Window& window);
   void fire_window_event(Window& window, WindowEvent& event);
   void evaluate_in(const std::string& label, const std::string& script);
+  // Ends the main loop once the pages have gone, so what they save on the way is kept.
   void quit(int code);
 
   // The app:// scheme: assets and raw-body calls.

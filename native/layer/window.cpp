@@ -122,8 +122,16 @@ struct Window::Internals {
     return FALSE;
   }
 
+  // The blank page loaded after leave_page() has replaced the program's page.
+  static void page_gone(Window& w) {
+    if (w.m_leaving)
+      w.m_page_left = true;
+  }
+
   static void load_changed_cb(WebKitWebView* view, WebKitLoadEvent load, gpointer data) noexcept {
     auto& w = *static_cast<Window*>(data);
+    if (w.m_leaving && load == WEBKIT_LOAD_FINISHED)
+      page_gone(w);
     if (load != WEBKIT_LOAD_STARTED || !w.m_options.on_page_load)
       return;
     guarded("the page-load hook", [&] {
@@ -135,6 +143,10 @@ struct Window::Internals {
   static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
                                  gpointer data) noexcept {
     auto& w = *static_cast<Window*>(data);
+    if (w.m_leaving) {
+      page_gone(w);
+      return FALSE;
+    }
     if (!w.m_guard_navigation || !uri || is_own_page(uri))
       return FALSE;
     // A navigation away from the program's pages was refused: the page stays instead of
@@ -269,6 +281,7 @@ struct Window::Internals {
     auto& w = *static_cast<Window*>(data);
     std::fprintf(stderr, "Pellmora: the page of the window %s stopped: %s\n", w.m_label.c_str(),
                  termination_reason(reason));
+    page_gone(w);
   }
 };
 
@@ -471,6 +484,20 @@ void Window::set_focus() {
 void Window::destroy() {
   if (!m_destroyed)
     gtk_widget_destroy(GTK_WIDGET(gtk_window()));
+}
+
+void Window::leave_page() {
+  if (m_destroyed || m_leaving)
+    return;
+  m_leaving = true;
+  if (!shows_own_page()) {
+    m_page_left = true;
+    return;
+  }
+  // Loading a blank page unloads the program's page the way closing does, and unlike a
+  // closed view it says when that is done. The guard would refuse the blank page.
+  m_guard_navigation = false;
+  webkit_web_view_load_uri(web_view(), "about:blank");
 }
 
 void Window::set_title(const std::string& title) {

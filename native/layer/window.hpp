@@ -123,6 +123,10 @@ public:
   void set_focus();
   // Forced close: no close request is raised.
   void destroy();
+  // Lets the program's page go away as it would on closing, running its pagehide and unload
+  // handlers, while the window stays. page_left() holds once it has gone (or never was).
+  void leave_page();
+  bool page_left() const { return m_page_left; }
 
   void set_title(const std::string& title);
   void set_icon(const Icon& icon);
@@ -183,6 +187,8 @@ private:
   PhysicalSize m_last_size;
   bool m_destroyed = false;
   bool m_guard_navigation = false;
+  bool m_leaving = false;
+  bool m_page_left = false;
 };
 
 } // namespace pellmora::layer

@@ -325,5 +325,37 @@ TEST_F(LayerTest, WebStorageLivesInPrivateFolders) {
   }
 }
 
+// Pages save what they hold as they go away (drafts, for one), so quitting lets every page go
+// before the loop ends: what their pagehide handlers stored is there afterwards.
+TEST_F(LayerTest, QuittingLetsEveryPageGoFirst) {
+  auto* main = open("main");
+  auto* tray = open("tray");
+  for (auto* w : {main, tray}) {
+    const std::string key = "'pellmora.test.left." + w->label() + "'";
+    EXPECT_EQ(eval(w, "localStorage.removeItem(" + key +
+                          "); addEventListener('pagehide', () => "
+                          "localStorage.setItem(" +
+                          key + ", document.visibilityState)); return true;"),
+              json(true));
+  }
+  layer::post([] { s_app->exit(3); });
+  // The exit steps run once the loop has ended: by then no window still shows its page.
+  std::vector<std::string> showing;
+  auto at_exit = [&](layer::App& app, layer::RunEvent) {
+    for (auto* w : app.windows()) {
+      if (w->shows_own_page())
+        showing.push_back(w->label());
+    }
+  };
+  EXPECT_EQ(app().run(at_exit), 3);
+  EXPECT_EQ(showing, std::vector<std::string>{});
+  EXPECT_TRUE(app().windows().empty());
+
+  auto* after = open("after");
+  EXPECT_EQ(eval(after, "return [localStorage.getItem('pellmora.test.left.main'), "
+                        "localStorage.getItem('pellmora.test.left.tray')];"),
+            json({"hidden", "hidden"}));
+}
+
 } // namespace
 } // namespace pellmora::testing

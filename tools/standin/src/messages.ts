@@ -187,9 +187,7 @@ export class MessagesStandin {
 
   /** Sends an event about a conversation to those who may see it. */
   private tell(room: ConversationRec, event: Rec): number {
-    if (room.kind === "room" && !room.private)
-      return this.realtime.broadcast(room.workspaceId, event);
-    return this.realtime.sendTo(room.workspaceId, [...room.memberIds, ...room.observerIds], event);
+    return this.realtime.tell(room, event);
   }
 
   private updated(room: ConversationRec, m: MessageRec): void {

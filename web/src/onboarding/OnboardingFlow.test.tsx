@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEventModule from "@testing-library/user-event";
 import { ClipboardProvider, ToastProvider } from "../ui";
 import { installFakeFetch, type FakeFetch, type RecordedRequest } from "../lib/api/testing";
@@ -223,9 +223,14 @@ it("walks a new user from their name to the agent's first answer", async () => {
     emails: ["bo@x.io", "cy@x.io"],
   });
   expect(sent("POST", "/api/workspace/invites")[0]!.headers["x-workspace-id"]).toBe("w-new");
-  await userEvent.click(button("Copy invite link"));
+  // "Copied" lasts 1.6 s of real time, which a busy machine can outlast between the click and
+  // the look: the moment is held still for it.
+  vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "setTimeout", "clearTimeout"] });
+  await act(async () => fireEvent.click(button("Copy invite link")));
   expect(copied).toEqual([`${A}/join/HX7Q-2M9P`]);
   expect(button("Copied")).toBeInTheDocument();
+  vi.useRealTimers();
+  vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
   fake.routes["POST /api/workspace/invites"] = { json: { sent: ["cy@x.io"], failed: [] } };
   await userEvent.click(button("Send 1 invite"));
 

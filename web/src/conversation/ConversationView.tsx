@@ -195,6 +195,7 @@ function View({
       slot("huddle"),
       slot("meeting"),
       slot("search"),
+      slot("pinned"),
       participantsControl,
       slot("roomMenu"),
     ];
@@ -217,6 +218,7 @@ function View({
       slot("meeting"),
       slot("search"),
       participantsControl,
+      !watching && slot("dmActions"),
     ];
   }
   const back =

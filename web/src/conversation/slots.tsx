@@ -56,7 +56,11 @@ export interface ConversationSlots {
     huddle?: HeaderAction;
     meeting?: HeaderAction;
     search?: HeaderAction;
+    /** Rooms: the pinned messages, before the participants. */
+    pinned?: HeaderAction;
     roomMenu?: HeaderAction;
+    /** Direct messages and groups: bring in, remove an agent, guideline, options. */
+    dmActions?: HeaderAction;
   };
   tabs?: { apps?: AppsTab; tasks?: ConversationTab };
   dialogs?: Partial<Record<ConversationDialogKind, (props: ConversationDialogProps) => ReactNode>>;

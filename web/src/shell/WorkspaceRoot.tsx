@@ -8,6 +8,12 @@ import { MessageSlotsProvider, type MessageSlots } from "../messages/slots";
 import { RelayFormHost } from "../messages/relay";
 import { ComposerEditorSlot, preloadComposer } from "../composer";
 import { useTraySync } from "../desktop";
+import { ConversationSlotsProvider } from "../conversation";
+import { PresenceProvider, ProfileCardLayer, StatusBadge } from "../people";
+import { DmsHost, RoomsHost, dmSlots, roomSlots } from "../rooms";
+import { searchSlots } from "../search";
+import { InboxProvider, WindowBadge } from "../activity";
+import { mergeSlots } from "./conversationSlots";
 import {
   onBus,
   sendBus,
@@ -36,7 +42,10 @@ export interface WorkspaceRootProps {
 // What later areas plug into message rows; rows show their own fallbacks for the rest.
 const SLOTS: MessageSlots = {
   editor: (props) => <ComposerEditorSlot {...props} />,
+  statusBadge: (memberId) => <StatusBadge memberId={memberId} />,
 };
+
+const CONVERSATION_SLOTS = mergeSlots(roomSlots, dmSlots, searchSlots);
 
 /** The open workspace: the live store, then Settings or the layout. */
 export function WorkspaceRoot({ account, me, notifier, renderSettings }: WorkspaceRootProps) {
@@ -47,10 +56,21 @@ export function WorkspaceRoot({ account, me, notifier, renderSettings }: Workspa
   return (
     <WorkspaceProvider api={session.api!} account={account} me={me} notifier={notifier}>
       <CustomEmojiSync api={session.api!} />
-      <MessageSlotsProvider value={SLOTS}>
-        <ShellFrame renderSettings={renderSettings} server={account.server} />
-        <RelayFormHost />
-      </MessageSlotsProvider>
+      <PresenceProvider>
+        <InboxProvider>
+          <MessageSlotsProvider value={SLOTS}>
+            <ConversationSlotsProvider value={CONVERSATION_SLOTS}>
+              <ProfileCardLayer>
+                <ShellFrame renderSettings={renderSettings} server={account.server} />
+              </ProfileCardLayer>
+              <RoomsHost />
+              <DmsHost />
+              <WindowBadge />
+            </ConversationSlotsProvider>
+            <RelayFormHost />
+          </MessageSlotsProvider>
+        </InboxProvider>
+      </PresenceProvider>
     </WorkspaceProvider>
   );
 }

@@ -19,6 +19,11 @@ export const APP_BUS_EVENTS = [
   "pellmora:appearance",
   "pellmora:block-answer",
   "pellmora:sidebar-width",
+  "pellmora:create-room",
+  "pellmora:browse-rooms",
+  "pellmora:new-message",
+  "pellmora:archived-conversations",
+  "pellmora:set-status",
 ] as const;
 export type AppBusEvent = (typeof APP_BUS_EVENTS)[number];
 

@@ -128,7 +128,8 @@ export function createApi(
       post<T>(`${room(roomId)}/restore`, body),
     moveRoom: <T = Json>(roomId: string, body?: Json) => post<T>(`${room(roomId)}/move`, body),
     updateRoom: (roomId: string, fields: Json) => patch<Conversation>(room(roomId), fields),
-    deleteRoom: <T = Json>(roomId: string) => del<T>(room(roomId)),
+    deleteRoom: <T = Json>(roomId: string, confirmName: string) =>
+      call<T>("DELETE", room(roomId), { confirmName }),
     addRoomMembers: <T = Json>(roomId: string, body: Json) =>
       post<T>(`${room(roomId)}/members`, body),
     removeRoomMember: <T = Json>(roomId: string, memberId: string) =>

@@ -1,0 +1,5 @@
+import type { ConversationDialogProps } from "../conversation/slots";
+
+export function EditRoomDialog(_props: ConversationDialogProps) {
+  return null;
+}

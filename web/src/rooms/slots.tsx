@@ -1,0 +1,3 @@
+import type { ConversationSlots } from "../conversation/slots";
+
+export const roomSlots: ConversationSlots = {};

@@ -9,4 +9,5 @@ export {
   CLEAR_AFTER,
   type ClearAfter,
 } from "./status";
+export { StatusDialogHost } from "./StatusDialog";
 export { timeLine, zoneLabel, zoneList, localZone, type ZoneEntry } from "./time";

@@ -9,7 +9,7 @@ import { RelayFormHost } from "../messages/relay";
 import { ComposerEditorSlot, preloadComposer } from "../composer";
 import { useTraySync } from "../desktop";
 import { ConversationSlotsProvider } from "../conversation";
-import { PresenceProvider, ProfileCardLayer, StatusBadge } from "../people";
+import { PresenceProvider, ProfileCardLayer, StatusBadge, StatusDialogHost } from "../people";
 import { DmsHost, RoomsHost, dmSlots, roomSlots } from "../rooms";
 import { searchSlots } from "../search";
 import { InboxProvider, WindowBadge } from "../activity";
@@ -65,6 +65,7 @@ export function WorkspaceRoot({ account, me, notifier, renderSettings }: Workspa
               </ProfileCardLayer>
               <RoomsHost />
               <DmsHost />
+              <StatusDialogHost />
               <WindowBadge />
             </ConversationSlotsProvider>
             <RelayFormHost />

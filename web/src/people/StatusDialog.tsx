@@ -1,0 +1,4 @@
+/** The "Set a status" dialog, opened through the bus. */
+export function StatusDialogHost() {
+  return null;
+}

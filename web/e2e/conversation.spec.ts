@@ -786,8 +786,8 @@ test.describe("slash commands", () => {
     await expect(page.getByText("Pinned.")).toBeVisible();
     const mira = await person(standin, MIRA);
     const general = await roomIdOf(standin, "general");
-    const pins = await mira.call<{ id: string }[]>("GET", `/api/rooms/${general}/pins`);
-    expect(pins.map((p) => p.id)).toEqual([thread.rootId]);
+    const pins = await mira.call<{ messageId: string }[]>("GET", `/api/rooms/${general}/pins`);
+    expect(pins.map((p) => p.messageId)).toEqual([thread.rootId]);
   });
 });
 
@@ -807,16 +807,24 @@ test.describe("the conversation view and the thread panel", () => {
     await expect(view).toContainText(
       "This room is private: only the people and agents in it can see it. Add an agent to put it to work here.",
     );
-    // Nothing in this build opens the room's dialogs or brings in an agent, so their buttons
-    // stay out rather than do nothing.
-    const introButtons = view.locator(".pm-intro").getByRole("button");
-    await expect(introButtons).toHaveCount(0);
+    // A private room's intro offers its dialogs; each opens and closes again.
+    const intro = view.locator(".pm-intro");
+    await expect(intro.getByRole("button")).toHaveText([
+      "Edit topic",
+      "Invite people",
+      "Add an agent",
+    ]);
+    await intro.getByRole("button", { name: "Invite people" }).click();
+    const addPeople = page.getByRole("dialog", { name: "Add people to #hideout" });
+    await expect(addPeople).toBeVisible();
+    await page.keyboard.press("Escape");
+    await expect(addPeople).toBeHidden();
     await openFromSidebar(page, "Nelka");
     await expect(view).toContainText("This is your conversation with Nelka.");
     await expect(view).toContainText(
       "Only the people here can see it. Bring in an agent when you want help, and choose how much of the conversation it can read.",
     );
-    await expect(introButtons).toHaveCount(0);
+    await expect(intro.getByRole("button")).toHaveText(["Bring in an agent"]);
     await openFromSidebar(page, "Ledger");
     await expect(view).toContainText(
       "Ledger is a relay: everything you write here goes to it, and to whoever runs it, and it answers here. It never thinks for itself.",

@@ -1,4 +1,5 @@
 // Test control, outside /api/: reset, seed, flags, versions, failures and dropped sockets.
+import { benchWorkspace } from "./bench.ts";
 import { ALL_FEATURES } from "./features.ts";
 import { HttpError, Router, field } from "./http.ts";
 import type { Realtime } from "./realtime.ts";
@@ -28,9 +29,25 @@ export interface FailRule {
   times: number;
 }
 
+/** A coming /api/ request that answers late (an older answer arriving after a newer one). */
+export interface DelayRule {
+  ms: number;
+  /** Wait until released instead of for `ms`. */
+  hold?: boolean;
+  method?: string;
+  /** Matches request paths that start with it. */
+  path?: string;
+  /** Query fields that must hold exactly these values. */
+  query?: Record<string, string>;
+  times: number;
+}
+
 export interface Controls {
   state: State;
   failures: FailRule[];
+  delays: DelayRule[];
+  /** Requests held by a rule, waiting for a release. */
+  held: (() => void)[];
 }
 
 interface SeedUser {
@@ -61,6 +78,27 @@ export function takeFailure(controls: Controls, method: string, path: string): F
   rule.times -= 1;
   if (rule.times <= 0) controls.failures.splice(index, 1);
   return rule;
+}
+
+/** Waits as the first rule matching the request says (not at all when none does). */
+export function waitAsAsked(
+  controls: Controls,
+  method: string,
+  path: string,
+  query: URLSearchParams,
+): Promise<void> | null {
+  const index = controls.delays.findIndex(
+    (d) =>
+      (!d.method || d.method === method) &&
+      (!d.path || path.startsWith(d.path)) &&
+      Object.entries(d.query ?? {}).every(([k, v]) => query.get(k) === v),
+  );
+  if (index < 0) return null;
+  const rule = controls.delays[index]!;
+  rule.times -= 1;
+  if (rule.times <= 0) controls.delays.splice(index, 1);
+  if (rule.hold) return new Promise((done) => controls.held.push(done));
+  return new Promise((done) => setTimeout(done, rule.ms));
 }
 
 function applySeed(st: State, body: unknown) {
@@ -102,11 +140,15 @@ export function controlRoutes(controls: Controls, realtime: Realtime): Router {
   r.on("POST", "/_control/reset", () => {
     controls.state = seedState();
     controls.failures.length = 0;
+    controls.delays.length = 0;
+    for (const go of controls.held.splice(0)) go();
     realtime.drop();
     return { ok: true };
   });
 
   r.on("POST", "/_control/seed", ({ body }) => applySeed(st(), body));
+  // Benchmarks only: thousands of members and conversations at once (src/bench.ts).
+  r.on("POST", "/_control/bench/workspace", ({ body }) => benchWorkspace(st(), body));
 
   r.on("PUT", "/_control/features", ({ body }) => {
     const targets = workspacesFor(field(body, "workspaceId"));
@@ -152,6 +194,45 @@ export function controlRoutes(controls: Controls, realtime: Realtime): Router {
     };
     controls.failures.push(rule);
     return rule;
+  });
+
+  // {ms | hold: true, method?, path?, query?: {q: "la"}, times?}: the next matching requests
+  // answer `ms` late, or wait for /_control/delay-release.
+  r.on("POST", "/_control/delay-next", ({ body }) => {
+    const hold = field(body, "hold") === true;
+    const ms = hold ? 0 : Number(field(body, "ms"));
+    if (!Number.isInteger(ms) || ms < 0 || ms > 60_000) {
+      throw new HttpError(400, "ms must be a whole number from 0 to 60,000.");
+    }
+    const str = (name: string) => {
+      const v = field(body, name);
+      return typeof v === "string" ? v : undefined;
+    };
+    const query = field(body, "query");
+    const rule: DelayRule = {
+      ms,
+      hold,
+      method: str("method")?.toUpperCase(),
+      path: str("path"),
+      query:
+        query && typeof query === "object"
+          ? Object.fromEntries(Object.entries(query).map(([k, v]) => [k, String(v)]))
+          : undefined,
+      times: Math.max(1, Number(field(body, "times") ?? 1) || 1),
+    };
+    controls.delays.push(rule);
+    return rule;
+  });
+
+  r.on("GET", "/_control/delays", () => ({
+    rules: controls.delays,
+    held: controls.held.length,
+  }));
+
+  r.on("POST", "/_control/delay-release", () => {
+    const held = controls.held.splice(0);
+    for (const go of held) go();
+    return { released: held.length };
   });
 
   r.on("POST", "/_control/fail-clear", () => {

@@ -1,10 +1,10 @@
-// What a conversation view and its thread panel ask of the server beyond messages: threads'
-// unread replies per viewer, notes from watchers, stepping in, the background switch,
-// notifications, room edits, members and agents, leaving, and exports as signed Markdown
-// downloads. Control hooks seed the conversations these need, bulk threads and typing.
+// What a conversation view and its thread panel ask of the server beyond messages: notes from
+// watchers, stepping in, the background switch, notifications, adding room members, and
+// exports as signed Markdown downloads. Control hooks seed the conversations these need, bulk threads and typing.
 import { createHmac, randomBytes, timingSafeEqual } from "node:crypto";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, RawReply, field, text, type Ctx, type Router } from "./http.ts";
+import { readIdsOf } from "./inbox.ts";
 import { serverAddress } from "./messages.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
@@ -26,42 +26,12 @@ import {
 } from "./state.ts";
 import { conversationView } from "./views.ts";
 
-interface ConversationExtras {
-  /** Member id → thread reply ids they have read. */
-  threadRead: Map<string, Set<string>>;
-}
-
-const byState = new WeakMap<State, ConversationExtras>();
-
-function extras(state: State): ConversationExtras {
-  let x = byState.get(state);
-  if (!x) {
-    x = { threadRead: new Map() };
-    byState.set(state, x);
-  }
-  return x;
-}
-
 const NOTE_MAX = 4000;
-const TOPIC_MAX = 80;
-const ROOM_NAME = /^[a-z0-9][a-z0-9-]{0,39}$/;
 const NOTIFY = ["all", "mentions", "off"];
-const SCOPES = ["recent", "all", "none"];
-/** How many of the latest messages an agent brought in with "recent" may read. */
-const RECENT = 20;
 /** How long an export address works. */
 const EXPORT_TTL_MS = 10 * 60_000;
 
 const now = () => new Date().toISOString();
-
-function readSetOf(x: ConversationExtras, memberId: string): Set<string> {
-  let set = x.threadRead.get(memberId);
-  if (!set) {
-    set = new Set();
-    x.threadRead.set(memberId, set);
-  }
-  return set;
-}
 
 export class ConversationStandin {
   /** Signs export addresses; new each run, never written anywhere. */
@@ -76,10 +46,6 @@ export class ConversationStandin {
     return this.controls.state;
   }
 
-  private get x(): ConversationExtras {
-    return extras(this.state);
-  }
-
   /** Tells each member and watcher of a conversation how it now looks to them. */
   private updated(c: ConversationRec): void {
     for (const id of new Set([...c.memberIds, ...c.observerIds])) {
@@ -87,7 +53,7 @@ export class ConversationStandin {
       if (!viewer) continue;
       this.realtime.sendTo(c.workspaceId, [id], {
         type: "conversation.updated",
-        conversation: conversationView(c, viewer),
+        conversation: conversationView(this.state, c, viewer),
       });
     }
   }
@@ -107,43 +73,12 @@ export class ConversationStandin {
     return found;
   }
 
-  private unreadIds(rootId: string, me: MemberRec): string[] {
-    const read = readSetOf(this.x, me.id);
-    return this.state.messages
-      .filter(
-        (m) => m.parentId === rootId && !m.deleted && m.authorMemberId !== me.id && !read.has(m.id),
-      )
-      .sort((a, b) => a.createdAt.localeCompare(b.createdAt))
-      .map((m) => m.id);
-  }
-
   private sign(query: string): string {
     return createHmac("sha256", this.exportKey).update(query).digest("base64url");
   }
 
   api(below: Router): Router {
     const r = new Layered(below);
-
-    // ---- Threads ----
-
-    r.on("GET", "/api/inbox/threads/:rootId/unread", (ctx) => {
-      const st = this.state;
-      const at = inWorkspace(st, ctx);
-      const root = st.messages.find((m) => m.id === ctx.params.rootId);
-      if (!root) throw new HttpError(404, "That thread isn't here.");
-      conversationFor(st, at, root.roomId);
-      return { unreadIds: this.unreadIds(root.id, at.me) };
-    });
-
-    // Marks thread replies read for the viewer, then what Activity does with them.
-    r.on("POST", "/api/inbox/read", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      const ids = field(ctx.body, "messageIds");
-      if (!Array.isArray(ids)) throw new HttpError(400, "messageIds must be a list.");
-      const read = readSetOf(this.x, at.me.id);
-      for (const id of ids) if (typeof id === "string") read.add(id);
-      return below.match("POST", ctx.path)!.handler(ctx);
-    });
 
     // ---- Watching conversations between agents ----
 
@@ -173,7 +108,7 @@ export class ConversationStandin {
       c.observerIds = c.observerIds.filter((id) => id !== at.me.id);
       if (!c.memberIds.includes(at.me.id)) c.memberIds.push(at.me.id);
       this.updated(c);
-      return conversationView(c, at.me);
+      return conversationView(this.state, c, at.me);
     });
 
     r.on("PUT", "/api/rooms/:roomId/background", (ctx) => {
@@ -186,7 +121,7 @@ export class ConversationStandin {
         throw new HttpError(400, "background must be true or false.");
       c.background = background;
       this.updated(c);
-      return conversationView(c, at.me);
+      return conversationView(this.state, c, at.me);
     });
 
     r.on("PUT", "/api/rooms/:roomId/notify", (ctx) => {
@@ -196,7 +131,7 @@ export class ConversationStandin {
       const notify = text(ctx.body, "notify");
       if (!NOTIFY.includes(notify)) throw new HttpError(400, "Choose all, mentions or off.");
       c.notifyBy = { ...c.notifyBy, [at.me.id]: notify as "all" | "mentions" | "off" };
-      const view = conversationView(c, at.me);
+      const view = conversationView(this.state, c, at.me);
       this.realtime.sendTo(c.workspaceId, [at.me.id], {
         type: "conversation.updated",
         conversation: view,
@@ -205,38 +140,6 @@ export class ConversationStandin {
     });
 
     // ---- Rooms ----
-
-    r.on("PATCH", "/api/rooms/:roomId", (ctx) => {
-      const st = this.state;
-      const { at, c } = this.ownRoom(ctx);
-      const name = field(ctx.body, "name");
-      const topic = field(ctx.body, "topic");
-      if (typeof name === "string") {
-        const next = name.trim().toLowerCase();
-        if (!ROOM_NAME.test(next)) {
-          throw new HttpError(
-            400,
-            "Room names are lowercase letters, numbers and dashes, up to 40.",
-          );
-        }
-        const taken = st.conversations.some(
-          (o) => o !== c && o.workspaceId === c.workspaceId && o.kind === "room" && o.name === next,
-        );
-        if (taken) throw new HttpError(409, `There's already a room called #${next}.`);
-        c.name = next;
-      }
-      if (typeof topic === "string") {
-        const next = topic.trim().replace(/\s+/g, " ");
-        if (next.length > TOPIC_MAX) throw new HttpError(400, "A topic is up to 80 characters.");
-        c.topic = next;
-      }
-      const icon = field(ctx.body, "icon");
-      if (typeof icon === "string" || icon === null) c.icon = icon;
-      const color = field(ctx.body, "color");
-      if (typeof color === "string" || color === null) c.color = color;
-      this.updated(c);
-      return conversationView(c, at.me);
-    });
 
     r.on("POST", "/api/rooms/:roomId/members", (ctx) => {
       const st = this.state;
@@ -255,52 +158,7 @@ export class ConversationStandin {
       });
       for (const m of people) if (!c.memberIds.includes(m.id)) c.memberIds.push(m.id);
       this.updated(c);
-      return conversationView(c, at.me);
-    });
-
-    r.on("POST", "/api/rooms/:roomId/agents", (ctx) => {
-      const st = this.state;
-      const { at, c } = this.ownRoom(ctx);
-      const agent = st.members.find(
-        (m) =>
-          m.id === text(ctx.body, "agentId") &&
-          m.workspaceId === at.ws.id &&
-          m.kind === "agent" &&
-          m.removedAt === null,
-      );
-      if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
-      const scope = text(ctx.body, "scope");
-      if (!SCOPES.includes(scope)) throw new HttpError(400, "Choose recent, all or none.");
-      const main = st.messages
-        .filter((m) => m.roomId === c.id && m.parentId === null)
-        .sort((a, b) => a.createdAt.localeCompare(b.createdAt));
-      const visibleFrom =
-        scope === "all" ? null : scope === "none" ? now() : (main.at(-RECENT)?.createdAt ?? null);
-      c.agents = [
-        ...(c.agents ?? []).filter((a) => a.memberId !== agent.id),
-        { memberId: agent.id, visibleFrom, addedBy: at.me.id },
-      ];
-      if (!c.memberIds.includes(agent.id)) c.memberIds.push(agent.id);
-      const brief = text(ctx.body, "brief").trim();
-      if (brief) {
-        const message = addMessage(st, c, at.me, brief, now());
-        this.realtime.tell(c, { type: "message.created", message });
-      }
-      this.updated(c);
-      return conversationView(c, at.me);
-    });
-
-    r.on("POST", "/api/rooms/:roomId/leave", (ctx) => {
-      const { at, c } = this.room(ctx);
-      if (c.kind !== "room") throw new HttpError(400, "That's not a room.");
-      if (!c.memberIds.includes(at.me.id)) throw new HttpError(409, "You're not in that room.");
-      c.memberIds = c.memberIds.filter((id) => id !== at.me.id);
-      this.updated(c);
-      this.realtime.sendTo(c.workspaceId, [at.me.id], {
-        type: "conversation.removed",
-        conversationId: c.id,
-      });
-      return {};
+      return conversationView(this.state, c, at.me);
     });
 
     // ---- Export ----
@@ -439,7 +297,7 @@ export class ConversationStandin {
       root.replyAuthorIds = [...new Set([...authors, ...root.replyAuthorIds])].slice(0, 3);
       const readUpTo = replies.slice(0, replies.length - unread);
       for (const m of room.memberIds) {
-        const set = readSetOf(this.x, m);
+        const set = readIdsOf(this.state, m);
         for (const reply of readUpTo) set.add(reply.id);
       }
       this.realtime.tell(room, { type: "message.updated", message: root });
@@ -481,7 +339,7 @@ export class ConversationStandin {
 
     // {memberId or email, unreadIds?: [] | readIds?: []}: a viewer's read thread replies.
     r.on("GET", "/_control/conversation/thread-read/:memberId", (ctx) => [
-      ...readSetOf(this.x, ctx.params.memberId!),
+      ...readIdsOf(this.state, ctx.params.memberId!),
     ]);
 
     return r;

@@ -1,8 +1,9 @@
-// What the live workspace store asks of the server beyond sign-in: runs, the waiting lists,
-// a thread's follow state; and test controls that change the data the way the real server
+// What the live workspace store asks of the server beyond sign-in: runs and the waiting
+// lists; and test controls that change the data the way the real server
 // would and tell the sockets (messages from anyone, any store event, refusing sockets).
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, Router, field, text, type Ctx } from "./http.ts";
+import { followOnReply } from "./inbox.ts";
 import type { Realtime } from "./realtime.ts";
 import { userForToken } from "./rest.ts";
 import {
@@ -19,8 +20,6 @@ type Rec = Record<string, unknown>;
 interface Extras {
   runs: Rec[];
   lists: { approvals: Rec[]; permissions: Rec[]; interrupted: Rec[]; held: Rec[] };
-  /** Thread root id to the follow state every viewer sees. */
-  follow: Map<string, { following: boolean; muted: boolean }>;
 }
 
 const LISTS = {
@@ -59,7 +58,6 @@ export class LiveStandin {
       extras = {
         runs: [],
         lists: { approvals: [], permissions: [], interrupted: [], held: [] },
-        follow: new Map(),
       };
       this.extras.set(this.state, extras);
     }
@@ -94,27 +92,6 @@ export class LiveStandin {
         return this.x.lists[name];
       });
     }
-    r.on("GET", "/api/inbox/threads/:rootId", (ctx) => {
-      this.viewer(ctx);
-      return this.x.follow.get(ctx.params.rootId!) ?? { following: false, muted: false };
-    });
-    // {following} or {muted}; the other half stays as it was.
-    r.on("PUT", "/api/inbox/threads/:rootId", (ctx) => {
-      this.viewer(ctx);
-      const rootId = ctx.params.rootId!;
-      if (!this.state.messages.some((m) => m.id === rootId)) {
-        throw new HttpError(404, "That thread isn't here.");
-      }
-      const now = this.x.follow.get(rootId) ?? { following: false, muted: false };
-      const following = field(ctx.body, "following");
-      const muted = field(ctx.body, "muted");
-      const next = {
-        following: typeof following === "boolean" ? following : now.following,
-        muted: typeof muted === "boolean" ? muted : now.muted,
-      };
-      this.x.follow.set(rootId, next);
-      return next;
-    });
     return r;
   }
 
@@ -155,6 +132,7 @@ export class LiveStandin {
           author.id,
           ...parent.replyAuthorIds.filter((id) => id !== author.id),
         ].slice(0, 3);
+        followOnReply(st, parent, message);
       }
       const sent =
         field(body, "quiet") === true
@@ -187,17 +165,6 @@ export class LiveStandin {
         changed.push(name);
       }
       return { changed };
-    });
-
-    r.on("PUT", "/_control/live/follow", ({ body }) => {
-      const rootId = text(body, "rootId");
-      if (!rootId) throw new HttpError(400, "rootId is needed.");
-      const state = {
-        following: field(body, "following") === true,
-        muted: field(body, "muted") === true,
-      };
-      this.x.follow.set(rootId, state);
-      return state;
     });
 
     return r;

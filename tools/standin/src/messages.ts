@@ -15,6 +15,7 @@ import {
   type Router,
 } from "./http.ts";
 import { namedPicture } from "./pictures.ts";
+import { recordPin } from "./pins.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import { bulkMessages, buildShowcase, previewFixture } from "./showcase.ts";
@@ -53,8 +54,6 @@ export interface MessageExtras {
   surveys: Map<string, Map<string, unknown>>;
   /** Member id → message id → when it was saved. */
   saved: Map<string, Map<string, string>>;
-  /** Member id → message ids marked unread in Activity. */
-  unread: Map<string, Set<string>>;
   /** Room id (or "*" for every room) → the relays' actions offered there. */
   actions: Map<string, Rec[]>;
   /** What relays and blocks answer next, in order; an empty queue answers {}. */
@@ -77,7 +76,6 @@ export function messageExtras(state: State): MessageExtras {
       blockBallots: new Map(),
       surveys: new Map(),
       saved: new Map(),
-      unread: new Map(),
       actions: new Map(),
       queues: { relay: [], block: [] },
       calls: [],
@@ -215,7 +213,6 @@ export class MessagesStandin {
     this.emojiRoutes(r);
     this.pollRoutes(r);
     this.blockRoutes(r);
-    this.inboxRoutes(r);
 
     r.on("GET", "/api/link-preview", (ctx) => {
       const at = inWorkspace(this.state, ctx);
@@ -298,6 +295,7 @@ export class MessagesStandin {
       if (m.deleted) throw new HttpError(409, "That message was deleted.");
       if (m.pinned !== pinned) {
         m.pinned = pinned;
+        recordPin(this.state, m.id, at.me.id, pinned);
         this.tell(room, { type: "pin.changed", roomId: room.id, messageId: m.id, pinned });
       }
       return {};
@@ -334,7 +332,7 @@ export class MessagesStandin {
     r.on("POST", "/api/me/notes", (ctx) => {
       const at = inWorkspace(this.state, ctx);
       needFeature(at.ws, "notes", "Notes to self");
-      return conversationView(this.notesOf(at), at.me);
+      return conversationView(this.state, this.notesOf(at), at.me);
     });
 
     r.on("POST", "/api/messages/:messageId/save-to-notes", (ctx) => {
@@ -435,7 +433,7 @@ export class MessagesStandin {
     st.conversations.push(notes);
     this.realtime.sendTo(at.ws.id, [at.me.id], {
       type: "conversation.updated",
-      conversation: conversationView(notes, at.me),
+      conversation: conversationView(this.state, notes, at.me),
     });
     return notes;
   }
@@ -951,92 +949,6 @@ export class MessagesStandin {
       return;
     }
     refuse();
-  }
-
-  // ---- Activity ----
-
-  private counts(me: MemberRec) {
-    return {
-      all: this.x.unread.get(me.id)?.size ?? 0,
-      me: 0,
-      threads: 0,
-      saved: this.x.saved.get(me.id)?.size ?? 0,
-      agents: 0,
-    };
-  }
-
-  private inboxRoutes(r: Router): void {
-    r.on("GET", "/api/inbox/counts", (ctx) => this.counts(inWorkspace(this.state, ctx).me));
-
-    r.on("POST", "/api/inbox/unread", (ctx) => {
-      const st = this.state;
-      const { at, m, room } = this.message(ctx, text(ctx.body, "messageId"));
-      const set = this.x.unread.get(at.me.id) ?? new Set<string>();
-      set.add(m.id);
-      this.x.unread.set(at.me.id, set);
-      // The conversation reads as unread from this message on.
-      const since = new Date(Date.parse(m.createdAt) - 1).toISOString();
-      const later = st.messages.filter(
-        (x) =>
-          x.roomId === room.id &&
-          x.parentId === null &&
-          x.authorMemberId !== at.me.id &&
-          x.createdAt > since,
-      );
-      const read = (room.reads[at.me.id] ??= { unread: 0, mentions: 0, lastReadAt: null });
-      read.unread = Math.max(1, later.length);
-      read.lastReadAt = since;
-      this.realtime.sendTo(at.ws.id, [at.me.id], {
-        type: "conversation.updated",
-        conversation: conversationView(room, at.me),
-      });
-      return this.counts(at.me);
-    });
-
-    r.on("POST", "/api/inbox/read", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      const ids = field(ctx.body, "messageIds");
-      const set = this.x.unread.get(at.me.id);
-      for (const id of Array.isArray(ids) ? ids : []) set?.delete(String(id));
-      return this.counts(at.me);
-    });
-
-    const savedOf = (me: MemberRec) => {
-      let saved = this.x.saved.get(me.id);
-      if (!saved) {
-        saved = new Map();
-        this.x.saved.set(me.id, saved);
-      }
-      return saved;
-    };
-
-    r.on("GET", "/api/inbox/saved/ids", (ctx) => ({
-      ids: [...savedOf(inWorkspace(this.state, ctx).me).keys()],
-    }));
-
-    r.on("GET", "/api/inbox/saved", (ctx) => {
-      const st = this.state;
-      const at = inWorkspace(st, ctx);
-      if (ctx.query.get("done") === "1") return { items: [] };
-      const items = [...savedOf(at.me)]
-        .map(([id, savedAt]) => ({ message: st.messages.find((m) => m.id === id), savedAt }))
-        .filter((item) => item.message)
-        .map((item) => ({ ...item, doneAt: null, reminder: null, where: null }))
-        .reverse();
-      return { items };
-    });
-
-    r.on("PUT", "/api/inbox/saved/:messageId", (ctx) => {
-      const { at, m } = this.message(ctx);
-      savedOf(at.me).set(m.id, now());
-      return {};
-    });
-
-    r.on("DELETE", "/api/inbox/saved/:messageId", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      savedOf(at.me).delete(ctx.params.messageId!);
-      return {};
-    });
   }
 
   // ---- Control ----

@@ -1,5 +1,6 @@
 // REST under /api/, speaking what the desktop client sends and reads.
 import { HttpError, Router, field, text, type Ctx } from "./http.ts";
+import { followOnReply } from "./inbox.ts";
 import {
   addHuman,
   addMessage,
@@ -147,26 +148,6 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
     return meView(st, user, chosenWorkspace(st, ctx, user));
   });
 
-  r.on("PATCH", "/api/me", (ctx) => {
-    const st = state();
-    const user = signedIn(st, ctx);
-    const name = field(ctx.body, "name");
-    if (typeof name === "string" && name.trim()) {
-      user.name = name.trim();
-      for (const m of st.members) if (m.userId === user.id) m.displayName = user.name;
-    }
-    const title = field(ctx.body, "title");
-    if (typeof title === "string") {
-      user.title = title.trim();
-      for (const m of st.members) if (m.userId === user.id) m.title = user.title;
-    }
-    const status = field(ctx.body, "status");
-    if (status === null || (status && typeof status === "object")) {
-      user.status = status as UserRec["status"];
-    }
-    return meView(st, user, chosenWorkspace(st, ctx, user));
-  });
-
   r.on("GET", "/api/workspaces", (ctx) => {
     const st = state();
     const user = signedIn(st, ctx);
@@ -223,33 +204,13 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
     return st.members.filter((m) => m.workspaceId === at.ws.id).map(memberView);
   });
 
-  r.on("GET", "/api/members/presence", (ctx) => {
-    const at = inWorkspace(state(), ctx);
-    return { onlineMemberIds: [...hub.onlineMemberIds(at.ws.id)], awayMemberIds: [] };
-  });
-
   r.on("GET", "/api/conversations", (ctx) => {
     const st = state();
     const at = inWorkspace(st, ctx);
     const archived = ctx.query.get("archived") === "1";
     return visibleConversations(st, at.me)
       .filter((c) => (c.archivedAt !== null) === archived)
-      .map((c) => conversationView(c, at.me));
-  });
-
-  r.on("GET", "/api/rooms/browse", (ctx) => {
-    const st = state();
-    const at = inWorkspace(st, ctx);
-    return st.conversations
-      .filter(
-        (c) =>
-          c.workspaceId === at.ws.id &&
-          c.kind === "room" &&
-          !c.private &&
-          !c.archivedAt &&
-          !c.memberIds.includes(at.me.id),
-      )
-      .map((c) => ({ id: c.id, name: c.name, topic: c.topic, memberCount: c.memberIds.length }));
+      .map((c) => conversationView(st, c, at.me));
   });
 
   r.on("GET", "/api/rooms/:roomId/messages", (ctx) => {
@@ -284,6 +245,7 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
         at.me.id,
         ...parent.replyAuthorIds.filter((id) => id !== at.me.id),
       ].slice(0, 3);
+      followOnReply(st, parent, message);
     }
     hub.tell(room, { type: "message.created", message });
     return message;
@@ -300,12 +262,6 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
   r.on("GET", "/api/rooms/:roomId/runs", (ctx) => {
     conversationFor(state(), inWorkspace(state(), ctx), ctx.params.roomId!);
     return [];
-  });
-
-  r.on("GET", "/api/rooms/:roomId/pins", (ctx) => {
-    const st = state();
-    const room = conversationFor(st, inWorkspace(st, ctx), ctx.params.roomId!);
-    return st.messages.filter((m) => m.roomId === room.id && m.pinned);
   });
 
   r.on("GET", "/api/messages/:messageId/thread", (ctx) => {

@@ -1,16 +1,20 @@
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
-import { controlRoutes, takeFailure, type Controls } from "./control.ts";
+import { controlRoutes, takeFailure, waitAsAsked, type Controls } from "./control.ts";
 import { HttpError, RawReply, readBody, sendJson, type Router } from "./http.ts";
 import { gatewayApi, gatewayControl } from "./gateways.ts";
 import { LiveStandin } from "./live.ts";
 import { CommandsStandin } from "./commands.ts";
 import { ConversationStandin } from "./conversation.ts";
+import { InboxStandin } from "./inbox.ts";
 import { MessagesStandin } from "./messages.ts";
 import { onboardingApi, onboardingControl } from "./onboarding.ts";
+import { PeopleStandin } from "./people.ts";
 import { Realtime } from "./realtime.ts";
 import { apiRoutes } from "./rest.ts";
+import { RoomsStandin } from "./rooms.ts";
 import { ScheduledStandin } from "./scheduled.ts";
+import { SearchStandin } from "./search.ts";
 import { seedState, type State } from "./state.ts";
 import { UploadsStandin } from "./uploads.ts";
 
@@ -58,7 +62,7 @@ function cors(req: IncomingMessage, res: ServerResponse, extra: string[]): void 
 export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const host = options.host ?? "127.0.0.1";
   const extra = options.origins ?? [];
-  const controls: Controls = { state: seedState(), failures: [] };
+  const controls: Controls = { state: seedState(), failures: [], delays: [], held: [] };
   const state = (): State => controls.state;
   const realtime = new Realtime(state);
   const live = new LiveStandin(controls, realtime);
@@ -67,10 +71,17 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const scheduled = new ScheduledStandin(controls, realtime);
   const commands = new CommandsStandin(controls, realtime);
   const uploads = new UploadsStandin(controls, realtime);
+  const people = new PeopleStandin(controls, realtime);
+  const rooms = new RoomsStandin(controls, realtime);
+  const inbox = new InboxStandin(controls, realtime);
+  const search = new SearchStandin(controls, realtime);
+  const teamApi = (below: Router) => people.api(rooms.api(inbox.api(search.api(below))));
+  const teamControl = (below: Router) =>
+    people.control(rooms.control(inbox.control(search.control(below))));
   const conversationApi = (below: Router) =>
-    uploads.api(commands.api(scheduled.api(conversation.api(below))));
+    teamApi(uploads.api(commands.api(scheduled.api(conversation.api(below)))));
   const conversationControl = (below: Router) =>
-    uploads.control(commands.control(scheduled.control(conversation.control(below))));
+    teamControl(uploads.control(commands.control(scheduled.control(conversation.control(below)))));
   const api = onboardingApi(
     controls,
     realtime,
@@ -128,6 +139,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
         }
         return failure.status;
       }
+      await waitAsAsked(controls, method, path, url.searchParams);
     }
     const found = router?.match(method, path);
     if (!found) {

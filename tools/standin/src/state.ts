@@ -1,5 +1,6 @@
 import { randomBytes, scryptSync, timingSafeEqual } from "node:crypto";
 import { ALL_FEATURES } from "./features.ts";
+import { mentions } from "./mentions.ts";
 
 export interface UserRec {
   id: string;
@@ -10,6 +11,10 @@ export interface UserRec {
   status: { emoji: string; text: string; expiresAt: string | null } | null;
   /** What they do ("Founder, backend"); empty when not said. */
   title?: string;
+  pronouns?: string;
+  /** An IANA zone name, or "" when not set. */
+  timeZone?: string;
+  about?: string;
 }
 
 export interface WorkspaceRec {
@@ -37,6 +42,8 @@ export interface MemberRec {
   portraitId: string | null;
   pronouns: string;
   timeZone: string;
+  /** A few lines about themselves; absent for agents and relays. */
+  about?: string;
   status: UserRec["status"];
   hidden: boolean;
   removedAt: string | null;
@@ -57,6 +64,10 @@ export interface ConversationRec {
   observerIds: string[];
   archivedAt: string | null;
   createdBy: string;
+  /** Absent for conversations seeded before it was kept. */
+  createdAt?: string;
+  /** Everyone who joins the workspace joins it. */
+  autoJoin?: boolean;
   /** Per member: unread and mention counts, and when they last read. */
   reads: Record<string, { unread: number; mentions: number; lastReadAt: string | null }>;
   /** Per member who chose one: what the conversation notifies them about. */
@@ -241,12 +252,13 @@ export function addHuman(state: State, ws: WorkspaceRec, user: UserRec, role: st
     handle: handleFor(state, ws.id, user.name),
     role,
     email: user.email,
-    title: "",
+    title: user.title ?? "",
     photoUrl: null,
     portraitId: null,
-    pronouns: "",
-    timeZone: "UTC",
-    status: null,
+    pronouns: user.pronouns ?? "",
+    timeZone: user.timeZone ?? "UTC",
+    about: user.about ?? "",
+    status: user.status,
     hidden: false,
     removedAt: null,
   };
@@ -331,6 +343,7 @@ export function addRoom(
     observerIds: [],
     archivedAt: null,
     createdBy: createdBy.id,
+    createdAt: new Date(SEED_TIME - 7 * 24 * 3_600_000).toISOString(),
     reads: {},
   };
   state.conversations.push(room);
@@ -350,6 +363,7 @@ export function addDm(state: State, ws: WorkspaceRec, members: MemberRec[]): Con
     observerIds: [],
     archivedAt: null,
     createdBy: members[0]?.id ?? "",
+    createdAt: new Date(SEED_TIME - 24 * 3_600_000).toISOString(),
     reads: {},
   };
   state.conversations.push(dm);
@@ -424,7 +438,7 @@ export function addMessage(
     const read = (room.reads[memberId] ??= { unread: 0, mentions: 0, lastReadAt: null });
     read.unread += 1;
     const handle = state.members.find((m) => m.id === memberId)?.handle;
-    if (handle && body.includes(`@${handle}`)) read.mentions += 1;
+    if (handle && mentions(body, handle)) read.mentions += 1;
   }
   return message;
 }
@@ -445,6 +459,13 @@ export function seedState(): State {
   const mira = addUser(state, "Mira Okafor", "mira@example.com", SEED_PASSWORD);
   const tomas = addUser(state, "Tomás Berg", "tomas@example.com", SEED_PASSWORD);
   const nelka = addUser(state, "Nelka Dev", "nelka@example.com", SEED_PASSWORD);
+  // Someone five and a half hours ahead of UTC, with a profile filled in.
+  Object.assign(nelka, {
+    title: "Product designer",
+    pronouns: "she/her",
+    timeZone: "Asia/Kolkata",
+    about: "Icons, onboarding and the design system. Mornings are best for reviews.",
+  });
 
   const atlas = addWorkspace(state, "Atlas", "w-atlas");
   const aMira = addHuman(state, atlas, mira, "owner");
@@ -453,6 +474,7 @@ export function seedState(): State {
   const scout = addAgent(state, atlas, "Scout", aMira, "claude-code", "lynx");
   const quill = addAgent(state, atlas, "Quill", aTomas, "codex", "raven");
   const general = addRoom(state, atlas, "general", [aMira, aTomas, aNelka, scout], aMira);
+  general.autoJoin = true;
   const design = addRoom(state, atlas, "design", [aMira, aNelka, quill], aNelka);
   addRoom(state, atlas, "random", [aTomas], aTomas);
   const dm = addDm(state, atlas, [aMira, aTomas]);

@@ -13,6 +13,7 @@ import {
   type Router,
 } from "./http.ts";
 import { serverAddress } from "./messages.ts";
+import { followOnReply } from "./inbox.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace } from "./rest.ts";
 import { addMessage, newId, type ConversationRec, type State } from "./state.ts";
@@ -64,16 +65,19 @@ export function uploadLimit(state: State, workspaceId: string): number {
 }
 
 /**
- * Reads a form of at most `files` files under the workspace's limit: the whole body is capped
- * before it is parsed, and each file is checked again. Other areas' uploads use this too.
+ * Reads a form of at most `files` files under the workspace's limit (and `maxBytes` per file
+ * when given): the whole body is capped before it is parsed, and each file is checked again.
+ * Other areas' uploads (profile photos…) use this too.
  */
 export async function readUpload(
   state: State,
   workspaceId: string,
   req: IncomingMessage,
   files = FILES_PER_MESSAGE,
+  maxBytes = 0,
 ) {
-  const limit = uploadLimit(state, workspaceId);
+  const workspace = uploadLimit(state, workspaceId);
+  const limit = maxBytes > 0 && (workspace === 0 || maxBytes < workspace) ? maxBytes : workspace;
   const cap = limit > 0 ? limit * files + FORM_OVERHEAD : NO_LIMIT_CAP;
   const form = await readMultipart(req, cap);
   if (limit > 0) {
@@ -219,6 +223,7 @@ export class UploadsStandin {
           at.me.id,
           ...parent.replyAuthorIds.filter((id) => id !== at.me.id),
         ].slice(0, 3);
+        followOnReply(st, parent, message);
       }
       this.realtime.tell(room, { type: "message.created", message });
       return message;

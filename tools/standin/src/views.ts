@@ -7,6 +7,9 @@ export function userView(user: UserRec) {
     name: user.name,
     email: user.email,
     title: user.title ?? "",
+    pronouns: user.pronouns ?? "",
+    timeZone: user.timeZone ?? "",
+    about: user.about ?? "",
     status: user.status,
   };
 }
@@ -54,19 +57,32 @@ export function workspacesOf(state: State, user: UserRec): WorkspaceRec[] {
   return state.workspaces.filter((ws) => memberOf(state, ws, user));
 }
 
-export function conversationView(c: ConversationRec, viewer: MemberRec) {
+/** Pins of a conversation: pinned messages that weren't deleted. */
+export function pinnedIn(state: State, conversationId: string) {
+  return state.messages.filter((m) => m.roomId === conversationId && m.pinned && !m.deleted);
+}
+
+/**
+ * A conversation as one viewer sees it: their counts, their notification choice and the pin
+ * count. Rooms notify about mentions until the viewer chooses; other conversations about all.
+ */
+export function conversationView(state: State, c: ConversationRec, viewer: MemberRec) {
   const { workspaceId: _w, reads, notifyBy, ...rest } = c;
   const read = reads[viewer.id] ?? { unread: 0, mentions: 0, lastReadAt: null };
   const chosen = notifyBy?.[viewer.id];
+  const room = c.kind === "room";
   return {
     ...rest,
+    ...(room ? { icon: c.icon ?? "hash", autoJoin: c.autoJoin === true } : {}),
+    createdAt: c.createdAt ?? null,
+    agents: c.agents ?? [],
     canPost: !c.observerIds.includes(viewer.id),
     unread: read.unread,
     mentions: read.mentions,
     lastReadAt: read.lastReadAt,
-    notify: chosen ?? "all",
+    notify: chosen ?? (room ? "mentions" : "all"),
     notifyChosen: chosen !== undefined,
-    pinCount: 0,
+    pinCount: pinnedIn(state, c.id).length,
   };
 }
 

@@ -9,6 +9,7 @@ import {
   KeepAwakePart,
   NotificationsPart,
 } from "../desktop/settings";
+import { ProfilePage } from "../people";
 import { registerSettingsPage, type SettingsPage } from "../settings";
 
 // These views take their own optional props (hosts, wrappers for tests), not a page's, so
@@ -32,3 +33,5 @@ const PAGES: [string, ComponentType][] = [
 for (const [key, View] of PAGES) registerSettingsPage(key, own(View));
 // Computers reads the target (opening its add flow) and the layout hint.
 registerSettingsPage("computers", ComputersSettingsPage);
+// "Your profile" reads the layout hint for its preview column.
+registerSettingsPage("profile", ProfilePage);

@@ -11,7 +11,7 @@ import {
   type ThemeChoice,
 } from "../lib/appearance";
 import { SIDEBAR_WIDTH_KEY, readStored, writeStored } from "../lib/storageKeys";
-import { sendBus } from "../shell";
+import { sendBus } from "../shell/bus";
 import { CODE_FONTS, FONTS, SIDEBAR_PRESETS, WEIGHT_LABELS } from "./catalogue";
 import { FontPicker } from "./FontPicker";
 import { Group, PageFrame, RadioRow } from "./parts";

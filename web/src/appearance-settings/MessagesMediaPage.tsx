@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { Toggle } from "../ui";
 import { saveAppearance, type Density, type LineSpacing } from "../lib/appearance";
 import { FILE_PREVIEWS_KEY, readStored, writeStored } from "../lib/storageKeys";
-import { sendBus } from "../shell";
+import { sendBus } from "../shell/bus";
 import { SPACING_LABELS } from "./catalogue";
 import { Group, PageFrame, RadioRow } from "./parts";
 import { useAppearance } from "./useAppearance";

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Button } from "../ui";
-import { shortcutLabel } from "../shell";
+import { shortcutLabel } from "../shell/shortcuts";
 import { SampleMessages } from "./SampleMessages";
 
 export function Group({

@@ -3,7 +3,13 @@
 import { lazy, Suspense, useRef } from "react";
 import type { EditorSlotProps } from "../messages";
 import type { ComposerProps } from "./types";
+import { writeDraft } from "./editor/drafts";
 import "./composer.css";
+
+/** Forgets a composer's unsent text, so the next one under that key starts empty. */
+export function clearDraft(key: string): void {
+  writeDraft(key, "");
+}
 
 let loading: Promise<typeof import("./withEditor")> | null = null;
 let loaded = false;

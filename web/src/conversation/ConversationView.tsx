@@ -4,7 +4,7 @@ import { hasFeature } from "../lib/api/features";
 import { useRoomMessages, useWorkspace, type Conversation } from "../lib/live";
 import { MessageList, PollDialog, isEditable, lastEditable, requestEdit } from "../messages";
 import type { MessageRecord } from "../messages";
-import { Composer, type ExistingFilesOption, type MentionMember } from "../composer";
+import { Composer, clearDraft, type ExistingFilesOption, type MentionMember } from "../composer";
 import type { PollDraft } from "../commands/types";
 import { useSlashSetup } from "../commands";
 import { FEED_SERVICES, openSettings, onBus, roomServiceEvent } from "../shell/bus";
@@ -18,6 +18,7 @@ import { Intro } from "./Intro";
 import { ParticipantsPopover, WatchingFaces } from "./Participants";
 import { usePresenceWord } from "./presence";
 import {
+  isDeletedRelay,
   passesPrivateRoomCheck,
   useConversationSlots,
   type ConversationDialogRequest,
@@ -91,6 +92,8 @@ function View({
   const [dialog, setDialog] = useState<ConversationDialogRequest | null>(null);
   const [pollDraft, setPollDraft] = useState<PollDraft | null>(null);
   const [bringIn, setBringIn] = useState<{ brief?: string } | null>(null);
+  // Grows when a bring-in posted the composer's text as its brief: the composer starts afresh.
+  const [renewed, setRenewed] = useState(0);
 
   // Escape in a side tab goes back to the messages, unless something else wanted it.
   useEffect(() => {
@@ -125,7 +128,7 @@ function View({
   const others = useMemo(() => ws.dmOthers(c), [ws, c]);
   const person =
     !isRoom && !c.purpose && others.length === 1 && others[0]!.kind === "human" ? others[0]! : null;
-  const presence = usePresenceWord(person?.id ?? null, ws.connection, ws.api.memberPresence);
+  const presence = usePresenceWord(person?.id ?? null);
 
   const openDialog = useCallback(
     (request: ConversationDialogRequest) => {
@@ -280,7 +283,7 @@ function View({
   );
 
   let below: ReactNode;
-  if (c.archivedAt) {
+  if (c.archivedAt || isDeletedRelay(c)) {
     below = slots.archivedBar?.(c) ?? (
       <div className="pm-conv__archived">This room is archived.</div>
     );
@@ -291,6 +294,7 @@ function View({
       <>
         <TypingLine roomId={c.id} parentId={null} />
         <ViewComposer
+          key={renewed}
           conversation={c}
           title={title}
           offline={offline}
@@ -339,7 +343,12 @@ function View({
         slots.bringInAgent?.({
           conversation: c,
           brief: bringIn.brief,
-          onClose: () => setBringIn(null),
+          onClose: (briefPosted) => {
+            setBringIn(null);
+            if (!briefPosted) return;
+            clearDraft(mainDraftKey(c.id, composerKey));
+            setRenewed((n) => n + 1);
+          },
         })}
       {pollDraft && (
         <PollDialog
@@ -489,7 +498,7 @@ function ViewComposer({
       allowAttach={ws.capabilities.files === true}
       maxUploadBytes={ws.capabilities.maxUploadBytes ?? 0}
       showHints={!compact}
-      draftKey={`room:${c.id}:${composerKey ?? "main"}`}
+      draftKey={mainDraftKey(c.id, composerKey)}
       disabled={offline}
       autoFocus
       focusKey={focusKey}
@@ -499,4 +508,8 @@ function ViewComposer({
       onEditLast={onEditLast}
     />
   );
+}
+
+function mainDraftKey(roomId: string, composerKey: string | number | undefined): string {
+  return `room:${roomId}:${composerKey ?? "main"}`;
 }

@@ -1,5 +1,6 @@
 import { memo, type ReactNode } from "react";
-import { Avatar, Icon, PaneHeader, RoomGlyph, StatusDot, personAvatar } from "../ui";
+import { Avatar, Icon, PaneHeader, StatusDot, personAvatar } from "../ui";
+import { RoomTile } from "../rooms";
 import type { Conversation, Member } from "../lib/live";
 import { dmSubtitle, roomSubtitle, type Participants } from "./subtitles";
 import type { PresenceWord } from "./presence";
@@ -31,7 +32,6 @@ export const RoomHeader = memo(function RoomHeader({
   onEditRoom,
 }: RoomHeaderProps) {
   const archived = !!c.archivedAt;
-  const icon = typeof c.icon === "string" ? c.icon : null;
   const glyph = archived ? (
     <Icon name="archive" size={18} />
   ) : onEditRoom ? (
@@ -42,10 +42,10 @@ export const RoomHeader = memo(function RoomHeader({
       title="Change the room's icon, name or topic"
       onClick={onEditRoom}
     >
-      <RoomGlyph icon={icon} />
+      <RoomTile room={c} size={24} />
     </button>
   ) : (
-    <RoomGlyph icon={icon} />
+    <RoomTile room={c} size={24} />
   );
   const subtitle = roomSubtitle({
     topic: typeof c.topic === "string" ? c.topic : null,

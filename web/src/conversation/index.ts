@@ -8,7 +8,12 @@ export { answeringAgent } from "./answering";
 export type { AnsweringLookups } from "./answering";
 export { ConversationView, OFFLINE_PLACEHOLDER } from "./ConversationView";
 export type { ConversationViewProps } from "./ConversationView";
-export { ConversationSlotsProvider, useConversationSlots, passesPrivateRoomCheck } from "./slots";
+export {
+  ConversationSlotsProvider,
+  useConversationSlots,
+  passesPrivateRoomCheck,
+  isDeletedRelay,
+} from "./slots";
 export type * from "./slots";
 export { MessageYourself, MessageYourselfHost } from "./MessageYourself";
 export { ConnectionBar, ConnectionBarView } from "./ConnectionBar";

@@ -64,14 +64,15 @@ export interface ConversationSlots {
   };
   tabs?: { apps?: AppsTab; tasks?: ConversationTab };
   dialogs?: Partial<Record<ConversationDialogKind, (props: ConversationDialogProps) => ReactNode>>;
-  /** Shown instead of the composer in an archived room. */
-  archivedBar?: (conversation: Conversation) => ReactNode;
+  /** Shown instead of the composer in an archived room or a deleted relay's conversation. */
+  archivedBar?: (conversation: Conversation, options?: { thread?: boolean }) => ReactNode;
   /** Run once before a send; false stops the send. Passes when absent. */
   privateRoomCheck?: (input: PrivateRoomCheckInput) => Promise<boolean> | boolean;
   bringInAgent?: (props: {
     conversation: Conversation;
     brief?: string;
-    onClose: () => void;
+    /** True when a brief was posted: the composer it came from starts afresh. */
+    onClose: (briefPosted?: boolean) => void;
   }) => ReactNode;
   shareThread?: (props: {
     conversation: Conversation;
@@ -94,4 +95,9 @@ export async function passesPrivateRoomCheck(
   input: PrivateRoomCheckInput,
 ): Promise<boolean> {
   return slots.privateRoomCheck ? await slots.privateRoomCheck(input) : true;
+}
+
+/** A relay's conversation after the relay was deleted: kept, read-only. */
+export function isDeletedRelay(c: Conversation): boolean {
+  return c.purpose === "relay_dm" && c.relay === null;
 }

@@ -4,7 +4,7 @@ import { errorText } from "../lib/api/errors";
 import { hasFeature } from "../lib/api/features";
 import { MarkdownSurface, renderBody, setRenderContext } from "../lib/markdown";
 import type { Conversation, Message, Run } from "../lib/api/types";
-import { openSettings } from "../shell";
+import { openSettings } from "../shell/bus";
 import { useEvery } from "./hooks";
 import { StepFooter, StepHead, type StepProps } from "./parts";
 import { runAction, runForMessage, runLine, type RunViewer } from "./runCard";

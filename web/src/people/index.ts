@@ -1,5 +1,13 @@
 // People: presence, statuses, local time, the profile card and the profile page.
-export { ProfileCardLayer, PresenceProvider, StatusBadge } from "./layer";
+export {
+  ProfileCardLayer,
+  PresenceProvider,
+  StatusBadge,
+  useProfileCards,
+  type ProfileCards,
+  type ProfileCardLayerProps,
+} from "./layer";
+export { useHandleStatus } from "./statusMap";
 export { usePresenceOf, useOnlineCount, type Presence } from "./presence";
 export {
   activeStatus,
@@ -9,5 +17,9 @@ export {
   CLEAR_AFTER,
   type ClearAfter,
 } from "./status";
-export { StatusDialogHost } from "./StatusDialog";
+export { StatusDialogHost, StatusDialog } from "./StatusDialog";
+export { StatusRow } from "./StatusRow";
+export { ProfilePage, ConnectedAccountsSlot } from "./ProfilePage";
 export { timeLine, zoneLabel, zoneList, localZone, type ZoneEntry } from "./time";
+export { ProfileCard, type ProfileCardProps } from "./card/ProfileCard";
+export { BioSourceProvider, type BioSource, type MemberBio } from "./card/bio";

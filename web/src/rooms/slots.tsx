@@ -1,3 +1,24 @@
+// What rooms put into the conversation view: the Pinned and Room options header actions, Room
+// details, Add people, Edit room, and the archived bar.
 import type { ConversationSlots } from "../conversation/slots";
+import { AddPeopleDialog } from "./AddPeopleDialog";
+import { ArchivedBar } from "./ArchivedBar";
+import { RoomDetailsDialog } from "./details/RoomDetailsDialog";
+import { EditRoomDialog } from "./EditRoomDialog";
+import { PinnedAction } from "./header/PinnedPopover";
+import { RoomMenuAction } from "./header/RoomMenu";
 
-export const roomSlots: ConversationSlots = {};
+export const roomSlots: ConversationSlots = {
+  headerActions: {
+    pinned: (props) => <PinnedAction {...props} />,
+    roomMenu: (props) => <RoomMenuAction {...props} />,
+  },
+  dialogs: {
+    roomDetails: (props) => <RoomDetailsDialog {...props} />,
+    addPeople: (props) => <AddPeopleDialog {...props} />,
+    editRoom: (props) => <EditRoomDialog {...props} />,
+  },
+  archivedBar: (conversation, options) => (
+    <ArchivedBar conversation={conversation} thread={options?.thread} />
+  ),
+};

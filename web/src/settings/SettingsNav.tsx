@@ -2,7 +2,7 @@
 // results, and the viewer at the foot.
 import { useMemo, useState, type KeyboardEvent } from "react";
 import { Avatar, Icon, IconButton } from "../ui";
-import { WorkspaceTile } from "../shell";
+import { WorkspaceTile } from "../shell/WorkspaceTile";
 import type { NavEntry, NavGroup, SettingsTarget } from "./nav";
 import {
   hitLinks,

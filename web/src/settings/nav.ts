@@ -1,7 +1,7 @@
 // The settings navigation: which entries exist, how they group, which pages merge into one
 // entry, and which entry a settings target opens.
 import type { IconName } from "../ui";
-import type { SettingsTarget as ShellSettingsTarget } from "../shell";
+import type { SettingsTarget as ShellSettingsTarget } from "../shell/bus";
 import { FEED_SERVICES } from "../shell/bus";
 
 export type SettingsTab = ShellSettingsTarget["tab"];

@@ -3,7 +3,7 @@ import { useToast } from "../ui";
 import { useSession } from "../lib/accounts/session";
 import { useWorkspace } from "../lib/live";
 import { SIDEBAR_KEY, SIDEBAR_WIDTH_KEY, readStored, writeStored } from "../lib/storageKeys";
-import { conversationIdOf, onBus, sendBus } from "./bus";
+import { conversationIdOf, onBus, openSettings, sendBus } from "./bus";
 import { MainView } from "./MainView";
 import { openingConversation, readMemory, remember, writeMemory } from "./memory";
 import { shellShortcut } from "./shortcuts";
@@ -19,6 +19,7 @@ import {
 } from "./sizing";
 import { SidePanelColumn, panelPriority } from "./sidePanel";
 import { ThreadPanel, threadTarget, type ThreadTarget } from "../conversation/thread";
+import { SearchDialog, goToResult, type SearchTarget } from "../search";
 import { switcherEntries, type OpenWorkspace } from "./switcher";
 import type { PageView } from "./views";
 
@@ -73,6 +74,15 @@ export function Layout({ hidden = false }: LayoutProps) {
   // its end and focuses its composer.
   const [revealKey, setRevealKey] = useState(0);
   const layoutRef = useRef<HTMLDivElement>(null);
+  // The open search: its starting query and scope; `seq` starts it afresh when asked again.
+  const [search, setSearch] = useState<{
+    query: string;
+    roomId: string | null;
+    seq: number;
+  } | null>(null);
+  const openSearch = useCallback((query: string, roomId: string | null) => {
+    setSearch((now) => ({ query, roomId, seq: (now?.seq ?? 0) + 1 }));
+  }, []);
 
   const open: OpenWorkspace = useMemo(
     () => ({
@@ -185,13 +195,38 @@ export function Layout({ hidden = false }: LayoutProps) {
           event.preventDefault();
           openPage("inbox");
           break;
+        case "search":
+          // The composer's link editor keeps its own Ctrl+K.
+          if (event.defaultPrevented) break;
+          event.preventDefault();
+          if (search) setSearch(null);
+          else openSearch("", null);
+          break;
+        case "search-room":
+          event.preventDefault();
+          openSearch("", page ? null : current);
+          break;
         default:
           break;
       }
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [entries, server, workspaceId, switchWorkspace, fold, openPage, overlayOpen, hidden, thread]);
+  }, [
+    entries,
+    server,
+    workspaceId,
+    switchWorkspace,
+    fold,
+    openPage,
+    overlayOpen,
+    hidden,
+    thread,
+    search,
+    openSearch,
+    page,
+    current,
+  ]);
 
   // The app bus: requests for navigation from anywhere in the page.
   useEffect(() => {
@@ -210,6 +245,12 @@ export function Layout({ hidden = false }: LayoutProps) {
         const messageId = typeof d.messageId === "string" ? d.messageId : null;
         setThread((now) => (parentId ? threadTarget(now, parentId, messageId) : null));
       }),
+      onBus<{ query?: unknown; roomId?: unknown } | null>("pellmora:open-search", (d) =>
+        openSearch(
+          typeof d?.query === "string" ? d.query : "",
+          typeof d?.roomId === "string" && d.roomId ? d.roomId : null,
+        ),
+      ),
       onBus("pellmora:new-agent", () => openPage("newAgent")),
       onBus("pellmora:open-files", () => openPage("files")),
       onBus("pellmora:open-knowledge", () => openPage("knowledge")),
@@ -220,20 +261,28 @@ export function Layout({ hidden = false }: LayoutProps) {
       ),
     ];
     return () => stops.forEach((stop) => stop());
-  }, [openConversation, openPage]);
+  }, [openConversation, openPage, openSearch]);
 
   // Room links anywhere in the page: a primary click or Enter opens a room the store knows,
-  // through the bus so that Settings close too. Rooms the viewer has not joined wait for the
-  // room browser.
+  // through the bus so that Settings close too. A room the viewer has not joined opens the room
+  // browser on its name.
+  const { rooms } = ws;
   useEffect(() => {
     const activate = (event: Event) => {
       if (event.defaultPrevented) return;
       const target = event.target as Element | null;
       if (target?.closest?.('[contenteditable="true"], input, textarea')) return;
-      const id = target?.closest?.<HTMLElement>("[data-room-id]")?.dataset.roomId;
-      if (!id || !conversations.has(id)) return;
+      const link = target?.closest?.<HTMLElement>("[data-room-id]");
+      const id = link?.dataset.roomId;
+      if (!link || !id) return;
       event.preventDefault();
-      sendBus("pellmora:open-conversation", { id });
+      if (conversations.has(id)) {
+        sendBus("pellmora:open-conversation", { id });
+        return;
+      }
+      const name =
+        rooms.find((r) => r.id === id)?.name ?? (link.textContent ?? "").trim().replace(/^#/, "");
+      sendBus("pellmora:browse-rooms", { query: name });
     };
     const onClick = (event: MouseEvent) => event.button === 0 && activate(event);
     const onKey = (event: KeyboardEvent) => event.key === "Enter" && activate(event);
@@ -243,7 +292,38 @@ export function Layout({ hidden = false }: LayoutProps) {
       document.removeEventListener("click", onClick);
       document.removeEventListener("keydown", onKey);
     };
-  }, [conversations]);
+  }, [conversations, rooms]);
+
+  const { agentChat, canUseAgent, upsertConversation, api } = ws;
+  const viewerId = ws.me?.id ?? "";
+  const goTo = useCallback(
+    (target: SearchTarget) => {
+      setSearch(null);
+      void goToResult(target, {
+        viewerId,
+        conversations: conversations.values(),
+        agentChat,
+        canUseAgent,
+        makeAgentChat: (agentId) => api.agentChat(agentId),
+        makeDm: (personId) => api.openDm({ memberIds: [personId] }),
+        upsert: upsertConversation,
+        open: openConversation,
+        jump: (detail) => sendBus("pellmora:jump", detail),
+        openAgentSettings: (agentId) => openSettings({ tab: "agents", agentId }),
+        fail: (text) => toast(text, { tone: "danger" }),
+      });
+    },
+    [
+      viewerId,
+      conversations,
+      agentChat,
+      canUseAgent,
+      api,
+      upsertConversation,
+      openConversation,
+      toast,
+    ],
+  );
 
   const form = sidebarForm(windowWidth, folded);
   const width = dragWidth ?? clampSidebar(storedWidth, windowWidth);
@@ -311,6 +391,16 @@ export function Layout({ hidden = false }: LayoutProps) {
             flashSeq={thread.seq}
           />
         </SidePanelColumn>
+      )}
+      {search && !hidden && (
+        <SearchDialog
+          key={search.seq}
+          initialQuery={search.query}
+          roomId={search.roomId}
+          recentIds={readMemory(server, workspaceId).recent}
+          onClose={() => setSearch(null)}
+          onGo={goTo}
+        />
       )}
       {narrow && overlayOpen && (
         <>

@@ -7,6 +7,7 @@ import { MessageList } from "../messages/list";
 import { onBus } from "./bus";
 import { ConversationView, MessageYourselfHost } from "../conversation";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
+import { ActivityPage } from "../activity";
 import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
 
 export interface MainViewProps {
@@ -66,6 +67,7 @@ function MainContent({
         </main>
       );
     }
+    if (page === "inbox") return <ActivityPage />;
     return (
       <main className="pm-main" aria-label={PAGE_TITLES[page]}>
         <PaneHeader glyph={<Icon name={PAGE_ICONS[page]} size={18} />} title={PAGE_TITLES[page]} />

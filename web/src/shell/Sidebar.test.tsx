@@ -8,11 +8,15 @@ import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing
 import { setStorageForTests } from "../lib/prefs/storage";
 import { memoryStorage } from "../lib/prefs/testing";
 import { ToastProvider, avatarColor } from "../ui";
+import { PresenceProvider } from "../people";
+import { ROOM_PALETTE } from "../rooms";
+import { onBus } from "./bus";
 import { Sidebar, type SidebarProps } from "./Sidebar";
 
 const SERVER = "https://team.example.com";
 const viewer = member({ id: "m-me", displayName: "Nelka Dev", role: "member" });
 const rina = member({ id: "m-rina", displayName: "Rina Solberg" });
+const ode = member({ id: "m-ode", displayName: "Ode Lund" });
 const scout = member({
   id: "a-scout",
   kind: "agent",
@@ -35,11 +39,14 @@ afterEach(() => {
 
 vi.setConfig({ testTimeout: 15_000 });
 
-async function mount(routes: Record<string, { json?: unknown; status?: number }> = {}) {
+async function mount(
+  routes: Record<string, { json?: unknown; status?: number }> = {},
+  features: string[] = ["notes", "huddles", "inbox"],
+) {
   const workspace = {
     id: "w-1",
     name: "Atlas",
-    capabilities: { features: ["notes", "huddles", "inbox"], files: false },
+    capabilities: { features, files: false },
   };
   const me: Me = {
     user: { id: "u-1", name: "Nelka Dev", email: "nelka@example.com" },
@@ -49,10 +56,12 @@ async function mount(routes: Record<string, { json?: unknown; status?: number }>
   };
   fetch = installFakeFetch({
     "GET /api/workspace": { json: workspace },
-    "GET /api/members": { json: [viewer, rina, scout] },
+    "GET /api/members": { json: [viewer, rina, ode, scout] },
     "GET /api/conversations": {
       json: [
-        conversation({ id: "c-general", name: "general" }),
+        conversation({ id: "c-general", name: "general", icon: "rocket", color: "slate" }),
+        conversation({ id: "c-secret", name: "secret", private: true, notify: "off" }),
+        conversation({ id: "c-ode", kind: "dm", memberIds: ["m-me", "m-ode"] }),
         conversation({
           id: "c-watch",
           kind: "dm",
@@ -72,7 +81,10 @@ async function mount(routes: Record<string, { json?: unknown; status?: number }>
     },
     "GET /api/gateways": { json: [] },
     "GET /api/approvals": { json: [] },
-    "GET /api/permissions": { json: [{ id: "p-1", agentMemberId: "a-scout" }] },
+    "GET /api/permissions": {
+      json: [{ id: "p-1", agentMemberId: "a-scout", status: "pending" }],
+    },
+    "GET /api/members/presence": { json: { onlineMemberIds: ["m-me"], awayMemberIds: ["m-ode"] } },
     "GET /api/rooms/browse": { json: [] },
     ...routes,
   });
@@ -98,12 +110,14 @@ async function mount(routes: Record<string, { json?: unknown; status?: number }>
         me={me}
         options={{ socket: sockets.factory, page: new FakePage() }}
       >
-        <Sidebar {...props} />
+        <PresenceProvider>
+          <Sidebar {...props} />
+        </PresenceProvider>
       </WorkspaceProvider>
     </ToastProvider>,
   );
   await act(async () => {});
-  return props;
+  return { ...props, sockets };
 }
 
 const section = (name: string) => screen.getByRole("region", { name });
@@ -200,5 +214,90 @@ describe("the sidebar's lists", () => {
     expect(agentFace(/^Scout/, "Direct messages")).toHaveClass("pm-avatar--agent");
     expect(agentFace(/^Scout/, "Agents")).toHaveClass("pm-avatar--agent");
     expect(agentFace(/^Rina/, "Direct messages")).not.toHaveClass("pm-avatar--agent");
+  });
+});
+
+describe("rooms and direct messages in the sidebar", () => {
+  it("shows each room's tile in place of a lock or hash, dimmed when muted", async () => {
+    await mount();
+    const rooms = section("Rooms");
+    const general = within(rooms).getByRole("button", { name: "general" });
+    const tile = general.querySelector<HTMLElement>(".pm-room-tile")!;
+    expect(tile.querySelector("svg")).toHaveAttribute("data-glyph", "rocket");
+    expect(tile.style.background).toBe("rgb(148, 163, 184)");
+    expect(ROOM_PALETTE.find((p) => p.name === "slate")!.color).toBe("#94A3B8");
+
+    const secret = within(rooms).getByRole("button", { name: "secret" });
+    expect(secret).toHaveAttribute("title", "secret · private");
+    expect(secret).toHaveAttribute("data-muted", "1");
+    expect(secret.querySelector(".pm-room-tile__lock")).not.toBeNull();
+  });
+
+  it("offers Create a room and Browse rooms from one small menu", async () => {
+    await mount();
+    const heard: string[] = [];
+    const stops = ["pellmora:create-room", "pellmora:browse-rooms"].map((name) =>
+      onBus(name, () => heard.push(name)),
+    );
+    const trigger = within(section("Rooms")).getByRole("button", {
+      name: "Create or browse rooms",
+    });
+    await userEvent.click(trigger);
+    const menu = screen.getByRole("menu", { name: "Create or browse rooms" });
+    expect(menu.style.width).toBe("240px");
+    const items = within(menu).getAllByRole("menuitem");
+    expect(items.map((i) => i.textContent)).toEqual([
+      "Create a roomPublic, or private to the people you add",
+      "Browse roomsFind public rooms and join them",
+    ]);
+    expect(items[0]).toHaveFocus();
+    await userEvent.keyboard("{ArrowDown}{Enter}");
+    expect(heard).toEqual(["pellmora:browse-rooms"]);
+    expect(screen.queryByRole("menu")).toBeNull();
+
+    await userEvent.click(trigger);
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(trigger).toHaveFocus();
+    await userEvent.click(trigger);
+    await userEvent.click(screen.getByRole("menuitem", { name: /Create a room/ }));
+    expect(heard).toEqual(["pellmora:browse-rooms", "pellmora:create-room"]);
+    stops.forEach((stop) => stop());
+  });
+
+  it.each([
+    [["notes"], ["pellmora:new-message"]],
+    [
+      ["notes", "dm-archive"],
+      ["pellmora:new-message", "pellmora:archived-conversations"],
+    ],
+  ])("starts a direct message, and with %j lists archived ones", async (features, events) => {
+    await mount({}, features);
+    const heard: string[] = [];
+    const stops = ["pellmora:new-message", "pellmora:archived-conversations"].map((name) =>
+      onBus(name, () => heard.push(name)),
+    );
+    const dms = section("Direct messages");
+    await userEvent.click(within(dms).getByRole("button", { name: "New direct message" }));
+    const archived = within(dms).queryByRole("button", { name: "Archived conversations" });
+    if (archived) await userEvent.click(archived);
+    expect(heard).toEqual(events);
+    stops.forEach((stop) => stop());
+  });
+
+  it("reads presence from the one snapshot: the online count and a one-to-one dot", async () => {
+    const { sockets } = await mount();
+    const odeDm = () => within(section("Direct messages")).getByRole("button", { name: "Ode" });
+    // Nothing is known before the connection is live.
+    expect(odeDm().querySelector(".pm-status-dot")).toBeNull();
+    await act(async () => sockets.last().connect());
+    await act(async () => {});
+    expect(screen.getByText("1 online")).toBeInTheDocument();
+    expect(odeDm().querySelector(".pm-status-dot")).toHaveClass("pm-status-dot--waiting");
+    // A group conversation has no dot.
+    const watch = within(section("Direct messages"))
+      .getAllByRole("button")
+      .find((b) => b.querySelector(".pm-nav-item__watching"))!;
+    expect(watch.querySelector(".pm-status-dot")).toBeNull();
   });
 });

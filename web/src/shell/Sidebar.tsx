@@ -1,7 +1,11 @@
-import { useMemo, useState } from "react";
-import { AgentMark, Avatar, Icon, IconButton, personAvatar, useToast } from "../ui";
+import { useCallback, useMemo, useRef, useState } from "react";
+import { AgentMark, Avatar, Icon, IconButton, StatusDot, personAvatar, useToast } from "../ui";
+import { placePopup } from "../ui/placement";
 import { hasFeature } from "../lib/api/features";
-import { useWorkspace, type Conversation } from "../lib/live";
+import { useWorkspace, type Conversation, type Member } from "../lib/live";
+import { useOnlineCount, usePresenceOf } from "../people";
+import { RoomTile } from "../rooms";
+import { useSidebarActivity } from "../activity";
 import { readStored, SIDEBAR_MORE_KEY, writeStored } from "../lib/storageKeys";
 import { MissingFeatureEntry } from "../auth/MissingFeature";
 import { VersionNotice } from "../auth/VersionNotice";
@@ -17,8 +21,8 @@ import {
 } from "./agents";
 import { appUpdater } from "./appUpdater";
 import { openSettings, sendBus } from "./bus";
+import { menuKeyDown, useMenuFrame } from "./menu";
 import { NavItem } from "./NavItem";
-import { useOnlineCount } from "./presence";
 import { conversationCount, countText } from "./tiles";
 import { UserMenu } from "./UserMenu";
 import {
@@ -54,8 +58,8 @@ export function Sidebar(props: SidebarProps) {
   const ws = useWorkspace();
   const updateShown = useUpdateBannerShown();
   const updater = useMemo(() => appUpdater(), []);
-  const peopleIds = useMemo(() => new Set(ws.people.map((p) => p.id)), [ws.people]);
-  const online = useOnlineCount(ws.connection, ws.api.memberPresence, peopleIds);
+  const online = useOnlineCount();
+  const activity = useSidebarActivity();
   const workspace = ws.state.workspace;
   const [moreOpen, setMoreOpen] = useState(() => readStored(SIDEBAR_MORE_KEY) === "open");
   const [archivedOpen, setArchivedOpen] = useState(false);
@@ -70,14 +74,12 @@ export function Sidebar(props: SidebarProps) {
   const selfAvatar = <Avatar {...personAvatar(ws.me, ws.displayName(ws.me?.id))} size={18} />;
   const removedChats = removedAgentChats(conversations, (id) => !!ws.member(id));
   const joined = new Set(ws.state.conversations.keys());
-  // Approvals and permission requests; the new-item count comes with the Activity view.
-  const waitingForYou = ws.state.approvals.length + ws.state.permissions.length;
   const toast = useToast();
   const archivedShown = archivedOpen || archived.some((c) => c.id === current);
 
   const pageEntry = (
     view: PageView,
-    extra?: { trailing?: string; title?: string; dot?: boolean },
+    extra?: { trailing?: string; title?: string; dot?: boolean; unread?: boolean },
   ) => {
     const feature = PAGE_FEATURES[view];
     if (feature && !hasFeature(workspace, feature)) {
@@ -145,8 +147,10 @@ export function Sidebar(props: SidebarProps) {
       <div className="pm-sidebar__scroll">
         <nav className="pm-sidebar__nav" aria-label="Views">
           {pageEntry("inbox", {
-            title: activityTitle(0, waitingForYou),
-            dot: waitingForYou > 0,
+            title: activityTitle(activity.fresh, activity.waiting),
+            dot: activity.waiting > 0,
+            unread: activity.fresh > 0,
+            trailing: activity.fresh > 0 ? countText(activity.fresh) : undefined,
           })}
           {(workOne || hasFeature(workspace, "work-view")) &&
             pageEntry("work", { title: workTitle(workOne) })}
@@ -188,7 +192,7 @@ export function Sidebar(props: SidebarProps) {
             {rooms.map((c) =>
               conversationItem(
                 c,
-                <Icon name={c.private ? "lock" : "hash"} size={16} />,
+                <RoomTile room={c} size={18} />,
                 c.private ? `${c.name} · private` : undefined,
               ),
             )}
@@ -216,6 +220,7 @@ export function Sidebar(props: SidebarProps) {
               )}
             </>
           )}
+          {!rail && <RoomsMenu />}
         </section>
 
         <section className="pm-sidebar__section" aria-label="Agents">
@@ -331,10 +336,9 @@ export function Sidebar(props: SidebarProps) {
               return conversationItem(
                 c,
                 others.length ? (
-                  <Avatar
-                    {...personAvatar(others[0])}
-                    kind={others[0]!.kind === "agent" ? "agent" : "human"}
-                    size={18}
+                  <DmFace
+                    member={others[0]!}
+                    presence={(c.memberIds ?? []).filter((id) => id !== ws.me?.id).length === 1}
                   />
                 ) : (
                   <Icon name="user" size={16} />
@@ -343,6 +347,28 @@ export function Sidebar(props: SidebarProps) {
               );
             })}
           </ul>
+          {!rail && (
+            <>
+              <button
+                type="button"
+                className="pm-sidebar__add"
+                onClick={() => sendBus("pellmora:new-message")}
+              >
+                <Icon name="plus" size={14} />
+                New direct message
+              </button>
+              {hasFeature(workspace, "dm-archive") && (
+                <button
+                  type="button"
+                  className="pm-sidebar__add"
+                  onClick={() => sendBus("pellmora:archived-conversations")}
+                >
+                  <Icon name="archive" size={14} />
+                  Archived conversations
+                </button>
+              )}
+            </>
+          )}
         </section>
       </div>
       <div className="pm-sidebar__foot">
@@ -377,5 +403,106 @@ export function Sidebar(props: SidebarProps) {
         )}
       </div>
     </aside>
+  );
+}
+
+/** The other member's face; a one-to-one conversation adds their presence when it is known. */
+function DmFace({ member, presence }: { member: Member; presence: boolean }) {
+  const state = usePresenceOf(presence && member.kind !== "relay" ? member.id : null);
+  const agent = member.kind === "agent";
+  return (
+    <>
+      <Avatar {...personAvatar(member)} kind={agent ? "agent" : "human"} size={18} />
+      {state !== "unknown" && (
+        <StatusDot
+          status={state === "away" ? "waiting" : state}
+          agent={agent}
+          className="pm-nav-item__presence"
+        />
+      )}
+    </>
+  );
+}
+
+const ROOMS_MENU_WIDTH = 240;
+
+/** "Create or browse rooms": a small menu of the two ways into a room. */
+function RoomsMenu() {
+  const [place, setPlace] = useState<React.CSSProperties | null>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  const close = useCallback(() => setPlace(null), []);
+  useMenuFrame(!!place, menu, trigger, close);
+  const toggle = () => {
+    if (place) return close();
+    const box = trigger.current!.getBoundingClientRect();
+    // Fixed on the page: the sidebar's scrolling list would clip it.
+    const at = placePopup(
+      { top: box.top, bottom: box.bottom, left: box.left, width: ROOMS_MENU_WIDTH },
+      {
+        viewWidth: window.innerWidth,
+        viewHeight: window.innerHeight,
+        maxHeight: 200,
+        flipBelow: 140,
+      },
+    );
+    setPlace({
+      position: "fixed",
+      left: at.left,
+      width: at.width,
+      maxHeight: at.maxHeight,
+      ...(at.upward ? { bottom: at.bottom } : { top: at.top }),
+    });
+  };
+  const choose = (event: string) => {
+    close();
+    sendBus(event);
+  };
+  return (
+    <>
+      <button
+        ref={trigger}
+        type="button"
+        className="pm-sidebar__add"
+        aria-haspopup="menu"
+        aria-expanded={!!place}
+        onClick={toggle}
+      >
+        <Icon name="plus" size={14} />
+        Create or browse rooms
+      </button>
+      {place && (
+        <div
+          ref={menu}
+          role="menu"
+          aria-label="Create or browse rooms"
+          className="pm-user-menu pm-rooms-menu"
+          style={place}
+          onKeyDown={(e) =>
+            menuKeyDown(e, () => {
+              close();
+              trigger.current?.focus();
+            })
+          }
+        >
+          <button type="button" role="menuitem" onClick={() => choose("pellmora:create-room")}>
+            <Icon name="plus" size={16} />
+            <span>
+              <span className="pm-rooms-menu__label">Create a room</span>
+              <span className="pm-rooms-menu__detail">
+                Public, or private to the people you add
+              </span>
+            </span>
+          </button>
+          <button type="button" role="menuitem" onClick={() => choose("pellmora:browse-rooms")}>
+            <Icon name="search" size={16} />
+            <span>
+              <span className="pm-rooms-menu__label">Browse rooms</span>
+              <span className="pm-rooms-menu__detail">Find public rooms and join them</span>
+            </span>
+          </button>
+        </div>
+      )}
+    </>
   );
 }

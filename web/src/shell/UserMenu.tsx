@@ -2,8 +2,10 @@ import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { Avatar, Icon, StatusDot, personAvatar } from "../ui";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace } from "../lib/live";
+import { EmojiGlyph } from "../emoji";
+import { ownStatus } from "../people/status";
 import { SignOutDialog } from "../auth/SignOutDialog";
-import { openSettings } from "./bus";
+import { openSettings, sendBus } from "./bus";
 import { menuKeyDown, useMenuFrame } from "./menu";
 import { shortcutLabel } from "./shortcuts";
 import { statusLabel } from "./status";
@@ -49,7 +51,7 @@ export function UserMenu({ rail }: { rail: boolean }) {
   const role = ws.me?.role ?? "member";
   const gateways = [...ws.state.gateways.values()];
   const online = gateways.filter((g) => g.online).length;
-  const status = statusLabel(ws.me?.status);
+  const status = statusLabel(ownStatus(ws.user, ws.me));
   const go = (fn: () => void) => () => {
     close();
     fn();
@@ -96,15 +98,10 @@ export function UserMenu({ rail }: { rail: boolean }) {
               </span>
             </span>
           </div>
-          <button
-            type="button"
-            role="menuitem"
-            disabled
-            title="Statuses come with people and profiles"
-          >
+          <button type="button" role="menuitem" onClick={go(() => sendBus("pellmora:set-status"))}>
             {status.emoji ? (
               <span className="pm-user-menu__emoji" aria-hidden>
-                {status.emoji}
+                <EmojiGlyph emoji={status.emoji} />
               </span>
             ) : (
               <Icon name="smile" size={14} />

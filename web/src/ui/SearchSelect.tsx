@@ -60,9 +60,11 @@ export function SearchSelect({
   const shown = useMemo(() => all.filter((o) => matchesQuery(o.label, query)), [all, query]);
   const chosen = all.find((o) => o.value === value);
 
+  // The menu stays hidden until it is placed, and a hidden field can't take the focus.
+  const placed = place !== null;
   useEffect(() => {
-    if (open) inputRef.current?.focus();
-  }, [open]);
+    if (open && placed) inputRef.current?.focus();
+  }, [open, placed]);
 
   const openWith = (q: string) => {
     setQuery(q);

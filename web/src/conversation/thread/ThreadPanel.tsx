@@ -16,7 +16,7 @@ import {
 import { agentGateway, canUseAgent, ticketsFor } from "../../lib/live/lookups";
 import { THREAD_WIDTH_KEY } from "../../lib/storageKeys";
 import { MessageItem, MessageList, PollDialog, useMessageSlots } from "../../messages";
-import { Composer, type ExistingFilesOption, type MentionMember } from "../../composer";
+import { Composer, clearDraft, type ExistingFilesOption, type MentionMember } from "../../composer";
 import { useSlashSetup } from "../../commands";
 import type { PollDraft } from "../../commands/types";
 import { EmptyState, IconButton } from "../../ui";
@@ -27,6 +27,7 @@ import {
   TypingLine,
   WatchingBar,
   answeringAgent,
+  isDeletedRelay,
   passesPrivateRoomCheck,
   roomMentionAllowance,
   useConversationSlots,
@@ -119,6 +120,8 @@ export function ThreadPanel({
   const [sharing, setSharing] = useState(false);
   const [poll, setPoll] = useState<PollDraft | null>(null);
   const [bringIn, setBringIn] = useState<string | null>(null);
+  // Grows when a bring-in posted the reply's text as its brief: the composer starts afresh.
+  const [renewed, setRenewed] = useState(0);
 
   const viewerId = live.viewer.memberId;
   const title = conversation ? conversationTitle(conversation, members, viewerId) : "";
@@ -248,6 +251,7 @@ export function ThreadPanel({
       )}
       {root && conversation && (
         <ThreadFoot
+          key={renewed}
           root={root}
           conversation={conversation}
           members={members}
@@ -277,7 +281,12 @@ export function ThreadPanel({
         viewSlots.bringInAgent?.({
           conversation,
           brief: bringIn,
-          onClose: () => setBringIn(null),
+          onClose: (briefPosted) => {
+            setBringIn(null);
+            if (!briefPosted) return;
+            clearDraft(`thread:${rootId}`);
+            setRenewed((n) => n + 1);
+          },
         })}
     </aside>
   );
@@ -381,8 +390,12 @@ function ThreadFoot({ root, conversation, members, offline, onPoll, onBringIn }:
     [conversation, member, members, live, root, runs],
   );
 
-  if (conversation.archivedAt) {
-    return <p className="pm-thread__note">This room is archived. Restore it to post.</p>;
+  if (conversation.archivedAt || isDeletedRelay(conversation)) {
+    return (
+      viewSlots.archivedBar?.(conversation, { thread: true }) ?? (
+        <p className="pm-thread__note">This room is archived. Restore it to post.</p>
+      )
+    );
   }
   if (!conversation.canPost) return <WatchingBar conversation={conversation} thread />;
 

@@ -37,6 +37,49 @@ it.each([
     { remindAt: "2025-02-01T09:00:00.000Z" },
   ],
   ["unsave", (a) => a.unsave("m1"), "DELETE", "/api/inbox/saved/m1", undefined],
+  [
+    "list, empty fields left out",
+    (a) => a.list("all", ""),
+    "GET",
+    "/api/inbox?filter=all&limit=50",
+    undefined,
+  ],
+  [
+    "an older page",
+    (a) => a.list("me", "c/2", 100),
+    "GET",
+    "/api/inbox?filter=me&before=c%2F2&limit=100",
+    undefined,
+  ],
+  ["counts", (a) => a.counts(), "GET", "/api/inbox/counts", undefined],
+  ["read", (a) => a.read(["m1", "m2"]), "POST", "/api/inbox/read", { messageIds: ["m1", "m2"] }],
+  ["read all", (a) => a.readAll("threads"), "POST", "/api/inbox/read-all", { filter: "threads" }],
+  ["threads", (a) => a.threads(null), "GET", "/api/inbox/threads?limit=20", undefined],
+  [
+    "older threads",
+    (a) => a.threads("t9"),
+    "GET",
+    "/api/inbox/threads?before=t9&limit=20",
+    undefined,
+  ],
+  ["read thread", (a) => a.readThread("r/1"), "POST", "/api/inbox/threads/r%2F1/read", {}],
+  ["saved", (a) => a.saved(), "GET", "/api/inbox/saved?done=0", undefined],
+  ["done", (a) => a.saved(true), "GET", "/api/inbox/saved?done=1", undefined],
+  ["saved ids", (a) => a.savedIds(), "GET", "/api/inbox/saved/ids", undefined],
+  [
+    "mark done",
+    (a) => a.updateSaved("m/1", { done: true }),
+    "PATCH",
+    "/api/inbox/saved/m%2F1",
+    { done: true },
+  ],
+  [
+    "clear a reminder",
+    (a) => a.updateSaved("m1", { remindAt: null }),
+    "PATCH",
+    "/api/inbox/saved/m1",
+    { remindAt: null },
+  ],
 ] as [string, (a: ReturnType<typeof activity>) => Promise<unknown>, string, string, unknown][])(
   "%s is %s %s",
   async (_name, call, method, path, body) => {
@@ -66,4 +109,19 @@ it("rejects with the server's message", async () => {
     status: 404,
     message: "No such message.",
   });
+});
+
+it("reads counts and lists whatever the server left out", async () => {
+  fake.routes["GET /api/inbox/counts"] = { json: { all: 3, me: "2", threads: -1 } };
+  fake.routes["GET /api/inbox?filter=all&limit=50"] = { json: { items: null } };
+  fake.routes["GET /api/inbox/saved/ids"] = { json: { ids: ["m1", 7, null, "m2"] } };
+  await expect(activity().counts()).resolves.toEqual({
+    all: 3,
+    me: 0,
+    threads: 0,
+    saved: 0,
+    agents: 0,
+  });
+  await expect(activity().list("all")).resolves.toEqual({ items: [], next: null });
+  await expect(activity().savedIds()).resolves.toEqual(["m1", "m2"]);
 });

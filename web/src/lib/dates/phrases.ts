@@ -1,7 +1,8 @@
 // Short phrases for times, sizes, counts and names, in US English.
 import { type DateInput, dayDiff, toDate } from "./days";
 
-const MONTHS = [
+/** Month names, January first. */
+export const MONTHS = [
   "January",
   "February",
   "March",
@@ -15,9 +16,22 @@ const MONTHS = [
   "November",
   "December",
 ];
-const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
+/** Weekday names, Sunday first, as `Date.getDay()` counts. */
+export const WEEKDAYS = [
+  "Sunday",
+  "Monday",
+  "Tuesday",
+  "Wednesday",
+  "Thursday",
+  "Friday",
+  "Saturday",
+];
 
-const shortMonth = (d: Date) => MONTHS[d.getMonth()]!.slice(0, 3);
+/** "Jan" */
+export const shortMonth = (d: Date) => MONTHS[d.getMonth()]!.slice(0, 3);
+
+/** "Mon" */
+export const shortWeekday = (d: Date) => WEEKDAYS[d.getDay()]!.slice(0, 3);
 
 /** "9:05 AM": hour without padding, two-digit minutes. */
 export function usTime(d: Date): string {

@@ -48,7 +48,10 @@ function seeded() {
   store.setThread("root", [
     message({ id: "reply-1", roomId: "r-1", parentId: "root", createdAt: T(2) }),
   ]);
-  store.setPins("r-1", [older]);
+  store.setPins("r-1", [
+    { messageId: "old", message: older, pinnedBy: "m-other", pinnedAt: T(6) },
+    { messageId: "root", message: root, pinnedBy: "m-me", pinnedAt: T(2) },
+  ]);
   store.mergeRuns([
     { id: "run-1", agentMemberId: "m-agent", status: "running", roomId: "r-1" },
     { id: "run-2", agentMemberId: "m-agent", status: "queued", roomId: "d-1" },
@@ -254,7 +257,7 @@ const cases: Case[] = [
     },
   },
   {
-    name: "message.deleted older than lastReadAt changes no count but leaves the pins",
+    name: "message.deleted older than lastReadAt changes no count and drops only its pin entry",
     event: {
       type: "message.deleted",
       messageId: "old",
@@ -265,7 +268,7 @@ const cases: Case[] = [
     },
     check: (s) => {
       expect(ids(s.messages.get("r-1"))).toEqual(["root", "new"]);
-      expect(s.pins.get("r-1")).toEqual([]);
+      expect(s.pins.get("r-1")?.map((p) => p.messageId)).toEqual(["root"]);
       expect(conv(s, "r-1")).toMatchObject({ unread: 2, mentions: 1 });
     },
   },
@@ -387,6 +390,19 @@ const cases: Case[] = [
       expect(s.replies.has("root")).toBe(false);
       expect([...s.runs.keys()]).toEqual(["run-2"]);
       expect(s.activeConversationId).toBeNull();
+    },
+  },
+  {
+    name: "message.updated of a pinned message refreshes its pin entry's copy",
+    event: {
+      type: "message.updated",
+      message: message({ id: "old", roomId: "r-1", body: "hi again", createdAt: T(5) }),
+    },
+    check: (s) => {
+      expect(s.pins.get("r-1")?.map((p) => [p.messageId, p.message.body, p.pinnedBy])).toEqual([
+        ["old", "hi again", "m-other"],
+        ["root", "Hello", "m-me"],
+      ]);
     },
   },
   {

@@ -182,20 +182,33 @@ export function goneForGood(m: Pick<Message, "deleted" | "parentId" | "replyCoun
 }
 
 function messageUpdated(store: LiveStore, m: Message): void {
+  // A pin entry carries its own copy of the message; an edit shows in the pinned list too.
+  const pins = store.pins.get(m.roomId);
+  let changed = false;
+  if (pins?.some((p) => p.messageId === m.id)) {
+    store.pins.set(
+      m.roomId,
+      pins.map((p) => (p.messageId === m.id ? { ...p, message: m } : p)),
+    );
+    changed = true;
+  }
   if (m.parentId) {
-    if (goneForGood(m)) return;
-    const thread = store.threadList(m.parentId);
-    if (!thread) return;
-    thread.upsert(m);
-    store.touchThread(m.parentId);
+    const thread = goneForGood(m) ? undefined : store.threadList(m.parentId);
+    if (thread) {
+      thread.upsert(m);
+      store.touchThread(m.parentId);
+      changed = true;
+    }
   } else {
     const room = store.roomList(m.roomId);
     const replyCount = m.replyCount ?? room?.get(m.id)?.replyCount ?? 0;
-    if (goneForGood({ ...m, replyCount }) || !room) return;
-    room.upsert(m);
-    store.touchRoom(m.roomId);
+    if (room && !goneForGood({ ...m, replyCount })) {
+      room.upsert(m);
+      store.touchRoom(m.roomId);
+      changed = true;
+    }
   }
-  store.commit();
+  if (changed) store.commit();
 }
 
 function messageDeleted(store: LiveStore, event: LiveEvent, viewer: Viewer): void {
@@ -215,11 +228,12 @@ function messageDeleted(store: LiveStore, event: LiveEvent, viewer: Viewer): voi
     store.dropThread(id);
   }
   const pins = store.pins.get(roomId);
-  if (pins?.some((p) => p.id === id))
+  if (pins?.some((p) => p.messageId === id)) {
     store.pins.set(
       roomId,
-      pins.filter((p) => p.id !== id),
+      pins.filter((p) => p.messageId !== id),
     );
+  }
 
   const c = store.conversation(roomId);
   const author = str(event.authorMemberId);

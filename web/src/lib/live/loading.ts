@@ -3,11 +3,27 @@
 import { hasFeature } from "../api/features";
 import { approvalNotification, permissionNotification } from "./notify";
 import type { ListName } from "./store";
-import type { Approval, Conversation, Message, PermissionRequest, Run } from "./types";
+import type { Approval, Conversation, Message, PermissionRequest, PinEntry, Run } from "./types";
 import type { LiveWorkspace } from "./workspace";
 
 export function list<T>(value: unknown): T[] {
   return Array.isArray(value) ? (value as T[]) : [];
+}
+
+/** The entries of a pin list; anything without a message id and a message is left out. */
+export function pinEntries(value: unknown): PinEntry[] {
+  return list<Partial<PinEntry> | null>(value).flatMap((p) =>
+    p && typeof p.messageId === "string" && p.message && typeof p.message === "object"
+      ? [
+          {
+            messageId: p.messageId,
+            message: p.message,
+            pinnedBy: typeof p.pinnedBy === "string" ? p.pinnedBy : null,
+            pinnedAt: typeof p.pinnedAt === "string" ? p.pinnedAt : null,
+          },
+        ]
+      : [],
+  );
 }
 
 export class Loader {
@@ -72,7 +88,7 @@ export class Loader {
   }
 
   async loadPins(roomId: string): Promise<void> {
-    this.live.store.setPins(roomId, list<Message>(await this.live.api.pins(roomId)));
+    this.live.store.setPins(roomId, pinEntries(await this.live.api.pins(roomId)));
   }
 
   /** Fetches a list; a failure keeps the old one, and a reply older than the stored one is dropped. */

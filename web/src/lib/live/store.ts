@@ -9,6 +9,7 @@ import type {
   Member,
   Message,
   PermissionRequest,
+  PinEntry,
   Run,
   Workspace,
   WorkspaceState,
@@ -50,7 +51,7 @@ export class LiveStore {
   readonly gateways = new Keyed<Gateway>();
   readonly runs = new Keyed<Run>();
   readonly complete = new Keyed<boolean>();
-  readonly pins = new Keyed<readonly Message[]>();
+  readonly pins = new Keyed<readonly PinEntry[]>();
   private rooms = new Map<string, MessageList<Message>>();
   private threads = new Map<string, MessageList<Message>>();
   private ready = false;
@@ -297,7 +298,7 @@ export class LiveStore {
     this.commit();
   }
 
-  setPins(roomId: string, pins: readonly Message[]): void {
+  setPins(roomId: string, pins: readonly PinEntry[]): void {
     this.pins.set(roomId, pins);
     this.commit();
   }

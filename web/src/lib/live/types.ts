@@ -51,6 +51,15 @@ export interface Message extends ApiMessage {
   app?: { card?: unknown; status?: string; appName?: string; [key: string]: unknown } | null;
 }
 
+/** A pinned message of a room, as the pin list answers it (newest first). */
+export interface PinEntry {
+  messageId: string;
+  message: Message;
+  /** The member who pinned it. */
+  pinnedBy: string | null;
+  pinnedAt: string | null;
+}
+
 export interface Run extends ApiRun {
   requestedBy?: string | null;
   triggerMessageId?: string | null;
@@ -117,7 +126,8 @@ export interface WorkspaceState {
   /** Thread root id to its loaded replies. */
   replies: ReadonlyMap<string, readonly Message[]>;
   runs: ReadonlyMap<string, Run>;
-  pins: ReadonlyMap<string, readonly Message[]>;
+  /** Room id to its pin entries, once loaded. */
+  pins: ReadonlyMap<string, readonly PinEntry[]>;
   approvals: readonly Approval[];
   interrupted: readonly Run[];
   held: readonly Held[];

@@ -1,6 +1,7 @@
 // What the hover actions and the menu send, with their toasts. Every failure is a danger toast
 // with the server's message; nothing else changes then.
-import { useMemo } from "react";
+import { useEffect, useMemo } from "react";
+import { useInboxSaved } from "../../activity/provider";
 import { createActivityApi } from "../../lib/api/activity";
 import { errorText } from "../../lib/api/errors";
 import { featureError } from "../../lib/api/features";
@@ -18,6 +19,13 @@ export function useMessageOps(message: MessageRecord) {
   const live = useLiveWorkspace();
   const toast = useToast();
   const copy = useCopyText();
+  // With Activity, the server's saved ids decide what the toggles show, and saving goes
+  // through it so its counts follow.
+  const inbox = useInboxSaved();
+  const savedHere = inbox?.savedIds.has(message.id);
+  useEffect(() => {
+    if (savedHere !== undefined) markSaved(savedScope(live.api), message.id, savedHere);
+  }, [savedHere, live, message.id]);
 
   return useMemo(() => {
     const api = live.api;
@@ -47,7 +55,7 @@ export function useMessageOps(message: MessageRecord) {
     const save = async () => {
       markSaved(scope, id, true);
       try {
-        await activity.save(id);
+        await (inbox ? inbox.save(id) : activity.save(id));
         toast("Saved for later. Find it in Activity › Saved.");
       } catch (error) {
         markSaved(scope, id, false);
@@ -58,7 +66,7 @@ export function useMessageOps(message: MessageRecord) {
     const unsave = async () => {
       markSaved(scope, id, false);
       try {
-        await activity.unsave(id);
+        await (inbox ? inbox.unsave(id) : activity.unsave(id));
         toast("Removed from Saved", { action: "Undo", onAction: () => void save() });
       } catch (error) {
         markSaved(scope, id, true);
@@ -164,7 +172,7 @@ export function useMessageOps(message: MessageRecord) {
 
       toast,
     };
-  }, [live, toast, copy, message.id, message.body]);
+  }, [live, toast, copy, inbox, message.id, message.body]);
 }
 
 export type MessageOps = ReturnType<typeof useMessageOps>;

@@ -1,6 +1,6 @@
 // The line under a question an agent was asked on someone's behalf: who, from where, and how
 // it went.
-import { sendBus } from "../../shell";
+import { sendBus } from "../../shell/bus";
 import { useMessageSlots } from "../slots";
 import type { MessageRecord } from "../types";
 import type { RowWorld } from "./world";

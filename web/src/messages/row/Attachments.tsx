@@ -1,7 +1,7 @@
 // Below the body: where a copy to oneself came from, link previews, blocks or a relay card, and
 // the files.
 import { conversationTitle, useLive } from "../../lib/live";
-import { sendBus } from "../../shell";
+import { sendBus } from "../../shell/bus";
 import { BlocksView } from "../blocks";
 import { FilesBlock } from "../files";
 import { LinkPreviews } from "../links";

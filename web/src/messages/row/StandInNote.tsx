@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { errorText } from "../../lib/api/errors";
 import { firstName, useLiveWorkspace, type Member } from "../../lib/live";
-import { sendBus } from "../../shell";
+import { sendBus } from "../../shell/bus";
 import { useToast } from "../../ui";
 
 /** The viewer's direct message with exactly this person, opened or started. */

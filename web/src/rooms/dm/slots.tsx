@@ -1,8 +1,12 @@
 import type { ConversationSlots } from "../../conversation/slots";
+import { BringInDialog } from "../bringIn/BringInDialog";
+import { privateRoomCheck } from "../check/run";
+import { DmActions } from "./DmActions";
 
-export const dmSlots: ConversationSlots = {};
+export { DmsHost } from "./DmsHost";
 
-/** New message, archived conversations and the private-room prompt, opened through the bus. */
-export function DmsHost() {
-  return null;
-}
+export const dmSlots: ConversationSlots = {
+  headerActions: { dmActions: (props) => <DmActions {...props} /> },
+  privateRoomCheck,
+  bringInAgent: (props) => <BringInDialog {...props} />,
+};

@@ -1,0 +1,40 @@
+import { act, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { UserStatus } from "../lib/api/types";
+import { member } from "../lib/live/testing";
+import { settingsHarness, type Harness } from "../settings/harness";
+import { onBus } from "./bus";
+import { UserMenu } from "./UserMenu";
+
+let harness: Harness;
+afterEach(() => harness?.fetch.restore());
+
+async function openMenu(status: UserStatus | null) {
+  harness = settingsHarness();
+  const viewer = member({ id: "m-me", handle: "nelka", displayName: "Nelka Dev", status });
+  harness.fetch.routes["GET /api/members"] = { json: [viewer] };
+  render(<UserMenu rail={false} />, { wrapper: harness.Wrapper });
+  await act(async () => {});
+  await userEvent.click(screen.getByRole("button", { name: /Nelka Dev/ }));
+}
+
+describe("the user menu's status item", () => {
+  it("opens the status dialog", async () => {
+    await openMenu(null);
+    const asked = vi.fn();
+    const stop = onBus("pellmora:set-status", asked);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Set a status" }));
+    stop();
+    expect(asked).toHaveBeenCalledOnce();
+    expect(screen.queryByRole("menu")).toBeNull();
+  });
+
+  it.each([
+    ["an active status", new Date(Date.now() + 3_600_000).toISOString(), "Lunch"],
+    ["an expired status as none", new Date(Date.now() - 60_000).toISOString(), "Set a status"],
+  ])("shows %s", async (_, expiresAt, label) => {
+    await openMenu({ emoji: "🍜", text: "Lunch", expiresAt });
+    expect(screen.getByRole("menuitem", { name: new RegExp(label) })).toBeEnabled();
+  });
+});

@@ -1,12 +1,10 @@
 // Activity: a mention read from the list, a saved message with a reminder, and a followed
 // thread's new reply seen on its card.
-import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { MIRA, NELKA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { openSignedIn, postAs } from "./messages-fixtures";
-
-const SCREENS = resolve(import.meta.dirname, "screens");
+import { screenshot } from "./screens";
 
 // Each flow signs in, waits for the server and a debounced refresh: slow on a busy machine.
 test.beforeEach(() => test.slow());
@@ -120,13 +118,6 @@ for (const theme of ["light", "dark"] as const) {
     await expect(main.getByRole("listitem", { name: "Tomás Berg mentioned you" })).toHaveCount(2);
     await expect(main.getByRole("heading", { name: "Unread 3" })).toBeVisible();
     await page.evaluate(() => document.fonts.ready);
-    const shot = await page.screenshot({ animations: "disabled" });
-    await test.info().attach(`activity-${theme}`, { body: shot, contentType: "image/png" });
-    if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-      await page.screenshot({
-        path: resolve(SCREENS, `activity-${theme}.png`),
-        animations: "disabled",
-      });
-    }
+    await screenshot(page, `activity-${theme}`);
   });
 }

@@ -1,6 +1,5 @@
 // The conversation view, composer, threads, scheduled messages and slash commands, end to end
 // against the stand-in; and the stand-in operations those flows rely on.
-import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import {
@@ -25,8 +24,8 @@ import {
   typeAndSend,
 } from "./conversation-fixtures";
 import { openRoom, openSignedIn, roomIdOf } from "./messages-fixtures";
+import { screenshot } from "./screens";
 
-const SCREENS = resolve(import.meta.dirname, "screens");
 const hour = (n: number) => new Date(Date.now() + n * 3_600_000).toISOString();
 const settle = () => new Promise((done) => setTimeout(done, 150));
 
@@ -1007,14 +1006,6 @@ test.describe("the conversation view and the thread panel", () => {
 });
 
 // ---- Pictures for review ----
-
-async function screenshot(page: Page, name: string) {
-  const shot = await page.screenshot({ animations: "disabled" });
-  await test.info().attach(name, { body: shot, contentType: "image/png" });
-  if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-    await page.screenshot({ path: resolve(SCREENS, `${name}.png`), animations: "disabled" });
-  }
-}
 
 for (const theme of ["light", "dark"] as const) {
   const themed = async (page: Page, standin: Standin, room = "general") => {

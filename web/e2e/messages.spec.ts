@@ -1,8 +1,6 @@
 // Messages against the stand-in: the list (older pages, jumping back, the "New" divider),
 // reactions and the picker, polls, the message menu, relays' actions and forms, blocks, custom
 // emoji and a hostile message; first the stand-in's own message operations the flows rely on.
-import { resolve } from "node:path";
-import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import {
   callsOf,
@@ -19,8 +17,8 @@ import {
   scrollList,
   seedShowcase,
 } from "./messages-fixtures";
+import { screenshot } from "./screens";
 
-const SCREENS = resolve(import.meta.dirname, "screens");
 const NELKA = "nelka@example.com";
 const TOMAS = "tomas@example.com";
 
@@ -740,17 +738,6 @@ test.describe("messages in the app", () => {
 });
 
 // ---- Pictures for review ----
-
-async function screenshot(page: Page, name: string) {
-  const shot = await page.screenshot({ animations: "disabled" });
-  await test.info().attach(name, { body: shot, contentType: "image/png" });
-  if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-    await page.screenshot({
-      path: resolve(SCREENS, `${name}.png`),
-      animations: "disabled",
-    });
-  }
-}
 
 for (const theme of ["light", "dark"] as const) {
   test(`messages screenshots, ${theme}`, async ({ page, standin, pageProblems }) => {

@@ -1,12 +1,10 @@
 // People end to end against the stand-in: another person's status and presence on their card,
 // opened by hover and by click, and the card in both themes.
-import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import { MIRA, NELKA, mainView } from "./conversation-fixtures";
 import { openRoom, openSignedIn, postAs } from "./messages-fixtures";
-
-const SCREENS = resolve(import.meta.dirname, "screens");
+import { screenshot } from "./screens";
 
 // Nelka's zone is Asia/Kolkata: five and a half hours ahead of a computer on UTC.
 test.use({ timezoneId: "UTC", locale: "en-US" });
@@ -83,14 +81,6 @@ test("a status cleared elsewhere leaves the card and the badge", async ({ page, 
   await expect(nelkaCard(page)).toBeVisible();
   await expect(nelkaCard(page)).not.toContainText("In a meeting");
 });
-
-async function screenshot(page: Page, name: string) {
-  const shot = await page.screenshot({ animations: "disabled" });
-  await test.info().attach(name, { body: shot, contentType: "image/png" });
-  if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-    await page.screenshot({ path: resolve(SCREENS, `${name}.png`), animations: "disabled" });
-  }
-}
 
 for (const theme of ["light", "dark"] as const) {
   test(`profile card screenshot, ${theme}`, async ({ page, standin }) => {

@@ -1,23 +1,13 @@
 // "Your profile" and personal statuses against the stand-in: editing with the live preview,
 // a photo through the crop, and a status set from the user menu.
 import type { Locator, Page } from "@playwright/test";
-import { resolve } from "node:path";
 import { NELKA, TOMAS, setCapabilities } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { drawnPng, openSignedIn, person } from "./messages-fixtures";
-
-const SCREENS = resolve(import.meta.dirname, "screens");
+import { screenshot } from "./screens";
 
 // Nelka's seeded zone is Asia/Kolkata: from UTC that is always 5.5 hours ahead.
 test.use({ timezoneId: "UTC" });
-
-async function screenshot(page: Page, name: string) {
-  const shot = await page.screenshot({ animations: "disabled" });
-  await test.info().attach(name, { body: shot, contentType: "image/png" });
-  if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-    await page.screenshot({ path: resolve(SCREENS, `${name}.png`), animations: "disabled" });
-  }
-}
 
 const userMenuButton = (page: Page) => page.locator("button.pm-user-button");
 

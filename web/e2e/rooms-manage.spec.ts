@@ -1,6 +1,5 @@
 // Room management against the stand-in: pins from the header, archiving with Undo, moving a room
 // to another workspace and opening it there, deleting with "#name", and Room details.
-import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import {
@@ -11,16 +10,7 @@ import {
   seedConversations,
 } from "./conversation-fixtures";
 import { openRoom, openSignedIn, person, postAs, roomIdOf, row } from "./messages-fixtures";
-
-const SCREENS = resolve(import.meta.dirname, "screens");
-
-async function screenshot(page: Page, name: string) {
-  const shot = await page.screenshot({ animations: "disabled" });
-  await test.info().attach(name, { body: shot, contentType: "image/png" });
-  if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-    await page.screenshot({ path: resolve(SCREENS, `${name}.png`), animations: "disabled" });
-  }
-}
+import { screenshot } from "./screens";
 
 const toast = (page: Page, text: string) => page.getByRole("status").filter({ hasText: text });
 const roomOptions = (page: Page) => mainView(page).getByRole("button", { name: "Room options" });

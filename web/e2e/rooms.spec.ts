@@ -1,12 +1,10 @@
 // Rooms end to end against the stand-in: browsing and joining, a room's icon and colour, and
 // the create-room dialog in both themes.
-import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import { NELKA, TOMAS, person } from "./conversation-fixtures";
 import { openRoom, openSignedIn, roomIdOf } from "./messages-fixtures";
-
-const SCREENS = resolve(import.meta.dirname, "screens");
+import { screenshot } from "./screens";
 
 const roomsSection = (page: Page) => page.getByRole("region", { name: "Rooms" });
 
@@ -142,14 +140,6 @@ test.describe("rooms", () => {
     );
   });
 });
-
-async function screenshot(page: Page, name: string) {
-  const shot = await page.screenshot({ animations: "disabled" });
-  await test.info().attach(name, { body: shot, contentType: "image/png" });
-  if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-    await page.screenshot({ path: resolve(SCREENS, `${name}.png`), animations: "disabled" });
-  }
-}
 
 for (const theme of ["light", "dark"] as const) {
   test(`create room screenshot, ${theme}`, async ({ page, standin }) => {

@@ -1,12 +1,10 @@
 // Search (Ctrl+K) and sharing a thread publicly, against the stand-in.
-import { writeFile } from "node:fs/promises";
-import { resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import { setCapabilities, threadPanel } from "./conversation-fixtures";
 import { openRoom, openSignedIn } from "./messages-fixtures";
+import { screenshot } from "./screens";
 
-const SCREENS = resolve(import.meta.dirname, "screens");
 const REPLY = "The launch checklist lives in the design doc, section three.";
 const ROOT = "Where did we land on the launch checklist?";
 
@@ -35,14 +33,6 @@ async function pressSearchKey(page: Page) {
 }
 
 const searchDialog = (page: Page) => page.getByRole("dialog", { name: "Search Atlas" });
-
-async function screenshot(page: Page, name: string) {
-  const shot = await page.screenshot({ animations: "disabled" });
-  await test.info().attach(name, { body: shot, contentType: "image/png" });
-  if (process.env.PELLMORA_UPDATE_SCREENS === "1") {
-    await writeFile(resolve(SCREENS, `${name}.png`), shot);
-  }
-}
 
 test.describe("search", () => {
   test('Ctrl+K "from:@nelka" lists her and opens her reply in its thread', async ({

@@ -1,31 +1,13 @@
 // When Activity's data may have changed: the workspace events its counts follow, and the
 // window getting focus. Bursts are gathered into one call.
+import { REFRESH_DEBOUNCE_MS, refreshesInbox } from "../../activity/provider";
 import type { LiveEvent } from "../../lib/live";
 
-export const ACTIVITY_SETTLE_MS = 700;
+export const ACTIVITY_SETTLE_MS = REFRESH_DEBOUNCE_MS;
 
-/** The events after which Activity reloads its counts. */
+/** The events after which Activity reloads its counts: the inbox's own rule. */
 export function changesActivity(event: LiveEvent, meId: string | null): boolean {
-  switch (event.type) {
-    case "message.created": {
-      const m = (event.message ?? {}) as {
-        kind?: unknown;
-        parentId?: unknown;
-        authorMemberId?: unknown;
-      };
-      return !!m.parentId || (m.kind === "message" && m.authorMemberId !== meId);
-    }
-    case "run.updated": {
-      const run = (event.run ?? {}) as { status?: unknown; requestedBy?: unknown };
-      return run.status === "succeeded" && !!meId && run.requestedBy === meId;
-    }
-    case "conversation.removed":
-    case "conversation.updated":
-    case "message.deleted":
-      return true;
-    default:
-      return false;
-  }
+  return refreshesInbox(event, meId ?? "");
 }
 
 export function onActivityChange(

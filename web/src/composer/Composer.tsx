@@ -1,6 +1,7 @@
 // The box every message, reply and edit is written in: the editor with its suggestions, the
 // tools and menus, attachments, previews, slash commands, scheduling and the sending steps.
 import type { Editor } from "@tiptap/core";
+import { Selection } from "@tiptap/pm/state";
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { classify } from "../commands";
 import type { ComposerActions, PollDraft } from "../commands/types";
@@ -244,7 +245,14 @@ function ComposerBox(props: LoadedComposerProps) {
         editable: editor.isEditable,
         touchOnly: isTouchOnly(win),
       });
-      if (ok) editor.commands.focus("end");
+      // Focused here and now: the editor's own focus command waits one more frame, long
+      // enough for a dialog opened meanwhile (Ctrl+K) to lose its focus to the composer.
+      if (!ok) return;
+      editor.commands.command(({ tr }) => {
+        tr.setSelection(Selection.atEnd(tr.doc)).scrollIntoView();
+        return true;
+      });
+      editor.view.focus();
     });
     return () => win.cancelAnimationFrame(frame);
   }, [editor, autoFocus, focusKey, doc, win, focusRequest]);

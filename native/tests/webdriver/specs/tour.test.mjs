@@ -3,7 +3,9 @@
 // the workspace with its sidebar, switcher and user menu, a room's messages, the Settings
 // pages, Computers with and without computers, the tray panel page, and the conversation
 // screens (the composer with its toolbar and a chip, the slash menu, the schedule pop-over,
-// the scheduled dialog, a thread, an intro, participants, the watching bar). On each screen
+// the scheduled dialog, a thread, an intro, participants, the watching bar), and the people,
+// rooms, Activity and search screens (Activity, the search dialog, a profile card, room details,
+// create room, the profile page's zone list). On each screen
 // the layout is checked (nothing scrolls the document, nothing is wider than the window, no
 // text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
 // over something in WebKitGTK, its own check says what must hold.
@@ -744,10 +746,16 @@ const ON_TOP = `
   const vw = document.documentElement.clientWidth;
   const vh = document.documentElement.clientHeight;
   const hits = (x, y) => { const hit = document.elementFromPoint(x, y); return !!hit && el.contains(hit); };
+  // A rounded corner leaves the box's own corner to what is under it; the probe goes in far
+  // enough to land inside the curve.
+  const s = getComputedStyle(el);
+  const radius = Math.max(...["TopLeft", "TopRight", "BottomLeft", "BottomRight"]
+    .map((c) => parseFloat(s["border" + c + "Radius"]) || 0));
+  const d = Math.max(4, Math.ceil(radius * 0.3) + 1);
   return JSON.stringify({
     inside: r.left >= 0 && r.top >= 0 && r.right <= vw && r.bottom <= vh,
-    covered: [[r.left + r.width / 2, r.top + r.height / 2], [r.left + 4, r.top + 4],
-      [r.right - 4, r.top + 4], [r.left + 4, r.bottom - 4], [r.right - 4, r.bottom - 4]]
+    covered: [[r.left + r.width / 2, r.top + r.height / 2], [r.left + d, r.top + d],
+      [r.right - d, r.top + d], [r.left + d, r.bottom - d], [r.right - d, r.bottom - d]]
       .filter(([x, y]) => !hits(x, y)).map(([x, y]) => [Math.round(x), Math.round(y)]),
     rect: [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)],
   });`;
@@ -979,6 +987,105 @@ async function trayScreen(pass) {
   }
 }
 
+// ---- People, rooms, Activity and search ----
+
+// Seeded once, after the conversation screens: Nelka answers to @nelka and has a word in
+// #general, and Tomás mentions Mira there, so Activity has rows.
+let people = null;
+
+async function seedPeople() {
+  if (people) return people;
+  const seed = await standin.control("POST", "/_control/people/seed", {});
+  const post = (email, body) =>
+    standin.control("POST", "/_control/live/message", { email, roomName: "general", body });
+  const { message } = await post("nelka@example.com", "I'll take the onboarding review today.");
+  await post("tomas@example.com", "@mira-okafor the numbers for Friday are in.");
+  people = { generalId: seed.generalId, said: message.id };
+  return people;
+}
+
+/** Runs a menu's entry: opens the menu with its button, then picks the entry. */
+async function chooseFrom(button, menu, entry, within = null) {
+  await press(app, button, { within });
+  const list = await waitForElement(app, "menu", menu);
+  await (await waitForElement(app, "menuitem", entry, { within: list })).click();
+}
+
+/**
+ * Activity, the search dialog over #general, Nelka's card, the room details and create-room
+ * dialogs, and the profile page with its zone list open.
+ */
+async function peopleScreens(pass) {
+  const { generalId, said } = people;
+
+  const views = await waitForElement(app, "navigation", "Views");
+  await press(app, "Activity", { within: views });
+  const activity = await waitFor("Activity with its rows", () =>
+    inPage(
+      app,
+      `const main = document.querySelector("main[aria-label='Activity']");
+       return main && !hidden(main) && main.querySelector("li[aria-label]") ? main : null;`,
+    ),
+  );
+  await waitForElement(app, "heading", "Activity", { within: activity });
+  await pass.screen("activity");
+
+  await openConversation(generalId, "general");
+  // An editor focuses itself again a frame after it opens; that frame goes by before Ctrl+K,
+  // which outside the composer opens search.
+  await settle(app);
+  await inPage(app, `document.activeElement && document.activeElement.blur();`);
+  await ctrl("k");
+  await waitForElement(app, "dialog", "Search Atlas");
+  await keys("checklist");
+  await waitFor("the messages found", () =>
+    inPage(app, `return document.querySelectorAll(".pm-search [role=option]").length > 1;`),
+  );
+  await pass.screen("search");
+  await checkOnTop(pass, "search dialog", ".pm-search");
+  await keys(Key.ESCAPE);
+  await waitFor("search closed", async () => !(await find(app, "dialog", "Search Atlas")));
+
+  const name = await inPage(
+    app,
+    `const name = document.querySelector("#message-" + arguments[0] + " .pm-msg__name");
+     name.scrollIntoView({ block: "center" });
+     return name;`,
+    said,
+  );
+  await name.click();
+  await waitForElement(app, "dialog", "Nelka Dev's profile");
+  await waitForText(app, "hours ahead of you");
+  await pass.screen("profile-card");
+  await checkOnTop(pass, "profile card", `[role=dialog][aria-label="Nelka Dev's profile"]`);
+  await keys(Key.ESCAPE);
+
+  const main = await inPage(
+    app,
+    `return document.querySelector("main[aria-label='Conversation general']");`,
+  );
+  await chooseFrom("Room options", "Room options", "Room details…", main);
+  await waitForElement(app, "dialog", "#general details");
+  await pass.screen("room-details");
+  await keys(Key.ESCAPE);
+
+  const rooms = await waitForElement(app, "region", "Rooms");
+  await press(app, "Create or browse rooms", { within: rooms });
+  await (await waitForElement(app, "menuitem", "Create a room")).click();
+  await waitForElement(app, "dialog", "Create a room");
+  await pass.screen("create-room");
+  await keys(Key.ESCAPE);
+
+  const nav = await openSettings();
+  await openEntry(nav, "Profile & account");
+  await press(app, "Time zone");
+  await waitForElement(app, "field", "Search time zones");
+  await pass.screen("profile-zones");
+  await checkOnTop(pass, "zone list", ".pm-select-menu--search");
+  await keys(Key.ESCAPE);
+  await keys(Key.ESCAPE);
+}
+
 for (const size of SIZES) {
   for (const theme of THEMES) {
     const name = `${size.width}×${size.height}, ${theme}`;
@@ -1009,6 +1116,21 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await conversationScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// After the conversation screens, so theirs see Nelka as she was.
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the people, rooms, Activity and search screens hold their layout at ${name}`, async (t) => {
+      await seedConversations();
+      await seedPeople();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await peopleScreens(passOf(t, theme, size));
     });
   }
 }

@@ -529,7 +529,7 @@ async function onboardingScreens(pass, workspace) {
   const opened = JSON.parse(
     await inPage(
       app,
-      `const rooms = [...document.querySelectorAll("aside section[aria-label='Rooms'] button")].filter((b) => !hidden(b));
+      `const rooms = [...document.querySelectorAll("aside section[aria-label='Rooms'] li button")].filter((b) => !hidden(b));
        const main = [...document.querySelectorAll("main")].find((m) => !hidden(m));
        return JSON.stringify({
          main: main && main.getAttribute("aria-label"),

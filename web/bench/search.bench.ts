@@ -20,11 +20,38 @@ const viewer: Member = {
 const plan = workspacePlan();
 const base = planMaps(plan, viewer);
 
-/** A store change: the store hands out new maps with the same records. */
-const changed = () => ({
-  conversations: new Map(base.conversations),
-  members: new Map(base.members),
-});
+/**
+ * A store change: the store hands out a new map of whichever changed, holding the same records
+ * but the changed one. "first" is a first build: every record new, as on the first opening.
+ */
+type Change = "first" | "conversation" | "member";
+const CHANGES: Record<Change, string> = {
+  first: "the index built from scratch (every record new)",
+  conversation: "the index after one conversation changed (a message came in)",
+  member: "the index after one member changed",
+};
+let state = { conversations: base.conversations, members: base.members };
+let turn = 0;
+function changed(change: Change = "first") {
+  turn += 1;
+  if (change === "first") {
+    state = {
+      conversations: new Map([...base.conversations].map(([id, c]) => [id, { ...c }])),
+      members: new Map([...base.members].map(([id, m]) => [id, { ...m }])),
+    };
+  } else if (change === "conversation") {
+    const conversations = new Map(state.conversations);
+    const id = `r-${turn % plan.rooms.length}`;
+    conversations.set(id, { ...conversations.get(id)!, lastMessageAt: new Date().toISOString() });
+    state = { ...state, conversations };
+  } else {
+    const members = new Map(state.members);
+    const id = `m-p${turn % plan.people.length}`;
+    members.set(id, { ...members.get(id)! });
+    state = { ...state, members };
+  }
+  return state;
+}
 
 const built = (() => {
   const state = changed();
@@ -39,7 +66,7 @@ const setup = (_task: unknown, mode: "warmup" | "run") => {
 };
 
 const keys = new Map<string, { prefix: string; samples: number[]; rows: number }[]>();
-const builds: number[] = [];
+const builds = new Map<Change, number[]>((Object.keys(CHANGES) as Change[]).map((c) => [c, []]));
 const lists: number[] = [];
 
 function typeQuery(index: SearchIndex, query: string) {
@@ -63,23 +90,25 @@ describe(`search over ${plan.people.length} people, ${plan.agents.length} agents
     bench(`"${query}" typed letter by letter`, () => typeQuery(built, query), options);
   }
 
-  bench(
-    "the index after a store change",
-    () => {
-      const state = changed();
-      const agents = agentsOf(state.members);
-      const people = peopleOf(state.members);
-      const t0 = performance.now();
-      searchIndex(state, viewer.id, agents, people);
-      if (measuring) builds.push(performance.now() - t0);
-    },
-    { iterations: 40, warmupIterations: 5, time: 0, warmupTime: 0, setup },
-  );
+  for (const change of Object.keys(CHANGES) as Change[]) {
+    bench(
+      CHANGES[change],
+      () => {
+        const state = changed(change);
+        const agents = agentsOf(state.members);
+        const people = peopleOf(state.members);
+        const t0 = performance.now();
+        searchIndex(state, viewer.id, agents, people);
+        if (measuring) builds.get(change)!.push(performance.now() - t0);
+      },
+      { iterations: 40, warmupIterations: 5, time: 0, warmupTime: 0, setup },
+    );
+  }
 
   bench(
     "the store's sorted people and agents after a members change (lib/live)",
     () => {
-      const { members } = changed();
+      const { members } = changed("member");
       const t0 = performance.now();
       agentsOf(members);
       peopleOf(members);
@@ -110,9 +139,11 @@ afterAll(() => {
   lines.push(
     `| every key of every query | ${ms(median(medians))} | | ${ms(percentile(all, 0.95))} | |`,
   );
-  lines.push(
-    `the index after a store change: median ${ms(median(builds))}, 95th percentile ${ms(percentile(builds, 0.95))} (${builds.length} builds)`,
-  );
+  for (const [change, times] of builds) {
+    lines.push(
+      `${CHANGES[change]}: median ${ms(median(times))}, 95th percentile ${ms(percentile(times, 0.95))} (${times.length} builds)`,
+    );
+  }
   lines.push(
     `the store's sorted people and agents after a members change: median ${ms(median(lists))} (${lists.length} sorts)`,
   );

@@ -1,14 +1,12 @@
 // The search dialog's figures in Chromium: the built client against the stand-in, filled with
 // 5,000 people, 300 agents and 2,000 conversations (bench/search-workspace.ts), timed in the
 // page by probe/search-probe.js. Per run: Ctrl+K to the dialog painted, then each query of
-// QUERIES typed letter by letter, keydown to the frame painted with its results; then the
-// same again with the scrim's backdrop blur turned off, which this Chromium (no GPU) composites
-// in software on every frame the dialog changes. The server's message answers are held back
-// while typing, so a key's figure is the dialog's own re-render (the message search waits
-// 200 ms after the last key anyway). Run by scripts/bench.d/search (PELLMORA_WEB_DIST picks
-// the built client); PELLMORA_BENCH_PROFILE=keys or PELLMORA_BENCH_TRACE=keys profiles or
-// traces the last query ("from:@…", few rows after its first keys) without the blur in the
-// first run.
+// QUERIES typed letter by letter, keydown to the frame painted with its results; then the same
+// again in a second opening of the dialog (the index built). The server's message answers are
+// held back while typing, so a key's figure is the dialog's own re-render (the message search
+// waits 200 ms after the last key anyway). Run by scripts/bench.d/search (PELLMORA_WEB_DIST
+// picks the built client); PELLMORA_BENCH_PROFILE=keys or PELLMORA_BENCH_TRACE=keys profiles
+// or traces the last query ("from:@…") in the second opening of the first run.
 import { resolve } from "node:path";
 import { expect, test } from "../../e2e/fixtures";
 import { signIn } from "../../e2e/session";
@@ -30,7 +28,9 @@ const TRACE = steps("PELLMORA_BENCH_TRACE");
 interface Key {
   ms: number;
   value: string;
+  /** The results, and the rows of them mounted. */
   rows: number;
+  mounted: number;
   /** Keydown to the input event; React's render and commit; from there to the paint. */
   toInput: number;
   react: number;
@@ -38,11 +38,11 @@ interface Key {
   longestTask: number | null;
 }
 
-type Variant = "shipped" | "unblurred";
-const VARIANTS: Variant[] = ["shipped", "unblurred"];
+type Variant = "first" | "again";
+const VARIANTS: Variant[] = ["first", "again"];
 const NAMES: Record<Variant, string> = {
-  shipped: "as built",
-  unblurred: "the scrim's backdrop blur turned off",
+  first: "first opening",
+  again: "second opening",
 };
 
 test("search dialog figures", async ({ browser, standinServer, appUrl }) => {
@@ -96,14 +96,11 @@ test("search dialog figures", async ({ browser, standinServer, appUrl }) => {
       run === 0 && PROFILE.size + TRACE.size > 0 ? await context.newCDPSession(page) : null;
 
     for (const variant of VARIANTS) {
-      if (variant === "unblurred") {
-        await page.addStyleTag({ content: ".pm-search-scrim { backdrop-filter: none; }" });
-      }
       await call("armOpen");
       await page.keyboard.press("Control+K");
       const open = await call("awaitOpen");
       // The first opening builds the index; the second finds it built.
-      if (variant === "shipped") opens.push(open);
+      if (variant === "first") opens.push(open);
       for (const [i, query] of QUERIES.entries()) {
         await call("armKeys");
         const typing = async () => {
@@ -114,7 +111,7 @@ test("search dialog figures", async ({ browser, standinServer, appUrl }) => {
           }
         };
         const label = `"${query}" typed (${NAMES[variant]})`;
-        const traceIt = cdp && i === QUERIES.length - 1 && variant === "unblurred";
+        const traceIt = cdp && i === QUERIES.length - 1 && variant === "again";
         if (traceIt && PROFILE.has("keys")) await profiled(cdp, label, typing);
         else if (traceIt && TRACE.has("keys")) await traced(cdp, label, typing, 30);
         else await typing();
@@ -123,7 +120,9 @@ test("search dialog figures", async ({ browser, standinServer, appUrl }) => {
         for (const o of outside) outsideChanges.add(o);
         console.log(
           `run ${run + 1}, ${NAMES[variant]}: "${query}" ${keys
-            .map((k) => `${ms(k.ms)} (${k.rows} rows; React ${ms(k.react)})`)
+            .map(
+              (k) => `${ms(k.ms)} (${k.rows} results, ${k.mounted} mounted; React ${ms(k.react)})`,
+            )
             .join(", ")}`,
         );
         await call("clear");
@@ -153,8 +152,9 @@ test("search dialog figures", async ({ browser, standinServer, appUrl }) => {
       const keys = runs.flat();
       every.push(...keys);
       const rows = keys.map((k) => k.rows);
+      const mounted = keys.map((k) => k.mounted);
       lines.push(
-        `| "${query}", a key (${NAMES[variant]}) | ${ms(median(times(keys)))} | ${ms(percentile(times(keys), 0.95))} | ≤ 16 ms | ${Math.min(...rows)} to ${Math.max(...rows)} rows; React's render and commit median ${ms(median(times(keys, (k) => k.react)))}, longest task ${ms(Math.max(0, ...tasks(keys)))} |`,
+        `| "${query}", a key (${NAMES[variant]}) | ${ms(median(times(keys)))} | ${ms(percentile(times(keys), 0.95))} | ≤ 16 ms | ${Math.min(...rows)} to ${Math.max(...rows)} results, at most ${Math.max(...mounted)} rows mounted; React's render and commit median ${ms(median(times(keys, (k) => k.react)))}, longest task ${ms(Math.max(0, ...tasks(keys)))} |`,
       );
     }
     lines.push(
@@ -164,9 +164,9 @@ test("search dialog figures", async ({ browser, standinServer, appUrl }) => {
   lines.push(
     `DOM changes outside the dialog while typing: ${[...outsideChanges].join(", ") || "none"}`,
   );
-  // Each prefix's median over the runs with the rows it shows: where the time goes.
+  // Each prefix's median over the runs with the results it finds: where the time goes.
   for (const variant of VARIANTS) {
-    lines.push(`Per key, ${NAMES[variant]} (median over runs, rows shown):`);
+    lines.push(`Per key, ${NAMES[variant]} (median over runs, results):`);
     for (const runs of typed.get(variant)!.values()) {
       const perKey = runs[0]!.map((k, n) => {
         const at = runs.map((r) => r[n]?.ms).filter((t): t is number => t !== undefined);

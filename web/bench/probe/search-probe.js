@@ -15,6 +15,11 @@
 
   const INPUT = ".pm-search .pm-search__input";
   const ROWS = ".pm-search .pm-search__row";
+  // The list mounts only the rows near its view; each row says how many there are in all.
+  const results = () => {
+    const row = document.querySelector(ROWS);
+    return row ? Number(row.getAttribute("aria-setsize")) : 0;
+  };
   const painted = () =>
     new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(now()), 0)));
 
@@ -67,7 +72,8 @@
       const reactAt = now();
       const react = reactAt - inputAt;
       painted().then((t1) => {
-        const rows = document.querySelectorAll(ROWS).length;
+        const rows = results();
+        const mounted = document.querySelectorAll(ROWS).length;
         for (const t0 of starts) {
           keys.push({
             ms: t1 - t0,
@@ -75,6 +81,7 @@
             t1,
             value,
             rows,
+            mounted,
             react,
             toInput: inputAt - t0,
             afterReact: t1 - reactAt,
@@ -139,7 +146,10 @@
     return burst.keys.length;
   }
 
-  /** Ends the burst; answers each key's time, query so far, rows shown and longest task. */
+  /**
+   * Ends the burst; answers each key's time, query so far, results and rows mounted, and longest
+   * task.
+   */
   async function stopKeys() {
     const current = burst;
     burst = null;
@@ -152,6 +162,7 @@
         ms: k.ms,
         value: k.value,
         rows: k.rows,
+        mounted: k.mounted,
         toInput: k.toInput,
         react: k.react,
         afterReact: k.afterReact,

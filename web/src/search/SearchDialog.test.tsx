@@ -15,7 +15,7 @@ vi.mock("../rooms", async () => ({ RoomTile: (await import("../rooms/tile")).Roo
 
 const byId = <T extends { id: string }>(list: T[]) => new Map(list.map((x) => [x.id, x] as const));
 
-const members = byId<Member>([
+const baseMembers = byId<Member>([
   member({ id: "m-me", displayName: "Ada Quist", handle: "ada" }),
   member({ id: "m-nelka", displayName: "Nelka Brandt", handle: "nelka" }),
   member({
@@ -26,7 +26,7 @@ const members = byId<Member>([
     agent: { ownerMemberId: "m-me", shareMode: "everyone" } as Member["agent"],
   }),
 ]);
-const conversations = byId<Conversation>([
+const baseConversations = byId<Conversation>([
   conversation({ id: "r-design", name: "design", topic: "Pixels" }),
   conversation({ id: "r-launch", name: "launch", topic: "Ship it" }),
   conversation({ id: "d-nelka", kind: "dm", memberIds: ["m-me", "m-nelka"] }),
@@ -53,8 +53,17 @@ interface Pending {
 }
 
 function setup(
-  props: { initialQuery?: string; roomId?: string | null; recentIds?: string[] } = {},
+  props: {
+    initialQuery?: string;
+    roomId?: string | null;
+    recentIds?: string[];
+    workspace?: { members: Map<string, Member>; conversations: Map<string, Conversation> };
+  } = {},
 ) {
+  const { members, conversations } = props.workspace ?? {
+    members: baseMembers,
+    conversations: baseConversations,
+  };
   const asked: Pending[] = [];
   const search = vi.fn(
     (query: string, roomId: string | null) =>
@@ -218,7 +227,7 @@ describe("the search dialog", () => {
     expect(screen.getAllByRole("option")[0]).toHaveAttribute("aria-selected", "true");
     key("ArrowDown");
     key("Enter");
-    expect(onGo).toHaveBeenCalledWith({ type: "person", member: members.get("m-nelka") });
+    expect(onGo).toHaveBeenCalledWith({ type: "person", member: baseMembers.get("m-nelka") });
     expect(onClose).toHaveBeenCalled();
   });
 
@@ -267,5 +276,104 @@ describe("the search dialog", () => {
     expect(first.onClose).toHaveBeenCalledTimes(2);
     fireEvent.pointerDown(screen.getByRole("dialog"));
     expect(first.onClose).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe("the long result groups", () => {
+  // 40 rooms and 300 people match "pat": far more rows than the list shows.
+  const many = {
+    members: byId<Member>([
+      baseMembers.get("m-me")!,
+      ...Array.from({ length: 300 }, (_, i) =>
+        member({
+          id: `p${i}`,
+          displayName: `Pat ${String(i).padStart(3, "0")}`,
+          handle: `pat-${i}`,
+        }),
+      ),
+    ]),
+    conversations: byId<Conversation>(
+      Array.from({ length: 40 }, (_, i) =>
+        conversation({ id: `r${i}`, name: `pat-room-${String(i).padStart(2, "0")}`, topic: "" }),
+      ),
+    ),
+  };
+  const VIEW = 300;
+
+  function open() {
+    const dialog = setup({ workspace: many });
+    const list = screen.getByRole("listbox", { name: "Results" });
+    // No layout here: the list says how tall it is.
+    Object.defineProperty(list, "clientHeight", { configurable: true, value: VIEW });
+    dialog.type("pat");
+    return { ...dialog, list };
+  }
+  const selected = () => screen.getByRole("option", { selected: true });
+  const posOf = (o: HTMLElement) => Number(o.getAttribute("aria-posinset"));
+  const topOf = (o: HTMLElement) => parseFloat(o.style.top);
+  /** The selected row's top and bottom in the list, from its place and the next row's. */
+  function box(o: HTMLElement) {
+    const next = screen
+      .getAllByRole("option")
+      .find((x) => posOf(x) === posOf(o) + 1 && x.parentElement === o.parentElement);
+    const top = topOf(o);
+    return { top, bottom: next ? topOf(next) : top + 49 };
+  }
+
+  it("mounts only the rows near the view, while the list counts them all", () => {
+    open();
+    const options = screen.getAllByRole("option");
+    expect(options.length).toBeLessThan(40);
+    expect(options[0]).toHaveAttribute("aria-setsize", "340");
+    expect(screen.queryByText("Pat 299")).toBeNull();
+  });
+
+  it("moves the selection through every row, mounting the far one and keeping it in view", () => {
+    const { list, key, onGo } = open();
+    for (let i = 0; i < 250; i++) key("ArrowDown");
+    const row = selected();
+    expect(posOf(row)).toBe(251);
+    expect(row).toHaveTextContent("Pat 210");
+    const { top, bottom } = box(row);
+    expect(top - 30).toBeGreaterThanOrEqual(list.scrollTop);
+    expect(bottom + 8).toBeLessThanOrEqual(list.scrollTop + VIEW);
+    expect(screen.queryByText("#pat-room-00")).toBeNull();
+    key("Enter");
+    expect(onGo).toHaveBeenCalledWith({ type: "person", member: many.members.get("p210") });
+  });
+
+  it("scrolls on Arrow Down from the last row in view, and back on Arrow Up and a new query", () => {
+    const { list, key, type } = open();
+    // Down the rows that fit, until one doesn't: the list scrolls by just enough for it.
+    let last = box(selected());
+    while (list.scrollTop === 0) {
+      last = box(selected());
+      key("ArrowDown");
+    }
+    expect(last.bottom + 8).toBeLessThanOrEqual(VIEW);
+    const next = box(selected());
+    expect(next.top).toBe(last.bottom);
+    expect(list.scrollTop).toBe(next.bottom + 8 - VIEW);
+    for (let i = 0; i < 40; i++) key("ArrowDown");
+    const far = list.scrollTop;
+    key("ArrowUp");
+    expect(list.scrollTop).toBe(far);
+    type("pa");
+    expect(posOf(selected())).toBe(1);
+    expect(list.scrollTop).toBe(0);
+  });
+
+  it("keeps each heading above its own rows when scrolled between the groups", () => {
+    const { list } = open();
+    const heading = within(group("People & agents")!).getByText("People & agents");
+    const at = parseFloat(heading.style.top);
+    list.scrollTop = at - 100;
+    fireEvent.scroll(list);
+    const rooms = within(group("Rooms & conversations")!).getAllByRole("option");
+    const people = within(group("People & agents")!).getAllByRole("option");
+    expect(rooms.at(-1)).toHaveTextContent("#pat-room-39");
+    expect(people[0]).toHaveTextContent("Pat 000");
+    expect(topOf(rooms.at(-1)!)).toBeLessThan(at);
+    expect(topOf(people[0]!)).toBeGreaterThan(at);
   });
 });

@@ -1,6 +1,14 @@
 // The search dialog (Ctrl+K): rooms and conversations, people and agents from the store, and
 // messages from the server, with keys to move, filter and open.
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import {
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
 import { createPortal } from "react-dom";
 import { shortStamp } from "../lib/dates";
 import {
@@ -29,6 +37,7 @@ import {
   type MemberEntry,
   type SearchFilter,
 } from "./model";
+import { DEFAULT_METRICS, layOut, rowsWithin, type RowMetrics, type RowShape } from "./window";
 import "./search.css";
 
 export type SearchTarget =
@@ -56,6 +65,18 @@ interface Section {
   title: string;
   rows: Row[];
 }
+
+/** Rows mounted beyond each edge of the view, so a short scroll shows no gap. */
+const OVERSCAN_PX = 320;
+/** The list's tallest, until it has been laid out. */
+const ASSUMED_VIEW_PX = 560;
+
+/** Rooms without a topic and members without a handle take one line. */
+function shapeOf(row: Row): RowShape {
+  return row.kind !== "tip" && row.kind !== "message" && !row.entry.subtitle ? "one" : "two";
+}
+
+const near = (a: number, b: number) => Math.abs(a - b) < 0.01;
 
 const ACTION: Record<Row["kind"], string> = {
   tip: "Try",
@@ -89,6 +110,9 @@ export function SearchDialog({
   const [chosenFilter, setFilter] = useState<SearchFilter>(roomId ? "messages" : "all");
   const inputRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
+  const blockRef = useRef<HTMLDivElement>(null);
+  const [metrics, setMetrics] = useState<RowMetrics>(DEFAULT_METRICS);
+  const [view, setView] = useState({ top: 0, height: 0, blockTop: 0 });
 
   const { conversations, archived } = ws.state;
   const scope = scopeId ? (conversations.get(scopeId) ?? archived.get(scopeId)) : undefined;
@@ -114,12 +138,47 @@ export function SearchDialog({
     searchesMessages(parsed, filter),
   );
 
+  // The long groups: their rows are placed by the list and mounted only near the view.
+  const long = useMemo(() => {
+    const sections: Section[] = [];
+    if (groups.conversations.length) {
+      sections.push({
+        title: "Rooms & conversations",
+        rows: groups.conversations.map((entry) => ({
+          key: `c:${entry.conversation.id}`,
+          kind: "conversation",
+          entry,
+        })),
+      });
+    }
+    if (groups.members.length) {
+      sections.push({
+        title: "People & agents",
+        rows: groups.members.map((entry) => ({
+          key: `m:${entry.member.id}`,
+          kind: "member",
+          entry,
+        })),
+      });
+    }
+    return { sections, rows: sections.flatMap((s) => s.rows) };
+  }, [groups]);
+  const layout = useMemo(
+    () =>
+      layOut(
+        long.sections.map((s) => s.rows.map(shapeOf)),
+        metrics,
+      ),
+    [long, metrics],
+  );
+  const recent = useMemo(() => recentEntries(index, recentIds), [index, recentIds]);
+
   const usableAgent = ws.agents.find((a) => ws.canUseAgent(a.id) && a.handle);
-  const sections = ((): Section[] => {
+  // The short groups, shown in full after the long ones.
+  const short = ((): Section[] => {
     const out: Section[] = [];
     if (!parsed.lower) {
       if (!scoped) {
-        const recent = recentEntries(index, recentIds);
         if (recent.length) {
           out.push({
             title: "Recent",
@@ -151,26 +210,6 @@ export function SearchDialog({
       if (tips.length) out.push({ title: "Try", rows: tips });
       return out;
     }
-    if (groups.conversations.length) {
-      out.push({
-        title: "Rooms & conversations",
-        rows: groups.conversations.map((entry) => ({
-          key: `c:${entry.conversation.id}`,
-          kind: "conversation",
-          entry,
-        })),
-      });
-    }
-    if (groups.members.length) {
-      out.push({
-        title: "People & agents",
-        rows: groups.members.map((entry) => ({
-          key: `m:${entry.member.id}`,
-          kind: "member",
-          entry,
-        })),
-      });
-    }
     if (messages.messages.length) {
       out.push({
         title: `Messages · ${messages.total}`,
@@ -183,7 +222,8 @@ export function SearchDialog({
     }
     return out;
   })();
-  const rows = sections.flatMap((s) => s.rows);
+  const shortRows = short.flatMap((s) => s.rows);
+  const rows = shortRows.length ? [...long.rows, ...shortRows] : long.rows;
 
   // The selection starts over whenever the question changes.
   const questionKey = JSON.stringify([query, scopeId, filter]);
@@ -195,12 +235,69 @@ export function SearchDialog({
   useEffect(() => {
     inputRef.current?.focus();
   }, []);
-  useEffect(() => {
+
+  // Where the list is scrolled to and how tall it is, for the rows to mount.
+  const measureView = () => {
     const list = listRef.current;
-    const row = list?.querySelector<HTMLElement>(`[data-row="${selected}"]`);
-    if (!list || !row) return;
-    list.scrollTop = keepInView(row.offsetTop, row.offsetHeight, list.scrollTop, list.clientHeight);
-  }, [selected, rows.length]);
+    if (!list) return;
+    const next = {
+      top: list.scrollTop,
+      height: list.clientHeight,
+      blockTop: blockRef.current?.offsetTop ?? 0,
+    };
+    setView((v) =>
+      near(v.top, next.top) && v.height === next.height && near(v.blockTop, next.blockTop)
+        ? v
+        : next,
+    );
+  };
+  // Row heights follow the text size: measured from the rows shown, before the paint.
+  useLayoutEffect(() => {
+    const block = blockRef.current;
+    if (block) {
+      const height = (selector: string) =>
+        block.querySelector(selector)?.getBoundingClientRect().height ?? 0;
+      const seen = {
+        heading: height(".pm-search__heading"),
+        one: height(".pm-search__row--one"),
+        two: height(".pm-search__row--two"),
+      };
+      setMetrics((m) => {
+        const next = { ...m };
+        for (const k of ["heading", "one", "two"] as const) {
+          if (seen[k] > 0) next[k] = seen[k];
+        }
+        return near(next.heading, m.heading) && near(next.one, m.one) && near(next.two, m.two)
+          ? m
+          : next;
+      });
+    }
+    measureView();
+  }, [long, layout, rows.length]);
+  useEffect(() => {
+    window.addEventListener("resize", measureView);
+    return () => window.removeEventListener("resize", measureView);
+  });
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    if (!list) return;
+    let top: number;
+    let height: number;
+    if (selected < long.rows.length) {
+      // It may not be mounted: its place comes from the layout.
+      top = (blockRef.current?.offsetTop ?? 0) + layout.tops[selected]!;
+      height = layout.heights[selected]!;
+    } else {
+      const row = list.querySelector<HTMLElement>(`[data-row="${selected}"]`);
+      if (!row) return;
+      top = row.offsetTop;
+      height = row.offsetHeight;
+    }
+    const next = keepInView(top, height, list.scrollTop, list.clientHeight || ASSUMED_VIEW_PX);
+    if (next === list.scrollTop) return;
+    list.scrollTop = next;
+    measureView();
+  }, [selected, rows.length, long.rows.length, layout]);
 
   const choose = (row: Row | undefined) => {
     if (!row) return;
@@ -258,7 +355,59 @@ export function SearchDialog({
 
   const nothing = !!parsed.lower && rows.length === 0 && !messages.pending;
   const workspaceName = ws.state.workspace?.name ?? "";
-  let position = -1;
+  const option = (row: Row, at: number, shape?: RowShape, top?: number) => (
+    <div
+      key={row.key}
+      role="option"
+      aria-selected={at === selected}
+      aria-posinset={at + 1}
+      aria-setsize={rows.length}
+      data-row={at}
+      className={shape ? `pm-search__row pm-search__row--${shape}` : "pm-search__row"}
+      style={top === undefined ? undefined : { top }}
+      onPointerMove={() => at !== selected && select(at)}
+      onClick={() => choose(row)}
+    >
+      <ResultBody row={row} query={parsed.text} />
+      {at === selected && (
+        <span className="pm-search__go">
+          {ACTION[row.kind]} <kbd>↵</kbd>
+        </span>
+      )}
+    </div>
+  );
+  // The long groups' rows near the view, and the selected one wherever it is.
+  const [first, end] = rowsWithin(
+    layout,
+    view.top - view.blockTop - OVERSCAN_PX,
+    view.top - view.blockTop + (view.height || ASSUMED_VIEW_PX) + OVERSCAN_PX,
+  );
+  let start = 0;
+  const longGroups = long.sections.map((section, g) => {
+    const from = start;
+    start += section.rows.length;
+    const shown: ReactNode[] = [];
+    const place = (at: number) => {
+      const row = section.rows[at - from]!;
+      shown.push(option(row, at, shapeOf(row), layout.tops[at]));
+    };
+    const lo = Math.max(first, from);
+    const hi = Math.min(end, start);
+    // The selected row stays mounted, in its order, when scrolled away from.
+    const away = selected >= from && selected < start && (selected < lo || selected >= hi);
+    if (away && selected < lo) place(selected);
+    for (let at = lo; at < hi; at++) place(at);
+    if (away && selected >= hi) place(selected);
+    return (
+      <div key={section.title} role="group" aria-label={section.title}>
+        <div className="pm-search__heading" style={{ top: layout.headings[g] }}>
+          {section.title}
+        </div>
+        {shown}
+      </div>
+    );
+  });
+  let position = long.rows.length - 1;
   const dialog = (
     <div
       className="pm-search-scrim"
@@ -335,32 +484,22 @@ export function SearchDialog({
             ))}
           </div>
         )}
-        <div className="pm-search__results" ref={listRef} role="listbox" aria-label="Results">
-          {sections.map((section) => (
+        <div
+          className="pm-search__results"
+          ref={listRef}
+          role="listbox"
+          aria-label="Results"
+          onScroll={measureView}
+        >
+          {longGroups.length > 0 && (
+            <div className="pm-search__window" ref={blockRef} style={{ height: layout.height }}>
+              {longGroups}
+            </div>
+          )}
+          {short.map((section) => (
             <div key={section.title} role="group" aria-label={section.title}>
               <div className="pm-search__heading">{section.title}</div>
-              {section.rows.map((row) => {
-                position += 1;
-                const at = position;
-                return (
-                  <div
-                    key={row.key}
-                    role="option"
-                    aria-selected={at === selected}
-                    data-row={at}
-                    className="pm-search__row"
-                    onPointerMove={() => at !== selected && select(at)}
-                    onClick={() => choose(row)}
-                  >
-                    <ResultBody row={row} query={parsed.text} />
-                    {at === selected && (
-                      <span className="pm-search__go">
-                        {ACTION[row.kind]} <kbd>↵</kbd>
-                      </span>
-                    )}
-                  </div>
-                );
-              })}
+              {section.rows.map((row) => option(row, (position += 1)))}
             </div>
           ))}
           {nothing && (

@@ -147,6 +147,49 @@ describe("groups found in the store", () => {
     expect(again.people.map((e) => e.title)).toContain("Nelka Ruiz");
   });
 
+  it("keeps the entries of unchanged records across a store change, and redoes what they read", () => {
+    // Fresh maps: the store's maps only move forward.
+    const members0 = new Map(members);
+    const first = searchIndex(
+      { conversations: new Map(conversations), members: members0 },
+      "m-me",
+      agentsOf(members0),
+      peopleOf(members0),
+    );
+    const entryOf = (i: typeof first, id: string) =>
+      [...i.conversations, ...i.agents, ...i.people].find(
+        (e) => (e.kind === "conversation" ? e.conversation.id : e.member.id) === id,
+      )!;
+
+    // A message in one room: only that room's entry is new.
+    const moved = new Map(conversations);
+    moved.set("r-launch", { ...conversations.get("r-launch")!, topic: "Shipped" });
+    const afterMessage = searchIndex(
+      { conversations: moved, members: members0 },
+      "m-me",
+      agentsOf(members0),
+      peopleOf(members0),
+    );
+    expect(entryOf(afterMessage, "r-design")).toBe(entryOf(first, "r-design"));
+    expect(entryOf(afterMessage, "a-scout")).toBe(entryOf(first, "a-scout"));
+    expect(entryOf(afterMessage, "r-launch").subtitle).toBe("Shipped");
+
+    // The owner renamed: the agent's subtitle and a DM's title follow, though neither record
+    // changed; an unrelated person's entry is kept.
+    const renamed = new Map(members0);
+    renamed.set("m-me", { ...members.get("m-me")!, displayName: "Bea Quist" });
+    renamed.set("m-nelka", { ...members.get("m-nelka")!, displayName: "Mara Brandt" });
+    const afterRename = searchIndex(
+      { conversations, members: renamed },
+      "m-me",
+      agentsOf(renamed),
+      peopleOf(renamed),
+    );
+    expect(entryOf(afterRename, "a-scout").subtitle).toBe("@scout · Research · Bea's");
+    expect(entryOf(afterRename, "d-nelka").title).toBe("Mara");
+    expect(entryOf(afterRename, "m-nelkan")).toBe(entryOf(first, "m-nelkan"));
+  });
+
   it("keeps the first three recent conversations that still exist, in order", () => {
     const recent = recentEntries(index(), ["gone", "r-launch", "d-nelka", "c-old", "r-design"]);
     expect(recent.map((e) => e.conversation.id)).toEqual(["r-launch", "d-nelka", "c-old"]);

@@ -148,6 +148,37 @@ const cache = new WeakMap<
   WeakMap<ReadonlyMap<string, Member>, { viewerId: string; index: SearchIndex }>
 >();
 
+// The store replaces only the records that change, so a new map mostly holds the same records:
+// their entries are kept. A conversation's entry reads other members (titles, agents' names),
+// so it is kept only while the members map is the same; a member's reads only its owner.
+const conversationEntries = new WeakMap<
+  Conversation,
+  { members: ReadonlyMap<string, Member>; viewerId: string; entry: ConversationEntry | null }
+>();
+const memberEntries = new WeakMap<
+  Member,
+  { owner: Member | undefined; viewerId: string; entry: MemberEntry }
+>();
+
+function ownerOf(m: Member, members: ReadonlyMap<string, Member>): Member | undefined {
+  if (m.kind !== "agent") return undefined;
+  const id = (m.agent as { ownerMemberId?: string | null } | undefined)?.ownerMemberId;
+  return id ? members.get(id) : undefined;
+}
+
+function heldMemberEntry(
+  m: Member,
+  members: ReadonlyMap<string, Member>,
+  viewerId: string,
+): MemberEntry {
+  const owner = ownerOf(m, members);
+  const held = memberEntries.get(m);
+  if (held && held.owner === owner && held.viewerId === viewerId) return held.entry;
+  const entry = memberEntry(m, members, viewerId);
+  memberEntries.set(m, { owner, viewerId, entry });
+  return entry;
+}
+
 /** The index of the store's conversations and members, reused while their maps stay the same. */
 export function searchIndex(
   state: IndexInput,
@@ -164,13 +195,20 @@ export function searchIndex(
   if (held && held.viewerId === viewerId) return held.index;
   const conversations: ConversationEntry[] = [];
   for (const c of state.conversations.values()) {
-    const entry = conversationEntry(c, state.members, viewerId);
+    const kept = conversationEntries.get(c);
+    let entry: ConversationEntry | null;
+    if (kept && kept.members === state.members && kept.viewerId === viewerId) {
+      entry = kept.entry;
+    } else {
+      entry = conversationEntry(c, state.members, viewerId);
+      conversationEntries.set(c, { members: state.members, viewerId, entry });
+    }
     if (entry) conversations.push(entry);
   }
   const index: SearchIndex = {
     conversations,
-    agents: agents.map((m) => memberEntry(m, state.members, viewerId)),
-    people: people.map((m) => memberEntry(m, state.members, viewerId)),
+    agents: agents.map((m) => heldMemberEntry(m, state.members, viewerId)),
+    people: people.map((m) => heldMemberEntry(m, state.members, viewerId)),
   };
   byMembers.set(state.members, { viewerId, index });
   return index;

@@ -18,7 +18,7 @@ export {
 } from "./workspace";
 export { RealtimeChannel, channelAddress, type SocketLike, type SocketFactory } from "./channel";
 export { ACCEPTED_EVENTS, ListenerSet, routeOf } from "./listeners";
-export { mentionsHandle } from "./mentions";
+export { mentionIndex, mentionsHandle } from "./mentions";
 export { plainText, clipSnippet } from "./text";
 export { goneForGood } from "./events";
 export {

@@ -2,7 +2,8 @@
 // it may read, and the lines the dialog states about it.
 import { countOf, firstName } from "../../lib/dates";
 import type { Conversation, Gateway, Member, Message } from "../../lib/live";
-import { firstNames, inConversation, isStandIn, mentionIndex } from "../check/rules";
+import { mentionIndex } from "../../lib/live";
+import { firstNames, inConversation, isStandIn } from "../check/rules";
 
 export type Scope = "recent" | "all" | "none";
 

@@ -1,6 +1,7 @@
 import { mentionsHandle } from "../../lib/live";
 import { conversation, member } from "../../lib/live/testing";
-import { checkTargets, firstNames, mentionIndex, outsiderPrompt } from "./rules";
+import { mentionIndex } from "../../lib/live";
+import { checkTargets, firstNames, outsiderPrompt } from "./rules";
 
 describe("the mention rule", () => {
   // [text, handle, mentioned]

@@ -1,42 +1,7 @@
 // Who a message in a private room or a direct message would reach without being there: people
-// outside the room and agents not brought in. Handles are compared by index, never turned
-// into patterns, so a handle like "a.b" or "(x" matches only itself.
+// outside the room and agents not brought in, by the messages' one mention rule.
 import { firstName, nameList } from "../../lib/dates";
-import type { Conversation, Member } from "../../lib/live";
-
-const WORD = /[\p{L}\p{N}_]/u;
-
-function codePointBefore(text: string, index: number): string {
-  if (index <= 0) return "";
-  const low = text.charCodeAt(index - 1);
-  const start = low >= 0xdc00 && low <= 0xdfff && index >= 2 ? index - 2 : index - 1;
-  return String.fromCodePoint(text.codePointAt(start)!);
-}
-
-function codePointAt(text: string, index: number): string {
-  const code = text.codePointAt(index);
-  return code === undefined ? "" : String.fromCodePoint(code);
-}
-
-/**
- * Where the text first mentions "@" + handle, ignoring case, or -1. A mention starts the text
- * or follows a character that is neither a word character nor "@" (mail@nelka is an address),
- * and is not followed by a word character or "-" (@nelka-dev is someone else).
- */
-export function mentionIndex(text: string | null | undefined, handle: string | null | undefined) {
-  if (!text || !handle) return -1;
-  const want = handle.toLowerCase();
-  for (let at = text.indexOf("@"); at >= 0; at = text.indexOf("@", at + 1)) {
-    const end = at + 1 + handle.length;
-    if (text.slice(at + 1, end).toLowerCase() !== want) continue;
-    const before = codePointBefore(text, at);
-    const after = codePointAt(text, end);
-    if (before && (before === "@" || WORD.test(before))) continue;
-    if (after && (after === "-" || WORD.test(after))) continue;
-    return at;
-  }
-  return -1;
-}
+import { mentionIndex, type Conversation, type Member } from "../../lib/live";
 
 /** Only private rooms and direct messages are checked; other conversations pass at once. */
 export function isChecked(c: Conversation): boolean {

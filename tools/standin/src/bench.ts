@@ -2,7 +2,7 @@
 // one request. The people have no sign-in of their own (nobody signs in as them), which keeps
 // the seeding fast; every conversation includes the viewer.
 import { HttpError, field } from "./http.ts";
-import { newId, type ConversationRec, type MemberRec, type State } from "./state.ts";
+import { memberRecord, newId, type ConversationRec, type MemberRec, type State } from "./state.ts";
 
 interface Person {
   name: string;
@@ -47,21 +47,7 @@ export function benchWorkspace(st: State, body: unknown) {
   type NewMember = Pick<MemberRec, "kind" | "displayName" | "handle" | "role"> & Partial<MemberRec>;
   const add = (m: NewMember) => {
     if (!m.handle || byHandle.has(m.handle)) throw new HttpError(400, `@${m.handle} is taken.`);
-    const member: MemberRec = {
-      id: newId(st, "m"),
-      workspaceId: ws.id,
-      userId: null,
-      email: "",
-      title: "",
-      photoUrl: null,
-      portraitId: null,
-      pronouns: "",
-      timeZone: "UTC",
-      status: null,
-      hidden: false,
-      removedAt: null,
-      ...m,
-    };
+    const member = memberRecord(st, { workspaceId: ws.id, ...m });
     st.members.push(member);
     byHandle.set(member.handle, member);
     return member;

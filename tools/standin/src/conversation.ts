@@ -16,7 +16,7 @@ import {
   addUser,
   addWorkspace,
   handleFor,
-  newId,
+  memberRecord,
   SEED_PASSWORD,
   type ConversationRec,
   type MemberRec,
@@ -421,24 +421,14 @@ export function seedConversations(st: State): ConversationSeed {
   ids["dm-nelka"] = emptyDm.id;
 
   const relay = (name: string, deleted: boolean) => {
-    const m: MemberRec = {
-      id: newId(st, "m"),
+    const m = memberRecord(st, {
       workspaceId: atlas.id,
-      userId: null,
       kind: "relay",
       displayName: name,
       handle: handleFor(st, atlas.id, name),
       role: "relay",
-      email: "",
-      title: "",
-      photoUrl: null,
-      portraitId: null,
-      pronouns: "",
-      timeZone: "UTC",
-      status: null,
-      hidden: false,
       removedAt: deleted ? minute(30) : null,
-    };
+    });
     st.members.push(m);
     const dm = addDm(st, atlas, [mira, m]);
     dm.purpose = "relay_dm";

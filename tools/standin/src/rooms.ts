@@ -12,6 +12,7 @@ import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import {
   addMessage,
   handleFor,
+  memberRecord,
   newId,
   type ConversationRec,
   type MemberRec,
@@ -730,24 +731,13 @@ export class RoomsStandin {
         (m) => m.workspaceId === workspaceId && m.kind === "relay" && m.displayName === name,
       );
       if (!relay) {
-        relay = {
-          id: newId(s, "m"),
+        relay = memberRecord(s, {
           workspaceId,
-          userId: null,
           kind: "relay",
           displayName: name,
           handle: handleFor(s, workspaceId, name),
           role: "relay",
-          email: "",
-          title: "",
-          photoUrl: null,
-          portraitId: null,
-          pronouns: "",
-          timeZone: "UTC",
-          status: null,
-          hidden: false,
-          removedAt: null,
-        };
+        });
         s.members.push(relay);
         this.realtime.broadcast(workspaceId, { type: "member.updated", member: memberView(relay) });
       }

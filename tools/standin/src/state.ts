@@ -184,6 +184,28 @@ export function passwordMatches(user: UserRec, password: string): boolean {
   return timingSafeEqual(Buffer.from(hash, "hex"), Buffer.from(user.hash, "hex"));
 }
 
+/** A member without an account of its own (agents, relays, benchmark people), blanks filled. */
+export function memberRecord(
+  state: State,
+  fields: Pick<MemberRec, "workspaceId" | "kind" | "displayName" | "handle" | "role"> &
+    Partial<MemberRec>,
+): MemberRec {
+  return {
+    id: newId(state, "m"),
+    userId: null,
+    email: "",
+    title: "",
+    photoUrl: null,
+    portraitId: null,
+    pronouns: "",
+    timeZone: "UTC",
+    status: null,
+    hidden: false,
+    removedAt: null,
+    ...fields,
+  };
+}
+
 export function newId(state: State, prefix: string): string {
   state.nextId += 1;
   return `${prefix}-${state.nextId}`;
@@ -284,23 +306,13 @@ export function addAgent(
   runtime: string,
   portraitId: string,
 ): MemberRec {
-  const member: MemberRec = {
-    id: newId(state, "m"),
+  const member: MemberRec = memberRecord(state, {
     workspaceId: ws.id,
-    userId: null,
     kind: "agent",
     displayName: name,
     handle: handleFor(state, ws.id, name),
     role: "agent",
-    email: "",
-    title: "",
-    photoUrl: null,
     portraitId,
-    pronouns: "",
-    timeZone: "UTC",
-    status: null,
-    hidden: false,
-    removedAt: null,
     agent: {
       ownerMemberId: owner.id,
       ownership: "personal",
@@ -317,7 +329,7 @@ export function addAgent(
       requireApproval: false,
       pausedAt: null,
     },
-  };
+  });
   state.members.push(member);
   return member;
 }

@@ -38,6 +38,12 @@ describe("autofocus rule", () => {
     ["a modal open", `<div class="pm-modal-scrim"></div>`, undefined, false],
     ["search open", `<div class="pm-search-scrim"></div>`, undefined, false],
     ["a pop-over open", `<div class="pm-popover"></div>`, undefined, false],
+    [
+      "a profile card open",
+      `<div class="pm-profile-card pm-profile-card--pop" role="dialog" tabindex="-1"></div>`,
+      undefined,
+      false,
+    ],
     ["a dialog open", `<div aria-modal="true"></div>`, undefined, false],
     ["a viewer open", `<div class="pm-viewer"></div>`, undefined, false],
   ])("%s", (_, html, focus, expected) => {

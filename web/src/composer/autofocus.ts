@@ -2,7 +2,7 @@
 // never under something open on top.
 
 export const BLOCKING_OPEN =
-  ".pm-modal-scrim, .pm-search-scrim, .pm-popover, [aria-modal='true'], .pm-viewer";
+  ".pm-modal-scrim, .pm-search-scrim, .pm-popover, [aria-modal='true'], [role='dialog'], .pm-viewer";
 export const COMPOSER_ROOT = ".pm-composer";
 
 function isTextEntry(el: Element): boolean {

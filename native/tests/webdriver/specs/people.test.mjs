@@ -144,6 +144,11 @@ test("Nelka's card and the zone list follow the zone the program runs in", async
       );
       assert.ok(names.includes(here), `the page reads the program's zone as ${here}`);
       await openRoom(app, seed.generalId, "general");
+      // The opened room focuses its composer last; a click before that would race it.
+      await waitFor("the composer focused", () =>
+        inPage(app, `return !!document.activeElement?.closest("main .pm-composer__input");`),
+      );
+      await settle(app);
 
       // Her name on her message opens her card, which takes the focus.
       const name = await inPage(

@@ -10,6 +10,8 @@ import {
   NotificationsPart,
 } from "../desktop/settings";
 import { ProfilePage } from "../people";
+import { PublicLinksSettings } from "../files/detail";
+import { TranscriptionPart } from "../clips";
 import { registerSettingsPage, type SettingsPage } from "../settings";
 
 // These views take their own optional props (hosts, wrappers for tests), not a page's, so
@@ -27,7 +29,9 @@ const PAGES: [string, ComponentType][] = [
   ["account:device/settings", CloseToTrayRow],
   ["account:device/app-icon", AppIconRow],
   ["account:device/keep-awake", KeepAwakePart],
+  ["account:device/transcription", TranscriptionPart],
   ["account:you/updates", AboutThisApp],
+  ["workspace:links", PublicLinksSettings],
 ];
 
 for (const [key, View] of PAGES) registerSettingsPage(key, own(View));

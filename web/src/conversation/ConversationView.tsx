@@ -198,12 +198,13 @@ function View({
       slot("huddle"),
       slot("meeting"),
       slot("search"),
+      slot("files"),
       slot("pinned"),
       participantsControl,
       slot("roomMenu"),
     ];
   } else if (c.purpose === "notes" || c.purpose === "relay_dm") {
-    actions = [slot("search")];
+    actions = [slot("search"), slot("files")];
   } else {
     actions = [
       appsOn && tabToggle("apps"),
@@ -220,6 +221,7 @@ function View({
       slot("huddle"),
       slot("meeting"),
       slot("search"),
+      slot("files"),
       participantsControl,
       !watching && slot("dmActions"),
     ];

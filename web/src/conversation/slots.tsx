@@ -56,6 +56,8 @@ export interface ConversationSlots {
     huddle?: HeaderAction;
     meeting?: HeaderAction;
     search?: HeaderAction;
+    /** "Files in this conversation". */
+    files?: HeaderAction;
     /** Rooms: the pinned messages, before the participants. */
     pinned?: HeaderAction;
     roomMenu?: HeaderAction;

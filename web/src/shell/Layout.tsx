@@ -66,6 +66,8 @@ export function Layout({ hidden = false }: LayoutProps) {
   const [dragWidth, setDragWidth] = useState<number | null>(null);
   const [overlayOpen, setOverlayOpen] = useState(false);
   const [page, setPage] = useState<PageView | null>(null);
+  // The conversation the Files page is limited to ("Files in this conversation").
+  const [filesRoom, setFilesRoom] = useState<string | null>(null);
   const server = ws.account.server;
   const workspaceId = ws.state.workspace?.id ?? "";
   const [chosen, setChosen] = useState<string | null>(null);
@@ -110,6 +112,7 @@ export function Layout({ hidden = false }: LayoutProps) {
   }, []);
   const openPage = useCallback((view: PageView) => {
     setPage(view);
+    setFilesRoom(null);
     setOverlayOpen(false);
     setThread(null);
   }, []);
@@ -252,7 +255,10 @@ export function Layout({ hidden = false }: LayoutProps) {
         ),
       ),
       onBus("pellmora:new-agent", () => openPage("newAgent")),
-      onBus("pellmora:open-files", () => openPage("files")),
+      onBus<{ roomId?: string } | undefined>("pellmora:open-files", (detail) => {
+        openPage("files");
+        setFilesRoom(detail?.roomId ?? null);
+      }),
       onBus("pellmora:open-knowledge", () => openPage("knowledge")),
       onBus("pellmora:open-automations", () => openPage("automations")),
       onBus("pellmora:open-app", () => openPage("apps")),
@@ -370,6 +376,8 @@ export function Layout({ hidden = false }: LayoutProps) {
       <MainView
         conversationId={current}
         page={page}
+        filesRoomId={filesRoom}
+        onShowAllFiles={() => setFilesRoom(null)}
         openThreadId={panel === "thread" ? thread?.rootId : null}
         onOpenThread={openThread}
         revealKey={revealKey}

@@ -8,11 +8,15 @@ import { onBus } from "./bus";
 import { ConversationView, MessageYourselfHost } from "../conversation";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
 import { ActivityPage } from "../activity";
+import { FilesPage } from "../files/page";
 import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
 
 export interface MainViewProps {
   conversationId: string | null;
   page: PageView | null;
+  /** The conversation the Files page is limited to. */
+  filesRoomId?: string | null;
+  onShowAllFiles?: () => void;
   /** The thread open beside the view, and how the list opens one. */
   openThreadId?: string | null;
   onOpenThread?: (rootId: string) => void;
@@ -46,6 +50,8 @@ function MainContent({
   focusKey,
   revealKey,
   compact,
+  filesRoomId = null,
+  onShowAllFiles,
 }: MainViewProps) {
   const ws = useWorkspace();
   const workspace = ws.state.workspace;
@@ -68,6 +74,14 @@ function MainContent({
       );
     }
     if (page === "inbox") return <ActivityPage />;
+    if (page === "files")
+      return (
+        <FilesPage
+          roomId={filesRoomId}
+          onShowAll={onShowAllFiles ?? (() => {})}
+          compact={compact}
+        />
+      );
     return (
       <main className="pm-main" aria-label={PAGE_TITLES[page]}>
         <PaneHeader glyph={<Icon name={PAGE_ICONS[page]} size={18} />} title={PAGE_TITLES[page]} />

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import type { Account } from "../lib/accounts/store";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
@@ -12,7 +12,11 @@ import { ConversationSlotsProvider } from "../conversation";
 import { PresenceProvider, ProfileCardLayer, StatusBadge, StatusDialogHost } from "../people";
 import { DmsHost, RoomsHost, dmSlots, roomSlots } from "../rooms";
 import { searchSlots } from "../search";
+import { filesSlots } from "../files/slots";
 import { InboxProvider, WindowBadge } from "../activity";
+import { FileContextProvider, useFileContext } from "../files/context";
+import { inlinePreview } from "../files/previews";
+import { ClipPlayer, ClipRecorderProvider } from "../clips";
 import { mergeSlots } from "./conversationSlots";
 import {
   onBus,
@@ -43,9 +47,21 @@ export interface WorkspaceRootProps {
 const SLOTS: MessageSlots = {
   editor: (props) => <ComposerEditorSlot {...props} />,
   statusBadge: (memberId) => <StatusBadge memberId={memberId} />,
+  clipPlayer: (file) => <ClipPlayer file={file} />,
+  inlinePreview,
 };
 
-const CONVERSATION_SLOTS = mergeSlots(roomSlots, dmSlots, searchSlots);
+/** Message rows open their files through the file context. */
+function FileSlots({ children }: { children: ReactNode }) {
+  const files = useFileContext();
+  const value = useMemo<MessageSlots>(
+    () => ({ ...SLOTS, openFile: (file, list) => file.id && files.open(list, file.id) }),
+    [files],
+  );
+  return <MessageSlotsProvider value={value}>{children}</MessageSlotsProvider>;
+}
+
+const CONVERSATION_SLOTS = mergeSlots(roomSlots, dmSlots, searchSlots, filesSlots);
 
 /** The open workspace: the live store, then Settings or the layout. */
 export function WorkspaceRoot({ account, me, notifier, renderSettings }: WorkspaceRootProps) {
@@ -58,18 +74,22 @@ export function WorkspaceRoot({ account, me, notifier, renderSettings }: Workspa
       <CustomEmojiSync api={session.api!} />
       <PresenceProvider>
         <InboxProvider>
-          <MessageSlotsProvider value={SLOTS}>
-            <ConversationSlotsProvider value={CONVERSATION_SLOTS}>
-              <ProfileCardLayer>
-                <ShellFrame renderSettings={renderSettings} server={account.server} />
-              </ProfileCardLayer>
-              <RoomsHost />
-              <DmsHost />
-              <StatusDialogHost />
-              <WindowBadge />
-            </ConversationSlotsProvider>
-            <RelayFormHost />
-          </MessageSlotsProvider>
+          <FileContextProvider>
+            <FileSlots>
+              <ConversationSlotsProvider value={CONVERSATION_SLOTS}>
+                <ClipRecorderProvider>
+                  <ProfileCardLayer>
+                    <ShellFrame renderSettings={renderSettings} server={account.server} />
+                  </ProfileCardLayer>
+                </ClipRecorderProvider>
+                <RoomsHost />
+                <DmsHost />
+                <StatusDialogHost />
+                <WindowBadge />
+              </ConversationSlotsProvider>
+              <RelayFormHost />
+            </FileSlots>
+          </FileContextProvider>
         </InboxProvider>
       </PresenceProvider>
     </WorkspaceProvider>

@@ -1,0 +1,4 @@
+/** "Transcription" in Settings › Account (desktop shell only). */
+export function TranscriptionPart() {
+  return null;
+}

@@ -112,25 +112,29 @@ GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const fs::path& data,
   return adopt(webkit_website_data_manager_new_ephemeral());
 }
 
-void disable_feature(WebKitSettings* settings, const char* identifier) {
+void set_feature(WebKitSettings* settings, const char* identifier, bool on) {
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);
     if (std::strcmp(webkit_feature_get_identifier(feature), identifier) == 0) {
-      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      webkit_settings_set_feature_enabled(settings, feature, on ? TRUE : FALSE);
     }
   }
   webkit_feature_list_unref(features);
 }
 
-GObjectPtr<WebKitSettings> make_settings(bool throttled) {
+GObjectPtr<WebKitSettings> make_settings(bool throttled, bool automation) {
   auto settings = adopt(webkit_settings_new());
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
   if (!throttled) {
-    disable_feature(settings.get(), "HiddenPageDOMTimerThrottling");
-    disable_feature(settings.get(), "PageVisibilityBasedProcessSuppression");
+    set_feature(settings.get(), "HiddenPageDOMTimerThrottling", false);
+    set_feature(settings.get(), "PageVisibilityBasedProcessSuppression", false);
   }
+  // An automated run records from WebKit's made-up camera and microphone, so tests of clips
+  // don't depend on the machine's devices.
+  if (automation)
+    set_feature(settings.get(), "MockCaptureDevices", true);
   return settings;
 }
 
@@ -278,8 +282,8 @@ result<std::unique_ptr<App>> Builder::build(AppContext context) {
     webkit_web_context_set_automation_allowed(web, TRUE);
     g_signal_connect(web, "automation-started", G_CALLBACK(automation_started_cb), impl.get());
   }
-  impl->settings = make_settings(true);
-  impl->unthrottled_settings = make_settings(false);
+  impl->settings = make_settings(true, impl->automation);
+  impl->unthrottled_settings = make_settings(false, impl->automation);
   impl->cancellable = adopt(g_cancellable_new());
 
   std::unique_ptr<App> app(new App(impl));

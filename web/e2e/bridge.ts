@@ -70,6 +70,17 @@ export function bridgeStub(page: Page): BridgeStub {
         const w = window as unknown as Record<string, unknown> & {
           __pellmoraStubInvoke(cmd: string, args: unknown): Promise<PageReply>;
         };
+        const toBase64 = (data: ArrayBuffer | ArrayBufferView) => {
+          const bytes =
+            data instanceof ArrayBuffer
+              ? new Uint8Array(data)
+              : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+          let text = "";
+          for (let i = 0; i < bytes.length; i += 0x8000) {
+            text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+          }
+          return btoa(text);
+        };
         const listeners = new Map<string, Set<Listener>>();
         const channels = new Map<number, (m: unknown) => void>();
         let nextChannel = 1;
@@ -79,9 +90,16 @@ export function bridgeStub(page: Page): BridgeStub {
         w.__pellmoraStubSend = (id: number, message: unknown) => channels.get(id)?.(message);
         const bridge = Object.freeze({
           label: windowLabel,
-          invoke: async (cmd: string, args?: unknown) => {
-            // Like the shell, the arguments travel as JSON: a channel becomes its number.
-            const sent: unknown = JSON.parse(JSON.stringify(args ?? {}));
+          invoke: async (cmd: string, args?: unknown, options?: { headers?: unknown }) => {
+            // Like the shell, the arguments travel as JSON: a channel becomes its number. The
+            // raw-body form arrives as {body (base64), headers}.
+            const raw = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
+            const sent: unknown = raw
+              ? {
+                  body: toBase64(args as ArrayBuffer | ArrayBufferView),
+                  headers: options?.headers ?? {},
+                }
+              : JSON.parse(JSON.stringify(args ?? {}));
             const reply = await w.__pellmoraStubInvoke(cmd, sent);
             if (!reply.ok) throw reply.error;
             return reply.value;

@@ -115,3 +115,135 @@ export function fakeDesktop(bridge: DesktopBridge) {
   bridge.handle("update_setup", () => UPDATE_SETUP);
   return state;
 }
+
+const SPEECH_MODELS = [
+  { id: "base", bytes: 147_951_465 },
+  { id: "small", bytes: 487_601_967 },
+];
+
+export interface SpeechRequest {
+  headers: Record<string, string>;
+  /** The recording's bytes as the page sent them. */
+  body: Buffer;
+}
+
+export interface FakeSpeechOptions {
+  /** The speech program (whisper-cli) is beside the app. */
+  whisper?: boolean;
+  downloaded?: string[];
+  /** What a transcription recognises. */
+  text?: string;
+}
+
+/**
+ * The shell's speech commands, kept in memory with the shell's answers and refusals. Downloads
+ * wait for the test: `finishDownload()` sends the progress and completes it; a cancel rejects
+ * it with "cancelled".
+ */
+export function fakeSpeech(bridge: DesktopBridge, options: FakeSpeechOptions = {}) {
+  const state = {
+    whisper: options.whisper ?? true,
+    downloaded: new Set(options.downloaded ?? []),
+    downloading: null as null | {
+      model: string;
+      channel: number;
+      finish: () => Promise<void>;
+      cancel: () => void;
+    },
+    text: options.text ?? "Hello from the fake whisper.",
+    requests: [] as SpeechRequest[],
+  };
+  const status = () => ({
+    apple: false,
+    downloading: state.downloading !== null,
+    models: SPEECH_MODELS.map((m) => ({
+      bytes: m.bytes,
+      downloaded: state.downloaded.has(m.id),
+      id: m.id,
+    })),
+    whisper: state.whisper,
+  });
+  const known = (model: unknown) => {
+    const entry = SPEECH_MODELS.find((m) => m.id === model);
+    if (!entry) throw new Error(`There's no Whisper model called ${String(model)}.`);
+    return entry;
+  };
+
+  bridge.handle("speech_status", () => status());
+  bridge.handle("speech_download_model", (args) => {
+    const { model, progress } = args as { model: string; progress: { __pellmoraChannel: number } };
+    const entry = known(model);
+    if (state.downloaded.has(model)) return status();
+    if (state.downloading) throw new Error("A speech model is already downloading.");
+    return new Promise((resolve, reject) => {
+      state.downloading = {
+        model,
+        channel: progress.__pellmoraChannel,
+        finish: async () => {
+          const half = Math.floor(entry.bytes / 2);
+          await bridge.send(progress.__pellmoraChannel, {
+            done: half,
+            phase: "downloading",
+            total: entry.bytes,
+          });
+          await bridge.send(progress.__pellmoraChannel, {
+            done: entry.bytes,
+            phase: "checking",
+            total: entry.bytes,
+          });
+          state.downloading = null;
+          state.downloaded.add(model);
+          resolve(status());
+        },
+        cancel: () => {
+          state.downloading = null;
+          reject(new Error("cancelled"));
+        },
+      };
+    });
+  });
+  bridge.handle("speech_cancel_download", () => {
+    state.downloading?.cancel();
+    return null;
+  });
+  bridge.handle("speech_delete_model", (args) => {
+    const { model } = args as { model: string };
+    known(model);
+    state.downloaded.delete(model);
+    return status();
+  });
+  bridge.handle("speech_transcribe", (args) => {
+    const { body, headers } = args as { body?: string; headers?: Record<string, string> };
+    if (typeof body !== "string") throw new Error("Send the recording as raw bytes.");
+    const h = headers ?? {};
+    const bytes = Buffer.from(body, "base64");
+    state.requests.push({ headers: h, body: bytes });
+    const language = h["x-language"] ?? "";
+    if (language && !/^[A-Za-z0-9_-]{1,20}$/.test(language)) {
+      throw new Error("That isn't a language code.");
+    }
+    const model = h["x-model"] || "base";
+    if (bytes.length === 0) throw new Error("The recording is empty.");
+    if (h["x-engine"] === "apple") throw new Error("Apple's speech engine isn't available here.");
+    if (h["x-engine"] !== "whisper") {
+      throw new Error(`There's no speech engine called ${h["x-engine"] ?? ""}.`);
+    }
+    if (!state.whisper) throw new Error("This build of Pellmora doesn't include Whisper.");
+    known(model);
+    if (!state.downloaded.has(model)) throw new Error("Download the speech model first.");
+    return { engine: `whisper.cpp:${model}`, language: "en", text: state.text };
+  });
+
+  return {
+    state,
+    /** Sends the running download a progress message. */
+    progress: (done: number, phase: "downloading" | "checking" = "downloading") => {
+      const d = state.downloading;
+      if (!d) return Promise.resolve();
+      const total = SPEECH_MODELS.find((m) => m.id === d.model)!.bytes;
+      return bridge.send(d.channel, { done, phase, total });
+    },
+    /** Sends the running download's progress, then completes it. */
+    finishDownload: () => state.downloading?.finish() ?? Promise.resolve(),
+  };
+}

@@ -82,6 +82,8 @@ export async function openSignedIn(page: Page, standin: Standin, email = "mira@e
     pendingServer: null,
   };
   await page.addInitScript((value) => {
+    // Init scripts run in every frame too; the locked-down previews have no storage.
+    if (window !== window.top) return;
     if (!sessionStorage.getItem("e2e-signed-in")) {
       localStorage.setItem("pellmora.accounts.v2", value);
       sessionStorage.setItem("e2e-signed-in", "1");

@@ -190,9 +190,11 @@ async function newSession(url, { timeout, ...capabilities }) {
  * options.args            launch arguments for the program
  * options.sessionTimeout  how long the session may take to start, in ms (30 s)
  * options.root            a folder of the caller's for the program's folders, kept afterwards
+ * options.binary          the program to start instead of programBinary() (a copy with
+ *                         fakes beside it)
  */
 export async function startProgram(options = {}) {
-  const binary = programBinary();
+  const binary = options.binary ? resolve(options.binary) : programBinary();
   if (!existsSync(binary))
     throw new Error(`No program at ${binary}; build it or set PELLMORA_BINARY.`);
 

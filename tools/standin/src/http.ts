@@ -111,6 +111,8 @@ export class RawReply {
     readonly contentType: string,
     readonly data: Buffer,
     readonly headers: Record<string, string> = {},
+    /** 206 for a part of the bytes. */
+    readonly status = 200,
   ) {}
 }
 

@@ -17,6 +17,9 @@ import { ScheduledStandin } from "./scheduled.ts";
 import { SearchStandin } from "./search.ts";
 import { seedState, type State } from "./state.ts";
 import { UploadsStandin } from "./uploads.ts";
+import { ClipsStandin } from "./clips.ts";
+import { FileLinksStandin } from "./fileLinks.ts";
+import { FilesStandin } from "./files.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -54,7 +57,12 @@ function cors(req: IncomingMessage, res: ServerResponse, extra: string[]): void 
   res.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
   res.setHeader(
     "Access-Control-Allow-Headers",
-    "Authorization, Content-Type, X-Workspace-Id, Accept",
+    "Authorization, Content-Type, X-Workspace-Id, Accept, Range",
+  );
+  // File bytes are read in parts (PDFs) and saved under their name.
+  res.setHeader(
+    "Access-Control-Expose-Headers",
+    "Content-Range, Accept-Ranges, Content-Length, Content-Disposition",
   );
   res.setHeader("Access-Control-Max-Age", "600");
 }
@@ -71,6 +79,12 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const scheduled = new ScheduledStandin(controls, realtime);
   const commands = new CommandsStandin(controls, realtime);
   const uploads = new UploadsStandin(controls, realtime);
+  const files = new FilesStandin(controls, realtime);
+  const fileLinks = new FileLinksStandin(controls, realtime);
+  const clips = new ClipsStandin(controls, realtime);
+  const filesApi = (below: Router) => clips.api(fileLinks.api(files.api(uploads.api(below))));
+  const filesControl = (below: Router) =>
+    clips.control(fileLinks.control(files.control(uploads.control(below))));
   const people = new PeopleStandin(controls, realtime);
   const rooms = new RoomsStandin(controls, realtime);
   const inbox = new InboxStandin(controls, realtime);
@@ -79,9 +93,9 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const teamControl = (below: Router) =>
     people.control(rooms.control(inbox.control(search.control(below))));
   const conversationApi = (below: Router) =>
-    teamApi(uploads.api(commands.api(scheduled.api(conversation.api(below)))));
+    teamApi(filesApi(commands.api(scheduled.api(conversation.api(below)))));
   const conversationControl = (below: Router) =>
-    teamControl(uploads.control(commands.control(scheduled.control(conversation.control(below)))));
+    teamControl(filesControl(commands.control(scheduled.control(conversation.control(below)))));
   const api = onboardingApi(
     controls,
     realtime,
@@ -157,14 +171,14 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       body,
     });
     if (result instanceof RawReply) {
-      res.writeHead(200, {
+      res.writeHead(result.status, {
         ...result.headers,
         "Content-Type": result.contentType,
         "Content-Length": result.data.length,
         "Cache-Control": "no-store",
       });
       res.end(result.data);
-      return 200;
+      return result.status;
     }
     sendJson(res, 200, result ?? {});
     return 200;

@@ -220,6 +220,8 @@ export function handleFor(state: State, workspaceId: string, name: string): stri
     name
       .toLowerCase()
       .normalize("NFKD")
+      // Accents come apart as marks: "Tomás" is "tomas", not "toma-s".
+      .replace(/\p{M}/gu, "")
       .replace(/[^a-z0-9]+/g, "-")
       .replace(/^-|-$/g, "") || "member";
   let handle = base;

@@ -1,17 +1,11 @@
 // Files sent into conversations: one multipart reader capped at the workspace's upload limit
 // (413 beyond it), files already in the workspace by `fileIds` with the wider-sharing check
-// (409 until `confirmWider`), clips, and a control hook that holds uploads open.
+// (409 until `confirmWider`), clips with their metadata and poster, and a control hook that
+// holds uploads open.
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
-import {
-  HttpError,
-  Layered,
-  RawReply,
-  field,
-  readMultipart,
-  type Ctx,
-  type Router,
-} from "./http.ts";
+import { attachmentView, filesOf, versionsOf, type StoredFile } from "./fileStore.ts";
+import { HttpError, Layered, field, readMultipart, type Ctx, type Router } from "./http.ts";
 import { serverAddress } from "./messages.ts";
 import { followOnReply } from "./inbox.ts";
 import type { Realtime } from "./realtime.ts";
@@ -19,22 +13,7 @@ import { conversationFor, inWorkspace } from "./rest.ts";
 import { addMessage, newId, type ConversationRec, type State } from "./state.ts";
 import { capabilities } from "./views.ts";
 
-export interface StoredFile {
-  id: string;
-  workspaceId: string;
-  name: string;
-  contentType: string;
-  size: number;
-  data: Buffer;
-  uploadedBy: string;
-  /** The conversations it was shared into. */
-  roomIds: string[];
-  createdAt: string;
-  clip?: Record<string, unknown>;
-}
-
 interface UploadExtras {
-  files: StoredFile[];
   /** While set, uploads wait (after their bytes arrived) until released. */
   holding: boolean;
   waiting: (() => void)[];
@@ -45,7 +24,7 @@ const byState = new WeakMap<State, UploadExtras>();
 export function uploadExtras(state: State): UploadExtras {
   let x = byState.get(state);
   if (!x) {
-    x = { files: [], holding: false, waiting: [] };
+    x = { holding: false, waiting: [] };
     byState.set(state, x);
   }
   return x;
@@ -87,14 +66,47 @@ export async function readUpload(
   return form;
 }
 
-export function fileView(f: StoredFile, base: string) {
+const CLIP_KINDS = ["audio_clip", "video_clip"];
+const WAVEFORM_MAX = 256;
+const TRANSCRIPT_MAX = 20_000;
+
+/** The clip metadata a recorder sends ({kind, durationMs, waveform, transcript}), checked. */
+export function clipDetails(text: string): Record<string, unknown> {
+  let meta: unknown;
+  try {
+    meta = JSON.parse(text);
+  } catch {
+    meta = null;
+  }
+  if (!meta || typeof meta !== "object" || Array.isArray(meta)) {
+    throw new HttpError(400, "That clip has no details.");
+  }
+  const m = meta as Record<string, unknown>;
+  if (!CLIP_KINDS.includes(String(m.kind))) {
+    throw new HttpError(400, "A clip is an audio_clip or a video_clip.");
+  }
+  const duration = Number(m.durationMs);
+  if (!Number.isFinite(duration) || duration < 0) {
+    throw new HttpError(400, "durationMs must be a length in milliseconds.");
+  }
+  const wave = m.waveform ?? [];
+  if (
+    !Array.isArray(wave) ||
+    wave.length > WAVEFORM_MAX ||
+    wave.some((v) => typeof v !== "number" || !Number.isFinite(v))
+  ) {
+    throw new HttpError(400, "waveform must be a list of numbers.");
+  }
+  const transcript =
+    typeof m.transcript === "string" ? m.transcript.slice(0, TRANSCRIPT_MAX) : null;
+  const engine = typeof m.transcriptEngine === "string" ? m.transcriptEngine.slice(0, 100) : null;
   return {
-    id: f.id,
-    name: f.name,
-    contentType: f.contentType,
-    size: f.size,
-    url: `${base}/api/files/${f.id}/content`,
-    ...(f.clip ? { clip: f.clip } : {}),
+    kind: m.kind,
+    durationMs: Math.round(duration),
+    waveform: wave,
+    transcript: transcript?.trim() ? transcript : null,
+    transcriptStatus: null,
+    transcriptEngine: transcript?.trim() ? engine : null,
   };
 }
 
@@ -157,7 +169,7 @@ export class UploadsStandin {
         .map((id) => id.trim())
         .filter(Boolean);
       const existing = [...new Set(ids)].map((id) => {
-        const f = this.x.files.find((x) => x.id === id && x.workspaceId === at.ws.id);
+        const f = filesOf(this.state).find((x) => x.id === id && x.workspaceId === at.ws.id);
         if (!f) throw new HttpError(404, "One of those files isn't here any more.");
         return f;
       });
@@ -182,16 +194,10 @@ export class UploadsStandin {
         ? st.messages.find((m) => m.id === parentId && m.roomId === room.id)
         : undefined;
       if (parentId && !parent) throw new HttpError(404, "That thread isn't here.");
-      let clipMeta: Record<string, unknown> | undefined;
-      if (clip) {
-        try {
-          const meta = JSON.parse(form.text("clip")) as unknown;
-          if (meta && typeof meta === "object") clipMeta = meta as Record<string, unknown>;
-        } catch {
-          // Checked below.
-        }
-        if (!clipMeta) throw new HttpError(400, "That clip has no details.");
-      }
+      const body = form.text("body").trim();
+      if (body.length > 4000) throw new HttpError(400, "A message is 1 to 4,000 characters.");
+      const clipMeta = clip ? clipDetails(form.text("clip")) : undefined;
+      const poster = clip ? form.file("poster") : null;
       await this.hold();
       const now = new Date().toISOString();
       const made = parts.map((p) => {
@@ -206,16 +212,22 @@ export class UploadsStandin {
           roomIds: [room.id],
           createdAt: now,
           ...(clipMeta ? { clip: clipMeta } : {}),
+          poster: poster
+            ? { contentType: poster.contentType || "image/jpeg", data: poster.data }
+            : null,
         };
-        this.x.files.push(f);
+        versionsOf(f);
+        filesOf(st).push(f);
         return f;
       });
       for (const f of existing) if (!f.roomIds.includes(room.id)) f.roomIds.push(room.id);
-      const body = form.text("body").trim();
-      if (body.length > 4000) throw new HttpError(400, "A message is 1 to 4,000 characters.");
       const message = addMessage(st, room, at.me, body, now, parentId);
       const base = serverAddress(ctx);
-      message.attachments = [...made, ...existing].map((f) => fileView(f, base));
+      for (const f of made) {
+        f.messageId = message.id;
+        f.threadRootId = parentId;
+      }
+      message.attachments = [...made, ...existing].map((f) => attachmentView(st, f, base));
       if (parent) {
         parent.replyCount += 1;
         parent.lastReplyAt = message.createdAt;
@@ -230,16 +242,6 @@ export class UploadsStandin {
     };
     r.on("POST", "/api/rooms/:roomId/files", upload(false), { ownBody: true });
     r.on("POST", "/api/rooms/:roomId/clips", upload(true), { ownBody: true });
-
-    // Uploaded bytes; open like signed links, as image tags can't send a token.
-    r.on("GET", "/api/files/:fileId/content", (ctx) => {
-      const f = this.x.files.find((x) => x.id === ctx.params.fileId);
-      if (!f) return below.match("GET", ctx.path)!.handler(ctx);
-      return new RawReply(f.contentType, f.data, {
-        "Content-Disposition": `inline; filename*=UTF-8''${encodeURIComponent(f.name)}`,
-        "X-Content-Type-Options": "nosniff",
-      });
-    });
 
     return r;
   }
@@ -259,7 +261,20 @@ export class UploadsStandin {
     r.on("GET", "/_control/uploads", () => ({
       holding: this.x.holding,
       waiting: this.x.waiting.length,
-      files: this.x.files.map(({ data, ...rest }) => ({ ...rest, bytes: data.length })),
+      files: filesOf(this.state).map((f) => ({
+        id: f.id,
+        workspaceId: f.workspaceId,
+        name: f.name,
+        contentType: f.contentType,
+        size: f.size,
+        uploadedBy: f.uploadedBy,
+        roomIds: f.roomIds,
+        createdAt: f.createdAt,
+        messageId: f.messageId ?? null,
+        version: f.version ?? 1,
+        bytes: f.data.length,
+        ...(f.clip ? { clip: f.clip, poster: f.poster ? f.poster.data.length : null } : {}),
+      })),
     }));
 
     // {workspaceId?, roomId or roomName, email, name, contentType?, text?}: a file already in
@@ -288,7 +303,7 @@ export class UploadsStandin {
         roomIds: [room.id],
         createdAt: new Date().toISOString(),
       };
-      this.x.files.push(f);
+      filesOf(st).push(f);
       const { data: _d, ...rest } = f;
       return rest;
     });

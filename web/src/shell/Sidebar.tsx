@@ -35,6 +35,7 @@ import {
 } from "./views";
 import { WorkspaceSwitcher, type WorkspaceSwitcherProps } from "./WorkspaceSwitcher";
 import { ScheduledEntry } from "../conversation/scheduled";
+import { useFilesCount } from "../files/page";
 
 export interface SidebarProps {
   rail: boolean;
@@ -60,6 +61,7 @@ export function Sidebar(props: SidebarProps) {
   const updater = useMemo(() => appUpdater(), []);
   const online = useOnlineCount();
   const activity = useSidebarActivity();
+  const filesCount = useFilesCount();
   const workspace = ws.state.workspace;
   const [moreOpen, setMoreOpen] = useState(() => readStored(SIDEBAR_MORE_KEY) === "open");
   const [archivedOpen, setArchivedOpen] = useState(false);
@@ -154,7 +156,8 @@ export function Sidebar(props: SidebarProps) {
           })}
           {(workOne || hasFeature(workspace, "work-view")) &&
             pageEntry("work", { title: workTitle(workOne) })}
-          {ws.capabilities.files && pageEntry("files")}
+          {ws.capabilities.files &&
+            pageEntry("files", { trailing: filesCount === null ? undefined : String(filesCount) })}
           {pageEntry("knowledge")}
           {hasFeature(workspace, "huddles") && pageEntry("huddles")}
           <button

@@ -15,7 +15,7 @@ import { searchSlots } from "../search";
 import { filesSlots } from "../files/slots";
 import { InboxProvider, WindowBadge } from "../activity";
 import { FileContextProvider, useFileContext } from "../files/context";
-import { inlinePreview } from "../files/previews";
+import { inlinePreview, usePreviewsOffered } from "../files/previews";
 import { ClipPlayer, ClipRecorderProvider } from "../clips";
 import { mergeSlots } from "./conversationSlots";
 import {
@@ -48,15 +48,19 @@ const SLOTS: MessageSlots = {
   editor: (props) => <ComposerEditorSlot {...props} />,
   statusBadge: (memberId) => <StatusBadge memberId={memberId} />,
   clipPlayer: (file) => <ClipPlayer file={file} />,
-  inlinePreview,
 };
 
-/** Message rows open their files through the file context. */
+/** Message rows open their files through the file context, with previews while offered. */
 function FileSlots({ children }: { children: ReactNode }) {
   const files = useFileContext();
+  const previews = usePreviewsOffered();
   const value = useMemo<MessageSlots>(
-    () => ({ ...SLOTS, openFile: (file, list) => file.id && files.open(list, file.id) }),
-    [files],
+    () => ({
+      ...SLOTS,
+      openFile: (file, list) => file.id && files.open(list, file.id),
+      inlinePreview: previews ? inlinePreview : undefined,
+    }),
+    [files, previews],
   );
   return <MessageSlotsProvider value={value}>{children}</MessageSlotsProvider>;
 }

@@ -37,6 +37,8 @@ export interface ModalProps {
   className?: string;
   /** Accessible name when the header is not plain text. */
   label?: string;
+  /** False keeps the dialog open on a press outside it (work a stray click mustn't lose). */
+  closeOnScrim?: boolean;
 }
 
 export function Modal({
@@ -48,6 +50,7 @@ export function Modal({
   children,
   className,
   label,
+  closeOnScrim = true,
 }: ModalProps) {
   const { doc, win } = usePopoutDocument();
   const depth = useContext(ModalDepth) + 1;
@@ -84,7 +87,7 @@ export function Modal({
     <div
       className={`pm-modal-scrim${inline ? " pm-modal-scrim--inline" : ""}`}
       onPointerDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
+        if (closeOnScrim && e.target === e.currentTarget) onClose();
       }}
     >
       <div

@@ -5,7 +5,9 @@
 // screens (the composer with its toolbar and a chip, the slash menu, the schedule pop-over,
 // the scheduled dialog, a thread, an intro, participants, the watching bar), and the people,
 // rooms, Activity and search screens (Activity, the search dialog, a profile card, room details,
-// create room, the profile page's zone list). On each screen
+// create room, the profile page's zone list), and the files and clips screens (the Files page,
+// a file's detail tabs, the viewer on a PDF, code and a CSV, "Share in…", the finder, the
+// recorder, a clip's player, Public links and Transcription settings). On each screen
 // the layout is checked (nothing scrolls the document, nothing is wider than the window, no
 // text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
 // over something in WebKitGTK, its own check says what must hold.
@@ -1086,6 +1088,188 @@ async function peopleScreens(pass) {
   await keys(Key.ESCAPE);
 }
 
+// ---- Files, previews and clips ----
+
+// Seeded once, after the people screens: the stand-in's files (a PDF, a CSV, code, a page, a
+// voice clip…) in #general and elsewhere, with file storage on.
+let files = null;
+
+async function seedFiles() {
+  files ??= await standin.control("POST", "/_control/files/seed", {});
+  return files;
+}
+
+/** The Files page's row of a file, by its name. */
+const FILE_ROW = `
+  return [...document.querySelectorAll("main.pm-library tr.pm-library-table__row")]
+    .find((row) => row.querySelector(".pm-library__name-text")?.textContent === arguments[0] &&
+      !hidden(row)) || null;`;
+
+/** Selects a file's row of the Files page with a click on its name; answers the row. */
+async function selectRow(name) {
+  const row = await waitFor(`the row of ${name}`, () => inPage(app, FILE_ROW, name));
+  const label = await inPage(
+    app,
+    `const label = arguments[0].querySelector(".pm-library__name-text");
+     label.scrollIntoView({ block: "center" });
+     return label;`,
+    row,
+  );
+  await label.click();
+  await waitFor(
+    `${name} selected`,
+    async () => (await row.getAttribute("aria-selected")) === "true",
+  );
+  return row;
+}
+
+/** Opens a file of the Files page in the viewer: a click selects its row, Enter opens it. */
+async function openFromFilesPage(name) {
+  // A compact window shows the last file's details over the page; they go first.
+  if (await find(app, "button", "Close details")) {
+    await press(app, "Close details");
+    await waitFor("the details closed", async () => !(await find(app, "button", "Close details")));
+  }
+  await selectRow(name);
+  await keys(Key.ENTER);
+  return waitForElement(app, "dialog", name);
+}
+
+/** Closes the viewer with Escape and waits until it is gone. */
+async function closeViewer(name) {
+  await keys(Key.ESCAPE);
+  await waitFor(`the viewer of ${name} closed`, async () => !(await find(app, "dialog", name)));
+}
+
+/** Presses a composer button that narrow composers move into the "More" menu. */
+async function composerAction(label) {
+  const composer = await inPage(app, `return document.querySelector("main .pm-composer");`);
+  if (await find(app, "button", label, composer)) {
+    await press(app, label, { within: composer });
+    return;
+  }
+  await chooseFrom("More", "More", label, composer);
+}
+
+/**
+ * The Files page, a file's detail tabs, the viewer on a PDF (and its "Share in…" dialog), on
+ * code and on a CSV, the composer's finder and recorder, a voice clip's player, and the Public
+ * links and Transcription settings.
+ */
+async function filesScreens(pass) {
+  const views = await waitForElement(app, "navigation", "Views");
+  await press(app, "Files", { within: views });
+  await waitFor("the Files page with its rows", () =>
+    inPage(
+      app,
+      `const main = document.querySelector("main.pm-library");
+       return !!main && !hidden(main) && main.querySelectorAll("tr.pm-library-table__row").length >= 8;`,
+    ),
+  );
+  await pass.screen("files-page");
+
+  await selectRow("Q3 report.pdf");
+  const detail = await waitFor("the file's details", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll("[aria-label='File details']")].find((d) => !hidden(d)) || null;`,
+    ),
+  );
+  for (const [tab, screen] of [
+    ["Discussion", "file-detail-discussion"],
+    ["Versions", "file-detail-versions"],
+    ["Public links", "file-detail-links"],
+  ]) {
+    const button = await waitForElement(app, "tab", tab, { within: detail });
+    await button.click();
+    await waitFor(
+      `the ${tab} tab chosen`,
+      async () => (await button.getAttribute("aria-selected")) === "true",
+    );
+    await pass.screen(screen);
+  }
+  await press(app, "Close details", { within: detail });
+
+  const pdf = await openFromFilesPage("Q3 report.pdf");
+  await waitForElement(app, "img", "Page 1 of 3", { within: pdf });
+  await pass.screen("viewer-pdf");
+  await press(app, "Share in…", { within: pdf });
+  await waitForElement(app, "listbox", "Conversations");
+  await pass.screen("share-in");
+  await checkOnTop(pass, "Share in dialog", ".pm-share-in");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "the Share in dialog closed",
+    async () => !(await find(app, "listbox", "Conversations")),
+  );
+  await closeViewer("Q3 report.pdf");
+
+  await openFromFilesPage("retry.ts");
+  await waitForText(app, "Retries a promise-making function with exponential back-off.");
+  await pass.screen("viewer-code");
+  await closeViewer("retry.ts");
+
+  await openFromFilesPage("budget.csv");
+  await waitFor("the budget's table", () =>
+    inPage(app, `return shownText("Catering, lunch and coffee").some((el) => el.closest("td"));`),
+  );
+  await pass.screen("viewer-csv");
+  await closeViewer("budget.csv");
+
+  await openConversation(files.rooms.general, "general");
+  await inPage(
+    app,
+    `document.getElementById("message-" + arguments[0]).scrollIntoView({ block: "center" });`,
+    files.messages.voice,
+  );
+  const voice = await inPage(
+    app,
+    `return document.getElementById("message-" + arguments[0]);`,
+    files.messages.voice,
+  );
+  await waitForElement(app, "group", "Voice message", { within: voice });
+  await pass.screen("clip-player");
+
+  await composerAction(
+    (await find(app, "button", "Add a file or a poll")) ? "Add a file or a poll" : "Add a file",
+  );
+  await (await waitForElement(app, "menuitem", "Attach a file…")).click();
+  const finder = await waitForElement(app, "dialog", "Attach a file");
+  await waitForText(app, "harbour.png");
+  await pass.screen("finder");
+  await checkOnTop(pass, "finder", ".pm-finder");
+  await keys(Key.ESCAPE);
+  await waitFor("the finder closed", async () => !(await finder.isDisplayed().catch(() => false)));
+
+  await composerAction("Record a voice clip");
+  await waitForElement(app, "dialog", "Record a voice clip");
+  await waitForElement(app, "button", "Pause");
+  await pass.screen("recorder");
+  await press(app, "Discard (Esc)");
+  await waitFor(
+    "the recorder closed",
+    async () => !(await find(app, "dialog", "Record a voice clip")),
+  );
+
+  const nav = await openSettings();
+  await openEntry(nav, "Public links");
+  await waitForHeading("Public links");
+  await pass.screen("settings-public-links");
+  await openEntry(nav, "This device");
+  const transcription = await waitFor("the Transcription section", () =>
+    inPage(
+      app,
+      `const title = shownText("Transcription").find((el) => !el.closest("nav"));
+       if (title) title.scrollIntoView({ block: "start" });
+       return title || null;`,
+    ),
+  );
+  assert.ok(transcription);
+  await waitForText(app, "Not in this build of Pellmora.");
+  await pass.screen("settings-transcription");
+  await keys(Key.ESCAPE);
+}
+
 for (const size of SIZES) {
   for (const theme of THEMES) {
     const name = `${size.width}×${size.height}, ${theme}`;
@@ -1131,6 +1315,22 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await peopleScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// After the people screens, so theirs see #general as it was.
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the files and clips screens hold their layout at ${name}`, async (t) => {
+      await seedConversations();
+      await seedPeople();
+      await seedFiles();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await filesScreens(passOf(t, theme, size));
     });
   }
 }

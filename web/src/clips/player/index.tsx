@@ -1,11 +1,8 @@
-import type { FileRecord } from "../../messages";
-
-export interface ClipPlayerProps {
-  file: FileRecord;
-  /** The audio player's title: "Voice message" by default. */
-  title?: string;
-}
-
-export function ClipPlayer(_props: ClipPlayerProps) {
-  return null;
-}
+// The clip player for message rows, the file viewer and the composer's preview.
+export {
+  ClipPlayer,
+  ClipPlayerView,
+  type ClipPlayerProps,
+  type ClipPlayerViewProps,
+} from "./ClipPlayer";
+export { transcriptSource } from "./rules";

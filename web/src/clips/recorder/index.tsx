@@ -1,6 +1,15 @@
-import type { ReactNode } from "react";
-
-/** Lends the composer its recorder (the composer's RecorderSlot). */
-export function ClipRecorderProvider({ children }: { children: ReactNode }) {
-  return <>{children}</>;
-}
+// The clip recorder: the composer's recorder slot, the recorder dialog and the recorded-clip
+// preview.
+export { ClipRecorderProvider } from "./Provider";
+export { ClipRecorder, type ClipRecorderProps } from "./Recorder";
+export { RecordedClip, type RecordedClipProps } from "./RecordedClip";
+export {
+  RecordingSession,
+  type ClipMediaRecorder,
+  type Composite,
+  type Meter,
+  type Phase,
+  type RecorderEnv,
+  type Snapshot,
+  type VideoSource,
+} from "./session";

@@ -1,4 +1,3 @@
-/** "Transcription" in Settings › Account (desktop shell only). */
-export function TranscriptionPart() {
-  return null;
-}
+// "Transcription" in Settings › Account (desktop shell only).
+export { TranscriptionPart, type TranscriptionPartProps } from "./TranscriptionPart";
+export { ModelDownloads, modelDownloads } from "./downloads";

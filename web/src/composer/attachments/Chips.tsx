@@ -1,10 +1,11 @@
 // The chips above the composer's text: new files with a thumbnail or icon, files already in the
 // workspace, or the one clip; while sending, each file's share of the upload.
-import { progressText, uploadProgress } from "../../files/progress";
+import { RecordedClip } from "../../clips/recorder";
+import { uploadProgress } from "../../files/progress";
+import { UploadBar, UploadText } from "../../files/UploadShare";
 import { formatSize } from "../../lib/dates";
 import type { FileRecord } from "../../messages";
 import { Icon, IconButton } from "../../ui";
-import { ProgressRing } from "./ProgressRing";
 import { chipIcon } from "./rules";
 
 export interface NewAttachment {
@@ -25,10 +26,6 @@ export interface AttachmentChipsProps {
   onRecordAgain?: () => void;
 }
 
-function isVideoClip(file: File): boolean {
-  return (file as File & { clip?: { kind?: string } }).clip?.kind === "video_clip";
-}
-
 export function AttachmentChips({
   files,
   existing,
@@ -47,44 +44,30 @@ export function AttachmentChips({
       )
     : null;
 
-  const chip = (item: NewAttachment, index: number, isClip: boolean) => {
+  const chip = (item: NewAttachment, index: number) => {
     const share = shares?.[index];
     const { file } = item;
     return (
-      <li
-        key={item.id}
-        className={`pm-attachment${isClip ? " pm-attachment--clip" : ""}`}
-        data-stage={share?.stage}
-      >
+      <li key={item.id} className="pm-attachment" data-stage={share?.stage}>
         {item.thumb ? (
           <img className="pm-attachment__thumb" src={item.thumb} alt="" />
         ) : (
           <span className="pm-attachment__icon" aria-hidden="true">
-            <Icon name={isClip ? (isVideoClip(file) ? "video" : "mic") : chipIcon(file)} />
+            <Icon name={chipIcon(file)} />
           </span>
         )}
-        <span className="pm-attachment__text">
-          <span className="pm-attachment__name" title={file.name}>
-            {file.name}
-          </span>
-          <span className="pm-attachment__meta">
-            {share ? progressText(share) : formatSize(file.size)}
-          </span>
-        </span>
-        {share && <ProgressRing progress={share} />}
-        {share && (
-          <span className="pm-attachment__bar" aria-hidden="true">
-            <span style={{ width: `${Math.round(share.share * 100)}%` }} />
-          </span>
-        )}
-        {isClip && onRecordAgain && !sending && (
-          <IconButton icon="rotate-ccw" size="sm" label="Record again" onClick={onRecordAgain} />
-        )}
+        <UploadText
+          block="pm-attachment"
+          name={file.name}
+          idle={formatSize(file.size)}
+          share={share}
+        />
+        <UploadBar block="pm-attachment" share={share} />
         {!sending && (
           <IconButton
             icon="x"
             size="sm"
-            label={isClip ? "Discard clip" : `Remove ${file.name}`}
+            label={`Remove ${file.name}`}
             onClick={() => onRemove(item.id)}
           />
         )}
@@ -94,7 +77,18 @@ export function AttachmentChips({
 
   return (
     <ul className="pm-attachments" aria-label="Attachments">
-      {clip ? chip(clip, 0, true) : files.map((item, i) => chip(item, i, false))}
+      {clip ? (
+        <RecordedClip
+          key={clip.id}
+          file={clip.file}
+          share={shares?.[0]}
+          sending={sending}
+          onRecordAgain={onRecordAgain}
+          onDiscard={() => onRemove(clip.id)}
+        />
+      ) : (
+        files.map((item, i) => chip(item, i))
+      )}
       {existing.map((file) => {
         const name = file.name ?? "File";
         return (

@@ -22,6 +22,12 @@ export function statusLabel(link: Pick<PublicLink, "status" | "paused">): string
   return STATUS[link.status] ?? link.status;
 }
 
+/** The agent behind a request: named by `requestedByAgent`, or by `createdBy` when that is a flag. */
+export function requestAgentId(link: Pick<PublicLink, "requestedByAgent" | "createdBy">) {
+  const by = link.requestedByAgent as unknown;
+  return typeof by === "string" ? by : (link.createdBy ?? null);
+}
+
 export interface LinkTitleInput {
   viewerId: string;
   /** A member's display name. */
@@ -32,7 +38,7 @@ export interface LinkTitleInput {
 
 export function linkTitle(link: PublicLink, input: LinkTitleInput): string {
   if (input.showName && link.name) return link.name;
-  if (link.status === "pending") return `${input.nameOf(link.requestedByAgent)} asks to share it`;
+  if (link.status === "pending") return `${input.nameOf(requestAgentId(link))} asks to share it`;
   if (link.createdBy) {
     const who = link.createdBy === input.viewerId ? "you" : firstName(input.nameOf(link.createdBy));
     return `Made by ${who}`;

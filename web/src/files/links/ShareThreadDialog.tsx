@@ -1,21 +1,21 @@
 // "Share this thread publicly": a preview of what the public page will show, the files to
 // include, how long it works, the private-place confirmation, and the thread's links.
 import { useCallback, useEffect, useMemo, useState } from "react";
+import { errorText } from "../../lib/api";
 import { formatSize, shortStamp } from "../../lib/dates";
 import { useWorkspace, type Conversation, type LiveEvent } from "../../lib/live";
 import { MarkdownSurface, renderBody } from "../../lib/markdown";
 import { Button, Modal } from "../../ui";
-import { openLink } from "../../desktop";
 import {
   publicLinksClient,
   type PreviewMessage,
   type PublicLink,
   type ThreadPreview,
 } from "./client";
-import { useCopyLink } from "./copy";
-import { choiceEnd, longDay, startingChoice, type ExpiryChoice } from "./expiry";
+import { choiceEnd, startingChoice, type ExpiryChoice } from "./expiry";
 import { ExpiryPicker } from "./ExpiryPicker";
 import { LinkRow } from "./LinkRow";
+import { MadeLink } from "./MadeLink";
 import { PrivateConfirm } from "./PrivateConfirm";
 import "./links.css";
 
@@ -26,8 +26,6 @@ export interface ShareThreadDialogProps {
   /** The clock; tests pass a fixed one. */
   now?: () => Date;
 }
-
-const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 /** A private room, a direct message or a chat: somewhere not everyone in the workspace sees. */
 export function isPrivatePlace(c: Conversation | undefined): boolean {
@@ -82,7 +80,6 @@ export function ShareThreadDialog({
 }: ShareThreadDialogProps) {
   const ws = useWorkspace();
   const client = useMemo(() => publicLinksClient(ws.api), [ws.api]);
-  const copy = useCopyLink();
   const conversation = ws.state.conversations.get(roomId) ?? ws.state.archived.get(roomId);
   const linksOn = ws.capabilities.publicLinks !== false;
   const [preview, setPreview] = useState<ThreadPreview | null>(null);
@@ -192,7 +189,6 @@ export function ShareThreadDialog({
   );
 
   if (made) {
-    const until = made.expiresAt ? longDay(new Date(made.expiresAt)) : "it's revoked";
     return (
       <Modal
         header="Share this thread publicly"
@@ -200,18 +196,7 @@ export function ShareThreadDialog({
         onClose={onClose}
         footer={<Button onClick={onClose}>Done</Button>}
       >
-        <p className="pm-share__lead">Anyone with this link can see it until {until}.</p>
-        {made.url && (
-          <div className="pm-share__made">
-            <input className="pm-share__url" readOnly value={made.url} aria-label="Link" />
-            <Button variant="secondary" icon="copy" onClick={() => void copy(made.url!)}>
-              Copy
-            </Button>
-            <Button variant="secondary" icon="external-link" onClick={() => openLink(made.url!)}>
-              Open
-            </Button>
-          </div>
-        )}
+        <MadeLink link={made} />
         {list}
       </Modal>
     );

@@ -1,2 +1,2 @@
-// The Files page and the sidebar's count. (Contract stub.)
+// The Files page and the sidebar's count.
 export { FilesPage, type FilesPageProps, useFilesCount } from "./FilesPage";

@@ -166,7 +166,21 @@ it.each([
   [new File(["x"], "  report.pdf "), "report.pdf"],
   [new Blob(["x"], { type: "image/jpeg" }), "image.jpg"],
   [new Blob(["x"], { type: "image/webp" }), "image.webp"],
+  [new Blob(["x"], { type: "image/heic" }), "image.heic"],
+  [new Blob(["x"], { type: "image/svg+xml" }), "image.svg"],
+  [new Blob(["x"], { type: "image/x-icon" }), "image.xicon"],
+  [new Blob(["x"], { type: "application/pdf" }), "file.pdf"],
   [new Blob(["x"], { type: "text/plain;charset=utf-8" }), "file.txt"],
+  [new Blob(["x"], { type: "text/markdown" }), "file.markdown"],
+  [new Blob(["x"], { type: "audio/mpeg" }), "file.mp3"],
+  [new Blob(["x"], { type: "audio/webm;codecs=opus" }), "file.webm"],
+  [new Blob(["x"], { type: "video/mp4" }), "file.mp4"],
+  [new Blob(["x"], { type: "video/webm" }), "file.webm"],
+  // Other subtypes keep their letters and digits, at most eight.
+  [new Blob(["x"], { type: "application/octet-stream" }), "file.octetstr"],
+  [new Blob(["x"], { type: "application/vnd.ms-excel" }), "file.vndmsexc"],
+  [new File(["x"], "   ", { type: "image/png" }), "image.png"],
+  [new Blob(["x"], { type: "image/+++" }), "image"],
   [new Blob(["x"]), "file"],
 ])("names unnamed data: %#", (file, name) => {
   expect(fileDisplayName(file)).toBe(name);

@@ -43,30 +43,34 @@ export interface UploadOptions {
 }
 
 const EXTENSIONS: Record<string, string> = {
+  "image/png": "png",
   "image/jpeg": "jpg",
+  "image/gif": "gif",
+  "image/webp": "webp",
+  "image/heic": "heic",
   "image/svg+xml": "svg",
+  "application/pdf": "pdf",
   "text/plain": "txt",
-  "text/markdown": "md",
   "audio/mpeg": "mp3",
-  "application/octet-stream": "bin",
+  "audio/webm": "webm",
+  "video/mp4": "mp4",
+  "video/webm": "webm",
 };
 
 function extensionFor(type: string): string {
-  const base = type.split(";")[0]!.trim().toLowerCase();
-  if (!base) return "";
-  const known = EXTENSIONS[base];
+  const known = EXTENSIONS[type];
   if (known) return known;
-  const sub = base.split("/")[1] ?? "";
-  const clean = sub.replace(/^x-/, "").replace(/[^a-z0-9]/g, "");
-  return clean.slice(0, 8);
+  const sub = type.split("/")[1] ?? "";
+  return sub.replace(/[^a-z0-9]/g, "").slice(0, 8);
 }
 
 /** The name a file is sent under: its trimmed name, or "image"/"file" with an extension from its type. */
 export function fileDisplayName(file: Blob): string {
   const name = file instanceof File ? file.name.trim() : "";
   if (name) return name;
-  const stem = file.type.startsWith("image/") ? "image" : "file";
-  const ext = extensionFor(file.type);
+  const type = file.type.split(";")[0]!.trim().toLowerCase();
+  const stem = type.startsWith("image/") ? "image" : "file";
+  const ext = type ? extensionFor(type) : "";
   return ext ? `${stem}.${ext}` : stem;
 }
 
@@ -91,20 +95,32 @@ export function buildUploadForm(
   return { path: clip ? "clips" : "files", form };
 }
 
-/** Posts files into a conversation with progress; cancelling the signal rejects with "Upload cancelled.". */
-export function uploadFiles<T = unknown>(
-  server: string,
-  token: string | null | undefined,
-  workspaceId: string | null | undefined,
-  roomId: string,
-  files: Blob[],
-  options: UploadOptions = {},
-  onProgress?: (fraction: number) => void,
+/** Where a form goes: the server and the account's auth. */
+export interface FormTarget {
+  server: string;
+  token?: string | null;
+  workspaceId?: string | null;
+}
+
+export interface SendFormOptions {
+  signal?: AbortSignal;
+  /** Called with loaded / total while the length is known, and with 1 on success. */
+  onProgress?: (fraction: number) => void;
+}
+
+/**
+ * Posts a multipart form with upload progress: every file upload (messages, clips, new versions)
+ * goes through here. Cancelling the signal rejects with "Upload cancelled.".
+ */
+export function sendUploadForm<T = unknown>(
+  target: FormTarget,
+  path: string,
+  form: FormData,
+  options: SendFormOptions = {},
 ): Promise<T> {
-  const { path, form } = buildUploadForm(files, options);
-  const url = `${server}/api/rooms/${encodeURIComponent(roomId)}/${path}`;
+  const { server, token, workspaceId } = target;
+  const { signal, onProgress } = options;
   return new Promise<T>((resolve, reject) => {
-    const { signal } = options;
     if (signal?.aborted) {
       reject(new ApiError(UPLOAD_CANCELLED, 0));
       return;
@@ -112,7 +128,7 @@ export function uploadFiles<T = unknown>(
     const xhr = newXhr();
     const onAbortSignal = () => xhr.abort();
     const done = () => signal?.removeEventListener("abort", onAbortSignal);
-    xhr.open("POST", url);
+    xhr.open("POST", server + path);
     for (const [name, value] of Object.entries(authHeaders(token, workspaceId))) {
       xhr.setRequestHeader(name, value);
     }
@@ -145,6 +161,25 @@ export function uploadFiles<T = unknown>(
     signal?.addEventListener("abort", onAbortSignal);
     xhr.send(form);
   });
+}
+
+/** Posts files into a conversation with progress; cancelling the signal rejects with "Upload cancelled.". */
+export function uploadFiles<T = unknown>(
+  server: string,
+  token: string | null | undefined,
+  workspaceId: string | null | undefined,
+  roomId: string,
+  files: Blob[],
+  options: UploadOptions = {},
+  onProgress?: (fraction: number) => void,
+): Promise<T> {
+  const { path, form } = buildUploadForm(files, options);
+  return sendUploadForm<T>(
+    { server, token, workspaceId },
+    `/api/rooms/${encodeURIComponent(roomId)}/${path}`,
+    form,
+    { signal: options.signal, onProgress },
+  );
 }
 
 interface FormOptions {

@@ -263,7 +263,9 @@ export class LiveWorkspace {
     onProgress?: (fraction: number) => void,
     extra: Record<string, unknown> = {},
   ): Promise<void> => {
-    if (files.length === 0) {
+    // Files already in the workspace go in the upload form too: a plain message can't carry them.
+    const existing = Array.isArray(extra.fileIds) && extra.fileIds.length > 0;
+    if (files.length === 0 && !existing) {
       const text = validMessageBody(body);
       if (text === null) throw new Error(BODY_REFUSED);
       await this.api.postMessage(roomId, { body: text, parentId, ...extra });

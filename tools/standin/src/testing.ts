@@ -1,0 +1,113 @@
+// What the stand-in's own tests share: a fresh server per test, its controls, people signed in
+// over HTTP, and a realtime connection that collects what it is sent.
+import assert from "node:assert/strict";
+import { afterEach, beforeEach } from "node:test";
+import { WebSocket } from "ws";
+import { startStandin, type Standin } from "./server.ts";
+import { SEED_PASSWORD } from "./state.ts";
+
+export interface Reply<T = any> {
+  status: number;
+  body: T;
+}
+
+export interface Who {
+  memberId: string;
+  token: string;
+  call<T = any>(method: string, path: string, body?: unknown, ws?: string): Promise<Reply<T>>;
+  /** A multipart form, PUT unless another method is given. */
+  send(path: string, form: FormData, method?: string): Promise<Reply>;
+}
+
+/** Starts a fresh stand-in before each test of the file and stops it after. */
+export function freshStandin() {
+  let standin: Standin;
+
+  beforeEach(async () => {
+    standin = await startStandin();
+  });
+  afterEach(async () => {
+    await standin.close();
+  });
+
+  const url = () => standin.url;
+
+  async function control<T = any>(method: string, path: string, body: unknown = {}): Promise<T> {
+    const res = await fetch(standin.url + path, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: method === "GET" ? undefined : JSON.stringify(body),
+    });
+    const reply = (await res.json()) as T;
+    assert.ok(res.ok, `${method} ${path}: ${JSON.stringify(reply)}`);
+    return reply;
+  }
+
+  async function as(email: string): Promise<Who> {
+    const login = await fetch(`${standin.url}/api/auth/login`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ email, password: SEED_PASSWORD }),
+    });
+    const { token } = (await login.json()) as { token: string };
+    const call = async <T = any>(
+      method: string,
+      path: string,
+      body?: unknown,
+      ws = "w-atlas",
+    ): Promise<Reply<T>> => {
+      const res = await fetch(standin.url + path, {
+        method,
+        headers: {
+          Authorization: `Bearer ${token}`,
+          "X-Workspace-Id": ws,
+          ...(body === undefined ? {} : { "Content-Type": "application/json" }),
+        },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      return { status: res.status, body: (await res.json()) as T };
+    };
+    const me = await call("GET", "/api/me");
+    return {
+      memberId: me.body.member.id,
+      token,
+      call,
+      send: async (path, form, method = "PUT") => {
+        const res = await fetch(standin.url + path, {
+          method,
+          headers: { Authorization: `Bearer ${token}`, "X-Workspace-Id": "w-atlas" },
+          body: form,
+        });
+        return { status: res.status, body: await res.json() };
+      },
+    };
+  }
+
+  /** A realtime connection in Atlas collecting what it is sent. */
+  async function listen(who: Who) {
+    const socket = new WebSocket(`${standin.url.replace(/^http/, "ws")}/api/ws`);
+    const events: any[] = [];
+    await new Promise<void>((ready) => {
+      socket.on("open", () =>
+        socket.send(JSON.stringify({ type: "auth", token: who.token, workspaceId: "w-atlas" })),
+      );
+      socket.on("message", (data) => {
+        const event = JSON.parse(String(data));
+        if (event.type === "ready") ready();
+        else events.push(event);
+      });
+    });
+    return {
+      events,
+      /** Every event sent before this call has arrived: the pong comes after them. */
+      settle: () =>
+        new Promise<void>((done) => {
+          socket.once("pong", () => done());
+          socket.ping();
+        }),
+      close: () => socket.close(),
+    };
+  }
+
+  return { url, control, as, listen };
+}

@@ -267,9 +267,12 @@ test("the HTML page in its card and in the viewer runs nothing and loads nothing
     (await watched(app)).frames.some((f) => f.title === "landing.html" && f.inViewer),
   );
 
-  const frames = JSON.parse(await inPage(app, PAGE_FRAMES)).filter(
-    (f) => f.title === "landing.html",
-  );
+  // The viewer may draw its page again once the file's record has been refreshed; what is
+  // checked is the page as it stands with both frames shown.
+  const pageFrames = async () =>
+    JSON.parse(await inPage(app, PAGE_FRAMES)).filter((f) => f.title === "landing.html");
+  await waitFor("both frames shown", async () => (await pageFrames()).length === 2);
+  const frames = await pageFrames();
   assert.deepEqual(
     frames.map((f) => f.thumbnail).sort(),
     [false, true],

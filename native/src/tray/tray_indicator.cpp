@@ -67,7 +67,9 @@ const result<Api>& api() {
 
 // A status area is running when something owns the StatusNotifierWatcher name. Without
 // one the library would fall back to an old-style icon that most desktops no longer show.
-result<void> check_host() {
+// The session bus comes back to be kept: GLib drops its shared connection with the last
+// reference, and the library's own lookup could otherwise race with that connection closing.
+result<layer::GObjectPtr<GDBusConnection>> check_host() {
   GError* raw = nullptr;
   auto bus = layer::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
   layer::Error error(raw);
@@ -87,7 +89,7 @@ result<void> check_host() {
   g_variant_unref(reply);
   if (!owned)
     return fail(fill("no status area is running on this desktop (nothing owns {})", kWatcher));
-  return {};
+  return bus;
 }
 
 // The pictures go to the host as PNG files in a private folder; each picture has its own
@@ -172,8 +174,9 @@ GtkWidget* make_menu(const Menu& menu, const std::shared_ptr<const MenuHandler>&
 
 class AppIndicator final : public Indicator {
 public:
-  AppIndicator(const Api& api, layer::GObjectPtr<GObject> indicator, MenuHandler handler)
-      : m_api(api), m_indicator(std::move(indicator)),
+  AppIndicator(const Api& api, layer::GObjectPtr<GDBusConnection> bus,
+               layer::GObjectPtr<GObject> indicator, MenuHandler handler)
+      : m_api(api), m_bus(std::move(bus)), m_indicator(std::move(indicator)),
         m_handler(std::make_shared<const MenuHandler>(std::move(handler))) {}
 
   ~AppIndicator() override {
@@ -209,6 +212,7 @@ public:
 
 private:
   const Api& m_api;
+  layer::GObjectPtr<GDBusConnection> m_bus;
   layer::GObjectPtr<GObject> m_indicator;
   std::shared_ptr<const MenuHandler> m_handler;
   layer::GObjectPtr<GtkWidget> m_menu;
@@ -220,8 +224,9 @@ result<std::unique_ptr<Indicator>> app_indicator(IndicatorSpec spec) {
   const result<Api>& loaded = api();
   if (!loaded)
     return fail(loaded.error());
-  if (auto host = check_host(); !host)
-    return fail(host.error());
+  auto bus = check_host();
+  if (!bus)
+    return fail(bus.error());
   auto icon = picture_files().path_of(spec.picture);
   if (!icon)
     return fail(fill("couldn't keep the tray picture: {}", icon.error()));
@@ -230,8 +235,8 @@ result<std::unique_ptr<Indicator>> app_indicator(IndicatorSpec spec) {
       layer::adopt(loaded->create(spec.id.c_str(), icon->c_str(), kCategoryApplicationStatus));
   if (!handle)
     return fail("the app-indicator library couldn't make the tray icon");
-  auto indicator =
-      std::make_unique<AppIndicator>(*loaded, std::move(handle), std::move(spec.on_menu));
+  auto indicator = std::make_unique<AppIndicator>(*loaded, std::move(*bus), std::move(handle),
+                                                  std::move(spec.on_menu));
   (void)indicator->set_tooltip(spec.tooltip);
   if (auto menu = indicator->set_menu(spec.menu); !menu)
     return fail(menu.error());

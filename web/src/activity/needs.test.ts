@@ -23,7 +23,7 @@ const state = (fields: Partial<WorkspaceState>) =>
 
 const waiting = state({
   approvals: [{ run: { id: "run-a", agentMemberId: "a", status: "waiting" } }],
-  interrupted: [{ id: "run-i", agentMemberId: "a", status: "interrupted" }],
+  interrupted: [{ run: { id: "run-i", agentMemberId: "a", status: "interrupted" } }],
   held: [{ id: "h1", title: "Pricing notes" }],
   permissions: [
     { id: "p1", status: "pending", summary: "Run npm install" },

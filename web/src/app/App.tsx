@@ -8,6 +8,7 @@ import { OnboardingFlow } from "../onboarding";
 import { SettingsView } from "../settings";
 import { sendBus } from "../shell/bus";
 import "./settingsPages";
+import "./agentParts";
 
 function AppSettings({
   target,

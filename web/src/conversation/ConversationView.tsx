@@ -10,7 +10,7 @@ import { useSlashSetup } from "../commands";
 import { FEED_SERVICES, openSettings, onBus, roomServiceEvent } from "../shell/bus";
 import { desktop } from "../desktop";
 import { roomMentionAllowance } from "./allowance";
-import { answeringAgent } from "./answering";
+import { answeringAgent } from "../agents/answering";
 import { BackgroundSwitch } from "./BackgroundSwitch";
 import { ConnectionBar } from "./ConnectionBar";
 import { DmHeader, RoomHeader } from "./Headers";

@@ -4,8 +4,6 @@ export type { TypingTracker, TypingTimers, TypingMap } from "./typing";
 export { TypingLine, useTypingMap, useTypingReport } from "./TypingLine";
 export { WatchingBar, WatchingBarView, WATCHING_SENTENCE, noteSendable } from "./WatchingBar";
 export { roomMentionAllowance } from "./allowance";
-export { answeringAgent } from "./answering";
-export type { AnsweringLookups } from "./answering";
 export { ConversationView, OFFLINE_PLACEHOLDER } from "./ConversationView";
 export type { ConversationViewProps } from "./ConversationView";
 export {

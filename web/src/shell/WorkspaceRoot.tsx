@@ -17,6 +17,10 @@ import { InboxProvider, WindowBadge } from "../activity";
 import { FileContextProvider, useFileContext } from "../files/context";
 import { inlinePreview, usePreviewsOffered } from "../files/previews";
 import { ClipPlayer, ClipRecorderProvider } from "../clips";
+import { useRunSlots } from "../agents/runs";
+import { requestSystemCard } from "../agents/requests";
+import { OwnerAsksProvider } from "../agents/requests/owner";
+import { GuidelineDialogHost } from "../agents/requests/guideline";
 import { mergeSlots } from "./conversationSlots";
 import {
   onBus,
@@ -48,19 +52,25 @@ const SLOTS: MessageSlots = {
   editor: (props) => <ComposerEditorSlot {...props} />,
   statusBadge: (memberId) => <StatusBadge memberId={memberId} />,
   clipPlayer: (file) => <ClipPlayer file={file} />,
+  systemCard: requestSystemCard,
 };
 
-/** Message rows open their files through the file context, with previews while offered. */
-function FileSlots({ children }: { children: ReactNode }) {
+/**
+ * Message rows open their files through the file context, with previews while offered, and
+ * show their runs' cards.
+ */
+function RowSlots({ children }: { children: ReactNode }) {
   const files = useFileContext();
   const previews = usePreviewsOffered();
+  const runs = useRunSlots();
   const value = useMemo<MessageSlots>(
     () => ({
       ...SLOTS,
+      ...runs,
       openFile: (file, list) => file.id && files.open(list, file.id),
       inlinePreview: previews ? inlinePreview : undefined,
     }),
-    [files, previews],
+    [files, previews, runs],
   );
   return <MessageSlotsProvider value={value}>{children}</MessageSlotsProvider>;
 }
@@ -78,22 +88,25 @@ export function WorkspaceRoot({ account, me, notifier, renderSettings }: Workspa
       <CustomEmojiSync api={session.api!} />
       <PresenceProvider>
         <InboxProvider>
-          <FileContextProvider>
-            <FileSlots>
-              <ConversationSlotsProvider value={CONVERSATION_SLOTS}>
-                <ClipRecorderProvider>
-                  <ProfileCardLayer>
-                    <ShellFrame renderSettings={renderSettings} server={account.server} />
-                  </ProfileCardLayer>
-                </ClipRecorderProvider>
-                <RoomsHost />
-                <DmsHost />
-                <StatusDialogHost />
-                <WindowBadge />
-              </ConversationSlotsProvider>
-              <RelayFormHost />
-            </FileSlots>
-          </FileContextProvider>
+          <OwnerAsksProvider>
+            <FileContextProvider>
+              <RowSlots>
+                <ConversationSlotsProvider value={CONVERSATION_SLOTS}>
+                  <ClipRecorderProvider>
+                    <ProfileCardLayer>
+                      <ShellFrame renderSettings={renderSettings} server={account.server} />
+                    </ProfileCardLayer>
+                  </ClipRecorderProvider>
+                  <RoomsHost />
+                  <DmsHost />
+                  <StatusDialogHost />
+                  <GuidelineDialogHost />
+                  <WindowBadge />
+                </ConversationSlotsProvider>
+                <RelayFormHost />
+              </RowSlots>
+            </FileContextProvider>
+          </OwnerAsksProvider>
         </InboxProvider>
       </PresenceProvider>
     </WorkspaceProvider>

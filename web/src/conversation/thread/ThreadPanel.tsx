@@ -22,11 +22,11 @@ import type { PollDraft } from "../../commands/types";
 import { EmptyState, IconButton } from "../../ui";
 import { PANEL_DEFAULTS } from "../../shell/sizing";
 import { useResizablePanel } from "../../shell/sidePanel";
+import { answeringAgent } from "../../agents/answering";
 import {
   OFFLINE_PLACEHOLDER,
   TypingLine,
   WatchingBar,
-  answeringAgent,
   isDeletedRelay,
   passesPrivateRoomCheck,
   roomMentionAllowance,

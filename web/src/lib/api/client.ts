@@ -322,7 +322,7 @@ export function createApi(
     retryRun: <T = Json>(runId: string, body?: Json) => post<T>(`${run(runId)}/retry`, body),
     reassignRun: <T = Json>(runId: string, body?: Json) => post<T>(`${run(runId)}/reassign`, body),
     recoverRun: <T = Json>(runId: string, body?: Json) => post<T>(`${run(runId)}/recover`, body),
-    interruptedRuns: () => get<Run[]>("/api/runs/interrupted"),
+    interruptedRuns: <T = Json[]>() => get<T>("/api/runs/interrupted"),
     approvals: <T = Json[]>() => get<T>("/api/approvals"),
     permissions: <T = Json[]>() => get<T>("/api/permissions"),
     decidePermission: <T = Json>(permissionId: string, body: Json) =>

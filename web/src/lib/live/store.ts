@@ -6,6 +6,7 @@ import type {
   Conversation,
   Gateway,
   Held,
+  InterruptedItem,
   Member,
   Message,
   PermissionRequest,
@@ -20,7 +21,7 @@ export const PAGE_SIZE = 60;
 export type ListName = "approvals" | "interrupted" | "held" | "permissions";
 type Lists = {
   approvals: readonly Approval[];
-  interrupted: readonly Run[];
+  interrupted: readonly InterruptedItem[];
   held: readonly Held[];
   permissions: readonly PermissionRequest[];
 };

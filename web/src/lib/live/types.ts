@@ -93,6 +93,24 @@ export interface PermissionRequest {
   [key: string]: unknown;
 }
 
+/** An interrupted run and what is known of it (the answer of `interruptedRuns`). */
+export interface InterruptedItem {
+  run: Run;
+  /** Where it was asked, as a phrase. */
+  where?: string;
+  task?: { title?: string } | null;
+  /** The request. */
+  text?: string;
+  lastActivity?: string;
+  worktree?: { branch?: string; uncommitted?: number; computerName?: string } | null;
+  /** Outside actions whose result isn't known. */
+  uncertainActions?: number;
+  restartWarnings?: string[];
+  resumeBlockedBy?: string | null;
+  sessionKept?: boolean;
+  [key: string]: unknown;
+}
+
 export type Held = Record<string, unknown> & { id?: string };
 
 /** The payload of "usage.notice". */
@@ -129,7 +147,7 @@ export interface WorkspaceState {
   /** Room id to its pin entries, once loaded. */
   pins: ReadonlyMap<string, readonly PinEntry[]>;
   approvals: readonly Approval[];
-  interrupted: readonly Run[];
+  interrupted: readonly InterruptedItem[];
   held: readonly Held[];
   permissions: readonly PermissionRequest[];
   activeConversationId: string | null;

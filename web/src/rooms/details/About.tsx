@@ -86,10 +86,9 @@ export function About({ room: c, onClose }: { room: Conversation; onClose: () =>
     ? `Created by ${room.createdBy === meId ? "you" : ws.displayName(room.createdBy)}`
     : "Created with the workspace";
   const created = [creator, formatDay(room.createdAt)].filter(Boolean).join(" · ");
-  const guideline =
-    hasFeature(workspace, "guidelines") && roomDetailSlots.guidelineCard
-      ? roomDetailSlots.guidelineCard(room)
-      : null;
+  const guidelines = hasFeature(workspace, "guidelines");
+  const guideline = guidelines ? roomDetailSlots.guidelineCard?.(room) : null;
+  const responder = guidelines ? roomDetailSlots.responder?.(room) : null;
 
   let nestedDialog: ReactNode = null;
   if (nested === "edit") {
@@ -159,6 +158,8 @@ export function About({ room: c, onClose }: { room: Conversation; onClose: () =>
         </p>
         <p className="pm-details__muted">Set when the room was created. It can't be changed.</p>
       </section>
+
+      {responder}
 
       <section className="pm-details__section" aria-label="People">
         <div className="pm-details__heading">

@@ -20,8 +20,11 @@ export const roomDetailTabs: Partial<
   Record<Exclude<RoomDetailTabId, "about">, RoomDetailTabRender>
 > = {};
 
-/** The guideline card at the top of About (with the "guidelines" feature). */
-export const roomDetailSlots: { guidelineCard?: (room: Conversation) => ReactNode } = {};
+/** The guideline card at the top of About and "How agents respond" (with the "guidelines" feature). */
+export const roomDetailSlots: {
+  guidelineCard?: (room: Conversation) => ReactNode;
+  responder?: (room: Conversation) => ReactNode;
+} = {};
 
 export const ROOM_DETAIL_TABS: readonly {
   id: Exclude<RoomDetailTabId, "about">;

@@ -1,0 +1,144 @@
+// The usage client: reports, export, budgets, prices and notices of the active workspace.
+import { useMemo } from "react";
+import type { Api } from "../../lib/api/client";
+import type { Metric, Period } from "../../lib/format";
+import { useWorkspace } from "../../lib/live";
+
+export type UsageScope = "workspace" | "agent" | "mine";
+
+export interface UsageQuery {
+  scope: UsageScope;
+  agentId?: string | null;
+  from: string;
+  to: string;
+}
+
+export interface Budget {
+  id: string;
+  scope: "workspace" | "agent";
+  agentId?: string | null;
+  appliesTo: "all" | "each" | "member";
+  memberId?: string | null;
+  metric: Metric;
+  period: Period;
+  limit: number;
+  onExceed: "warn" | "pause";
+  used: number;
+  state: "ok" | "warning" | "reached";
+  resetsAt: string;
+  people?: { memberId: string; used: number; state: Budget["state"] }[];
+  held?: number;
+  canManage?: boolean;
+}
+
+export interface BudgetFields {
+  scope: Budget["scope"];
+  agentId: string | null;
+  appliesTo: Budget["appliesTo"];
+  memberId: string | null;
+  period: Period;
+  metric: Metric;
+  limit: number;
+  onExceed: Budget["onExceed"];
+}
+
+export interface Price {
+  model: string;
+  input: number;
+  output: number;
+  cacheRead: number | null;
+  cacheWrite: number | null;
+}
+
+export interface UsageNoticeRecord {
+  id: string;
+  agentId: string | null;
+  memberId: string | null;
+  period: Period;
+  level: "warning" | "reached";
+  metric: Metric;
+  used: number;
+  limit: number;
+  onExceed: "warn" | "pause";
+  resetsAt: string;
+}
+
+export interface UsageTotals {
+  costUsd: number | null;
+  runs: number;
+  failed: number;
+  seconds: number;
+  toolCalls: number;
+  inputTokens: number;
+  outputTokens: number;
+  unpriced: number;
+}
+
+export interface UsageLine {
+  id: string | null;
+  label: string;
+  removed?: boolean;
+  runs: number;
+  seconds: number;
+  inputTokens: number;
+  outputTokens: number;
+  costUsd: number | null;
+  unpriced: number;
+}
+
+export interface CostlyRun {
+  runId: string;
+  agentLabel: string;
+  place: string;
+  roomId: string | null;
+  requestedBy: string | null;
+  startedAt: string;
+  seconds: number;
+  model: string | null;
+  status: string;
+  costUsd: number | null;
+  inputTokens: number;
+  outputTokens: number;
+  costSource?: string | null;
+}
+
+export interface UsageReport {
+  totals: UsageTotals;
+  previous: UsageTotals | null;
+  days: { day: string; runs: number; seconds: number; costUsd: number | null; unpriced: number }[];
+  agents: UsageLine[];
+  people: UsageLine[];
+  places: UsageLine[];
+  models: UsageLine[];
+  top: CostlyRun[];
+  budgets: Budget[];
+  notices: UsageNoticeRecord[];
+  timeZone: string;
+}
+
+export type UsageClient = ReturnType<typeof usageClient>;
+
+export function usageClient(api: Pick<Api, "call">, _token?: string | null) {
+  const call = api.call;
+  return {
+    report: (query: UsageQuery) =>
+      call<UsageReport>("GET", `/api/usage/report?scope=${query.scope}`),
+    exportLink: (query: UsageQuery) =>
+      call<{ url: string; filename: string; runs: number }>("POST", "/api/usage/export", query),
+    exportCsv: (_query: UsageQuery): Promise<Blob> => Promise.reject(new Error("not yet")),
+    addBudget: (fields: BudgetFields) => call<Budget>("POST", "/api/usage/budgets", fields),
+    updateBudget: (id: string, fields: Partial<BudgetFields>) =>
+      call<Budget>("PATCH", `/api/usage/budgets/${id}`, fields),
+    removeBudget: (id: string) => call<unknown>("DELETE", `/api/usage/budgets/${id}`),
+    letThrough: (runId: string) => call<unknown>("POST", `/api/runs/${runId}/budget-override`, {}),
+    prices: () => call<Price[]>("GET", "/api/usage/prices"),
+    savePrices: (prices: Price[]) => call<Price[]>("PUT", "/api/usage/prices", { prices }),
+    dismissNotice: (id: string) => call<unknown>("POST", `/api/usage/notices/${id}/dismiss`, {}),
+  };
+}
+
+/** The client of the active account's server, token and workspace. */
+export function useUsageClient(): UsageClient {
+  const { api, account } = useWorkspace();
+  return useMemo(() => usageClient(api, account.token), [api, account.token]);
+}

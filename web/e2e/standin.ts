@@ -10,7 +10,11 @@ const START_TIMEOUT_MS = 20_000;
 export interface Standin {
   url: string;
   /** Calls the stand-in's test-control API (outside /api/). */
-  control<T = unknown>(method: "GET" | "POST" | "PUT", path: string, body?: unknown): Promise<T>;
+  control<T = unknown>(
+    method: "GET" | "POST" | "PUT" | "PATCH" | "DELETE",
+    path: string,
+    body?: unknown,
+  ): Promise<T>;
   /** Back to the seeded data, with no planned failures and no sockets. */
   reset(): Promise<void>;
   stop(): Promise<void>;

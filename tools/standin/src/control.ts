@@ -48,6 +48,17 @@ export interface Controls {
   delays: DelayRule[];
   /** Requests held by a rule, waiting for a release. */
   held: (() => void)[];
+  /** Every /api/ request that reached a route, oldest first (recorder.ts). */
+  recorded: RecordedCall[];
+}
+
+export interface RecordedCall {
+  method: string;
+  path: string;
+  query: Record<string, string>;
+  body: unknown;
+  memberId: string | null;
+  at: string;
 }
 
 interface SeedUser {
@@ -141,6 +152,7 @@ export function controlRoutes(controls: Controls, realtime: Realtime): Router {
     controls.state = seedState();
     controls.failures.length = 0;
     controls.delays.length = 0;
+    controls.recorded.length = 0;
     for (const go of controls.held.splice(0)) go();
     realtime.drop();
     return { ok: true };

@@ -22,6 +22,8 @@ import {
 } from "./fileStore.ts";
 import { serverAddress } from "./messages.ts";
 import type { Realtime } from "./realtime.ts";
+import { roomNamed } from "./named.ts";
+import { postSystem, updateSystem } from "./systemMessages.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import { newId, type ConversationRec, type MemberRec, type State } from "./state.ts";
 import { capabilities, workspaceView } from "./views.ts";
@@ -254,6 +256,16 @@ export class FileLinksStandin {
 
   /** Tells the readers of a link's conversation that its links changed. */
   changed(link: LinkRec): void {
+    // The request's card in its conversation loads the link again when its status changes.
+    const asked = this.state.messages.find(
+      (m) =>
+        m.kind === "system" &&
+        m.system?.event === "public_link_request" &&
+        m.system.linkId === link.id,
+    );
+    if (asked && asked.system!.linkStatus !== statusOf(link)) {
+      updateSystem(this.state, this.realtime, asked.id, { linkStatus: statusOf(link) });
+    }
     const room = this.state.conversations.find((c) => c.id === link.roomId);
     if (!room) return;
     this.realtime.tell(room, {
@@ -565,7 +577,8 @@ export class FileLinksStandin {
     r.on("GET", "/_control/links", () => linksOf(st()).map(({ token: _t, ...rest }) => rest));
 
     // {fileId, agent?: name | handle | member id (default: an agent that can read it),
-    //  days?: 7, reason?, allowDownload?}: an agent asks for a public link to the current version.
+    //  days?: 7, reason?, allowDownload?, room?}: an agent asks for a public link to the current
+    //  version; with `room`, its "public_link_request" card is posted there (answer's `message`).
     r.on("POST", "/_control/files/link-request", (ctx) => {
       const f = filesOf(st()).find((x) => x.id === field(ctx.body, "fileId"));
       if (!f) throw new HttpError(404, "No such file.");
@@ -599,7 +612,22 @@ export class FileLinksStandin {
       this.record(link, "link_requested", agent.id, link.requestReason);
       this.changed(link);
       const { token: _t, ...rest } = link;
-      return rest;
+      const where = field(ctx.body, "room");
+      if (where === undefined) return rest;
+      const ws = st().workspaces.find((w) => w.id === f.workspaceId)!;
+      const message = postSystem(
+        st(),
+        this.realtime,
+        roomNamed(st(), ws, where),
+        {
+          event: "public_link_request",
+          linkId: link.id,
+          linkStatus: statusOf(link),
+          agentId: agent.id,
+        },
+        { body: `${agent.displayName} asks to share ${f.name} publicly.`, authorId: agent.id },
+      );
+      return { ...rest, message };
     });
 
     // {present: boolean}: whether the server has its signing key for public links.

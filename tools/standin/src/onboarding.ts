@@ -63,6 +63,11 @@ function extrasOf(state: State): Extras {
   return x;
 }
 
+/** Agents made through onboarding: they answer their mentions on their own. */
+export function answeringAgents(state: State): ReadonlySet<string> {
+  return extrasOf(state).answering;
+}
+
 function bearerUser(state: State, ctx: Ctx): UserRec {
   const header = ctx.req.headers.authorization ?? "";
   const user = userForToken(state, /^Bearer (.+)$/.exec(header)?.[1]?.trim() ?? null);

@@ -20,6 +20,10 @@ import { UploadsStandin } from "./uploads.ts";
 import { ClipsStandin } from "./clips.ts";
 import { FileLinksStandin } from "./fileLinks.ts";
 import { FilesStandin } from "./files.ts";
+import { RunsStandin } from "./runs.ts";
+import { UsageStandin } from "./usage.ts";
+import { RequestsStandin } from "./requests.ts";
+import { record, recorderControl } from "./recorder.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -70,7 +74,13 @@ function cors(req: IncomingMessage, res: ServerResponse, extra: string[]): void 
 export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const host = options.host ?? "127.0.0.1";
   const extra = options.origins ?? [];
-  const controls: Controls = { state: seedState(), failures: [], delays: [], held: [] };
+  const controls: Controls = {
+    state: seedState(),
+    failures: [],
+    delays: [],
+    held: [],
+    recorded: [],
+  };
   const state = (): State => controls.state;
   const realtime = new Realtime(state);
   const live = new LiveStandin(controls, realtime);
@@ -96,22 +106,34 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
     teamApi(filesApi(commands.api(scheduled.api(conversation.api(below)))));
   const conversationControl = (below: Router) =>
     teamControl(filesControl(commands.control(scheduled.control(conversation.control(below)))));
-  const api = onboardingApi(
-    controls,
-    realtime,
-    gatewayApi(
+  const runs = new RunsStandin(controls, realtime);
+  const usage = new UsageStandin(controls, realtime);
+  const requests = new RequestsStandin(controls, realtime);
+  const agentsApi = (below: Router) => runs.api(usage.api(requests.api(below)));
+  const agentsControl = (below: Router) => runs.control(usage.control(requests.control(below)));
+  const api = agentsApi(
+    onboardingApi(
       controls,
       realtime,
-      conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+      gatewayApi(
+        controls,
+        realtime,
+        conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+      ),
     ),
   );
-  const control = onboardingControl(
+  const control = recorderControl(
     controls,
-    realtime,
-    gatewayControl(
-      controls,
-      realtime,
-      conversationControl(messages.control(live.control(controlRoutes(controls, realtime)))),
+    agentsControl(
+      onboardingControl(
+        controls,
+        realtime,
+        gatewayControl(
+          controls,
+          realtime,
+          conversationControl(messages.control(live.control(controlRoutes(controls, realtime)))),
+        ),
+      ),
     ),
   );
   if (options.dueTimer) scheduled.startTimer();
@@ -161,6 +183,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       return 404;
     }
     const body = found.options.ownBody ? undefined : await readBody(req);
+    if (isApi) record(controls, req, method, path, url.searchParams, body);
     const result = await found.handler({
       req,
       res,

@@ -80,6 +80,8 @@ export interface ConversationRec {
   background?: boolean;
   /** A room's answering agent. */
   answerAgentId?: string | null;
+  /** What every agent working here is told, in Markdown. */
+  guideline?: { text: string; updatedBy: string; updatedAt: string } | null;
 }
 
 export interface MessageRec {

@@ -13,6 +13,7 @@ export function useNeedEntries(): NeedEntry[] {
   return useLive(
     (s) => needEntries(s, viewerId, sources),
     (a, b) => a.length === b.length && a.every((e, i) => e.item === b[i]!.item),
+    sources,
   );
 }
 

@@ -8,6 +8,7 @@ import {
   useMemo,
   useRef,
   useState,
+  useSyncExternalStore,
   type ReactNode,
 } from "react";
 import {
@@ -24,7 +25,6 @@ import { useLive, useLiveWorkspace, type LiveEvent, type WorkspaceState } from "
 import {
   computeNeeds,
   fallbackBadge,
-  NO_NEEDS,
   needSources,
   sameNeeds,
   subscribeNeedSources,
@@ -107,14 +107,9 @@ function Inbox({ children }: { children: ReactNode }) {
   const [counts, setCounts] = useState<ActivityCounts | null>(null);
   const [savedIds, setSavedIds] = useState<ReadonlySet<string>>(() => new Set());
   const [version, setVersion] = useState(0);
-  const [sourcesSeq, setSourcesSeq] = useState(0);
-  useEffect(() => subscribeNeedSources(() => setSourcesSeq((n) => n + 1)), []);
+  const sources = useSyncExternalStore(subscribeNeedSources, needSources, needSources);
   const viewerId = live.viewer.memberId;
-  const needs = useLive(
-    // The registry is read at call time; its changes re-render through sourcesSeq.
-    (s) => (sourcesSeq >= 0 ? computeNeeds(s, viewerId) : NO_NEEDS),
-    sameNeeds,
-  );
+  const needs = useLive((s) => computeNeeds(s, viewerId, sources), sameNeeds, sources);
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;
@@ -313,11 +308,14 @@ export function WindowBadge() {
 export function useSidebarActivity(): { fresh: number; waiting: number } {
   const inbox = useInboxOptional();
   const viewerId = useLiveWorkspace().viewer.memberId;
+  const sources = useSyncExternalStore(subscribeNeedSources, needSources, needSources);
   const waiting = useLive(
     (s) =>
       s.approvals.length +
       s.permissions.filter((p) => p.status === "pending").length +
-      needSources().ownerAsk.items(s, viewerId).length,
+      sources.ownerAsk.items(s, viewerId).length,
+    Object.is,
+    sources,
   );
   return { fresh: inbox?.counts?.all ?? 0, waiting };
 }

@@ -7,7 +7,15 @@ import { readCloseToTray, writeCloseToTray } from "./prefs";
 import { SoundPlayer } from "./sounds";
 import { desktop } from "./wrappers";
 
-export { desktop, NativeWrappers, runtimeLabel, sessionCommand, JUMP_EVENT } from "./wrappers";
+export {
+  desktop,
+  NativeWrappers,
+  runtimeLabel,
+  sessionCommand,
+  isSafeSessionTarget,
+  SESSION_ID,
+  JUMP_EVENT,
+} from "./wrappers";
 export type { SessionTarget, NotifyOptions } from "./wrappers";
 export { platformOf, platformWord, shortcutPrefix, trayWord, nativeHost } from "./host";
 export type { DesktopHost, Platform } from "./host";

@@ -8,19 +8,36 @@ afterEach(() => {
 });
 
 describe("sessionCommand", () => {
+  const id = "0f3a9c2e-41b7-4d1e-9a6b-2c8e5f7d1a04";
   it.each([
-    [{ mode: "resume", id: "s1", workdir: "C:\\work" }, "cd 'C:\\work'; claude --resume s1"],
     [
-      { mode: "resume", id: "s1", workdir: "/home/a", runtime: "codex" },
-      "cd '/home/a' && codex resume s1",
+      { mode: "resume", id: "abc123", workdir: "C:\\work" },
+      "cd 'C:\\work'; claude --resume abc123",
     ],
-    [{ mode: "attach", id: "s2", workdir: "/tmp" }, "cd '/tmp' && claude attach s2"],
     [
-      { mode: "attach", id: "s2", workdir: "/tmp", runtime: "codex" },
-      "cd '/tmp' && codex resume --remote unix:// s2",
+      { mode: "resume", id, workdir: "/home/a", runtime: "codex" },
+      `cd '/home/a' && codex resume ${id}`,
     ],
-    [{ mode: "resume", id: "s", workdir: "/it's" }, "cd '/it'\\''s' && claude --resume s"],
-    [{ mode: "resume", id: "s", workdir: "\\\\srv\\o'k" }, "cd '\\\\srv\\o''k'; claude --resume s"],
+    [{ mode: "attach", id: "a1b2c3", workdir: "/tmp" }, "cd '/tmp' && claude attach a1b2c3"],
+    [
+      { mode: "attach", id: "a1b2c3", workdir: "/tmp", runtime: "codex" },
+      "cd '/tmp' && codex resume --remote unix:// a1b2c3",
+    ],
+    [
+      { mode: "resume", id: "abcdef", workdir: "/it's" },
+      "cd '/it'\\''s' && claude --resume abcdef",
+    ],
+    [
+      { mode: "resume", id: "abcdef", workdir: "\\\\srv\\o'k" },
+      "cd '\\\\srv\\o''k'; claude --resume abcdef",
+    ],
+    [{ mode: "resume", id: "$(id)", workdir: "/w" }, null],
+    [{ mode: "resume", id: "abc12; rm -rf ~", workdir: "/w" }, null],
+    [{ mode: "resume", id: "abc12", workdir: "/w" }, null],
+    [{ mode: "resume", id: `${id}0`, workdir: "/w" }, null],
+    [{ mode: "resume", id: "abcdef", workdir: "/w\n; rm -rf ~" }, null],
+    [{ mode: "resume", id: "abcdef", workdir: "/w\u009b" }, null],
+    [{ mode: "resume", id: "abcdef", workdir: "  " }, null],
   ])("%o", (target, line) => {
     expect(sessionCommand(target)).toBe(line);
   });
@@ -137,12 +154,20 @@ describe("in the desktop shell", () => {
     });
     host.answers.set("plugin:clipboard|write_text", () => null);
     const w = new NativeWrappers(host);
-    expect(await w.openSession({ mode: "resume", id: "s", workdir: "/w" })).toBe("copied");
+    expect(await w.openSession({ mode: "resume", id: "abc123", workdir: "/w" })).toBe("copied");
     expect(host.calls[0]).toEqual({
       cmd: "open_in_claude_code",
-      args: { mode: "resume", session: "s", cwd: "/w", runtime: "claude-code" },
+      args: { mode: "resume", session: "abc123", cwd: "/w", runtime: "claude-code" },
     });
-    expect(host.calls[1]!.args).toEqual({ text: "cd '/w' && claude --resume s" });
+    expect(host.calls[1]!.args).toEqual({ text: "cd '/w' && claude --resume abc123" });
+  });
+
+  it("neither opens nor copies an unsafe session", async () => {
+    const host = fakeHost();
+    const w = new NativeWrappers(host);
+    expect(await w.openSession({ mode: "resume", id: "x; reboot", workdir: "/w" })).toBe("failed");
+    expect(await w.openSession({ mode: "resume", id: "abc123", workdir: "/w\n" })).toBe("failed");
+    expect(host.calls).toEqual([]);
   });
 
   it("notifies with the system sound and the target, and a click opens the main window", async () => {
@@ -253,9 +278,9 @@ describe("in a plain browser", () => {
   it("copies the session command instead of opening it", async () => {
     const writeText = vi.fn(() => Promise.resolve());
     vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
-    expect(await browser().openSession({ mode: "resume", id: "abc", workdir: "C:\\work" })).toBe(
+    expect(await browser().openSession({ mode: "resume", id: "abc123", workdir: "C:\\work" })).toBe(
       "copied",
     );
-    expect(writeText).toHaveBeenCalledWith("cd 'C:\\work'; claude --resume abc");
+    expect(writeText).toHaveBeenCalledWith("cd 'C:\\work'; claude --resume abc123");
   });
 });

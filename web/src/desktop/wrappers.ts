@@ -57,8 +57,30 @@ export function runtimeLabel(runtime: string | null | undefined): string {
 
 const WINDOWS_PATH = /^([A-Za-z]:[\\/]|\\\\)/;
 
-/** The command line that continues a coding-agent session in its folder. */
-export function sessionCommand(target: SessionTarget): string {
+/**
+ * What a session id may be: 6 to 36 hex digits and "-". It goes into the command line unquoted,
+ * and the native opener refuses anything else too.
+ */
+export const SESSION_ID = /^[0-9A-Fa-f-]{6,36}$/;
+
+// eslint-disable-next-line no-control-regex -- control characters are what it matches
+const CONTROL_CHARACTER = /[\u0000-\u001f\u007f-\u009f]/;
+
+/** Whether a target can be shown, copied or opened: a safe id and a folder on one clean line. */
+export function isSafeSessionTarget(target: SessionTarget): boolean {
+  const { id, workdir } = target;
+  return (
+    typeof id === "string" &&
+    SESSION_ID.test(id) &&
+    typeof workdir === "string" &&
+    !!workdir.trim() &&
+    !CONTROL_CHARACTER.test(workdir)
+  );
+}
+
+/** The command line that continues a coding-agent session in its folder; null for an unsafe one. */
+export function sessionCommand(target: SessionTarget): string | null {
+  if (!isSafeSessionTarget(target)) return null;
   const codex = target.runtime === "codex";
   const command =
     target.mode === "attach"
@@ -208,6 +230,8 @@ export class NativeWrappers {
   };
 
   openSession = async (target: SessionTarget): Promise<"opened" | "copied" | "failed"> => {
+    const command = sessionCommand(target);
+    if (command === null) return "failed";
     if (this.host.inShell) {
       try {
         await this.host.invoke("open_in_claude_code", {
@@ -221,7 +245,7 @@ export class NativeWrappers {
         // Copy the command instead.
       }
     }
-    return (await this.copyText(sessionCommand(target))) ? "copied" : "failed";
+    return (await this.copyText(command)) ? "copied" : "failed";
   };
 
   /** Asked once per page load and remembered. */

@@ -314,7 +314,9 @@ it("walks a new user from their name to the agent's first answer", async () => {
     body: "@scout what can you help us with?",
   });
   await tick(1500);
-  expect(await screen.findByText("Scout is working")).toBeVisible();
+  expect(
+    await screen.findByText("Scout is getting started", { selector: ".pm-run__doing" }),
+  ).toBeVisible();
   expect(button("Stop")).toBeInTheDocument();
   fake.routes["GET /api/messages/msg-1/thread"] = { json: { root: posted, replies: [reply] } };
   await tick(1500);

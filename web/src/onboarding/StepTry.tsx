@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
-import { Button, Icon, MentionChip, Spinner, useToast } from "../ui";
+import { Button, Icon, MentionChip, Spinner } from "../ui";
 import { errorText } from "../lib/api/errors";
 import { hasFeature } from "../lib/api/features";
 import { MarkdownSurface, renderBody, setRenderContext } from "../lib/markdown";
@@ -7,7 +7,7 @@ import type { Conversation, Message, Run } from "../lib/api/types";
 import { openSettings } from "../shell/bus";
 import { useEvery } from "./hooks";
 import { StepFooter, StepHead, type StepProps } from "./parts";
-import { runAction, runForMessage, runLine, type RunViewer } from "./runCard";
+import { newestRunFor, RunCardView, type RunCardViewProps } from "../agents/runs";
 import { joinedWorkspace } from "./state";
 import { firstName } from "./text";
 
@@ -20,57 +20,7 @@ export function tryRoom(list: readonly Conversation[]): Conversation | null {
   return rooms.find((c) => c.name === "general") ?? rooms[0] ?? null;
 }
 
-const RUN_BUTTONS = {
-  stop: { icon: "square", label: "Stop" },
-  cancel: { icon: "x", label: "Cancel" },
-  retry: { icon: "rotate-ccw", label: "Try again" },
-} as const;
-
-function TryRunCard({
-  run,
-  agent,
-  computer,
-  viewer,
-  onAct,
-}: {
-  run: Run;
-  agent: string;
-  computer: string | null;
-  viewer: RunViewer;
-  onAct(action: "stop" | "cancel" | "retry"): Promise<void>;
-}) {
-  const [busy, setBusy] = useState(false);
-  const line = runLine(run, agent, computer, viewer);
-  const action = runAction(run);
-  if (!line) return null;
-  const act = async (a: "stop" | "cancel" | "retry") => {
-    setBusy(true);
-    try {
-      await onAct(a);
-    } finally {
-      setBusy(false);
-    }
-  };
-  return (
-    <div className="pm-onb__run" data-status={run.status}>
-      <span className="pm-onb__run-line">{line}</span>
-      {action && (
-        <Button
-          size="sm"
-          variant="secondary"
-          icon={RUN_BUTTONS[action].icon}
-          disabled={busy}
-          onClick={() => void act(action)}
-        >
-          {RUN_BUTTONS[action].label}
-        </Button>
-      )}
-    </div>
-  );
-}
-
 export function StepTry({ state, finish, wsApi, left }: StepProps) {
-  const toast = useToast();
   const ws = joinedWorkspace(state.joined);
   const agent = state.agent!;
   const handle = agent.handle ?? "";
@@ -92,10 +42,8 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
     return () => setRenderContext(null);
   }, [handle, meHandle]);
   const replyHtml = useMemo(() => (reply ? renderBody(reply.body) : ""), [reply]);
-  const viewer: RunViewer = {
-    memberId: state.joined?.me.member?.id ?? null,
-    firstName: firstName(state.name),
-  };
+  const meId = state.joined?.me.member?.id ?? null;
+  const me = firstName(state.name);
 
   useEffect(() => {
     if (!wsApi) return;
@@ -124,7 +72,7 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
         wsApi.runs(room.id),
         wsApi.thread<{ replies?: Message[] }>(posted.id),
       ]);
-      setRun(runForMessage(runs, posted.id));
+      setRun(newestRunFor(runs, posted.id));
       const answer = (thread.replies ?? []).find((m) => m.authorMemberId === agent.id);
       if (answer) setReply(answer);
     } catch {
@@ -145,15 +93,26 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
     }
   };
 
-  const act = async (action: "stop" | "cancel" | "retry") => {
-    if (!wsApi || !run) return;
-    try {
-      if (action === "retry") await wsApi.retryRun(run.id);
-      else await wsApi.cancelRun(run.id);
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    }
-  };
+  // The user made the agent: they own it, asked for the run and are its only approver.
+  const runProps = (shown: Run): RunCardViewProps => ({
+    run: shown,
+    agent: { id: agent.id, name: agent.displayName, handle: agent.handle },
+    computer: computer ? { name: computer } : null,
+    owner: me,
+    requester: me,
+    approver: "owner",
+    ownsAgent: true,
+    canCancel: true,
+    firstName: (id) => (id === meId ? me : null),
+    actions: wsApi
+      ? {
+          cancel: () => wsApi.cancelRun(shown.id, {}),
+          retry: () => wsApi.retryRun(shown.id, {}),
+          approve: () => wsApi.approveRun(shown.id, {}),
+          decline: () => wsApi.declineRun(shown.id, {}),
+        }
+      : {},
+  });
 
   const roomName = room?.name ?? "general";
   const open = () => finish(ws?.id ?? null);
@@ -198,15 +157,7 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
                 <MentionChip kind="agent" handle={handle} /> {TRY_TEXT}
               </p>
             </div>
-            {run && !reply && (
-              <TryRunCard
-                run={run}
-                agent={agent.displayName}
-                computer={computer}
-                viewer={viewer}
-                onAct={act}
-              />
-            )}
+            {run && !reply && <RunCardView {...runProps(run)} />}
             {!run && !reply && (
               <p className="pm-onb__note">
                 <Spinner /> Waiting for {agent.displayName}…

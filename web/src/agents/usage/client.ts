@@ -1,6 +1,9 @@
 // The usage client: reports, export, budgets, prices and notices of the active workspace.
 import { useMemo } from "react";
 import type { Api } from "../../lib/api/client";
+import { ApiError } from "../../lib/api/errors";
+import { httpFetch } from "../../lib/api/http";
+import { query as queryString, seg, unreachableError } from "../../lib/api/request";
 import type { Metric, Period } from "../../lib/format";
 import { useWorkspace } from "../../lib/live";
 
@@ -11,6 +14,8 @@ export interface UsageQuery {
   agentId?: string | null;
   from: string;
   to: string;
+  /** The time zone days are counted in; the browser's when left out. */
+  tz?: string;
 }
 
 export interface Budget {
@@ -116,24 +121,77 @@ export interface UsageReport {
   timeZone: string;
 }
 
+/** The browser's time zone name, or "UTC" when it has none. */
+export function browserTimeZone(): string {
+  try {
+    return Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
+  } catch {
+    return "UTC";
+  }
+}
+
+/** The query fields of a report or export: `agentId` only when given. */
+export function usageQueryFields(query: UsageQuery) {
+  return {
+    scope: query.scope,
+    ...(query.agentId ? { agentId: query.agentId } : {}),
+    from: query.from,
+    to: query.to,
+    tz: query.tz || browserTimeZone(),
+  };
+}
+
+/** What the client needs of the main client; `server` and `workspaceId` serve the CSV download. */
+export type UsageTransport = Pick<Api, "call"> & Partial<Pick<Api, "server" | "workspaceId">>;
+
 export type UsageClient = ReturnType<typeof usageClient>;
 
-export function usageClient(api: Pick<Api, "call">, _token?: string | null) {
+export function usageClient(api: UsageTransport, token?: string | null) {
   const call = api.call;
+  const budget = (id: string) => `/api/usage/budgets/${seg(id)}`;
+
+  // A plain download: the token and workspace, but no JSON Accept or Content-Type.
+  const exportCsv = async (query: UsageQuery): Promise<Blob> => {
+    const server = api.server ?? "";
+    const headers: Record<string, string> = {};
+    if (token) headers.Authorization = `Bearer ${token}`;
+    if (api.workspaceId) headers["X-Workspace-Id"] = api.workspaceId;
+    let response: Response;
+    try {
+      response = await httpFetch(
+        `${server}/api/usage/export.csv${queryString(usageQueryFields(query))}`,
+        { method: "GET", headers },
+      );
+    } catch {
+      throw unreachableError(server);
+    }
+    if (!response.ok) {
+      throw new ApiError(`Couldn't export (${response.status}).`, response.status);
+    }
+    return response.blob();
+  };
+
   return {
     report: (query: UsageQuery) =>
-      call<UsageReport>("GET", `/api/usage/report?scope=${query.scope}`),
+      call<UsageReport>("GET", `/api/usage/report${queryString(usageQueryFields(query))}`),
     exportLink: (query: UsageQuery) =>
-      call<{ url: string; filename: string; runs: number }>("POST", "/api/usage/export", query),
-    exportCsv: (_query: UsageQuery): Promise<Blob> => Promise.reject(new Error("not yet")),
-    addBudget: (fields: BudgetFields) => call<Budget>("POST", "/api/usage/budgets", fields),
+      call<{ url: string; filename: string; runs: number }>(
+        "POST",
+        "/api/usage/export",
+        usageQueryFields(query),
+      ),
+    exportCsv,
+    addBudget: (fields: BudgetFields, timeZone: string = browserTimeZone()) =>
+      call<Budget>("POST", "/api/usage/budgets", { timeZone, ...fields }),
     updateBudget: (id: string, fields: Partial<BudgetFields>) =>
-      call<Budget>("PATCH", `/api/usage/budgets/${id}`, fields),
-    removeBudget: (id: string) => call<unknown>("DELETE", `/api/usage/budgets/${id}`),
-    letThrough: (runId: string) => call<unknown>("POST", `/api/runs/${runId}/budget-override`, {}),
+      call<Budget>("PATCH", budget(id), fields),
+    removeBudget: (id: string) => call<unknown>("DELETE", budget(id)),
+    letThrough: (runId: string) =>
+      call<unknown>("POST", `/api/runs/${seg(runId)}/budget-override`, {}),
     prices: () => call<Price[]>("GET", "/api/usage/prices"),
     savePrices: (prices: Price[]) => call<Price[]>("PUT", "/api/usage/prices", { prices }),
-    dismissNotice: (id: string) => call<unknown>("POST", `/api/usage/notices/${id}/dismiss`, {}),
+    dismissNotice: (id: string) =>
+      call<unknown>("POST", `/api/usage/notices/${seg(id)}/dismiss`, {}),
   };
 }
 

@@ -5,3 +5,4 @@ export * from "./locale";
 export * from "./labels";
 export * from "./calendar";
 export * from "./pickers";
+export * from "./range";

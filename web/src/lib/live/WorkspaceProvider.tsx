@@ -91,24 +91,26 @@ export function useWorkspace(): WorkspaceValue {
 
 /**
  * A value selected from the workspace state; the component re-renders only when it changes
- * (compared with `Object.is`, or `isEqual` when given).
+ * (compared with `Object.is`, or `isEqual` when given). A selector that also reads something
+ * outside the state passes that as `key`, so a change of it selects again.
  */
 export function useLive<T>(
   select: (state: WorkspaceState) => T,
   isEqual: (a: T, b: T) => boolean = Object.is,
+  key?: unknown,
 ): T {
   const live = useLiveWorkspace();
-  const held = useRef<{ state: WorkspaceState; value: T } | null>(null);
+  const held = useRef<{ state: WorkspaceState; key: unknown; value: T } | null>(null);
   const read = () => {
     const state = live.store.getState();
     const last = held.current;
-    if (last && last.state === state) return last.value;
+    if (last && last.state === state && Object.is(last.key, key)) return last.value;
     const value = select(state);
     if (last && isEqual(last.value, value)) {
-      held.current = { state, value: last.value };
+      held.current = { state, key, value: last.value };
       return last.value;
     }
-    held.current = { state, value };
+    held.current = { state, key, value };
     return value;
   };
   return useSyncExternalStore(live.store.subscribe, read, read);

@@ -1,7 +1,6 @@
 // Capability requests: install, permission, access, denials and connection.
-import type { ReactNode } from "react";
-import type { MessageRecord } from "../../../messages/types";
-
-export function CapabilityRequestCard(_props: { message: MessageRecord }): ReactNode {
-  return null;
-}
+export { CapabilityRequestCard, CapabilityRequestView } from "./CapabilityRequestCard";
+export type { CapabilityRequestViewProps } from "./CapabilityRequestCard";
+export { useCardAction } from "./useAction";
+export { RequestCard, RequestFallback, type RequestCardProps } from "./RequestCard";
+export { useRequestRecord } from "./useRecord";

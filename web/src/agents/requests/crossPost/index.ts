@@ -1,7 +1,4 @@
 // Cross-posts: an agent asks to post something in another conversation.
-import type { ReactNode } from "react";
-import type { MessageRecord } from "../../../messages/types";
-
-export function CrossPostLine(_props: { message: MessageRecord }): ReactNode {
-  return null;
-}
+export { CrossPostLine } from "./CrossPostLine";
+export { crossPostsClient, useCrossPostsClient, type CrossPostsClient } from "./client";
+export type { CrossPost } from "./phrases";

@@ -1,7 +1,3 @@
 // The away digest a stand-in posts when its person is back.
-import type { ReactNode } from "react";
-import type { MessageRecord } from "../../../messages/types";
-
-export function DigestCard(_props: { message: MessageRecord }): ReactNode {
-  return null;
-}
+export { DigestCard, type DigestCardProps } from "./DigestCard";
+export { digestBody, digestWhere, outcomeBadge, type Digest, type DigestItem } from "./phrases";

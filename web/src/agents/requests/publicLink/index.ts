@@ -1,7 +1,4 @@
 // An agent's request to share a file publicly.
-import type { ReactNode } from "react";
-import type { MessageRecord } from "../../../messages/types";
-
-export function PublicLinkRequestCard(_props: { message: MessageRecord }): ReactNode {
-  return null;
-}
+export { PublicLinkRequestCard, PublicLinkRequestView, FILE_GONE } from "./PublicLinkRequestCard";
+export type { PublicLinkRequestViewProps } from "./PublicLinkRequestCard";
+export { decisionLine, requestMeta } from "./texts";

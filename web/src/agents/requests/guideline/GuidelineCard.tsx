@@ -1,0 +1,150 @@
+// The guideline card of a room's details, its dialog for other conversations, and the lines
+// that say it changed.
+import { useMemo, useState, useSyncExternalStore } from "react";
+import { renderBody, MarkdownSurface } from "../../../lib/markdown";
+import { useWorkspace, type Conversation } from "../../../lib/live";
+import type { MessageRecord } from "../../../messages/types";
+import { Button, Modal } from "../../../ui";
+import { GuidelineEditor } from "./GuidelineEditor";
+import {
+  GUIDELINE_EMPTY,
+  GUIDELINE_TITLE,
+  guidelineOf,
+  isLong,
+  placeName,
+  systemLine,
+  updatedLine,
+} from "./texts";
+import "./guideline.css";
+
+/** The guideline card of a room (room details' About). */
+export function GuidelineCard({ room, now }: { room: Conversation; now?: Date }) {
+  return (
+    <section className="pm-guideline" aria-label={GUIDELINE_TITLE}>
+      <GuidelineBody conversation={room} titled now={now} />
+    </section>
+  );
+}
+
+interface GuidelineBodyProps {
+  conversation: Conversation;
+  /** The card shows its title; the dialog has its own. */
+  titled?: boolean;
+  /** Opens in the editor (the dialog of a conversation without a guideline). */
+  editing?: boolean;
+  /** The editor closed; by default the guideline shows again. */
+  onEditorDone?: () => void;
+  now?: Date;
+}
+
+function GuidelineBody({
+  conversation,
+  titled,
+  editing: startEditing,
+  onEditorDone,
+  now,
+}: GuidelineBodyProps) {
+  const ws = useWorkspace();
+  const [editing, setEditing] = useState(!!startEditing);
+  const [all, setAll] = useState(false);
+  const guideline = guidelineOf(conversation);
+  const html = useMemo(() => (guideline ? renderBody(guideline.text) : ""), [guideline]);
+  const long = !!guideline && isLong(guideline.text);
+  const edit = !editing && (
+    <Button size="sm" variant="ghost" onClick={() => setEditing(true)}>
+      {guideline ? "Edit" : "Write one"}
+    </Button>
+  );
+
+  return (
+    <>
+      <div className="pm-guideline__head">
+        {titled && <h4>{GUIDELINE_TITLE}</h4>}
+        <p className="pm-guideline__lead">
+          Every agent working in {placeName(conversation)} is told this, alongside its own
+          instructions.
+        </p>
+        {edit}
+      </div>
+      {editing ? (
+        <GuidelineEditor
+          conversation={conversation}
+          onDone={onEditorDone ?? (() => setEditing(false))}
+        />
+      ) : guideline ? (
+        <>
+          <MarkdownSurface
+            html={html}
+            className={`pm-guideline__text${long && !all ? " pm-guideline__text--clipped" : ""}`}
+          />
+          {long && (
+            <Button size="sm" variant="link" onClick={() => setAll((v) => !v)}>
+              {all ? "Show less" : "Show all"}
+            </Button>
+          )}
+          <p className="pm-guideline__meta">{updatedLine(guideline, ws.me?.id, ws.member, now)}</p>
+        </>
+      ) : (
+        <p className="pm-guideline__empty">{GUIDELINE_EMPTY}</p>
+      )}
+    </>
+  );
+}
+
+// The dialog of a conversation's guideline: one at a time, opened from anywhere.
+let dialogFor: string | null = null;
+const watchers = new Set<() => void>();
+const setDialog = (id: string | null) => {
+  dialogFor = id;
+  watchers.forEach((w) => w());
+};
+const watch = (w: () => void) => {
+  watchers.add(w);
+  return () => void watchers.delete(w);
+};
+
+/** Opens the guideline dialog of a conversation (the direct-message header's button). */
+export function openGuidelineDialog(conversation: Conversation): void {
+  setDialog(conversation.id);
+}
+
+/** Mounted once in the workspace root: the dialog `openGuidelineDialog` opens. */
+export function GuidelineDialogHost() {
+  const ws = useWorkspace();
+  const id = useSyncExternalStore(watch, () => dialogFor);
+  const conversation = id
+    ? (ws.state.conversations.get(id) ?? ws.state.archived.get(id))
+    : undefined;
+  if (!conversation) return null;
+  const close = () => setDialog(null);
+  const writing = !guidelineOf(conversation);
+  return (
+    <Modal header={GUIDELINE_TITLE} width={560} onClose={close} closeOnScrim={false}>
+      <div className="pm-guideline pm-guideline--dialog">
+        <GuidelineBody
+          key={conversation.id}
+          conversation={conversation}
+          editing={writing}
+          onEditorDone={writing ? close : undefined}
+        />
+      </div>
+    </Modal>
+  );
+}
+
+/** The lines of "guideline_updated" and "responder_changed". */
+export function GuidelineLine({ message }: { message: MessageRecord }) {
+  const ws = useWorkspace();
+  const line = systemLine(message.system ?? {}, ws.me?.id, ws.member);
+  const conversation = ws.state.conversations.get(message.roomId);
+  return (
+    <p className="pm-guideline-line">
+      <span>{line.text}</span>
+      {line.view && conversation && (
+        <Button size="sm" variant="link" onClick={() => openGuidelineDialog(conversation)}>
+          View
+        </Button>
+      )}
+    </p>
+  );
+}

@@ -7,9 +7,12 @@
 // rooms, Activity and search screens (Activity, the search dialog, a profile card, room details,
 // create room, the profile page's zone list), and the files and clips screens (the Files page,
 // a file's detail tabs, the viewer on a PDF, code and a CSV, "Share in…", the finder, the
-// recorder, a clip's player, Public links and Transcription settings). On each screen
-// the layout is checked (nothing scrolls the document, nothing is wider than the window, no
-// text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
+// recorder, a clip's player, Public links and Transcription settings), and the agent screens
+// (run cards running and waiting for approval, a permission card, an install request, asks in
+// Activity, the workspace's usage with its chart, the budget editor and a room's guideline).
+// On each screen the layout is checked (nothing scrolls the document, nothing is wider than
+// the window, no text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png
+// for review. Where people tripped
 // over something in WebKitGTK, its own check says what must hold.
 //
 // One program and one stand-in serve every pass; a pass starts over from the connect screen
@@ -1270,6 +1273,248 @@ async function filesScreens(pass) {
   await keys(Key.ESCAPE);
 }
 
+// ---- Agent runs, decisions, request cards and usage ----
+
+// Seeded once, after the files screens: Scout on Mira's laptop (online), Tomás's requests in
+// #general as a running run with its phase, one waiting for Mira's approval and one held on a
+// permission; an install request from Scout and Tomás's ask for access in Mira's Activity;
+// priced runs over the last days, a daily cap that pauses, and a guideline for #general.
+let agents = null;
+
+const ACCESS = {
+  folders: [
+    { path: "src", edit: true },
+    { path: "docs", edit: false },
+  ],
+  commands: ["Bash(npm run lint:*)", "Bash(*)"],
+  web: ["github.com"],
+};
+
+async function seedAgents() {
+  if (agents) return agents;
+  const control = (method, path, body) => standin.control(method, path, body);
+  await control("PATCH", "/_control/gateways/Mira's laptop", { online: true });
+  await control("PATCH", "/_control/agents/scout", { gateway: "Mira's laptop" });
+
+  /** Tomás asks Scout in #general; the run moved on by `fields`. */
+  const ask = async (body, fields) => {
+    const { message } = await control("POST", "/_control/live/message", {
+      email: "tomas@example.com",
+      roomName: "general",
+      body,
+    });
+    const run = (await control("GET", "/_control/runs")).runs.at(-1);
+    await control("PATCH", `/_control/runs/${run.id}`, fields);
+    return { message: message.id, run: run.id };
+  };
+  const approval = await ask("@scout draft the release notes for 2.4 from the merged changes", {
+    status: "approval",
+  });
+  const permission = await ask("@scout fix the lint errors in src before the review", {
+    status: "running",
+  });
+  await control("POST", `/_control/runs/${permission.run}/permissions`, {
+    tool: "Bash",
+    summary: "run the linter and fix what it can",
+    input: "npm run lint -- --fix src/components/settings/AppearancePanel.tsx",
+    cwd: "/home/mira/projects/atlas-web",
+    suggestedRule: "Bash(npm run lint:*)",
+    deciderIds: ["mira"],
+    // Long enough for every pass: the server never expires it.
+    expiresAt: new Date(Date.now() + 3 * 3_600_000).toISOString(),
+  });
+  const running = await ask("@scout why does the onboarding checklist test fail on CI?", {
+    status: "running",
+  });
+  await control("POST", `/_control/runs/${running.run}/activity`, {
+    entries: [
+      { kind: "status", text: "Thinking: about where the checklist test reads its fixtures." },
+      { kind: "tool", text: "Reading src/onboarding/checklist.test.ts" },
+      { kind: "tool", text: "Reading src/onboarding/fixtures/steps.json" },
+      { kind: "tool", text: "Running npm test -- checklist" },
+    ],
+  });
+
+  const { message: install } = await control("POST", "/_control/capability-requests", {
+    room: "general",
+    agent: "scout",
+    kind: "install",
+    what: "ripgrep",
+    why: "To search the repository quickly while it fixes the lint errors.",
+    installCommand: "sudo apt-get install --no-install-recommends ripgrep\nrg --version",
+  });
+  await control("POST", "/_control/owner-asks", {
+    room: "general",
+    kind: "owner",
+    agent: "scout",
+    requester: "tomas",
+    target: "mira",
+    triggerExcerpt: "@scout fix the lint errors in src",
+    why: "The fix touches src and runs the linter.",
+    access: ACCESS,
+  });
+
+  const day = 86_400_000;
+  await control("POST", "/_control/usage/runs", {
+    runs: [0, 1, 1, 2, 4, 5, 5, 5, 8, 12, 20].map((daysAgo, i) => ({
+      agent: i % 3 === 2 ? "quill" : "scout",
+      requestedBy: i % 2 ? "tomas" : "mira",
+      room: i % 4 === 3 ? "design" : "general",
+      startedAt: new Date(Date.now() - daysAgo * day - i * 600_000).toISOString(),
+      seconds: 40 + i * 75,
+      costUsd: i === 6 ? null : 0.35 + i * 0.61,
+      model: i % 3 === 2 ? "gpt-5-codex" : "claude-sonnet-4-5",
+      inputTokens: 2_000 + i * 4_100,
+      outputTokens: 300 + i * 520,
+      toolCalls: i % 5,
+    })),
+  });
+
+  const login = await fetch(`${standin.url}/api/auth/login`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
+  });
+  const { token } = await login.json();
+  const asMira = async (method, path, body) => {
+    const response = await fetch(standin.url + path, {
+      method,
+      headers: {
+        Authorization: `Bearer ${token}`,
+        "X-Workspace-Id": "w-atlas",
+        "Content-Type": "application/json",
+      },
+      body: JSON.stringify(body),
+    });
+    assert.ok(response.ok, `${method} ${path}: ${response.status}`);
+    return response.json();
+  };
+  await asMira("POST", "/api/usage/budgets", {
+    timeZone: "UTC",
+    scope: "workspace",
+    agentId: null,
+    appliesTo: "all",
+    memberId: null,
+    period: "day",
+    metric: "usd",
+    limit: 8,
+    onExceed: "pause",
+  });
+  const general = conversations.general;
+  await asMira("PUT", `/api/rooms/${general}/guideline`, {
+    text:
+      "Agents answer in the thread they were asked in. **Never** push to `main`; open a pull " +
+      "request and ask #design before changing anything people see.",
+  });
+  agents = { general, approval, permission, running, install: install.id };
+  return agents;
+}
+
+/**
+ * Once a message's row of the open conversation holds `inside`, scrolls it to the middle and
+ * answers it.
+ */
+async function centredRow(id, inside, what) {
+  return waitFor(what, () =>
+    inPage(
+      app,
+      `const row = document.querySelector("main #message-" + arguments[0]);
+       const ready = row && row.querySelector(arguments[1]);
+       if (!ready) return null;
+       row.scrollIntoView({ block: "center" });
+       return row;`,
+      id,
+      inside,
+    ),
+  );
+}
+
+/**
+ * The run cards in #general (running with its phase, the approval bar, a permission card),
+ * Scout's install request, Activity's Agents tab with Tomás's ask for access, Workspace
+ * settings › Usage with its chart and the budget editor, and the guideline in room details.
+ */
+async function agentScreens(pass) {
+  const { general, approval, permission, running, install } = agents;
+  await openConversation(general, "general");
+
+  await centredRow(running.message, ".pm-run", "the running run's card");
+  await waitForText(app, "Scout is running the tests");
+  await pass.screen("agent-run-running");
+
+  await centredRow(approval.message, ".pm-run[data-state='approval']", "the approval bar");
+  await waitForElement(app, "button", "Approve");
+  await pass.screen("agent-run-approval");
+
+  await centredRow(permission.message, ".pm-run", "the permission card");
+  await waitForElement(app, "button", "Always allow Bash(npm run lint:*)");
+  await pass.screen("agent-permission");
+
+  await centredRow(install, ".pm-capreq__actions", "Scout's install request");
+  await waitForText(app, "rg --version");
+  await pass.screen("agent-request-install");
+
+  const views = await waitForElement(app, "navigation", "Views");
+  await press(app, "Activity", { within: views });
+  const activity = await waitFor("Activity", () =>
+    inPage(
+      app,
+      `const main = document.querySelector("main[aria-label='Activity']");
+       return main && !hidden(main) ? main : null;`,
+    ),
+  );
+  await (await waitForElement(app, "tab", "Agents", { within: activity })).click();
+  await waitFor("Tomás's ask for access", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll("main article.pm-ownerask")].some((card) =>
+         card.textContent.includes("Tomás Berg asks Scout, your agent, for access"));`,
+    ),
+  );
+  await pass.screen("agent-activity-requests");
+
+  const nav = await openSettings();
+  await openEntry(nav, "Usage");
+  await waitFor("the workspace's chart", () =>
+    inPage(app, `return !!document.querySelector(".pm-usage[data-scope='workspace'] svg");`),
+  );
+  await pass.screen("agent-usage-workspace");
+
+  const budgets = await waitFor("the budgets", () =>
+    inPage(
+      app,
+      `const section = document.querySelector(".pm-usage[data-scope='workspace'] .pm-budgets");
+       if (section) section.scrollIntoView({ block: "start" });
+       return section;`,
+    ),
+  );
+  await press(app, "Add a budget", { within: budgets });
+  await waitFor("the budget editor", () =>
+    inPage(
+      app,
+      `const form = document.querySelector("form[aria-label='Add a budget']");
+       if (form) form.scrollIntoView({ block: "center" });
+       return !!form;`,
+    ),
+  );
+  await pass.screen("agent-budget-editor");
+  await press(app, "Cancel", { within: budgets });
+  await keys(Key.ESCAPE);
+
+  await openConversation(general, "general");
+  const main = await inPage(
+    app,
+    `return document.querySelector("main[aria-label='Conversation general']");`,
+  );
+  await chooseFrom("Room options", "Room options", "Room details…", main);
+  const details = await waitForElement(app, "dialog", "#general details");
+  const card = await waitForElement(app, "region", "Guideline for agents", { within: details });
+  await inPage(app, `arguments[0].scrollIntoView({ block: "center" });`, card);
+  await waitForText(app, "Never push to");
+  await pass.screen("agent-guideline");
+  await keys(Key.ESCAPE);
+}
+
 for (const size of SIZES) {
   for (const theme of THEMES) {
     const name = `${size.width}×${size.height}, ${theme}`;
@@ -1331,6 +1576,23 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await filesScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// Last, so every screen above sees #general and Activity without the agents' cards.
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the agent run, request and usage screens hold their layout at ${name}`, async (t) => {
+      await seedConversations();
+      await seedPeople();
+      await seedFiles();
+      await seedAgents();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await agentScreens(passOf(t, theme, size));
     });
   }
 }

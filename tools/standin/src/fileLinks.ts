@@ -53,7 +53,10 @@ export interface LinkRec {
   views: number;
   /** An agent's request waits; a declined one stays on record. */
   state: "pending" | "active" | "declined";
+  /** Who decided or revoked it, when known: the link request card names them. */
   approvedBy: string | null;
+  declinedBy: string | null;
+  revokedBy: string | null;
   allowDownload: boolean;
   requestedByAgent: boolean;
   requestedDays: number | null;
@@ -146,6 +149,9 @@ export function linkView(state: State, link: LinkRec, me: MemberRec, base: strin
     expiresAt: link.expiresAt,
     revokedAt: link.revokedAt,
     createdBy: link.createdBy,
+    approvedBy: link.approvedBy,
+    declinedBy: link.declinedBy,
+    revokedBy: link.revokedBy,
     requestedByAgent: link.requestedByAgent,
     requestedDays: link.requestedDays,
     requestReason: link.requestReason,
@@ -187,12 +193,16 @@ export function needLinks(state: State, at: InWorkspace): void {
   }
 }
 
-export function newLink(fields: Omit<LinkRec, "token" | "views" | "revokedAt" | "createdAt">) {
+export function newLink(
+  fields: Omit<LinkRec, "token" | "views" | "revokedAt" | "createdAt" | "declinedBy" | "revokedBy">,
+) {
   return {
     ...fields,
     token: randomBytes(18).toString("base64url"),
     views: 0,
     revokedAt: null,
+    declinedBy: null,
+    revokedBy: null,
     createdAt: now(),
   } satisfies LinkRec;
 }
@@ -427,8 +437,9 @@ export class FileLinksStandin {
     r.on(
       "POST",
       "/api/public-links/:linkId/revoke",
-      act(manager, (link) => {
+      act(manager, (link, at) => {
         link.revokedAt = now();
+        link.revokedBy = at.me.id;
         return "link_revoked";
       }),
     );
@@ -451,8 +462,9 @@ export class FileLinksStandin {
     r.on(
       "POST",
       "/api/public-links/:linkId/decline",
-      act(decider, (link) => {
+      act(decider, (link, at) => {
         link.state = "declined";
+        link.declinedBy = at.me.id;
         return "link_declined";
       }),
     );
@@ -560,6 +572,7 @@ export class FileLinksStandin {
         const status = statusOf(link);
         if (status !== "active" && status !== "pending") continue;
         link.revokedAt = now();
+        link.revokedBy = at.me.id;
         this.record(link, "link_revoked", at.me.id);
         revoked += 1;
       }

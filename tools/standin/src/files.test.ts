@@ -523,6 +523,35 @@ describe("public links to files", () => {
     hears.close();
   });
 
+  it("a link names who approved, declined or revoked it, to every reader", async () => {
+    await seed();
+    await linksOn();
+    const [mira, nelka] = await Promise.all([as(MIRA), as(NELKA)]);
+    const deciders = (l: Record<string, unknown>) => [l.approvedBy, l.declinedBy, l.revokedBy];
+    const ask = () => control("POST", "/_control/files/link-request", { fileId: "file-report" });
+
+    const approving = await ask();
+    const pending = (await mira.call("GET", `/api/public-links/${approving.id}`)).body;
+    assert.deepEqual(deciders(pending), [null, null, null]);
+    await mira.call("POST", `/api/public-links/${approving.id}/approve`, { expiresAt: inDays(7) });
+    const approved = (await nelka.call("GET", `/api/public-links/${approving.id}`)).body;
+    assert.deepEqual(deciders(approved), [mira.memberId, null, null]);
+
+    const declining = await ask();
+    const declined = (await mira.call("POST", `/api/public-links/${declining.id}/decline`, {}))
+      .body;
+    assert.deepEqual(deciders(declined), [null, mira.memberId, null]);
+
+    // Revoking keeps who approved it: the card says who ended it.
+    const revoked = (await mira.call("POST", `/api/public-links/${approving.id}/revoke`, {})).body;
+    assert.deepEqual(deciders(revoked), [mira.memberId, null, mira.memberId]);
+
+    const waiting = await ask();
+    await mira.call("POST", "/api/workspace/settings/public-links/revoke-all", {});
+    const ended = (await nelka.call("GET", `/api/public-links/${waiting.id}`)).body;
+    assert.deepEqual([ended.status, ...deciders(ended)], ["revoked", null, null, mira.memberId]);
+  });
+
   it("settings: turning off pauses, the signing key is needed, revoke all ends every working link", async () => {
     await seed();
     const mira = await as(MIRA);

@@ -8,6 +8,9 @@ type Rec = Record<string, unknown>;
 
 export const isRec = (v: unknown): v is Rec => !!v && typeof v === "object" && !Array.isArray(v);
 
+/** A member's first name in the server's own texts; "Someone" for one who's gone. */
+export const firstName = (m: MemberRec | undefined) => m?.displayName.split(/\s+/)[0] || "Someone";
+
 /** Lower case, accents taken off: "Tomás" is "tomas". */
 const plain = (s: string) => s.toLowerCase().normalize("NFKD").replace(/\p{M}/gu, "").trim();
 

@@ -6,6 +6,7 @@ import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.t
 import {
   agentNamed,
   canUseAgent,
+  firstName,
   isRec,
   managesAgent,
   nowIso,
@@ -78,7 +79,6 @@ const CAPABILITY_ACTIONS: Record<string, string[]> = {
   connection: ["grant", "dismiss"],
 };
 
-const firstName = (m: MemberRec | undefined) => m?.displayName.split(/\s+/)[0] || "Someone";
 const publicView = ({ workspaceId: _w, messageId: _m, ...rest }: Item): Rec => rest;
 
 function strings(value: unknown): string[] {

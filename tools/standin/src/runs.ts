@@ -11,6 +11,7 @@ import {
   agentInfo,
   agentNamed,
   canUseAgent,
+  firstName,
   isRec,
   managesAgent,
   nowIso,
@@ -113,8 +114,6 @@ const LIST_EVENTS: Record<ListName, string> = {
   permissions: "permissions.changed",
   interrupted: "interrupted.changed",
 };
-
-const firstName = (m: MemberRec | undefined) => m?.displayName.split(/\s+/)[0] || "Someone";
 
 export class RunsStandin {
   constructor(
@@ -606,7 +605,8 @@ export class RunsStandin {
           `Only ${request.deciderIds.length ? who : "its owner"} can decide this.`,
         );
       }
-      if (request.status !== "pending") throw new HttpError(409, "That request was already decided.");
+      if (request.status !== "pending")
+        throw new HttpError(409, "That request was already decided.");
       const rule = text(ctx.body, "rule").trim();
       if (decision === "allow_always" && !rule) {
         throw new HttpError(400, "Say which rule to allow always.");

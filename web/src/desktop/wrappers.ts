@@ -110,6 +110,21 @@ export function systemSoundName(platform: Platform): string {
 /** The window event that jumps to a message (handled by the conversation view). */
 export const JUMP_EVENT = "pellmora:jump";
 
+/** How long a browser download's temporary link lives: long enough for the download to start. */
+export const RELEASE_LINK_MS = 10_000;
+
+/** A browser download of `blob` as `name` through a temporary link. Inside the shell it saves nothing. */
+export function downloadBlob(blob: Blob, name: string): void {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), RELEASE_LINK_MS);
+}
+
 export class NativeWrappers {
   readonly platform: Platform;
   private hostNameAnswer: Promise<string | null> | null = null;
@@ -179,14 +194,7 @@ export class NativeWrappers {
         throw new Error(errorText(error), { cause: error });
       }
     }
-    const url = URL.createObjectURL(new Blob([contents], { type: "text/markdown" }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 0);
+    downloadBlob(new Blob([contents], { type: "text/markdown" }), name);
     return null;
   };
 

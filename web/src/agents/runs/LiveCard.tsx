@@ -17,7 +17,8 @@ import {
   type RunFields,
 } from "./model";
 import { sessionTarget } from "./session";
-import { useRunAction, type RunCardViewProps } from "./RunCardView";
+import { useAction } from "../useAction";
+import type { RunCardViewProps } from "./RunCardView";
 import { useSecondTick } from "./useSecondTick";
 
 export interface LiveCardProps extends RunCardViewProps {
@@ -31,7 +32,7 @@ export function LiveCard(props: LiveCardProps) {
   const ref = useRef<HTMLDivElement>(null);
   const now = useSecondTick(ref, LIVE_STATES.has(state));
   const [open, setOpen] = useState(!!props.unfolded);
-  const { busy, act } = useRunAction();
+  const { busy, run: send } = useAction();
   const detailsId = useId();
 
   const phaseShown = inPhaseDisplay(fields);
@@ -104,8 +105,8 @@ export function LiveCard(props: LiveCardProps) {
             size="sm"
             variant="ghost"
             icon={state === "running" ? "square" : "x"}
-            disabled={busy}
-            onClick={() => void act(actions.cancel)}
+            disabled={!!busy}
+            onClick={() => void send("cancel", actions.cancel)}
           >
             {state === "running" ? "Stop" : "Cancel"}
           </Button>
@@ -115,7 +116,7 @@ export function LiveCard(props: LiveCardProps) {
       {phase && (
         <div className="pm-run__phase">
           {phase.phase === "writing" ? (
-            <span className="pm-run__typing" aria-hidden="true">
+            <span className="pm-run__typing pm-typing__dots" aria-hidden="true">
               <span />
               <span />
               <span />

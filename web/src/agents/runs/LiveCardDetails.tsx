@@ -4,7 +4,7 @@ import { useState } from "react";
 import { Badge, Button, Icon } from "../../ui";
 import { clockDuration, elapsed, lastSeen } from "../../lib/dates";
 import { LOG_MARKS, clockSince, logText, secondsBetween } from "./model";
-import { useRunAction } from "./RunCardView";
+import { useAction } from "../useAction";
 import type { LiveCardProps } from "./LiveCard";
 
 type Step = { text: string; state: "done" | "current" | "next"; detail?: string };
@@ -38,7 +38,7 @@ function agoText(since: string | undefined, now: number): string | undefined {
 function WaitActions(props: LiveCardProps) {
   const { notify, otherAgent, actions } = props;
   const [notifying, setNotifying] = useState(!!notify?.initial);
-  const { busy, act } = useRunAction();
+  const { busy, run: send } = useAction();
   if (!notify && !(otherAgent && actions.reassign)) return null;
   return (
     <div className="pm-run__buttons">
@@ -61,9 +61,13 @@ function WaitActions(props: LiveCardProps) {
           size="sm"
           variant="secondary"
           icon="arrow-right-left"
-          disabled={busy}
+          disabled={!!busy}
           onClick={() =>
-            void act(() => actions.reassign!(otherAgent.id), `Asked ${otherAgent.name} instead`)
+            void send(
+              "reassign",
+              () => actions.reassign!(otherAgent.id),
+              `Asked ${otherAgent.name} instead`,
+            )
           }
         >
           Ask {otherAgent.name} instead

@@ -1,9 +1,9 @@
 // The run card drawn from props: the store-bound card feeds it, and callers with a run that
 // isn't in the store (the onboarding try-out) give it their own.
-import { useState, type ReactNode } from "react";
-import { Button, useToast } from "../../ui";
-import { errorText } from "../../lib/api/errors";
+import type { ReactNode } from "react";
+import { Button } from "../../ui";
 import type { Run } from "../../lib/live";
+import { useAction } from "../useAction";
 import { LiveCard } from "./LiveCard";
 import { SessionLine } from "./SessionLine";
 import {
@@ -83,28 +83,9 @@ export interface RunCardViewProps {
   unfolded?: boolean;
 }
 
-/** Sends one of the card's requests, disabling its buttons meanwhile and toasting a failure. */
-export function useRunAction() {
-  const toast = useToast();
-  const [busy, setBusy] = useState(false);
-  const act = async (send: (() => Promise<unknown>) | undefined, done?: string) => {
-    if (!send || busy) return;
-    setBusy(true);
-    try {
-      await send();
-      if (done) toast(done);
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    } finally {
-      setBusy(false);
-    }
-  };
-  return { busy, act };
-}
-
 export function RunCardView(props: RunCardViewProps) {
   const { run, agent, actions } = props;
-  const { busy, act } = useRunAction();
+  const { busy, run: send } = useAction();
   const name = agent?.name ?? "Removed agent";
   const fields = runFields(run);
   const state = displayState(run);
@@ -127,7 +108,7 @@ export function RunCardView(props: RunCardViewProps) {
       computer: props.computer?.name ?? null,
     });
     return (
-      <div className="pm-run pm-run--bar" data-state="approval">
+      <div className="pm-run pm-run--bar pm-run__bar-row" data-state="approval">
         <p className="pm-run__bar-text">{line}</p>
         <div className="pm-run__buttons">
           {props.approver ? (
@@ -135,12 +116,16 @@ export function RunCardView(props: RunCardViewProps) {
               <Button
                 size="sm"
                 variant="secondary"
-                disabled={busy}
-                onClick={() => void act(actions.decline)}
+                disabled={!!busy}
+                onClick={() => void send("decline", actions.decline)}
               >
                 Decline
               </Button>
-              <Button size="sm" disabled={busy} onClick={() => void act(actions.approve)}>
+              <Button
+                size="sm"
+                disabled={!!busy}
+                onClick={() => void send("approve", actions.approve)}
+              >
                 Approve
               </Button>
             </>
@@ -150,8 +135,8 @@ export function RunCardView(props: RunCardViewProps) {
                 size="sm"
                 variant="secondary"
                 icon="x"
-                disabled={busy}
-                onClick={() => void act(actions.cancel)}
+                disabled={!!busy}
+                onClick={() => void send("cancel", actions.cancel)}
               >
                 Cancel
               </Button>
@@ -183,8 +168,8 @@ export function RunCardView(props: RunCardViewProps) {
               size="sm"
               variant="secondary"
               icon="rotate-ccw"
-              disabled={busy}
-              onClick={() => void act(actions.retry)}
+              disabled={!!busy}
+              onClick={() => void send("retry", actions.retry)}
             >
               Try again
             </Button>

@@ -50,14 +50,9 @@ export interface RunPhase {
 // White space other than a blank.
 const OTHER_SPACE = /[^\S ]/;
 
-/** Whether folding white space would change the text. */
+/** Whether folding white space inside the text would change it (the ends aside). */
 function loose(text: string): boolean {
-  return (
-    text.charCodeAt(0) === 32 ||
-    text.charCodeAt(text.length - 1) === 32 ||
-    text.includes("  ") ||
-    OTHER_SPACE.test(text)
-  );
+  return text.includes("  ") || OTHER_SPACE.test(text);
 }
 
 /** The code-unit index after the first `count` characters (a surrogate pair is one). */
@@ -72,7 +67,8 @@ function charIndex(text: string, count: number): number {
 
 /** White space folded and trimmed; longer than `max` cut to `max - 1` characters and "…". */
 export function tidy(text: string, max = 200): string {
-  const folded = loose(text) ? text.replace(/\s+/g, " ").trim() : text;
+  // Blanks only at the ends are common in tool lines and need no pass over the whole text.
+  const folded = loose(text) ? text.replace(/\s+/g, " ").trim() : text.trim();
   if (folded.length <= max || charIndex(folded, max) >= folded.length) return folded;
   return `${folded.slice(0, charIndex(folded, max - 1)).trimEnd()}…`;
 }
@@ -191,16 +187,6 @@ export function pastTense(phrase: string): string {
 
 const doingOf = (phrase: string) => `is ${lowerFirst(phrase)}`;
 
-// Fixed phrases get their doing line once, not on every render.
-const DOING = new Map<string, string>(
-  [
-    ...Object.values(WORKSPACE_TOOLS),
-    ...COMMAND_PHRASES.map(([, phrase]) => phrase),
-    "Running a command",
-  ].map((phrase) => [phrase, doingOf(phrase)]),
-);
-const doingOfFixed = (phrase: string) => DOING.get(phrase) ?? doingOf(phrase);
-
 /** "Using mcp__github__createIssue" → "create issue". */
 function readableTool(tool: string): string {
   const name = tool
@@ -213,8 +199,8 @@ function readableTool(tool: string): string {
 }
 
 function toolUse(tool: string, server: string | undefined): Phrase {
-  const known = WORKSPACE_TOOLS[tool.toLowerCase()];
-  if (known) return { sort: "tool", text: known, doing: doingOfFixed(known) };
+  const known = TOOLS.get(tool.toLowerCase());
+  if (known) return known;
   const where = server && server.toLowerCase() !== "pellmora" ? ` in ${server}` : "";
   const name = readableTool(tool);
   return { sort: "tool", text: `Using ${name}${where}`, doing: `is using ${name}${where}` };
@@ -222,11 +208,31 @@ function toolUse(tool: string, server: string | undefined): Phrase {
 
 const HAS_PATH_MARK = /[./\\]/;
 
+// Phrases that never vary are made once: a long run repeats them thousands of times, and a
+// live card phrases its entries again every second.
+const fixed = (sort: PhraseSort, text: string, doing = doingOf(text)): Phrase =>
+  Object.freeze({ sort, text, doing });
+const WRITING = fixed("writing", "Writing back");
+const THINKING = fixed("thinking", "Thinking");
+const PLANNING_STEPS = fixed("planning", "Planning its steps");
+const FINDING_FILES = fixed("searching", "Looking for files");
+const SEARCHING_WEB = fixed("web", "Searching the web");
+const COMMANDS = new Map(
+  [...COMMAND_PHRASES.map(([, phrase]) => phrase), "Running a command"].map((phrase) => [
+    phrase,
+    fixed("command", phrase),
+  ]),
+);
+const TOOLS = new Map(
+  Object.entries(WORKSPACE_TOOLS).map(([tool, phrase]) => [tool, fixed("tool", phrase)]),
+);
+
 /** The short human phrase of one activity entry. */
 export function toolPhrase(entry: ActivityEntry): Phrase {
-  if (entry.kind === "text")
-    return { sort: "writing", text: "Writing back", doing: "is writing back" };
-  const text = tidy(entry.text ?? "");
+  if (entry.kind === "text") return WRITING;
+  const raw = entry.text ?? "";
+  if (entry.kind === "status" && /^\s*thinking\b/i.test(raw)) return THINKING;
+  const text = tidy(raw);
   if (entry.kind === "attention") return { sort: "attention", text, doing: "needs your approval" };
   if (entry.kind === "status") return statusPhrase(text);
 
@@ -266,8 +272,7 @@ function otherPhrase(text: string): Phrase {
     }
   }
   if (head.startsWith("running ") && text.length > 8 && !/^running in\b/.test(head)) {
-    const phrase = commandPhrase(text.slice(8));
-    return { sort: "command", text: phrase, doing: doingOfFixed(phrase) };
+    return COMMANDS.get(commandPhrase(text.slice(8)))!;
   }
   if (head.startsWith("searching")) {
     if ((m = /^searching code for "(.*)"/i.exec(text))) {
@@ -286,9 +291,7 @@ function otherPhrase(text: string): Phrase {
         doing: "is searching the web",
       };
     }
-    if (/^searching the web\b/i.test(text)) {
-      return { sort: "web", text: "Searching the web", doing: "is searching the web" };
-    }
+    if (/^searching the web\b/i.test(text)) return SEARCHING_WEB;
     if ((m = /^searching\b:?\s*(.*)$/i.exec(text))) {
       const term = tidy(m[1]!, 40);
       return {
@@ -298,12 +301,8 @@ function otherPhrase(text: string): Phrase {
       };
     }
   }
-  if (/^finding files\b/.test(head)) {
-    return { sort: "searching", text: "Looking for files", doing: "is looking for files" };
-  }
-  if (/^planning\b/.test(head)) {
-    return { sort: "planning", text: "Planning its steps", doing: "is planning its steps" };
-  }
+  if (/^finding files\b/.test(head)) return FINDING_FILES;
+  if (/^planning\b/.test(head)) return PLANNING_STEPS;
   if (head.startsWith("using ") && (m = /^using ([A-Za-z0-9_.-]+)(?: \(([^)]*)\))?$/i.exec(text))) {
     return toolUse(m[1]!, m[2]);
   }
@@ -322,8 +321,7 @@ function plainPhrase(text: string): Phrase {
 }
 
 function statusPhrase(text: string): Phrase {
-  if (/^thinking\b/i.test(text))
-    return { sort: "thinking", text: "Thinking", doing: "is thinking" };
+  if (/^thinking\b/i.test(text)) return THINKING;
   const plan = /^planning(?: \([^)]*\))?(?::(.*))?$/i.exec(text);
   if (plan) {
     const title = (plan[1] ?? "").trim();

@@ -111,7 +111,7 @@ export function DayChart({ days, metric }: DayChartProps) {
             className="pm-usage-chart__day"
             x={l.x}
             y={bottom + 15}
-            textAnchor="middle"
+            textAnchor={l.anchor}
           >
             {l.text}
           </text>

@@ -112,6 +112,19 @@ describe("day labels", () => {
       { index: 29, text: "30 Apr" },
     ]);
   });
+
+  it("keeps the end labels of a long range inside the plot, and centres the rest", () => {
+    const month = Array.from({ length: 30 }, (_, i) =>
+      day(`2025-04-${String(i + 1).padStart(2, "0")}`),
+    );
+    const width = 640;
+    const long = chartLayout(month, "runs", width).labels;
+    expect(long.map((l) => l.anchor)).toEqual(["start", "middle", "end"]);
+    expect(long[0]!.x).toBe(CHART.axis);
+    expect(long[2]!.x).toBeCloseTo(width);
+    const week = chartLayout(month.slice(0, 7), "runs", width).labels;
+    expect(new Set(week.map((l) => l.anchor))).toEqual(new Set(["middle"]));
+  });
 });
 
 it("shows runs on the cost tab when the range has runs but cost nothing", () => {

@@ -100,6 +100,8 @@ export interface Bar {
   value: number;
 }
 
+export type LabelAnchor = "start" | "middle" | "end";
+
 export interface ChartLayout {
   width: number;
   top: number;
@@ -107,7 +109,7 @@ export interface ChartLayout {
   bars: Bar[];
   /** The highest bar, which carries its value; null when all are zero. */
   peak: { index: number; label: string } | null;
-  labels: { index: number; text: string; x: number }[];
+  labels: { index: number; text: string; x: number; anchor: LabelAnchor }[];
 }
 
 /** Everything drawn for `days` at a container `width` (null until measured). */
@@ -153,10 +155,20 @@ export function chartLayout(
     grid,
     bars,
     peak: peakIndex >= 0 ? { index: peakIndex, label: metricValue(metric, max) } : null,
-    labels: dayLabels(days.map((d) => d.day)).map((l) => ({
-      ...l,
-      x: CHART.axis + (l.index + 0.5) * slot,
-    })),
+    labels: dayLabels(days.map((d) => d.day)).map((l, i, all) => {
+      // With first, middle and last day only, the ends align with the plot's edges so a
+      // label never hangs past the chart.
+      const anchor: LabelAnchor =
+        days.length <= 8 || all.length < 2
+          ? "middle"
+          : i === 0
+            ? "start"
+            : i === all.length - 1
+              ? "end"
+              : "middle";
+      const at = anchor === "start" ? l.index : anchor === "end" ? l.index + 1 : l.index + 0.5;
+      return { ...l, x: CHART.axis + at * slot, anchor };
+    }),
   };
 }
 

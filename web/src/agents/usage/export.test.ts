@@ -1,5 +1,6 @@
 import { ApiError } from "../../lib/api/errors";
-import { RELEASE_LINK_MS, exportUsage, type ExportDeps } from "./export";
+import { RELEASE_LINK_MS } from "../../desktop/wrappers";
+import { exportUsage, type ExportDeps } from "./export";
 
 const query = { scope: "workspace" as const, from: "2025-02-01", to: "2025-02-28" };
 const CSV = "started,agent,cost\n2025-02-03,Scout,1.20\n";

@@ -1,10 +1,8 @@
 // Exporting a report's runs as CSV: the server's link first, then the file itself.
+import { downloadBlob } from "../../desktop/wrappers";
 import { countOf } from "../../lib/dates";
 import { errorText } from "../../lib/api/errors";
 import type { UsageClient, UsageQuery } from "./client";
-
-/** How long the fallback's temporary download link lives. */
-export const RELEASE_LINK_MS = 10_000;
 
 export interface ExportDeps {
   client: Pick<UsageClient, "exportLink" | "exportCsv">;
@@ -17,17 +15,6 @@ export interface ExportDeps {
 }
 
 export const csvName = (query: UsageQuery) => `pellmora-usage-${query.from}-to-${query.to}.csv`;
-
-function downloadBlob(blob: Blob, name: string): void {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), RELEASE_LINK_MS);
-}
 
 export async function exportUsage(query: UsageQuery, deps: ExportDeps): Promise<void> {
   try {

@@ -28,7 +28,7 @@ import {
   waitingText,
   type AgentSettings,
 } from "./texts";
-import { useCardAction } from "./useAction";
+import { useAction } from "../../useAction";
 import { useRequestRecord } from "./useRecord";
 
 const str = (v: unknown): string | undefined => (typeof v === "string" && v ? v : undefined);
@@ -57,7 +57,7 @@ export function CapabilityRequestView({ request, onChange }: CapabilityRequestVi
   const client = useToolsClient();
   const toast = useToast();
   const copyText = useCopyText();
-  const { busy, run } = useCardAction();
+  const { busy, run } = useAction();
   const [granting, setGranting] = useState(false);
 
   const agentMember = ws.member(request.agentId);

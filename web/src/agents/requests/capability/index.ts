@@ -1,6 +1,5 @@
 // Capability requests: install, permission, access, denials and connection.
 export { CapabilityRequestCard, CapabilityRequestView } from "./CapabilityRequestCard";
 export type { CapabilityRequestViewProps } from "./CapabilityRequestCard";
-export { useCardAction } from "./useAction";
 export { RequestCard, RequestFallback, type RequestCardProps } from "./RequestCard";
 export { useRequestRecord } from "./useRecord";

@@ -6,7 +6,8 @@ import type { MessageRecord } from "../../../messages/types";
 import { sendBus } from "../../../shell/bus";
 import { JUMP_EVENT } from "../../../desktop";
 import { Button, Icon } from "../../../ui";
-import { useNameOf, useRequestAction } from "../owner";
+import { useAction } from "../../useAction";
+import { useNameOf } from "../owner";
 import { useCrossPostsClient } from "./client";
 import {
   confirmAudience,
@@ -22,7 +23,7 @@ export function CrossPostLine({ message }: { message: MessageRecord }) {
   const live = useLiveWorkspace();
   const nameOf = useNameOf();
   const client = useCrossPostsClient();
-  const { busy, run } = useRequestAction();
+  const { busy, run } = useAction();
   const [answer, setAnswer] = useState<CrossPost | null>(null);
   const fromMessage = crossPostOf(message.system?.crossPost);
   // The answer stands until the message itself moves on.

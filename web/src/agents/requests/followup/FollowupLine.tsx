@@ -4,7 +4,7 @@ import { firstName, useLive, useLiveWorkspace, useWorkspace } from "../../../lib
 import type { MessageRecord } from "../../../messages/types";
 import { Button, Icon, Spinner } from "../../../ui";
 import { guidelinesClient } from "../../clients/guidelines";
-import { useRequestAction } from "../owner";
+import { useAction } from "../../useAction";
 import { canCancelFollowup, followupDetail, followupLine, followupOf } from "./phrases";
 import "./followup.css";
 
@@ -19,7 +19,7 @@ export function FollowupLine({ message, now = () => new Date() }: FollowupLinePr
   const { canManageAgent } = useWorkspace();
   const members = useLive((s) => s.members);
   const client = useMemo(() => guidelinesClient(live.api), [live.api]);
-  const { busy, run } = useRequestAction();
+  const { busy, run } = useAction();
   const f = followupOf(message.system?.followup);
   const viewerId = live.viewer.memberId;
   const agent = members.get(f.agentId);

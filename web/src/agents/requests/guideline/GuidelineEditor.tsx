@@ -3,7 +3,7 @@ import { useState, type KeyboardEvent } from "react";
 import { useWorkspace, type Conversation } from "../../../lib/live";
 import { Button, TextArea, useToast } from "../../../ui";
 import { useGuidelinesClient } from "../../clients/guidelines";
-import { useCardAction } from "../capability";
+import { useAction } from "../../useAction";
 import {
   GUIDELINE_CLEARED,
   GUIDELINE_PLACEHOLDER,
@@ -23,7 +23,7 @@ export function GuidelineEditor({ conversation, onDone }: GuidelineEditorProps) 
   const ws = useWorkspace();
   const client = useGuidelinesClient();
   const toast = useToast();
-  const { busy, run } = useCardAction();
+  const { busy, run } = useAction();
   const current = guidelineOf(conversation)?.text ?? "";
   const [text, setText] = useState(current);
   const count = counter(text);

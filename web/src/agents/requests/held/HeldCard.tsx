@@ -3,14 +3,15 @@
 import { useId, useState } from "react";
 import { useLiveWorkspace, type Held } from "../../../lib/live";
 import { Button, Icon } from "../../../ui";
-import { useNameOf, useRequestAction } from "../owner";
+import { useAction } from "../../useAction";
+import { useNameOf } from "../owner";
 import { heldHead, heldIntro, heldItem, sharedToast } from "./phrases";
 import "./held.css";
 
 export function HeldCard({ item: raw }: { item: Held }) {
   const live = useLiveWorkspace();
   const nameOf = useNameOf();
-  const { busy, run } = useRequestAction();
+  const { busy, run } = useAction();
   const [showing, setShowing] = useState(false);
   const item = heldItem(raw);
   const headId = useId();

@@ -5,7 +5,7 @@ import { shortStamp } from "../../../lib/dates";
 import { firstName } from "../../../lib/live";
 import { Button, Field, Icon, Select, TextArea } from "../../../ui";
 import { useOwnerAsksClient, type OwnerAskScope } from "../../clients/ownerAsks";
-import { useRequestAction } from "./action";
+import { useAction } from "../../useAction";
 import { useNameOf } from "./names";
 import { useOwnerAskStore } from "./OwnerAsksProvider";
 import { accessOf, cardHead, commandLabel, hasAccess, isDecidable, settledLine } from "./phrases";
@@ -199,7 +199,7 @@ function Decision({
 }: DecisionProps) {
   const client = useOwnerAsksClient();
   const store = useOwnerAskStore();
-  const { busy, run } = useRequestAction();
+  const { busy, run } = useAction();
   const [scope, setScope] = useState<OwnerAskScope>("request");
   const [text, setText] = useState("");
   const scopeId = useId();

@@ -4,7 +4,7 @@ import { firstName, useLiveWorkspace } from "../../../lib/live";
 import type { MessageRecord } from "../../../messages/types";
 import { Button, Icon } from "../../../ui";
 import { useOwnerAsksClient } from "../../clients/ownerAsks";
-import { useRequestAction } from "./action";
+import { useAction } from "../../useAction";
 import { useNameOf } from "./names";
 import { useOwnerAsks, useOwnerAskStore } from "./OwnerAsksProvider";
 import { ownerAskEvent, SETTLED_STATUSES, waitingLine } from "./phrases";
@@ -16,7 +16,7 @@ export function OwnerAskLine({ message }: { message: MessageRecord }) {
   const asks = useOwnerAsks();
   const store = useOwnerAskStore();
   const client = useOwnerAsksClient();
-  const { busy, run } = useRequestAction();
+  const { busy, run } = useAction();
   const fromEvent = ownerAskEvent(message.system);
   // The store's copy is the latest answer the viewer's own actions brought.
   const stored = asks.find((a) => a.id === fromEvent.id);

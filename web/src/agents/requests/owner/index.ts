@@ -6,5 +6,4 @@ export { OwnerAskLine } from "./OwnerAskLine";
 export { registerOwnerAskRows } from "./rows";
 export { accessSummary, commandLabel } from "./phrases";
 export { OwnerAskStore, ownerAskStore, type OwnerAskStoreDeps } from "./store";
-export { useRequestAction, type RequestAction } from "./action";
 export { useNameOf } from "./names";

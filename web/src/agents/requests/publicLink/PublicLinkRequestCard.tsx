@@ -12,7 +12,8 @@ import {
 import { firstName, useWorkspace } from "../../../lib/live";
 import type { MessageRecord } from "../../../messages/types";
 import { Button } from "../../../ui";
-import { RequestCard, RequestFallback, useCardAction, useRequestRecord } from "../capability";
+import { useAction } from "../../useAction";
+import { RequestCard, RequestFallback, useRequestRecord } from "../capability";
 import { decisionLine, requestMeta } from "./texts";
 import "./publicLink.css";
 
@@ -59,7 +60,7 @@ export function PublicLinkRequestView({
   const client = useLinksClient();
   const files = useFilesClient();
   const copy = useCopyLink();
-  const { busy, run } = useCardAction();
+  const { busy, run } = useAction();
   const [file, setFile] = useState<LibraryFile | null>(null);
   const [reviewing, setReviewing] = useState(false);
 

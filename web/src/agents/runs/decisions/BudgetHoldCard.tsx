@@ -1,12 +1,11 @@
 // The card of a run held by a used-up budget: who may raise it raises it or lets this one
 // through; everyone else can only cancel.
 import { useId, useState, type FormEvent } from "react";
-import { errorText } from "../../../lib/api/errors";
 import { formatBudgetAmount, periodPer } from "../../../lib/format";
 import { firstName, useWorkspace, type Run } from "../../../lib/live";
-import { Button, Icon, TextInput, useToast } from "../../../ui";
+import { Button, Icon, TextInput } from "../../../ui";
 import { useUsageClient } from "../../usage/client";
-import { useRunAction } from "../RunCardView";
+import { useAction } from "../../useAction";
 import {
   agentLabel,
   budgetHoldOf,
@@ -26,7 +25,7 @@ export function BudgetHoldCard({ run }: BudgetHoldCardProps) {
   const ws = useWorkspace();
   const usage = useUsageClient();
   const [raising, setRaising] = useState(false);
-  const { busy, act } = useRunAction();
+  const { busy, run: send } = useAction();
   const hold = budgetHoldOf(run);
   if (!hold) return null;
 
@@ -64,7 +63,7 @@ export function BudgetHoldCard({ run }: BudgetHoldCardProps) {
               <Button
                 variant="secondary"
                 size="sm"
-                disabled={busy}
+                disabled={!!busy}
                 onClick={() => setRaising(true)}
               >
                 Raise it
@@ -72,8 +71,10 @@ export function BudgetHoldCard({ run }: BudgetHoldCardProps) {
               <Button
                 variant="agent"
                 size="sm"
-                disabled={busy}
-                onClick={() => void act(() => usage.letThrough(run.id), "Running it this once")}
+                disabled={!!busy}
+                onClick={() =>
+                  void send("once", () => usage.letThrough(run.id), "Running it this once")
+                }
               >
                 Run once anyway
               </Button>
@@ -83,8 +84,8 @@ export function BudgetHoldCard({ run }: BudgetHoldCardProps) {
               variant="secondary"
               size="sm"
               icon="x"
-              disabled={busy}
-              onClick={() => void act(() => ws.api.cancelRun(run.id, {}))}
+              disabled={!!busy}
+              onClick={() => void send("cancel", () => ws.api.cancelRun(run.id, {}))}
             >
               Cancel
             </Button>
@@ -103,25 +104,24 @@ interface RaiseFormProps {
 }
 
 function RaiseForm({ hold, raise, onRaised, onCancel }: RaiseFormProps) {
-  const toast = useToast();
   const id = useId();
   const [text, setText] = useState(() => raiseStart(hold.metric, hold.limit));
-  const [sending, setSending] = useState(false);
+  const { busy, run } = useAction();
+  const sending = busy !== null;
   const check = checkRaise(text, hold.metric, hold.limit);
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
     if (!check.ok || sending) return;
-    setSending(true);
-    try {
-      await raise(check.limit);
-      toast(`Raised to ${formatBudgetAmount(hold.metric, check.limit)}`);
-      onRaised();
-    } catch (err) {
-      toast(errorText(err), { tone: "danger" });
-    } finally {
-      setSending(false);
-    }
+    const limit = check.limit;
+    await run(
+      "raise",
+      () => raise(limit),
+      () => {
+        onRaised();
+        return `Raised to ${formatBudgetAmount(hold.metric, limit)}`;
+      },
+    );
   };
 
   const why = check.ok ? null : check.why;

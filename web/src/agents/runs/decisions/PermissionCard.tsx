@@ -5,7 +5,7 @@ import { firstName, useWorkspace, type PermissionRequest, type Run } from "../..
 import { Button, Icon } from "../../../ui";
 import { canAllowRule } from "../../permissionRules";
 import type { RunPermission } from "../model";
-import { useRunAction } from "../RunCardView";
+import { useAction } from "../../useAction";
 import { useSecondTick } from "../useSecondTick";
 import {
   agentLabel,
@@ -42,9 +42,8 @@ export interface PermissionCardProps {
 export function PermissionCard({ request }: PermissionCardProps) {
   const p = request as PermissionRequest & PermissionDetails;
   const ws = useWorkspace();
-  const { busy, act } = useRunAction();
+  const { busy, run: send } = useAction();
   const [showAll, setShowAll] = useState(false);
-  const [sending, setSending] = useState<Decision | null>(null);
   const agent = agentLabel(ws.member(p.agentMemberId));
   const rule = p.suggestedRule && canAllowRule(p.suggestedRule) ? p.suggestedRule : null;
   const input = inputShown(p.input ?? "", showAll);
@@ -52,10 +51,8 @@ export function PermissionCard({ request }: PermissionCardProps) {
 
   const decide = async (decision: Decision, done: string) => {
     if (busy) return;
-    setSending(decision);
     const body = decision === "allow_always" && rule ? { decision, rule } : { decision };
-    await act(() => ws.api.decidePermission(p.id, body), done);
-    setSending(null);
+    await send(decision, () => ws.api.decidePermission(p.id, body), done);
   };
 
   return (
@@ -87,7 +84,7 @@ export function PermissionCard({ request }: PermissionCardProps) {
         <Button
           variant="secondary"
           size="sm"
-          disabled={busy}
+          disabled={!!busy}
           onClick={() => void decide("deny", "Denied")}
         >
           Deny
@@ -96,7 +93,7 @@ export function PermissionCard({ request }: PermissionCardProps) {
           <Button
             variant="secondary"
             size="sm"
-            disabled={busy}
+            disabled={!!busy}
             onClick={() => void decide("allow_always", `${agent} may now always ${rule}`)}
           >
             Always allow {rule}
@@ -105,7 +102,7 @@ export function PermissionCard({ request }: PermissionCardProps) {
         <Button
           variant="secondary"
           size="sm"
-          disabled={busy}
+          disabled={!!busy}
           onClick={() => void decide("allow_run", "Allowed for the rest of this run")}
         >
           Allow for this run
@@ -113,10 +110,10 @@ export function PermissionCard({ request }: PermissionCardProps) {
         <Button
           variant="agent"
           size="sm"
-          disabled={busy}
+          disabled={!!busy}
           onClick={() => void decide("allow", "Allowed")}
         >
-          {sending === "allow" ? "Allowing…" : "Allow"}
+          {busy === "allow" ? "Allowing…" : "Allow"}
         </Button>
       </div>
     </article>

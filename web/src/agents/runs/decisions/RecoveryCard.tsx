@@ -2,7 +2,7 @@
 // whose result isn't known block both ways that would redo work.
 import { plainText, useWorkspace, type InterruptedItem } from "../../../lib/live";
 import { Button, ConfirmButton, Icon } from "../../../ui";
-import { useRunAction } from "../RunCardView";
+import { useAction } from "../../useAction";
 import {
   RECOVER_TOASTS,
   RESUME_KEEPS_SESSION,
@@ -23,7 +23,7 @@ export interface RecoveryCardProps {
 
 export function RecoveryCard({ item }: RecoveryCardProps) {
   const ws = useWorkspace();
-  const { busy, act } = useRunAction();
+  const { busy, run: send } = useAction();
   const run = item.run;
   const agent = agentLabel(ws.member(run.agentMemberId));
   const request = recoveryRequest(item, plainText);
@@ -35,7 +35,7 @@ export function RecoveryCard({ item }: RecoveryCardProps) {
   const title = recoveryTitle(item, agent);
 
   const recover = (action: RecoverAction, acknowledge = false) =>
-    act(() => ws.api.recoverRun(run.id, { action, acknowledge }), RECOVER_TOASTS[action]);
+    send(action, () => ws.api.recoverRun(run.id, { action, acknowledge }), RECOVER_TOASTS[action]);
 
   return (
     <article className="pm-decision pm-decision--recovery" aria-label={title}>
@@ -63,13 +63,18 @@ export function RecoveryCard({ item }: RecoveryCardProps) {
         {blocked && <li className="pm-decision__blocked">{blocked}</li>}
       </ul>
       <div className="pm-decision__actions">
-        <Button variant="secondary" size="sm" disabled={busy} onClick={() => void recover("leave")}>
+        <Button
+          variant="secondary"
+          size="sm"
+          disabled={!!busy}
+          onClick={() => void recover("leave")}
+        >
           Leave it
         </Button>
         {warnings.length > 0 ? (
           <ConfirmButton
             confirmLabel="Start again anyway"
-            disabled={busy || unsure}
+            disabled={!!busy || unsure}
             onConfirm={() => void recover("restart", true)}
           >
             Start again
@@ -78,7 +83,7 @@ export function RecoveryCard({ item }: RecoveryCardProps) {
           <Button
             variant="secondary"
             size="sm"
-            disabled={busy || unsure}
+            disabled={!!busy || unsure}
             onClick={() => void recover("restart")}
           >
             Start again
@@ -87,7 +92,7 @@ export function RecoveryCard({ item }: RecoveryCardProps) {
         <Button
           variant="agent"
           size="sm"
-          disabled={busy || unsure || !!blocked}
+          disabled={!!busy || unsure || !!blocked}
           title={
             item.resumeBlockedBy?.trim() || (item.sessionKept ? RESUME_KEEPS_SESSION : undefined)
           }

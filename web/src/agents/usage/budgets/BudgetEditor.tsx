@@ -1,8 +1,8 @@
 // Adding or changing a budget: what it covers, its measure, period, limit and what happens at it.
 import { useId, useState, type FormEvent } from "react";
-import { errorText } from "../../../lib/api";
 import { useWorkspace } from "../../../lib/live";
-import { Button, Choices, Field, Select, TextInput, useToast } from "../../../ui";
+import { Button, Choices, Field, Select, TextInput } from "../../../ui";
+import { useAction } from "../../useAction";
 import { useUsageClient, type Budget } from "../client";
 import {
   checkDraft,
@@ -39,9 +39,9 @@ const PERIODS = [
 export function BudgetEditor({ scope, agentId, budget, onDone }: BudgetEditorProps) {
   const ws = useWorkspace();
   const client = useUsageClient();
-  const toast = useToast();
   const [draft, setDraft] = useState<BudgetDraft>(() => (budget ? draftOf(budget) : newDraft()));
-  const [saving, setSaving] = useState(false);
+  const { busy, run } = useAction();
+  const saving = busy !== null;
   const whoseId = useId();
   const errors = checkDraft(draft);
   const valid = !errors.limit && !errors.member;
@@ -63,18 +63,18 @@ export function BudgetEditor({ scope, agentId, budget, onDone }: BudgetEditorPro
   const submit = async (e: FormEvent) => {
     e.preventDefault();
     if (!valid || saving) return;
-    setSaving(true);
     const fields = draftFields(draft, scope, agentId);
-    try {
-      if (budget) await client.updateBudget(budget.id, fields);
-      else await client.addBudget(fields);
-    } catch (error) {
-      setSaving(false);
-      toast(errorText(error), { tone: "danger" });
-      return;
-    }
-    toast(budget ? "Budget saved" : "Budget added");
-    onDone(true);
+    await run(
+      "save",
+      async () => {
+        if (budget) await client.updateBudget(budget.id, fields);
+        else await client.addBudget(fields);
+      },
+      () => {
+        onDone(true);
+        return budget ? "Budget saved" : "Budget added";
+      },
+    );
   };
 
   return (

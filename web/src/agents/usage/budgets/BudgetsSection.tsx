@@ -1,8 +1,8 @@
 // The budgets of a usage report: the title, "Add a budget", the cards and the editor in place.
 import { useId, useState } from "react";
-import { errorText } from "../../../lib/api";
 import { useWorkspace } from "../../../lib/live";
-import { Button, useToast } from "../../../ui";
+import { Button } from "../../../ui";
+import { useAction } from "../../useAction";
 import { useUsageClient, type Budget, type UsageScope } from "../client";
 import { BudgetCard } from "./BudgetCard";
 import { BudgetEditor } from "./BudgetEditor";
@@ -20,11 +20,11 @@ export interface BudgetsSectionProps {
 export function BudgetsSection({ scope, agentId = null, budgets, onChanged }: BudgetsSectionProps) {
   const ws = useWorkspace();
   const client = useUsageClient();
-  const toast = useToast();
   const titleId = useId();
   // "new", a budget's id, or nothing.
   const [editing, setEditing] = useState<string | null>(null);
-  const [removing, setRemoving] = useState<string | null>(null);
+  // The budget being removed, by its id.
+  const { busy: removing, run } = useAction();
 
   if (scope === "mine" && budgets.length === 0) return null;
 
@@ -41,19 +41,15 @@ export function BudgetsSection({ scope, agentId = null, budgets, onChanged }: Bu
     if (saved) onChanged();
   };
 
-  const remove = async (b: Budget) => {
-    setRemoving(b.id);
-    try {
-      await client.removeBudget(b.id);
-    } catch (error) {
-      toast(errorText(error), { tone: "danger" });
-      return;
-    } finally {
-      setRemoving(null);
-    }
-    toast("Budget removed");
-    onChanged();
-  };
+  const remove = (b: Budget) =>
+    run(
+      b.id,
+      () => client.removeBudget(b.id),
+      () => {
+        onChanged();
+        return "Budget removed";
+      },
+    );
 
   return (
     <section className="pm-budgets" aria-labelledby={titleId}>

@@ -2,7 +2,8 @@
 import { useCallback, useEffect, useId, useState } from "react";
 import { errorText } from "../../../lib/api";
 import { useWorkspace } from "../../../lib/live";
-import { Button, useToast } from "../../../ui";
+import { Button } from "../../../ui";
+import { useAction } from "../../useAction";
 import { useUsageClient, type Price } from "../client";
 import { PriceEditor } from "./PriceEditor";
 import { emptyText, modelLabel, priceText, rowsOf, type PriceRow } from "./model";
@@ -19,11 +20,10 @@ type Loaded = { prices: Price[] } | { error: string } | null;
 export function PricesSection({ unpriced, onChanged }: PricesSectionProps) {
   const ws = useWorkspace();
   const client = useUsageClient();
-  const toast = useToast();
   const titleId = useId();
   const [loaded, setLoaded] = useState<Loaded>(null);
   const [rows, setRows] = useState<PriceRow[] | null>(null);
-  const [saving, setSaving] = useState(false);
+  const { busy, run } = useAction();
   const owner = ws.me?.role === "owner";
 
   const load = useCallback(() => {
@@ -43,21 +43,17 @@ export function PricesSection({ unpriced, onChanged }: PricesSectionProps) {
   if (!owner) return null;
   const prices = loaded && "prices" in loaded ? loaded.prices : null;
 
-  const save = async (body: Price[]) => {
-    setSaving(true);
-    try {
-      const saved = await client.savePrices(body);
-      setLoaded({ prices: Array.isArray(saved) ? saved : body });
-    } catch (error) {
-      toast(errorText(error), { tone: "danger" });
-      return;
-    } finally {
-      setSaving(false);
-    }
-    setRows(null);
-    toast("Prices saved. Reports use them for every run without a cost.");
-    onChanged();
-  };
+  const save = (body: Price[]) =>
+    run(
+      "save",
+      () => client.savePrices(body),
+      (saved) => {
+        setLoaded({ prices: Array.isArray(saved) ? saved : body });
+        setRows(null);
+        onChanged();
+        return "Prices saved. Reports use them for every run without a cost.";
+      },
+    );
 
   return (
     <section className="pm-prices" aria-labelledby={titleId}>
@@ -83,7 +79,7 @@ export function PricesSection({ unpriced, onChanged }: PricesSectionProps) {
         <PriceEditor
           rows={rows}
           onRows={setRows}
-          saving={saving}
+          saving={busy !== null}
           onSave={(body) => void save(body)}
           onCancel={() => setRows(null)}
         />

@@ -4,7 +4,7 @@ import { useMemo } from "react";
 import { useToast } from "../../ui";
 import { runtimeLabel } from "../../desktop";
 import { useLive, useLiveWorkspace, type LiveWorkspace, type Run } from "../../lib/live";
-import { ticketsFor } from "../../lib/live/lookups";
+import { runForReply, ticketsFor } from "../../lib/live/lookups";
 import type { MessageSlots, SlotMenuEntry } from "../../messages/slots";
 import type { MessageRecord } from "../../messages/types";
 import { DoneReceipt } from "./DoneReceipt";
@@ -26,15 +26,6 @@ function perSnapshot<T>(build: (runs: Runs) => T): (runs: Runs) => T {
     return value;
   };
 }
-
-/** Reply message id to the succeeded run that wrote it. */
-export const replyIndex = perSnapshot((runs) => {
-  const index = new Map<string, Run>();
-  for (const run of runs.values()) {
-    if (run.status === "succeeded" && run.replyMessageId) index.set(run.replyMessageId, run);
-  }
-  return index;
-});
 
 /** The agents with a running run, as one comparable key. */
 export const runningKey = perSnapshot((runs) => {
@@ -62,7 +53,7 @@ export function MessageRuns({ rootId }: { rootId: string }) {
 
 /** The receipt under an agent's reply, when a run wrote it. */
 export function ReplyReceipt({ messageId }: { messageId: string }) {
-  const run = useLive((s) => replyIndex(s.runs).get(messageId));
+  const run = useLive((s) => runForReply(s.runs, messageId));
   return run ? <DoneReceipt run={run} /> : null;
 }
 
@@ -73,7 +64,7 @@ export function continueInEntry(
   onOpen: (target: NonNullable<ReturnType<typeof sessionTarget>>) => void,
 ): SlotMenuEntry | null {
   const { runs, members } = live.store.getState();
-  const run = replyIndex(runs).get(message.id) ?? ticketsFor(runs, message.id).at(-1) ?? undefined;
+  const run = runForReply(runs, message.id) ?? ticketsFor(runs, message.id).at(-1) ?? undefined;
   if (!run) return null;
   const owner = members.get(run.agentMemberId)?.agent?.ownerMemberId;
   if (!owner || owner !== live.viewer.memberId) return null;

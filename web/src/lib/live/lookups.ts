@@ -189,11 +189,19 @@ export function agentRunning(runs: Runs, agentId: string): Run | undefined {
 }
 
 /** The finished run whose answer is this message. */
+const replyIndex = new WeakMap<Runs, Map<string, Run>>();
+
+/** The succeeded run that wrote a reply; indexed once per snapshot, as every row asks. */
 export function runForReply(runs: Runs, messageId: string): Run | undefined {
-  for (const run of runs.values()) {
-    if (run.status === "succeeded" && run.replyMessageId === messageId) return run;
+  let index = replyIndex.get(runs);
+  if (!index) {
+    index = new Map();
+    for (const run of runs.values()) {
+      if (run.status === "succeeded" && run.replyMessageId) index.set(run.replyMessageId, run);
+    }
+    replyIndex.set(runs, index);
   }
-  return undefined;
+  return index.get(messageId);
 }
 
 // ---- Room directory ----

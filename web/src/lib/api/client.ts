@@ -1,4 +1,4 @@
-import { query, request, seg, type Method } from "./request";
+import { query, request, seg, type Method, type RequestOptions } from "./request";
 import type {
   AuthReply,
   Conversation,
@@ -37,8 +37,8 @@ export function createApi(
   token: string | null = null,
   workspaceId: string | null = null,
 ) {
-  const call = <T>(method: Method, path: string, body?: unknown) =>
-    request<T>(server, token, workspaceId, method, path, body);
+  const call = <T>(method: Method, path: string, body?: unknown, options?: RequestOptions) =>
+    request<T>(server, token, workspaceId, method, path, body, options);
   const get = <T>(path: string, fields?: QueryFields) =>
     call<T>("GET", fields ? path + query(fields) : path);
   const post = <T>(path: string, body: unknown = {}) => call<T>("POST", path, body);

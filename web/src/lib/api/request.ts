@@ -76,6 +76,11 @@ async function readText(response: Response): Promise<string> {
   }
 }
 
+export interface RequestOptions {
+  /** Lets the request outlive the page: for what must still be sent when the window closes. */
+  keepalive?: boolean;
+}
+
 /** One JSON request to a Pellmora server. */
 export async function request<T = unknown>(
   server: string,
@@ -84,9 +89,11 @@ export async function request<T = unknown>(
   method: Method,
   path: string,
   body?: unknown,
+  options: RequestOptions = {},
 ): Promise<T> {
   const headers = authHeaders(token, workspaceId);
   const init: RequestInit = { method, headers };
+  if (options.keepalive) init.keepalive = true;
   if (body !== undefined) {
     headers["Content-Type"] = "application/json";
     init.body = JSON.stringify(body);

@@ -1,0 +1,4 @@
+// The memory graph tab.
+export function GraphTab(): null {
+  return null;
+}

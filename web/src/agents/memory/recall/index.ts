@@ -1,0 +1,4 @@
+// The recall test tab.
+export function RecallTab(): null {
+  return null;
+}

@@ -24,6 +24,10 @@ import { RunsStandin } from "./runs.ts";
 import { UsageStandin } from "./usage.ts";
 import { RequestsStandin } from "./requests.ts";
 import { record, recorderControl } from "./recorder.ts";
+import { AgentChatsStandin } from "./agentChats.ts";
+import { chatSeedControl } from "./chatSeed.ts";
+import { HistoryStandin } from "./history.ts";
+import { MemoryStandin } from "./memory.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -111,27 +115,44 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const requests = new RequestsStandin(controls, realtime);
   const agentsApi = (below: Router) => runs.api(usage.api(requests.api(below)));
   const agentsControl = (below: Router) => runs.control(usage.control(requests.control(below)));
-  const api = agentsApi(
-    onboardingApi(
+  // Agent chats sit above the run engine: a person's message there is posted, then answered.
+  const chats = new AgentChatsStandin(controls, realtime, runs);
+  const history = new HistoryStandin(controls);
+  const memory = new MemoryStandin(controls);
+  const chatsApi = (below: Router) => memory.api(history.api(chats.api(below)));
+  const chatsControl = (below: Router) =>
+    chatSeedControl(
       controls,
       realtime,
-      gatewayApi(
+      chats,
+      history,
+      memory,
+    )(memory.control(history.control(chats.control(below))));
+  const api = chatsApi(
+    agentsApi(
+      onboardingApi(
         controls,
         realtime,
-        conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+        gatewayApi(
+          controls,
+          realtime,
+          conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+        ),
       ),
     ),
   );
   const control = recorderControl(
     controls,
-    agentsControl(
-      onboardingControl(
-        controls,
-        realtime,
-        gatewayControl(
+    chatsControl(
+      agentsControl(
+        onboardingControl(
           controls,
           realtime,
-          conversationControl(messages.control(live.control(controlRoutes(controls, realtime)))),
+          gatewayControl(
+            controls,
+            realtime,
+            conversationControl(messages.control(live.control(controlRoutes(controls, realtime)))),
+          ),
         ),
       ),
     ),

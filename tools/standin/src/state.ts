@@ -82,6 +82,10 @@ export interface ConversationRec {
   answerAgentId?: string | null;
   /** What every agent working here is told, in Markdown. */
   guideline?: { text: string; updatedBy: string; updatedAt: string } | null;
+  /** A person's private chat with an agent (kind "agent"): the agent, and the conversation of
+   * the chat that new messages go to (agentChats.ts). */
+  agentId?: string;
+  currentConversationId?: string;
 }
 
 export interface MessageRec {

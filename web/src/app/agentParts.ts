@@ -4,6 +4,7 @@ import { registerDecisionRows } from "../agents/runs/decisions";
 import { registerHeldRows } from "../agents/requests/held";
 import { registerOwnerAskRows } from "../agents/requests/owner";
 import { GuidelineCard, HowAgentsRespond, openGuidelineDialog } from "../agents/requests/guideline";
+import { MemorySection, useMemorySectionMark } from "../agents/memory";
 import { AgentSettingsPage, registerAgentSection } from "../agents/settings";
 import { UsageView } from "../agents/usage";
 import { roomDetailSlots } from "../rooms";
@@ -28,3 +29,4 @@ registerSettingsPage("workspace:usage", ({ onOpenConversation }) =>
 registerAgentSection("usage", {
   view: ({ agentId }) => createElement(UsageView, { scope: "agent", agentId }),
 });
+registerAgentSection("memory", { view: MemorySection, useMark: useMemorySectionMark });

@@ -1,9 +1,9 @@
 import { useEffect, useState } from "react";
 import { EmptyState, Icon, PaneHeader } from "../ui";
 import { hasFeature } from "../lib/api/features";
-import { useRoomMessages, useWorkspace, type Conversation } from "../lib/live";
+import { useWorkspace } from "../lib/live";
 import { JUMP_EVENT } from "../desktop";
-import { MessageList } from "../messages/list";
+import { ChatView } from "../agents/chat";
 import { onBus } from "./bus";
 import { ConversationView, MessageYourselfHost } from "../conversation";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
@@ -107,23 +107,21 @@ function MainContent({
   }
   const title = ws.conversationTitle(conversation);
   const shown = flash?.roomId === conversation.id ? flash : null;
-  if (conversation.kind === "agent") {
-    return <AgentChatView conversation={conversation} title={title} flash={shown} />;
-  }
-  return (
-    <ConversationView
-      conversation={conversation}
-      title={title}
-      flashId={shown?.messageId}
-      flashSeq={shown?.seq}
-      openThreadId={openThreadId}
-      onOpenThread={onOpenThread}
-      composerKey={composerKey}
-      focusKey={focusKey}
-      revealKey={revealKey}
-      compact={compact}
-    />
-  );
+  const viewProps = {
+    conversation,
+    title,
+    flashId: shown?.messageId,
+    flashSeq: shown?.seq,
+    openThreadId,
+    onOpenThread,
+    composerKey,
+    focusKey,
+    revealKey,
+    compact,
+  };
+  // A private chat with an agent has a view of its own.
+  if (conversation.kind === "agent") return <ChatView {...viewProps} />;
+  return <ConversationView {...viewProps} />;
 }
 
 interface Flash {
@@ -145,35 +143,4 @@ function useJumpFlash(): Flash | null {
     [],
   );
   return flash;
-}
-
-/** Agent chats keep this read-only list until their own view. */
-function AgentChatView({
-  conversation,
-  title,
-  flash,
-}: {
-  conversation: Conversation;
-  title: string;
-  flash: Flash | null;
-}) {
-  const messages = useRoomMessages(conversation.id);
-  return (
-    <main className="pm-main" aria-label={`Conversation ${title}`}>
-      <PaneHeader
-        glyph={<Icon name="user" size={18} />}
-        title={title}
-        subtitle={conversation.topic}
-      />
-      <MessageList
-        conversationId={conversation.id}
-        messages={messages}
-        inRoom
-        scrollKey={conversation.id}
-        flashId={flash?.messageId}
-        flashSeq={flash?.seq}
-        empty={<EmptyState icon="messages-square" text="No messages here yet." />}
-      />
-    </main>
-  );
 }

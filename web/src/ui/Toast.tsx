@@ -19,6 +19,8 @@ export interface ToastOptions {
   action?: string;
   onAction?: () => void;
   icon?: IconName;
+  /** How long it stays, in ms: an action that times out with it stays as long. */
+  duration?: number;
 }
 
 interface ToastState extends ToastOptions {
@@ -59,7 +61,7 @@ export function ToastProvider({
     timer.current = setTimeout(() => {
       timer.current = null;
       setCurrent(null);
-    }, TOAST_MS);
+    }, options.duration ?? TOAST_MS);
   }, []);
 
   useEffect(

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { ConfirmButton, CONFIRM_ARM_MS } from "./Button";
 import { Modal } from "./Modal";
 import { Select } from "./Select";
@@ -10,6 +10,7 @@ import { Skeleton, SKELETON_DELAY_MS, Banner, Steps } from "./parts";
 import { TypeAhead, matchesQuery, normaliseOptions } from "./selectLogic";
 import { placePopup } from "./placement";
 import { ClipboardProvider } from "./clipboard";
+import { useOutsidePress } from "./popup";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -292,6 +293,53 @@ describe("toasts", () => {
     fireEvent.click(screen.getByRole("button", { name: "Retry" }));
     expect(retry).toHaveBeenCalled();
     expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("stays as long as asked when an action times out with it", () => {
+    vi.useFakeTimers();
+    function Undo() {
+      const toast = useToast();
+      return <button onClick={() => toast("Gone.", { action: "Undo", duration: 4500 })}>go</button>;
+    }
+    render(
+      <ToastProvider>
+        <Undo />
+      </ToastProvider>,
+    );
+    fireEvent.click(screen.getByText("go"));
+    act(() => vi.advanceTimersByTime(4499));
+    expect(screen.getByRole("button", { name: "Undo" })).toBeInTheDocument();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByRole("button", { name: "Undo" })).toBeNull();
+  });
+
+  it("leaves an open popup open when its action is pressed", () => {
+    const closed = vi.fn();
+    function Popup() {
+      const toast = useToast();
+      const ref = useRef<HTMLDivElement>(null);
+      useOutsidePress(
+        useMemo(() => [ref], []),
+        true,
+        closed,
+      );
+      return (
+        <div ref={ref}>
+          <button onClick={() => toast("Gone.", { action: "Undo", onAction: () => {} })}>go</button>
+        </div>
+      );
+    }
+    render(
+      <ToastProvider>
+        <Popup />
+        <p>elsewhere</p>
+      </ToastProvider>,
+    );
+    fireEvent.click(screen.getByText("go"));
+    fireEvent.pointerDown(screen.getByRole("button", { name: "Undo" }));
+    expect(closed).not.toHaveBeenCalled();
+    fireEvent.pointerDown(screen.getByText("elsewhere"));
+    expect(closed).toHaveBeenCalledTimes(1);
   });
 
   it("refuses to work outside its provider", () => {

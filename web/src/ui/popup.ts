@@ -81,6 +81,8 @@ export function useOutsidePress(
     const onDown = (event: Event) => {
       const target = event.target as Node | null;
       if (target && refs.some((r) => r.current?.contains(target))) return;
+      // A toast's action (an Undo) belongs to what the popup was doing: it stays open.
+      if ((target as Element | null)?.closest?.(".pm-toast-region")) return;
       onOutside();
     };
     doc.addEventListener("pointerdown", onDown, true);

@@ -3,7 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { member } from "../../lib/live/testing";
 import type { SettingsTarget } from "../../settings";
 import { settingsHarness, type Harness } from "../../settings/harness";
-import { AgentSectionsContext, AgentSettingsPage, createAgentSections } from ".";
+import { useSyncExternalStore } from "react";
+import { AgentSectionsContext, AgentSettingsPage, createAgentSections, type SectionMark } from ".";
 
 let harness: Harness;
 afterEach(() => harness.fetch.restore());
@@ -31,10 +32,14 @@ function OverviewStub({ agentId }: { agentId: string }) {
   return <p>Overview of {agentId}</p>;
 }
 
-async function show(target: SettingsTarget, features = ["usage"]) {
+async function show(
+  target: SettingsTarget,
+  features = ["usage"],
+  useMark?: (agentId: string) => SectionMark | null,
+) {
   harness = settingsHarness({ role: "member", members, features });
   const sections = createAgentSections();
-  sections.register("usage", { view: UsageStub });
+  sections.register("usage", { view: UsageStub, useMark });
   sections.register("overview", { view: OverviewStub });
   const onNavigate = vi.fn();
   render(
@@ -81,5 +86,33 @@ describe("the agents settings page", () => {
     await show({ tab: "agents", agentId: "a-secret" });
     expect(await screen.findByRole("heading", { name: "Atlas Bot" })).toBeInTheDocument();
     expect(screen.queryByText(/Secret/)).toBeNull();
+  });
+
+  it("marks a section for the agent shown, and follows the mark as it changes", async () => {
+    let counts: Record<string, number> = { "a-quill": 24 };
+    const listeners = new Set<() => void>();
+    const useCount = (agentId: string): SectionMark | null => {
+      const n = useSyncExternalStore(
+        (fn) => {
+          listeners.add(fn);
+          return () => listeners.delete(fn);
+        },
+        () => counts[agentId],
+      );
+      return n === undefined ? null : { text: String(n), tone: "count" };
+    };
+    await show({ tab: "agents", agentId: "a-quill", agentTab: "usage" }, ["usage"], useCount);
+    expect(screen.getAllByRole("tab").map((t) => t.textContent)).toEqual(["Overview", "Usage24"]);
+
+    act(() => {
+      counts = { "a-quill": 23 };
+      listeners.forEach((fn) => fn());
+    });
+    expect(screen.getByRole("tab", { name: /Usage/ })).toHaveTextContent("Usage23");
+    act(() => {
+      counts = {};
+      listeners.forEach((fn) => fn());
+    });
+    expect(screen.getByRole("tab", { name: /Usage/ })).toHaveTextContent(/^Usage$/);
   });
 });

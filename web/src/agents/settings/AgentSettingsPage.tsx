@@ -1,9 +1,23 @@
 // The "agents" Settings page: the target agent's name and the sections the viewer may see.
-import { createContext, useContext, useSyncExternalStore } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useState,
+  useSyncExternalStore,
+} from "react";
 import type { Member } from "../../lib/api/types";
 import { useWorkspace, type WorkspaceValue } from "../../lib/live";
 import { SectionHead, SectionNav, type SettingsPageProps } from "../../settings";
-import { agentSections, sectionVisible, type AgentSections, type SectionViewer } from "./sections";
+import {
+  agentSections,
+  sectionVisible,
+  type AgentSections,
+  type SectionMark,
+  type SectionMarkHook,
+  type SectionViewer,
+} from "./sections";
 import "./settings.css";
 
 /** Where the page takes its sections from; tests provide their own. */
@@ -24,6 +38,35 @@ function viewerOf(ws: WorkspaceValue, agent: Member): SectionViewer {
   };
 }
 
+// A registration may bring a new hook under the same section: a new key keeps React's hook
+// order per reader.
+const hookIds = new WeakMap<SectionMarkHook, number>();
+let nextHookId = 1;
+function hookId(hook: SectionMarkHook): number {
+  let id = hookIds.get(hook);
+  if (id === undefined) hookIds.set(hook, (id = nextHookId++));
+  return id;
+}
+
+/** Calls one section's mark hook and hands its mark up to the page. */
+function MarkReader({
+  markKey,
+  agentId,
+  useMark,
+  onMark,
+}: {
+  markKey: string;
+  agentId: string;
+  useMark: SectionMarkHook;
+  onMark(key: string, mark: SectionMark | null): void;
+}) {
+  const mark = useMark(agentId);
+  const text = mark?.text;
+  const tone = mark?.tone;
+  useEffect(() => onMark(markKey, text ? { text, tone } : null), [onMark, markKey, text, tone]);
+  return null;
+}
+
 export function AgentSettingsPage({ target, layout, onNavigate }: SettingsPageProps) {
   const ws = useWorkspace();
   const registry = useContext(AgentSectionsContext);
@@ -31,6 +74,11 @@ export function AgentSettingsPage({ target, layout, onNavigate }: SettingsPagePr
   // The agents the viewer owns or can use; the requested one, else the first.
   const listed = ws.agents.filter((a) => ws.canUseAgent(a.id) || ws.canManageAgent(a.id));
   const agent = listed.find((a) => a.id === target.agentId) ?? listed[0];
+  // Marks by "{agent id}:{section id}", so another agent's never show.
+  const [marks, setMarks] = useState<Record<string, SectionMark | null>>({});
+  const onMark = useCallback((key: string, mark: SectionMark | null) => {
+    setMarks((now) => (sameMark(now[key], mark) ? now : { ...now, [key]: mark }));
+  }, []);
 
   if (!agent) {
     return (
@@ -49,7 +97,10 @@ export function AgentSettingsPage({ target, layout, onNavigate }: SettingsPagePr
       <SectionHead title={agent.displayName} />
       {active && View && (
         <SectionNav
-          sections={visible.map(({ id, label }) => ({ id, label }))}
+          sections={visible.map(({ id, label }) => {
+            const mark = marks[`${agent.id}:${id}`];
+            return mark ? { id, label, meta: mark.text, tone: mark.tone } : { id, label };
+          })}
           active={active.id}
           label={`${agent.displayName}'s settings`}
           narrow={layout.narrow}
@@ -58,6 +109,22 @@ export function AgentSettingsPage({ target, layout, onNavigate }: SettingsPagePr
           <View key={agent.id} agentId={agent.id} />
         </SectionNav>
       )}
+      {visible.map(
+        (s) =>
+          s.useMark && (
+            <MarkReader
+              key={`${agent.id}:${s.id}:${hookId(s.useMark)}`}
+              markKey={`${agent.id}:${s.id}`}
+              agentId={agent.id}
+              useMark={s.useMark}
+              onMark={onMark}
+            />
+          ),
+      )}
     </div>
   );
+}
+
+function sameMark(a: SectionMark | null | undefined, b: SectionMark | null): boolean {
+  return (a ?? null) === b || (!!a && !!b && a.text === b.text && a.tone === b.tone);
 }

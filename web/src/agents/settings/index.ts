@@ -9,11 +9,13 @@ export {
   type AgentSections,
   type AgentSectionAudience,
   type AgentSectionViewProps,
+  type SectionMark,
+  type SectionMarkHook,
   type SectionViewer,
 } from "./sections";
 export { AgentSettingsPage, AgentSectionsContext } from "./AgentSettingsPage";
 
-/** Fills a section's view (its place and label come from the table); returns the undo. */
+/** Fills a section's view and mark (place and label come from the table); returns the undo. */
 export function registerAgentSection(id: string, section: Partial<AgentSection>): () => void {
   return agentSections.register(id, section);
 }

@@ -76,6 +76,14 @@ describe("the agent's sections", () => {
     undoOther();
     expect(sections.list().find((s) => s.id === "usage")?.view).toBeUndefined();
 
+    const mark = () => ({ text: "24" });
+    sections.register("memory", { view: View, useMark: mark, label: "Memories" });
+    expect(sections.list().find((s) => s.id === "memory")).toEqual({
+      ...section("memory"),
+      view: View,
+      useMark: mark,
+    });
+
     sections.register("extra", { view: View, label: "Extra" });
     expect(sections.list().at(-1)).toMatchObject({
       id: "extra",

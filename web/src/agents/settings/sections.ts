@@ -1,6 +1,7 @@
 // The sections of an agent's settings, in the order the page lists them, with who sees each,
 // and the registry other areas fill their views into.
 import type { ComponentType } from "react";
+import type { SectionNavItem } from "../../settings";
 
 /**
  * Who sees a section: anyone the page is shown to, those who may use the agent, those who
@@ -12,6 +13,15 @@ export interface AgentSectionViewProps {
   agentId: string;
 }
 
+/** What a section shows beside its name in the list: "24", "Online", "Unsaved"… */
+export interface SectionMark {
+  text: string;
+  tone?: SectionNavItem["tone"];
+}
+
+/** Reads a section's mark for one agent; a hook, called while the page shows that agent. */
+export type SectionMarkHook = (agentId: string) => SectionMark | null;
+
 export interface AgentSection {
   id: string;
   label: string;
@@ -22,6 +32,7 @@ export interface AgentSection {
   /** Not shown for premade agents (status reporters, stand-ins). */
   notPremade?: boolean;
   view?: ComponentType<AgentSectionViewProps>;
+  useMark?: SectionMarkHook;
 }
 
 export const AGENT_SECTIONS: readonly AgentSection[] = [
@@ -81,7 +92,7 @@ export function sectionVisible(section: AgentSection, viewer: SectionViewer): bo
 }
 
 export interface AgentSections {
-  /** Fills a section's view (its place and label come from the table); returns the undo. */
+  /** Fills a section's view and mark (place and label come from the table); returns the undo. */
   register(id: string, section: Partial<AgentSection>): () => void;
   /** The table with the registered views, in order; the same array until a registration. */
   list(): readonly AgentSection[];
@@ -95,8 +106,12 @@ export function createAgentSections(
   const listeners = new Set<() => void>();
   let list: readonly AgentSection[] = table;
   const rebuild = () => {
-    // The table decides a known section's place, label and audience; a registration its view.
-    const known = table.map((s) => (filled.has(s.id) ? { ...s, view: filled.get(s.id)!.view } : s));
+    // The table decides a known section's place, label and audience; a registration its view
+    // and mark.
+    const known = table.map((s) => {
+      const f = filled.get(s.id);
+      return f ? { ...s, view: f.view, useMark: f.useMark } : s;
+    });
     // A section the table doesn't know yet goes last, under its own label.
     const extra = [...filled]
       .filter(([id]) => !table.some((s) => s.id === id))

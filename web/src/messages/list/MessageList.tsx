@@ -92,6 +92,8 @@ export interface MessageListProps {
   onSeen?: (id: string) => void;
   /** A thread's own place for the divider; the list then opens with it near the top. */
   boundaryId?: string | null;
+  /** Every message is given: the list asks the store for no older pages. */
+  whole?: boolean;
 }
 
 export function MessageList(props: MessageListProps) {
@@ -171,12 +173,14 @@ function ListBody({
   unreadIds = EMPTY_IDS,
   onSeen,
   boundaryId,
+  whole = false,
 }: MessageListProps) {
   const live = useLiveWorkspace();
   const { page } = live;
   const myId = live.viewer.memberId;
   const toast = useToast();
-  const complete = useLive((s) => s.complete.get(conversationId) === true);
+  const stored = useLive((s) => s.complete.get(conversationId) === true);
+  const complete = whole || stored;
   const conversation = useLive(
     (s) => s.conversations.get(conversationId) ?? s.archived.get(conversationId),
     sameForRows,

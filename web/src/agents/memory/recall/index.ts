@@ -1,4 +1,2 @@
 // The recall test tab.
-export function RecallTab(): null {
-  return null;
-}
+export { RecallTab } from "./RecallTab";

@@ -1,0 +1,117 @@
+// The bottom of the chat: the note saying why the agent can't answer, and the composer.
+import { useCallback, useEffect, useRef } from "react";
+import { useSlashSetup } from "../../commands";
+import { Composer, type ExistingFilesOption } from "../../composer";
+import { useWorkspace, type Conversation } from "../../lib/live";
+import { isEditable, lastEditable, requestEdit, type MessageRecord } from "../../messages";
+import { Icon } from "../../ui";
+import type { ChatNote as Note } from "./logic";
+
+// Nobody else is in the chat: there is no one to mention.
+const NO_MEMBERS: never[] = [];
+
+export function ChatNote({ note }: { note: Note }) {
+  return (
+    <div className="pm-chat__note" role="note" data-kind={note.kind}>
+      <Icon name={note.kind === "locked" ? "lock" : "monitor-off"} size={14} />
+      <span>{note.text}</span>
+    </div>
+  );
+}
+
+/** "chat:{chatId}:{composer key}". */
+export function chatDraftKey(chatId: string, composerKey: string | number | undefined): string {
+  return `chat:${chatId}:${composerKey ?? "main"}`;
+}
+
+export interface ChatComposerProps {
+  chat: Conversation;
+  /** The agent each message starts; null when nobody answers. */
+  agent: { id: string; name: string } | null;
+  placeholder: string;
+  disabled: boolean;
+  /** Scheduling is for the current conversation only. */
+  canSchedule: boolean;
+  compact: boolean;
+  composerKey?: string | number;
+  focusKey?: string | number;
+  /** The current conversation's messages, for Arrow Up's edit. */
+  messages: readonly MessageRecord[] | undefined;
+}
+
+export function ChatComposer({
+  chat,
+  agent,
+  placeholder,
+  disabled,
+  canSchedule,
+  compact,
+  composerKey,
+  focusKey,
+  messages,
+}: ChatComposerProps) {
+  const ws = useWorkspace();
+  const slash = useSlashSetup(chat, null);
+
+  // What the callbacks read at call time, so their identity doesn't follow the store.
+  const latest = useRef({ ws, chat, messages });
+  useEffect(() => {
+    latest.current = { ws, chat, messages };
+  });
+
+  const onSend = useCallback(async (text: string) => {
+    const { ws, chat } = latest.current;
+    await ws.send(chat.id, text, null);
+    return true;
+  }, []);
+  const onSendFiles = useCallback(
+    async (
+      files: File[],
+      text: string,
+      onProgress: (fraction: number) => void,
+      existing: ExistingFilesOption | null,
+    ) => {
+      const { ws, chat } = latest.current;
+      await ws.sendFiles(chat.id, files, text, null, onProgress, existing ? { ...existing } : {});
+      return true;
+    },
+    [],
+  );
+  const onSchedule = useCallback(async (text: string, at: Date) => {
+    const { ws, chat } = latest.current;
+    await ws.api.scheduleMessage({ roomId: chat.id, body: text, sendAt: at.toISOString() });
+    return true;
+  }, []);
+  const onEditLast = useCallback(() => {
+    const { ws, chat, messages } = latest.current;
+    const meId = ws.me?.id;
+    const last = lastEditable(messages ?? [], meId);
+    const features = ws.state.workspace?.capabilities?.features ?? ws.capabilities.features;
+    if (!last || !isEditable(last, { features, myId: meId, conversation: chat })) return false;
+    requestEdit(last.id);
+    return true;
+  }, []);
+
+  return (
+    <Composer
+      placeholder={placeholder}
+      members={NO_MEMBERS}
+      onSend={onSend}
+      onSendFiles={onSendFiles}
+      onSchedule={canSchedule ? onSchedule : undefined}
+      shareTargetId={chat.id}
+      roomId={chat.id}
+      wakesAgentId={agent?.id ?? null}
+      wakesName={agent?.name ?? null}
+      allowAttach={ws.capabilities.files === true}
+      maxUploadBytes={ws.capabilities.maxUploadBytes ?? 0}
+      showHints={!compact}
+      draftKey={chatDraftKey(chat.id, composerKey)}
+      disabled={disabled}
+      autoFocus
+      focusKey={focusKey}
+      slash={slash}
+      onEditLast={onEditLast}
+    />
+  );
+}

@@ -2,9 +2,10 @@
 // the last answer shared to #general and opened there, a new conversation started, the old one
 // reopened from Past conversations and continued.
 import type { Page } from "@playwright/test";
+import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, mainComposer, mainView } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { openSignedIn, person } from "./messages-fixtures";
+import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
 test.beforeEach(() => test.slow());
@@ -72,16 +73,6 @@ async function menuItem(page: Page, menu: "Share" | "Chat options", item: string
   await page.getByRole("menu", { name: menu }).getByRole("menuitem", { name: item }).click();
 }
 
-async function openScout(page: Page) {
-  await page
-    .getByRole("region", { name: "Agents" })
-    .getByRole("button", { name: /^Scout/ })
-    .click();
-  const chat = page.getByRole("main", { name: "Conversation Scout" });
-  await expect(chat).toBeVisible();
-  return chat;
-}
-
 const newestRun = async (standin: Standin) =>
   (await standin.control<{ runs: RunRecord[] }>("GET", "/_control/runs")).runs.at(-1) ?? null;
 
@@ -90,15 +81,9 @@ test("a chat is copied, its answer shared, and an earlier conversation reopened 
   standin,
   pageProblems,
 }) => {
-  const seed = await standin.control<{ chatId: string; agentId: string }>(
-    "POST",
-    "/_control/agents/chat-seed",
-    {},
-  );
-  await page.clock.install();
-  await openSignedIn(page, standin, MIRA);
+  const seed = await signInAfterChatSeed(page, standin, { clock: true });
   const mira = await person(standin, MIRA);
-  const chat = await openScout(page);
+  const chat = await openScoutChat(page);
 
   // Mira asks; Scout answers in the chat.
   await mainComposer(page).click();
@@ -160,7 +145,7 @@ test("a chat is copied, its answer shared, and an earlier conversation reopened 
   ]);
 
   // A new conversation: the chat starts empty.
-  await openScout(page);
+  await openScoutChat(page);
   await held(page, async () => {
     await menuItem(page, "Chat options", "Start a new conversation");
     await expect(
@@ -211,11 +196,9 @@ test("an imported conversation is taken back out of the chat", async ({
   standin,
   pageProblems,
 }) => {
-  const seed = await standin.control<{ chatId: string }>("POST", "/_control/agents/chat-seed", {});
   const TITLE = "Tidy up the settings dialog";
-  await page.clock.install();
-  await openSignedIn(page, standin, MIRA);
-  const chat = await openScout(page);
+  const seed = await signInAfterChatSeed(page, standin, { clock: true });
+  const chat = await openScoutChat(page);
 
   await menuItem(page, "Chat options", "Past conversations…");
   const past = page.getByRole("dialog", { name: "Past conversations" });

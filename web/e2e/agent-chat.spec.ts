@@ -2,18 +2,13 @@
 // its pill goes Working → Ready; "About this agent"; muting the chat; and the chat of an agent
 // that was removed, still readable and read-only.
 import type { Page } from "@playwright/test";
-import { MIRA, mainComposer, mainView, openFromSidebar } from "./conversation-fixtures";
+import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
+import { mainComposer, mainView } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { openSignedIn } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
 // Each flow signs in, seeds the chat and steps a run: slow on a busy machine.
 test.beforeEach(() => test.slow());
-
-interface ChatSeed {
-  chatId: string;
-  agentId: string;
-}
 
 interface RunRecord {
   id: string;
@@ -24,9 +19,6 @@ interface RunRecord {
 interface Recorded {
   calls: { method: string; path: string; body: unknown }[];
 }
-
-const seedChat = (standin: Standin) =>
-  standin.control<ChatSeed>("POST", "/_control/agents/chat-seed", {});
 
 const runsIn = async (standin: Standin, roomId: string) =>
   (await standin.control<{ runs: RunRecord[] }>("GET", "/_control/runs")).runs.filter(
@@ -49,10 +41,8 @@ const toast = (page: Page, text: string) =>
   page.locator(".pm-toast").filter({ hasText: text }).first();
 
 async function openScout(page: Page, standin: Standin, theme: "light" | "dark" = "light") {
-  await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
-  const seed = await seedChat(standin);
-  await openSignedIn(page, standin, MIRA);
-  await openFromSidebar(page, "Scout");
+  const seed = await signInAfterChatSeed(page, standin, { theme });
+  await openScoutChat(page);
   return seed;
 }
 

@@ -3,49 +3,23 @@
 // back, and "Show" reaches the memory in the list; a recall test asks once the message goes
 // quiet and again at once when "Asked by" changes.
 import type { Page } from "@playwright/test";
+import { openScoutMemory, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { openSignedIn, person } from "./messages-fixtures";
+import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
-import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
-
-type Theme = "light" | "dark";
-
-interface Seed {
-  chatId: string;
-  agentId: string;
-}
 
 interface Recorded {
   calls: { method: string; path: string; body: unknown }[];
 }
 
-async function signIn(page: Page, standin: Standin, theme: Theme) {
-  await page.setViewportSize({ width: 1280, height: 900 });
-  await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
-  await page.clock.install();
-  await openSignedIn(page, standin, MIRA);
-}
+const SETUP = { viewport: { width: 1280, height: 900 }, clock: true } as const;
 
 /** Settings › Agents › Scout › Memory, then one of its tabs. */
 async function openMemoryTab(page: Page, tab: RegExp) {
-  // The shell listens for the Settings shortcut once the workspace shows.
-  await expect(
-    page.getByRole("region", { name: "Agents" }).getByRole("button", { name: /^Scout/ }),
-  ).toBeVisible();
-  const nav = await openSettingsEntry(page, /^Agents/);
-  await nav.getByRole("button", { name: "Scout" }).click();
-  await expect(page.getByRole("heading", { name: "Scout", level: 2 })).toBeVisible();
-  const sections = page.getByRole("tablist", { name: "Scout's settings" });
-  if (await sections.isVisible()) {
-    await sections.getByRole("tab", { name: /^Memory/ }).click();
-  } else {
-    // Narrow: the sections are a select.
-    await page.getByRole("button", { name: "Scout's settings" }).click();
-    await page.getByRole("option", { name: /^Memory/ }).click();
-  }
+  await openScoutMemory(page);
   await page
     .getByRole("tablist", { name: "Scout's memory" })
     .getByRole("tab", { name: tab })
@@ -73,8 +47,7 @@ for (const theme of ["light", "dark"] as const) {
     standin,
     pageProblems,
   }) => {
-    await standin.control<Seed>("POST", "/_control/agents/chat-seed", {});
-    await signIn(page, standin, theme);
+    await signInAfterChatSeed(page, standin, { ...SETUP, theme });
     await openMemoryTab(page, /^Where it's been/);
     const panel = page.getByRole("tabpanel", { name: "Where it's been" });
     await expect(panel).toContainText(
@@ -151,10 +124,9 @@ for (const theme of ["light", "dark"] as const) {
     standin,
     pageProblems,
   }) => {
-    const seed = await standin.control<Seed>("POST", "/_control/agents/chat-seed", {});
+    const seed = await signInAfterChatSeed(page, standin, { ...SETUP, theme });
     const mira = (await person(standin, MIRA)).memberId;
     const tomas = (await person(standin, TOMAS)).memberId;
-    await signIn(page, standin, theme);
     await openMemoryTab(page, /^Test recall/);
     const panel = page.getByRole("tabpanel", { name: "Test recall" });
     await expect(panel.getByRole("button", { name: "Asked by" })).toHaveText("Mira Okafor (you)");

@@ -2,23 +2,16 @@
 // the owner filters, pins, fixes with an expiry, keeps one that needs a check, and forgets one
 // with Undo (nothing sent) and one without; Tomás, who doesn't own Scout, flags one for Mira.
 import type { Locator, Page } from "@playwright/test";
+import { openScoutMemory, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { openSignedIn, person } from "./messages-fixtures";
+import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
-import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
 
-type Theme = "light" | "dark";
-
 interface Recorded {
   calls: { method: string; path: string; body: unknown }[];
-}
-
-interface Seed {
-  chatId: string;
-  agentId: string;
 }
 
 /** What the page sent to Scout's memory, reads left out. */
@@ -47,35 +40,15 @@ async function held(page: Page, act: () => Promise<void>) {
   await page.clock.resume();
 }
 
-/** Settings › Agents › Scout › Memory; checks the section's mark reads `count`. */
+const SETUP = { viewport: { width: 1280, height: 900 }, theme: "light", clock: true } as const;
+
+/** Scout's memory list, the section's mark reading `count`. */
 async function openMemory(page: Page, count: number) {
-  // The shell listens for the Settings shortcut once the workspace shows.
-  await expect(
-    page.getByRole("region", { name: "Agents" }).getByRole("button", { name: /^Scout/ }),
-  ).toBeVisible();
-  const nav = await openSettingsEntry(page, /^Agents/);
-  await nav.getByRole("button", { name: "Scout" }).click();
-  await expect(page.getByRole("heading", { name: "Scout", level: 2 })).toBeVisible();
-  const tabs = page.getByRole("tablist", { name: "Scout's settings" });
-  if (await tabs.isVisible()) {
-    await tabs.getByRole("tab", { name: `Memory ${count}` }).click();
-  } else {
-    // Narrow: the sections are a select whose options carry their marks.
-    await page.getByRole("button", { name: "Scout's settings" }).click();
-    await page.getByRole("option", { name: `Memory · ${count}` }).click();
-  }
-  await expect(page.getByRole("heading", { name: "Memory", level: 3 })).toBeVisible();
+  await openScoutMemory(page, count);
   return page.getByRole("tabpanel", { name: "Memories" });
 }
 
 const row = (list: Locator, text: string) => list.getByRole("listitem").filter({ hasText: text });
-
-async function signIn(page: Page, standin: Standin, email: string, theme: Theme = "light") {
-  await page.setViewportSize({ width: 1280, height: 900 });
-  await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
-  await page.clock.install();
-  await openSignedIn(page, standin, email);
-}
 
 async function liveCount(standin: Standin, email: string, agentId: string) {
   const who = await person(standin, email);
@@ -91,9 +64,8 @@ test("the owner filters, pins, fixes with an expiry, keeps one, and forgets with
   standin,
   pageProblems,
 }) => {
-  const seed = await standin.control<Seed>("POST", "/_control/agents/chat-seed", {});
+  const seed = await signInAfterChatSeed(page, standin, SETUP);
   const count = await liveCount(standin, MIRA, seed.agentId);
-  await signIn(page, standin, MIRA);
   const list = await openMemory(page, count);
   await expect(page.getByRole("tab", { name: `Memories ${count}` })).toHaveAttribute(
     "aria-selected",
@@ -212,9 +184,8 @@ for (const theme of ["light", "dark"] as const) {
     standin,
     pageProblems,
   }) => {
-    const seed = await standin.control<Seed>("POST", "/_control/agents/chat-seed", {});
+    const seed = await signInAfterChatSeed(page, standin, { ...SETUP, email: TOMAS, theme });
     const count = await liveCount(standin, TOMAS, seed.agentId);
-    await signIn(page, standin, TOMAS, theme);
     const list = await openMemory(page, count);
     await expect(page.getByText(/^You see what you could read yourself\./)).toHaveText(
       "You see what you could read yourself. Mira Okafor owns Scout and manages the rest; Flag it asks them to check a memory.",

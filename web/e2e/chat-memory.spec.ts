@@ -2,9 +2,8 @@
 // (nothing reaches the server) and without (the forget is sent after the undo window), and a
 // recall check.
 import type { Page } from "@playwright/test";
-import { MIRA } from "./conversation-fixtures";
+import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { openSignedIn } from "./messages-fixtures";
 
 test.beforeEach(() => test.slow());
 
@@ -37,20 +36,9 @@ test("Scout's chat memory: remember, forget with and without Undo, and a recall 
   standin,
   pageProblems,
 }) => {
-  const seed = await standin.control<{ chatId: string; agentId: string }>(
-    "POST",
-    "/_control/agents/chat-seed",
-    {},
-  );
+  const seed = await signInAfterChatSeed(page, standin, { clock: true });
   const memories = `/api/agents/${seed.agentId}/memories`;
-  await page.clock.install();
-  await openSignedIn(page, standin, MIRA);
-  await page
-    .getByRole("region", { name: "Agents" })
-    .getByRole("button", { name: /^Scout/ })
-    .click();
-  const chat = page.getByRole("main", { name: "Conversation Scout" });
-  await expect(chat).toBeVisible();
+  const chat = await openScoutChat(page);
 
   // The panel opens with focus and lists what Scout learned in this chat.
   const memoryButton = chat.getByRole("button", { name: /^What Scout remembers here/ });

@@ -2,9 +2,9 @@
 // preselected folder, search, keys and previews, the review, an import where one session fails
 // (the summary toast and its "Open"), and the 20-session limit.
 import type { Locator, Page } from "@playwright/test";
-import { MIRA, mainView } from "./conversation-fixtures";
+import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
+import { mainView } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { openSignedIn } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
 test.beforeEach(() => test.slow());
@@ -31,16 +31,12 @@ async function held(page: Page, act: () => Promise<void>) {
 }
 
 async function openImport(page: Page, standin: Standin, theme: "light" | "dark" = "light") {
-  await standin.control("POST", "/_control/agents/chat-seed", {});
-  await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
-  await page.setViewportSize({ width: 1280, height: 860 });
-  await page.clock.install();
-  await openSignedIn(page, standin, MIRA);
-  await page
-    .getByRole("region", { name: "Agents" })
-    .getByRole("button", { name: /^Scout/ })
-    .click();
-  await expect(page.getByRole("main", { name: "Conversation Scout" })).toBeVisible();
+  await signInAfterChatSeed(page, standin, {
+    theme,
+    viewport: { width: 1280, height: 860 },
+    clock: true,
+  });
+  await openScoutChat(page);
   await mainView(page).getByRole("button", { name: "Chat options", exact: true }).click();
   await page
     .getByRole("menu", { name: "Chat options" })

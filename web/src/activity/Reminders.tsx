@@ -1,8 +1,8 @@
 // The reminder menu of a saved message and its "Pick a date and time…" dialog.
 import { useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { menuKeyDown, useMenuFrame } from "../shell/menu";
-import { Button, DateTimePicker, Modal } from "../ui";
+import { useMenuFrame } from "../shell/menu";
+import { Button, DateTimePicker, Modal, menuKeyDown } from "../ui";
 import { reminderChoices, reminderHint } from "./model";
 
 interface MenuProps {

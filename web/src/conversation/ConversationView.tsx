@@ -1,10 +1,10 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import { IconButton } from "../ui";
 import { hasFeature } from "../lib/api/features";
 import { useRoomMessages, useWorkspace, type Conversation } from "../lib/live";
-import { MessageList, PollDialog, isEditable, lastEditable, requestEdit } from "../messages";
+import { MessageList, PollDialog } from "../messages";
 import type { MessageRecord } from "../messages";
-import { Composer, clearDraft, type ExistingFilesOption, type MentionMember } from "../composer";
+import { Composer, clearDraft, type MentionMember } from "../composer";
 import type { PollDraft } from "../commands/types";
 import { useSlashSetup } from "../commands";
 import { FEED_SERVICES, openSettings, onBus, roomServiceEvent } from "../shell/bus";
@@ -26,6 +26,7 @@ import {
 } from "./slots";
 import { participantsOf, watchesOnly } from "./subtitles";
 import { TypingLine, useTypingReport } from "./TypingLine";
+import { useComposerActions } from "./useComposerActions";
 import { WatchingBar } from "./WatchingBar";
 import "./conversation.css";
 
@@ -393,65 +394,12 @@ function ViewComposer({
   const slash = useSlashSetup(c, null);
   const onTyping = useTypingReport(c.id, null);
 
-  // What the callbacks read at call time, so their identity doesn't follow the store.
-  const latest = useRef({ c, slots, messages, ws, onBringIn });
-  useEffect(() => {
-    latest.current = { c, slots, messages, ws, onBringIn };
+  const { onSend, onSendFiles, onSchedule, onEditLast } = useComposerActions({
+    conversation: c,
+    messages,
+    check: (text) =>
+      passesPrivateRoomCheck(slots, { conversation: c, text, parentId: null, bringIn: onBringIn }),
   });
-
-  const check = useCallback(async (text: string) => {
-    const { c, slots, onBringIn } = latest.current;
-    return passesPrivateRoomCheck(slots, {
-      conversation: c,
-      text,
-      parentId: null,
-      bringIn: onBringIn,
-    });
-  }, []);
-  const onSend = useCallback(
-    async (text: string) => {
-      if (!(await check(text))) return false;
-      const { ws, c } = latest.current;
-      await ws.send(c.id, text, null);
-      return true;
-    },
-    [check],
-  );
-  const onSendFiles = useCallback(
-    async (
-      files: File[],
-      text: string,
-      onProgress: (fraction: number) => void,
-      existing: ExistingFilesOption | null,
-    ) => {
-      if (!(await check(text))) return false;
-      const { ws, c } = latest.current;
-      await ws.sendFiles(
-        c.id,
-        files,
-        text,
-        null,
-        onProgress,
-        existing ? { ...existing } : undefined,
-      );
-      return true;
-    },
-    [check],
-  );
-  const onSchedule = useCallback(async (text: string, at: Date) => {
-    const { ws, c } = latest.current;
-    await ws.api.scheduleMessage({ roomId: c.id, body: text, sendAt: at.toISOString() });
-    return true;
-  }, []);
-  const onEditLast = useCallback(() => {
-    const { ws, c, messages } = latest.current;
-    const meId = ws.me?.id;
-    const last = lastEditable(messages ?? [], meId);
-    const features = ws.state.workspace?.capabilities?.features ?? ws.capabilities.features;
-    if (!last || !isEditable(last, { features, myId: meId, conversation: c })) return false;
-    requestEdit(last.id);
-    return true;
-  }, []);
 
   const { members } = ws.state;
   const mentionMembers = useMemo<MentionMember[]>(() => {

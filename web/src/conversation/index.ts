@@ -6,6 +6,8 @@ export { WatchingBar, WatchingBarView, WATCHING_SENTENCE, noteSendable } from ".
 export { roomMentionAllowance } from "./allowance";
 export { ConversationView, OFFLINE_PLACEHOLDER } from "./ConversationView";
 export type { ConversationViewProps } from "./ConversationView";
+export { useComposerActions } from "./useComposerActions";
+export type { ComposerActions, ComposerActionsInput } from "./useComposerActions";
 export {
   ConversationSlotsProvider,
   useConversationSlots,

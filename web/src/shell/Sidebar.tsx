@@ -1,5 +1,14 @@
 import { useCallback, useMemo, useRef, useState } from "react";
-import { AgentMark, Avatar, Icon, IconButton, StatusDot, personAvatar, useToast } from "../ui";
+import {
+  AgentMark,
+  Avatar,
+  Icon,
+  IconButton,
+  StatusDot,
+  menuKeyDown,
+  personAvatar,
+  useToast,
+} from "../ui";
 import { placePopup } from "../ui/placement";
 import { hasFeature } from "../lib/api/features";
 import { useWorkspace, type Conversation, type Member } from "../lib/live";
@@ -21,7 +30,7 @@ import {
 } from "./agents";
 import { appUpdater } from "./appUpdater";
 import { openSettings, sendBus } from "./bus";
-import { menuKeyDown, useMenuFrame } from "./menu";
+import { useMenuFrame } from "./menu";
 import { NavItem } from "./NavItem";
 import { conversationCount, countText } from "./tiles";
 import { UserMenu } from "./UserMenu";

@@ -1,12 +1,12 @@
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
-import { Avatar, Icon, StatusDot, personAvatar } from "../ui";
+import { Avatar, Icon, StatusDot, menuKeyDown, personAvatar } from "../ui";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace } from "../lib/live";
 import { EmojiGlyph } from "../emoji";
 import { ownStatus } from "../people/status";
 import { SignOutDialog } from "../auth/SignOutDialog";
 import { openSettings, sendBus } from "./bus";
-import { menuKeyDown, useMenuFrame } from "./menu";
+import { useMenuFrame } from "./menu";
 import { shortcutLabel } from "./shortcuts";
 import { statusLabel } from "./status";
 

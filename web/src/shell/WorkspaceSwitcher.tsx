@@ -1,11 +1,11 @@
 import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
-import { ConnectionPill, Icon, type IconName } from "../ui";
+import { ConnectionPill, Icon, menuKeyDown, type IconName } from "../ui";
 import { useSession } from "../lib/accounts/session";
 import { serverHost } from "../lib/api/server";
 import { elapsed } from "../lib/dates";
 import type { ConnectionStatus } from "../lib/live";
 import { openSettings } from "./bus";
-import { menuKeyDown, switcherPlace, useMenuFrame } from "./menu";
+import { switcherPlace, useMenuFrame } from "./menu";
 import { shortcutLabel } from "./shortcuts";
 import {
   entryDetail,

@@ -1,29 +1,6 @@
-// Keyboard handling shared by the shell's menus: arrows cycle, Escape closes.
-import { useEffect, type KeyboardEvent, type RefObject } from "react";
-
-function items(menu: HTMLElement): HTMLElement[] {
-  return [...menu.querySelectorAll<HTMLElement>('[role="menuitem"]:not([disabled])')];
-}
-
-export function menuKeyDown(event: KeyboardEvent<HTMLElement>, close: () => void): void {
-  const list = items(event.currentTarget);
-  const at = list.indexOf(document.activeElement as HTMLElement);
-  let next: number | null = null;
-  if (event.key === "ArrowDown") next = at < 0 ? 0 : (at + 1) % list.length;
-  else if (event.key === "ArrowUp") next = at <= 0 ? list.length - 1 : at - 1;
-  else if (event.key === "Home") next = 0;
-  else if (event.key === "End") next = list.length - 1;
-  else if (event.key === "Escape") {
-    event.preventDefault();
-    event.stopPropagation();
-    close();
-    return;
-  }
-  if (next !== null && list.length) {
-    event.preventDefault();
-    list[next]!.focus();
-  }
-}
+// The frame of the shell's menus (their keys are ui's menuKeyDown) and where the switcher sits.
+import { useEffect, type RefObject } from "react";
+import { MENU_ITEMS } from "../ui/menuKeys";
 
 /** Closes the menu on a press outside it and its trigger; focuses its first item on open. */
 export function useMenuFrame(
@@ -36,7 +13,7 @@ export function useMenuFrame(
     if (!open) return;
     const el = menu.current;
     // A disabled item can't take focus; the first that can does, so keys reach the menu.
-    const first = el?.querySelector<HTMLElement>('input, [role="menuitem"]:not([disabled])');
+    const first = el?.querySelector<HTMLElement>(`input, ${MENU_ITEMS}`);
     first?.focus();
     const onDown = (event: PointerEvent) => {
       const t = event.target as Node;

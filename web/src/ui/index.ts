@@ -31,6 +31,8 @@ export { Modal } from "./Modal";
 export { ClipboardProvider, useCopyText, browserCopyText } from "./clipboard";
 export type { CopyText } from "./clipboard";
 export { PopoutDocumentProvider, usePopoutDocument } from "./popout";
+export { menuKeyDown, menuMove, menuStep, MENU_ITEMS } from "./menuKeys";
+export type { MenuKeyOptions } from "./menuKeys";
 export type { PopoutDocument } from "./popout";
 export { Icon, IconStyleProvider, isBrand } from "./icons/Icon";
 export type { IconStyle } from "./icons/Icon";

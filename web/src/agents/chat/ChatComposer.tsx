@@ -1,9 +1,9 @@
 // The bottom of the chat: the note saying why the agent can't answer, and the composer.
-import { useCallback, useEffect, useRef } from "react";
 import { useSlashSetup } from "../../commands";
-import { Composer, type ExistingFilesOption } from "../../composer";
+import { Composer } from "../../composer";
+import { useComposerActions } from "../../conversation";
 import { useWorkspace, type Conversation } from "../../lib/live";
-import { isEditable, lastEditable, requestEdit, type MessageRecord } from "../../messages";
+import type { MessageRecord } from "../../messages";
 import { Icon } from "../../ui";
 import type { ChatNote as Note } from "./logic";
 
@@ -53,44 +53,10 @@ export function ChatComposer({
   const ws = useWorkspace();
   const slash = useSlashSetup(chat, null);
 
-  // What the callbacks read at call time, so their identity doesn't follow the store.
-  const latest = useRef({ ws, chat, messages });
-  useEffect(() => {
-    latest.current = { ws, chat, messages };
+  const { onSend, onSendFiles, onSchedule, onEditLast } = useComposerActions({
+    conversation: chat,
+    messages,
   });
-
-  const onSend = useCallback(async (text: string) => {
-    const { ws, chat } = latest.current;
-    await ws.send(chat.id, text, null);
-    return true;
-  }, []);
-  const onSendFiles = useCallback(
-    async (
-      files: File[],
-      text: string,
-      onProgress: (fraction: number) => void,
-      existing: ExistingFilesOption | null,
-    ) => {
-      const { ws, chat } = latest.current;
-      await ws.sendFiles(chat.id, files, text, null, onProgress, existing ? { ...existing } : {});
-      return true;
-    },
-    [],
-  );
-  const onSchedule = useCallback(async (text: string, at: Date) => {
-    const { ws, chat } = latest.current;
-    await ws.api.scheduleMessage({ roomId: chat.id, body: text, sendAt: at.toISOString() });
-    return true;
-  }, []);
-  const onEditLast = useCallback(() => {
-    const { ws, chat, messages } = latest.current;
-    const meId = ws.me?.id;
-    const last = lastEditable(messages ?? [], meId);
-    const features = ws.state.workspace?.capabilities?.features ?? ws.capabilities.features;
-    if (!last || !isEditable(last, { features, myId: meId, conversation: chat })) return false;
-    requestEdit(last.id);
-    return true;
-  }, []);
 
   return (
     <Composer

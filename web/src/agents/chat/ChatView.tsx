@@ -2,14 +2,12 @@
 // them from elsewhere, the messages of the current or an earlier conversation, and the composer.
 import { useCallback, useContext, useMemo, useRef, useState } from "react";
 import { hasFeature } from "../../lib/api/features";
+import { useRoomMessages, useWorkspace, type Message, type NotifyLevel } from "../../lib/live";
 import {
-  useRoomMessages,
-  useWorkspace,
-  type Conversation,
-  type Message,
-  type NotifyLevel,
-} from "../../lib/live";
-import { ConnectionBar, useConversationSlots } from "../../conversation";
+  ConnectionBar,
+  useConversationSlots,
+  type ConversationViewProps,
+} from "../../conversation";
 import {
   MessageList,
   MessageSlotsProvider,
@@ -45,21 +43,8 @@ import { useChatFacts } from "./useChatFacts";
 import "../../conversation/conversation.css";
 import "./chat.css";
 
-export interface ChatViewProps {
-  conversation: Conversation;
-  title: string;
-  /** The message to scroll to and flash, and a number that asks for the same jump again. */
-  flashId?: string | null;
-  flashSeq?: number;
-  openThreadId?: string | null;
-  onOpenThread?: (rootId: string) => void;
-  /** The shell's composer key (part of the draft key) and focus key. */
-  composerKey?: string | number;
-  focusKey?: string | number;
-  /** A new reveal key resets the view like a newly opened chat. */
-  revealKey?: string | number;
-  compact?: boolean;
-}
+/** The shell hands a chat what it hands any conversation view. */
+export type ChatViewProps = ConversationViewProps;
 
 /** The chat view; what it keeps open (menus, dialogs, a past conversation) is per chat. */
 export function ChatView(props: ChatViewProps) {

@@ -1,12 +1,9 @@
 // The header's menus: a 280 px list under its button that focuses its first item on opening,
 // moves with Up and Down (Home, End), closes on a pick, Escape or a press outside it, and
 // hands focus back to its button when closed from the keyboard or by a pick.
-import type { KeyboardEvent, MouseEvent, ReactNode, RefObject } from "react";
-import { menuStep } from "../../rooms/header/menu";
+import type { MouseEvent, ReactNode, RefObject } from "react";
 import { useMenuFrame } from "../../shell/menu";
-import { Icon, type IconName } from "../../ui";
-
-const ITEMS = '[role="menuitem"]:not([disabled]), [role="menuitemradio"]:not([disabled])';
+import { Icon, MENU_ITEMS, menuKeyDown, type IconName } from "../../ui";
 
 export interface HeaderMenuProps {
   icon: IconName;
@@ -38,25 +35,7 @@ export function HeaderMenu({
   // A pick closes the menu once the item has done its work; the button has the focus back
   // first, so a dialog the item opened returns it there.
   const onClick = (event: MouseEvent<HTMLDivElement>) => {
-    if ((event.target as Element).closest(ITEMS)) close();
-  };
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key === "Escape") {
-      event.preventDefault();
-      event.stopPropagation();
-      close();
-      return;
-    }
-    if (event.key === "Tab") {
-      onClose();
-      return;
-    }
-    const items = [...event.currentTarget.querySelectorAll<HTMLElement>(ITEMS)];
-    const at = items.indexOf(event.currentTarget.ownerDocument.activeElement as HTMLElement);
-    const next = menuStep(event.key, at, items.length);
-    if (next === null) return;
-    event.preventDefault();
-    items[next]!.focus();
+    if ((event.target as Element).closest(MENU_ITEMS)) close();
   };
   return (
     <span className="pm-chat__menu">
@@ -78,7 +57,7 @@ export function HeaderMenu({
           className="pm-chat__menu-panel"
           role="menu"
           aria-label={label}
-          onKeyDown={onKeyDown}
+          onKeyDown={(e) => menuKeyDown(e, close, { tab: onClose })}
           onClick={onClick}
         >
           {children}

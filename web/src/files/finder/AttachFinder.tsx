@@ -163,7 +163,7 @@ export function AttachFinder({ max, onDone, onPreview }: AttachFinderProps) {
                 <button
                   key={w.id}
                   type="button"
-                  className="pm-library__chip"
+                  className="pm-chip"
                   aria-pressed={whose === w.id}
                   onClick={() => setWhose(w.id)}
                 >
@@ -179,11 +179,11 @@ export function AttachFinder({ max, onDone, onPreview }: AttachFinderProps) {
               onChange={(e) => setSort(e.target.value as FinderSort)}
             />
           </div>
-          <label className="pm-library__search">
+          <label className="pm-searchbox pm-library__search">
             <Icon name="search" size={14} />
             <input
               ref={search}
-              className="pm-library__search-input"
+              className="pm-searchbox__input"
               type="search"
               placeholder="Search files"
               aria-label="Search files"

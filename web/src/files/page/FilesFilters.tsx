@@ -22,31 +22,31 @@ export function FilesFilters(props: FilesFiltersProps) {
   return (
     <div className="pm-library__filters">
       {!scoped && (
-        <div className="pm-library__chips" role="group" aria-label="Show">
+        <div className="pm-chips" role="group" aria-label="Show">
           {CHIPS.map((c) => {
             const n = countOf(c.id);
             return (
               <button
                 key={c.id}
                 type="button"
-                className="pm-library__chip"
+                className="pm-chip"
                 aria-pressed={chip === c.id}
                 onClick={() => props.onChip(c.id)}
               >
                 {c.label}
                 {typeof n === "number" && " "}
-                {typeof n === "number" && <span className="pm-library__chip-count">{n}</span>}
+                {typeof n === "number" && <span className="pm-chip__count">{n}</span>}
               </button>
             );
           })}
         </div>
       )}
       <div className="pm-library__controls">
-        <label className="pm-library__search">
+        <label className="pm-searchbox pm-library__search">
           <Icon name="search" size={14} />
           <input
             type="search"
-            className="pm-library__search-input"
+            className="pm-searchbox__input"
             placeholder="Search file names"
             aria-label="Search file names"
             value={props.text}

@@ -1,10 +1,10 @@
 // The "More actions" menu of a message: entries in a fixed order as they apply, the follow
 // state and the relays' entries fetched on open, and delete after a separator.
-import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { MessageAction } from "../../lib/api/client";
 import type { FollowState } from "../../lib/api/activity";
 import { useLiveWorkspace, type Conversation } from "../../lib/live";
-import { Icon, type IconName } from "../../ui";
+import { Icon, MENU_ITEMS, menuKeyDown, type IconName } from "../../ui";
 import { runRelayAction } from "../relay";
 import { deleteTimeLeft, timeLeftPhrase } from "../rules";
 import { useMessageSlots, type SlotMenuEntry } from "../slots";
@@ -27,29 +27,6 @@ export interface MoreMenuProps {
 
 interface Entry extends SlotMenuEntry {
   icon?: IconName;
-}
-
-const ITEM = '[role="menuitem"]';
-
-/** Arrows move, Home and End jump, Tab and Escape close. */
-export function menuKeys(event: KeyboardEvent<HTMLElement>, close: () => void): void {
-  if (event.key === "Tab" || event.key === "Escape") {
-    event.preventDefault();
-    event.stopPropagation();
-    close();
-    return;
-  }
-  const items = [...event.currentTarget.querySelectorAll<HTMLElement>(ITEM)];
-  if (!items.length) return;
-  const at = items.indexOf(event.currentTarget.ownerDocument.activeElement as HTMLElement);
-  let next: number | null = null;
-  if (event.key === "ArrowDown") next = at < 0 ? 0 : (at + 1) % items.length;
-  else if (event.key === "ArrowUp") next = at <= 0 ? items.length - 1 : at - 1;
-  else if (event.key === "Home") next = 0;
-  else if (event.key === "End") next = items.length - 1;
-  if (next === null) return;
-  event.preventDefault();
-  items[next]!.focus();
 }
 
 type Loaded<T> = T | "loading" | "failed";
@@ -121,7 +98,7 @@ export function MoreMenu({
   }, [live, roomId, wantsRelays]);
 
   useLayoutEffect(() => {
-    menuRef.current?.querySelector<HTMLElement>(ITEM)?.focus();
+    menuRef.current?.querySelector<HTMLElement>(MENU_ITEMS)?.focus();
   }, []);
 
   const entries: Entry[] = [];
@@ -192,7 +169,7 @@ export function MoreMenu({
       role="menu"
       aria-label="More actions"
       className="pm-msg-menu"
-      onKeyDown={(e) => menuKeys(e, () => onClose(true))}
+      onKeyDown={(e) => menuKeyDown(e, () => onClose(true), { tab: "close" })}
     >
       {entries.map((entry) => (
         <MenuItem key={entry.key} entry={entry} onDone={close} />

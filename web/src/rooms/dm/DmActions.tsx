@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { CONFIRM_ARM_MS, Icon, IconButton, useToast } from "../../ui";
+import { CONFIRM_ARM_MS, Icon, IconButton, menuKeyDown, useToast } from "../../ui";
 import { errorText } from "../../lib/api/errors";
 import { hasFeature } from "../../lib/api/features";
 import { useWorkspace, type Conversation } from "../../lib/live";
 import type { HeaderActionProps } from "../../conversation/slots";
-import { menuKeyDown, useMenuFrame } from "../../shell/menu";
+import { useMenuFrame } from "../../shell/menu";
 import { BringInDialog } from "../bringIn/BringInDialog";
 import "./dm.css";
 

@@ -1,16 +1,23 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { HeaderActionProps } from "../../conversation/slots";
 import { desktop } from "../../desktop";
 import { useWorkspace, type Conversation, type NotifyLevel } from "../../lib/live";
 import { sendBus } from "../../shell/bus";
-import { CONFIRM_ARM_MS, Icon, IconButton, useCopyText, useToast } from "../../ui";
+import {
+  CONFIRM_ARM_MS,
+  Icon,
+  IconButton,
+  MENU_ITEMS,
+  menuMove,
+  useCopyText,
+  useToast,
+} from "../../ui";
 import { useRoomCalls } from "../actions";
 import { LifecycleDialog, type LifecycleKind } from "../lifecycle/LifecycleDialog";
 import { canManageRoom } from "../roles";
 import {
   NOTIFY_CHOICES,
   leaveArmedLabel,
-  menuStep,
   notifyLabel,
   roomLink,
   roomMenuEntries,
@@ -18,8 +25,6 @@ import {
 } from "./menu";
 import { usePopover } from "./usePopover";
 import "../manage.css";
-
-const ITEMS = '[role="menuitem"], [role="menuitemradio"]';
 
 /** "Room options": details, edit, search, link, lifecycle, notify and leave. */
 export function RoomMenuAction({ conversation: c, openDialog }: HeaderActionProps) {
@@ -105,7 +110,7 @@ export function RoomMenuList({ room, name, canManage, onAction, onNotify }: Room
   const notify = room.notify ?? "mentions";
 
   useEffect(() => {
-    menu.current?.querySelector<HTMLElement>(ITEMS)?.focus();
+    menu.current?.querySelector<HTMLElement>(MENU_ITEMS)?.focus();
     return () => {
       if (timer.current) clearTimeout(timer.current);
     };
@@ -126,25 +131,13 @@ export function RoomMenuList({ room, name, canManage, onAction, onNotify }: Room
     }, CONFIRM_ARM_MS);
   };
 
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    const items = [...event.currentTarget.querySelectorAll<HTMLElement>(ITEMS)];
-    const next = menuStep(
-      event.key,
-      items.indexOf(document.activeElement as HTMLElement),
-      items.length,
-    );
-    if (next === null) return;
-    event.preventDefault();
-    items[next]!.focus();
-  };
-
   return (
     <div
       ref={menu}
       className="pm-roommenu"
       role="menu"
       aria-label="Room options"
-      onKeyDown={onKeyDown}
+      onKeyDown={menuMove}
     >
       {entries.map((entry) => (
         <button

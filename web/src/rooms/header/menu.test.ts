@@ -1,4 +1,4 @@
-import { menuStep, notifyLabel, notifyToast, roomLink, roomMenuEntries } from "./menu";
+import { notifyLabel, notifyToast, roomLink, roomMenuEntries } from "./menu";
 
 const labels = (archivedAt: string | null, canManage: boolean) =>
   roomMenuEntries({ archivedAt }, canManage).map((e) => e.label);
@@ -57,20 +57,6 @@ describe("the room options menu", () => {
       roomMenuEntries({ archivedAt: null }, false, mac).find((e) => e.action === "search");
     expect(search(false)?.shortcut).toBe("Ctrl+F");
     expect(search(true)?.shortcut).toBe("⌘F");
-  });
-
-  it.each([
-    ["ArrowDown", -1, 0],
-    ["ArrowDown", 2, 3],
-    ["ArrowDown", 4, 0],
-    ["ArrowUp", 0, 4],
-    ["ArrowUp", -1, 4],
-    ["ArrowUp", 3, 2],
-    ["Home", 3, 0],
-    ["End", 1, 4],
-    ["Enter", 1, null],
-  ])("%s from %i of 5 goes to %s", (key, at, next) => {
-    expect(menuStep(key, at, 5)).toBe(next);
   });
 
   it("reads the notify choices and their toasts", () => {

@@ -58,20 +58,3 @@ export function leaveArmedLabel(isPrivate: boolean): string {
 export function roomLink(server: string, roomId: string): string {
   return `pellmora://open?server=${encodeURIComponent(server)}&room=${encodeURIComponent(roomId)}`;
 }
-
-/** Where Up and Down (wrapping), Home and End take the cursor; null for other keys. */
-export function menuStep(key: string, at: number, count: number): number | null {
-  if (count === 0) return null;
-  switch (key) {
-    case "ArrowDown":
-      return at < 0 ? 0 : (at + 1) % count;
-    case "ArrowUp":
-      return at <= 0 ? count - 1 : at - 1;
-    case "Home":
-      return 0;
-    case "End":
-      return count - 1;
-    default:
-      return null;
-  }
-}

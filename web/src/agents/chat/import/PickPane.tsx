@@ -234,12 +234,12 @@ function Sessions({
   return (
     <section className="pm-himport__sessions" aria-label={`Sessions in ${label}`}>
       <div className="pm-himport__bar">
-        <div className="pm-himport__chips" role="group" aria-label="Runtime">
+        <div className="pm-chips" role="group" aria-label="Runtime">
           {RUNTIME_CHIPS.map((c) => (
             <button
               key={c.id}
               type="button"
-              className="pm-himport__chip"
+              className="pm-chip"
               aria-pressed={chip === c.id}
               onClick={() => onChip(c.id)}
             >
@@ -247,10 +247,11 @@ function Sessions({
             </button>
           ))}
         </div>
-        <label className="pm-himport__search">
+        <label className="pm-searchbox">
           <Icon name="search" size={14} />
           <input
             type="search"
+            className="pm-searchbox__input"
             placeholder={`Search sessions in ${label}`}
             aria-label={`Search sessions in ${label}`}
             value={query}

@@ -50,7 +50,7 @@ export function EpisodesTab({ loading = false }: EpisodesTabProps) {
       ) : (
         <>
           {kinds.length > 1 && (
-            <div className="pm-episodes__chips" role="group" aria-label="Kind">
+            <div className="pm-memchips" role="group" aria-label="Kind">
               <KindChip label="All" count={episodes.length} on={!kind} pick={() => setKind(null)} />
               {kinds.map((k) => (
                 <KindChip
@@ -89,13 +89,8 @@ export function EpisodesTab({ loading = false }: EpisodesTabProps) {
 
 function KindChip(props: { label: string; count: number; on: boolean; pick(): void }) {
   return (
-    <button
-      type="button"
-      className="pm-episodes__chip"
-      aria-pressed={props.on}
-      onClick={props.pick}
-    >
-      {props.label} <span className="pm-episodes__chip-count">{props.count}</span>
+    <button type="button" className="pm-memchip" aria-pressed={props.on} onClick={props.pick}>
+      {props.label} <span className="pm-memchip__count">{props.count}</span>
     </button>
   );
 }

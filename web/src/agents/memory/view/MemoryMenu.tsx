@@ -1,21 +1,12 @@
 // "More for this memory": a menu under its button (above when it doesn't fit), closed by
 // Escape or Tab, a press outside or a window resize.
-import {
-  useCallback,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type KeyboardEvent,
-  type RefObject,
-} from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { createPortal } from "react-dom";
-import { usePopoutDocument } from "../../../ui";
+import { MENU_ITEMS, menuKeyDown, usePopoutDocument } from "../../../ui";
 import { placementStyle, useOutsidePress } from "../../../ui/popup";
 import { placePopup, type Placement } from "../../../ui/placement";
 import type { MenuCommand, MenuEntry } from "./phrases";
 
-const ITEM = '[role="menuitem"]';
 const MENU_WIDTH = 280;
 const MENU_Z = 1000;
 
@@ -26,31 +17,6 @@ export interface MemoryMenuProps {
   onPick(command: MenuCommand): void;
   /** `refocus` puts focus back on the button. */
   onClose(refocus: boolean): void;
-}
-
-/** Arrows move and wrap, Home and End jump; Escape closes and gives focus back, Tab closes. */
-export function memoryMenuKeys(
-  event: KeyboardEvent<HTMLElement>,
-  close: (refocus: boolean) => void,
-) {
-  if (event.key === "Escape" || event.key === "Tab") {
-    event.preventDefault();
-    // The drawer around a list must not close with the menu.
-    event.stopPropagation();
-    close(true);
-    return;
-  }
-  const items = [...event.currentTarget.querySelectorAll<HTMLElement>(ITEM)];
-  if (!items.length) return;
-  const at = items.indexOf(event.currentTarget.ownerDocument.activeElement as HTMLElement);
-  let next: number | null = null;
-  if (event.key === "ArrowDown") next = (at + 1) % items.length;
-  else if (event.key === "ArrowUp") next = at <= 0 ? items.length - 1 : at - 1;
-  else if (event.key === "Home") next = 0;
-  else if (event.key === "End") next = items.length - 1;
-  if (next === null) return;
-  event.preventDefault();
-  items[next]!.focus();
 }
 
 export function MemoryMenu({ anchor, entries, onPick, onClose }: MemoryMenuProps) {
@@ -82,7 +48,7 @@ export function MemoryMenu({ anchor, entries, onPick, onClose }: MemoryMenuProps
   // Hidden until placed, and a hidden item can't take focus.
   const placed = place !== null;
   useLayoutEffect(() => {
-    if (placed) menu.current?.querySelector<HTMLElement>(ITEM)?.focus();
+    if (placed) menu.current?.querySelector<HTMLElement>(MENU_ITEMS)?.focus();
   }, [placed]);
 
   useLayoutEffect(() => {
@@ -103,7 +69,7 @@ export function MemoryMenu({ anchor, entries, onPick, onClose }: MemoryMenuProps
       className="pm-memmenu"
       data-own-escape=""
       style={placementStyle(place, MENU_Z)}
-      onKeyDown={(e) => memoryMenuKeys(e, onClose)}
+      onKeyDown={(e) => menuKeyDown(e, () => onClose(true), { tab: "close" })}
     >
       {entries.map((entry) => (
         <button

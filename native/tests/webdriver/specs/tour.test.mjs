@@ -9,7 +9,9 @@
 // a file's detail tabs, the viewer on a PDF, code and a CSV, "Share in…", the finder, the
 // recorder, a clip's player, Public links and Transcription settings), and the agent screens
 // (run cards running and waiting for approval, a permission card, an install request, asks in
-// Activity, the workspace's usage with its chart, the budget editor and a room's guideline).
+// Activity, the workspace's usage with its chart, the budget editor and a room's guideline),
+// and an agent's chat and memory (the chat empty, talking and with its memory panel, the
+// history import's pick, preview and review, the four memory tabs and an episode's drawer).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png
 // for review. Where people tripped
@@ -1515,6 +1517,158 @@ async function agentScreens(pass) {
   await keys(Key.ESCAPE);
 }
 
+// ---- Agent chats and memory ----
+
+/**
+ * Scout's chat, its history on Mira's laptop and its memory, laid out afresh: each pass talks in
+ * the chat. Answers the seed's ids.
+ */
+function seedChat() {
+  return standin.control("POST", "/_control/agents/chat-seed", {});
+}
+
+/** The main view's element while it shows Scout's chat. */
+const chatView = () =>
+  waitFor("Scout's chat", () =>
+    inPage(
+      app,
+      `const main = document.querySelector("main[aria-label='Conversation Scout']");
+       return main && !hidden(main) ? main : null;`,
+    ),
+  );
+
+/** Scrolls the element this finds to the top of its pane, so a picture starts there. */
+const toTop = (selector) =>
+  inPage(
+    app,
+    `const el = [...document.querySelectorAll(arguments[0])].find((e) => !hidden(e));
+     if (el) el.scrollIntoView({ block: "start", behavior: "instant" });
+     return !!el;`,
+    selector,
+  );
+
+/**
+ * Scout's chat empty, talking, and with its memory panel open; the history import's pick,
+ * preview and review; Settings › Agents › Scout › Memory with its four tabs (the recall test
+ * with an answer) and an episode's drawer.
+ */
+async function agentChatScreens(pass, { chatId }) {
+  await openConversation(chatId, "Scout");
+  let view = await chatView();
+  await waitForText(app, "Ask Scout anything.");
+  await pass.screen("agent-chat-empty");
+
+  const runsHere = async () =>
+    (await standin.control("GET", "/_control/runs")).runs.filter((r) => r.roomId === chatId);
+  const before = (await runsHere()).length;
+  await press(app, "What can you help me with?", { within: view });
+  const run = await waitFor("the starter's run", async () => (await runsHere())[before]);
+  await standin.control("PATCH", `/_control/runs/${run.id}`, { status: "running" });
+  await standin.control("POST", `/_control/runs/${run.id}/reply`, {
+    body:
+      "Mostly release work. I can:\n\n- draft the **release notes** from merged changes\n" +
+      "- check what's still open before a release\n- catch you up on what the team decided",
+  });
+  await waitForText(app, "catch you up on what the team decided");
+  await pass.screen("agent-chat-talking");
+
+  await press(app, "What Scout remembers here", { within: view });
+  const panel = await waitForElement(app, "dialog", "What Scout remembers here");
+  await waitFor("the chat's memories", async () => !/Loading…/.test(await panel.getText()));
+  await pass.screen("agent-chat-memory");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "the memory panel closed",
+    async () => !(await find(app, "dialog", "What Scout remembers here")),
+  );
+
+  view = await chatView();
+  await chooseFrom("Chat options", "Chat options", "Import history…", view);
+  const dialog = await waitForElement(app, "dialog", "Import history");
+  const sessions = await waitForElement(app, "listbox", "Sessions", { within: dialog });
+  for (const title of ["Tidy up the settings dialog", "Fix the flaky upload test"]) {
+    const row = await waitForElement(app, "option", title, { within: sessions });
+    // The driver scrolls no list: the row goes to the middle of the sessions', as a wheel would.
+    await inPage(
+      app,
+      `const [row, list] = [arguments[0], arguments[0].closest("[role=listbox]")];
+       const [r, l] = [row.getBoundingClientRect(), list.getBoundingClientRect()];
+       list.scrollTop += r.top - l.top - (l.height - r.height) / 2;`,
+      row,
+    );
+    await row.click();
+    await waitFor(
+      `${title} picked`,
+      async () => (await row.getAttribute("aria-selected")) === "true",
+    );
+  }
+  await pass.screen("history-import-pick");
+
+  await press(app, "Preview Fix the flaky upload test", { within: dialog });
+  const preview = await waitForElement(app, "region", "Preview of Fix the flaky upload test");
+  await waitFor(
+    "the session read",
+    async () => !/Reading the session on/.test(await preview.getText()),
+  );
+  await pass.screen("history-import-preview");
+  await press(app, "Back", { within: preview });
+  await press(app, "Review", { within: dialog });
+  await waitForText(app, "Import 2 sessions as past conversations?");
+  await pass.screen("history-import-review");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "the import dialog closed",
+    async () => !(await find(app, "dialog", "Import history")),
+  );
+
+  // "All of Scout's memory" at the panel's foot opens Settings at Scout's memory.
+  view = await chatView();
+  await press(app, "What Scout remembers here", { within: view });
+  await press(app, "All of Scout's memory");
+  const tabs = await waitForElement(app, "tablist", "Scout's memory");
+  const tab = async (name) => {
+    const button = await waitForElement(app, "tab", name, { within: tabs });
+    await button.click();
+    await waitFor(
+      `the ${name} tab chosen`,
+      async () => (await button.getAttribute("aria-selected")) === "true",
+    );
+    await toTop(".pm-memory__tabs");
+  };
+  await tab("Memories");
+  await waitForText(app, "Releases go out on Thursdays after the 14:00 check-in");
+  await pass.screen("agent-memory-list");
+
+  await tab("Graph");
+  await waitFor("the graph drawn", () =>
+    inPage(app, `return !!document.querySelector("svg[role=listbox] [role=option]");`),
+  );
+  await pass.screen("agent-memory-graph");
+
+  await tab("Where it's been");
+  await press(app, "Huddle “Release sync”");
+  const drawer = await waitForElement(app, "dialog", "Huddle “Release sync”");
+  await waitFor("the episode's details", async () => /Who took part/i.test(await drawer.getText()));
+  await pass.screen("agent-memory-episode-drawer");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "the drawer closed",
+    async () => !(await find(app, "dialog", "Huddle “Release sync”")),
+  );
+  await toTop(".pm-memory__tabs");
+  await pass.screen("agent-memory-episodes");
+
+  await tab("Test recall");
+  await fill(app, "What you'd ask Scout", "When do releases go out?");
+  await waitForText(app, "Matches this message");
+  await waitFor("the answer settled", () =>
+    inPage(app, `return !document.querySelector(".pm-recall [data-stale]");`),
+  );
+  await toTop(".pm-memory__tabs");
+  await pass.screen("agent-memory-recall");
+  await keys(Key.ESCAPE);
+}
+
 for (const size of SIZES) {
   for (const theme of THEMES) {
     const name = `${size.width}×${size.height}, ${theme}`;
@@ -1593,6 +1747,20 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await agentScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// After the agent screens: the chat seed moves Scout to Mira's laptop and adds to #general.
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the agent chat and memory screens hold their layout at ${name}`, async (t) => {
+      const chat = await seedChat();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await agentChatScreens(passOf(t, theme, size), chat);
     });
   }
 }

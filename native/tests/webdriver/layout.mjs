@@ -131,7 +131,8 @@ export async function settle(app, ms = 10000) {
 // - a pane scrolls sideways (code and terminal blocks, `pre`, may: they are meant to);
 // - text is cut: a line of text reaches past a box that clips it (or past the window),
 //   unless that box ends it with an ellipsis or a line clamp, or scrolls to show it, or the
-//   text is replaced by a picture (transparent over a background image).
+//   text is replaced by a picture (transparent over a background image), or it is a drawing
+//   that pans and zooms ([data-pans]), whose edge cuts what lies beyond by design.
 const FAULTS = `
   const faults = [];
   const vw = document.documentElement.clientWidth;
@@ -179,7 +180,11 @@ const FAULTS = `
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     if (!node.data.trim()) continue;
     const el = node.parentElement;
-    if (!el || el.closest("script, style, noscript, textarea, select, option") || hidden(el)) {
+    if (
+      !el ||
+      el.closest("script, style, noscript, textarea, select, option, [data-pans]") ||
+      hidden(el)
+    ) {
       continue;
     }
     // A picture that stands in for its text (a custom emoji): the text is meant to be out of

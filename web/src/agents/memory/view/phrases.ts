@@ -78,16 +78,26 @@ function orList(items: readonly string[]): string {
   return `${items.slice(0, -1).join(", ")} or ${items[items.length - 1]}`;
 }
 
+/** How many memories the viewer can't see. */
+export function hiddenCount(hidden: HiddenCounts | undefined): number {
+  if (!hidden) return 0;
+  return Object.values(hidden).reduce((sum, v) => sum + (Number(v) > 0 ? Number(v) : 0), 0);
+}
+
+/** "{head}: A, B or C." with why the viewer can't see them. */
+export function withHiddenReasons(head: string, hidden: HiddenCounts, ownerName: string): string {
+  const reasons = HIDDEN_REASONS.filter(([key]) => Number(hidden[key]) > 0).map(([, text]) =>
+    text(ownerName),
+  );
+  return reasons.length ? `${head}: ${orList(reasons)}.` : `${head}.`;
+}
+
 /** The number of memories the viewer can't see and why; null when there are none. */
 export function hiddenNote(hidden: HiddenCounts | undefined, n: Namer): string | null {
-  if (!hidden) return null;
-  const total = Object.values(hidden).reduce((sum, v) => sum + (Number(v) > 0 ? Number(v) : 0), 0);
-  if (!total) return null;
-  const reasons = HIDDEN_REASONS.filter(([key]) => Number(hidden[key]) > 0).map(([, text]) =>
-    text(n.ownerName),
-  );
+  const total = hiddenCount(hidden);
+  if (!hidden || !total) return null;
   const head = total === 1 ? "1 more memory isn't shown" : `${total} more memories aren't shown`;
-  const text = reasons.length ? `${head}: ${orList(reasons)}.` : `${head}.`;
+  const text = withHiddenReasons(head, hidden, n.ownerName);
   return n.isOwner ? text : `${text} ${n.ownerName} manages ${n.agentName}'s memory.`;
 }
 

@@ -1,4 +1,0 @@
-// The memory graph tab.
-export function GraphTab(): null {
-  return null;
-}

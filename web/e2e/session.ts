@@ -23,6 +23,8 @@ export async function signIn(
 
 /** Opens Settings with Ctrl+, and picks the navigation entry whose name matches. */
 export async function openSettingsEntry(page: Page, entry: RegExp) {
+  // The shortcut is the workspace layout's: a press before it is drawn goes nowhere.
+  await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();
   await page.keyboard.press("Control+Comma");
   const nav = page.getByRole("navigation", { name: "Settings" });
   await nav.getByRole("button", { name: entry }).click();

@@ -45,9 +45,11 @@ async function openScoutUsage(page: Page) {
   const nav = await settingsEntry(page, /^Agents/);
   await nav.getByRole("button", { name: "Scout" }).click();
   await expect(page.getByRole("heading", { name: "Scout", level: 2 })).toBeVisible();
-  // Usage is the only section with a view so far, so it opens first; in this width the
-  // sections are a select.
-  await expect(page.getByRole("button", { name: "Scout's settings" })).toHaveText("Usage");
+  // In this width the sections are a select; Memory comes before Usage.
+  const sections = page.getByRole("button", { name: "Scout's settings" });
+  await sections.click();
+  await page.getByRole("option", { name: "Usage", exact: true }).click();
+  await expect(sections).toHaveText("Usage");
   const budgets = page.getByRole("region", { name: "Budgets" });
   await expect(budgets).toBeVisible();
   return budgets;

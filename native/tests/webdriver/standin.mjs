@@ -226,6 +226,26 @@ export async function press(app, name, options = {}) {
 }
 
 /**
+ * Mira's REST reads from the stand-in, for checking what the program stored: signs in once and
+ * answers a GET that answers the reply's JSON.
+ */
+export async function readAsMira(standin) {
+  const login = await fetch(`${standin.url}/api/auth/login`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
+  });
+  const { token } = await login.json();
+  return async (path) => {
+    const response = await fetch(standin.url + path, {
+      headers: { Authorization: `Bearer ${token}`, "X-Workspace-Id": "w-atlas" },
+    });
+    if (!response.ok) throw new Error(`GET ${path}: ${response.status}`);
+    return response.json();
+  };
+}
+
+/**
  * Signs the program's main page in to the stand-in through the connect and sign-in screens,
  * and waits until the workspace shows. `app` is a session from startProgram.
  */

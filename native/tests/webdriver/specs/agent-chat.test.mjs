@@ -13,10 +13,9 @@ import { Key, Origin } from "selenium-webdriver";
 import { inPage, inkColumns, settle, windowPicture } from "../layout.mjs";
 import { startProgram, withTimeout } from "../session.mjs";
 import {
-  STANDIN_EMAIL,
-  STANDIN_PASSWORD,
   find,
   press,
+  readAsMira,
   signIn,
   startStandin,
   waitFor,
@@ -66,23 +65,6 @@ async function signedIn(t) {
   await app.driver.manage().window().setRect(WINDOW);
   await signIn(app, standin);
   return app;
-}
-
-/** Mira's REST calls to the stand-in: answers the reply's JSON. */
-async function asMira() {
-  const login = await fetch(`${standin.url}/api/auth/login`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
-  });
-  const { token } = await login.json();
-  return async (path) => {
-    const response = await fetch(standin.url + path, {
-      headers: { Authorization: `Bearer ${token}`, "X-Workspace-Id": "w-atlas" },
-    });
-    assert.ok(response.ok, `GET ${path}: ${response.status}`);
-    return response.json();
-  };
 }
 
 /** Opens Scout's "Memory" section: a tab beside the others, or a choice of the select. */
@@ -361,7 +343,7 @@ test("Copy chat as Markdown puts the chat on the X clipboard through the program
     ),
   );
 
-  const messages = await (await asMira())(`/api/rooms/${chatId}/messages`);
+  const messages = await (await readAsMira(standin))(`/api/rooms/${chatId}/messages`);
   assert.deepEqual(
     messages.map((m) => m.body),
     ["What can you help me with?", answer],

@@ -17,10 +17,9 @@ import { Key } from "selenium-webdriver";
 import { inPage } from "../layout.mjs";
 import { removeFolder, startProgram } from "../session.mjs";
 import {
-  STANDIN_EMAIL,
-  STANDIN_PASSWORD,
   fill,
   press,
+  readAsMira,
   signIn,
   startStandin,
   waitFor,
@@ -45,23 +44,6 @@ after(async () => {
   if (standin) await standin.stop();
   if (scratch) removeFolder(scratch);
 });
-
-/** Mira's calls to the stand-in, for reading back what the program stored. */
-async function asMira() {
-  const login = await fetch(`${standin.url}/api/auth/login`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
-  });
-  const { token } = await login.json();
-  return async (path) => {
-    const response = await fetch(standin.url + path, {
-      headers: { Authorization: `Bearer ${token}`, "X-Workspace-Id": "w-atlas" },
-    });
-    assert.ok(response.ok, `GET ${path}: ${response.status}`);
-    return response.json();
-  };
-}
 
 async function roomId(name) {
   const state = await standin.control("GET", "/_control/state");
@@ -120,7 +102,7 @@ function newest(call, room, previous) {
 test("typing, Enter and Shift+Enter, a mention at a line's end, ArrowUp to edit, Ctrl+K", async (t) => {
   await standin.reset();
   const general = await roomId("general");
-  const call = await asMira();
+  const call = await readAsMira(standin);
   const app = await startProgram({ env: QUIET });
   t.after(() => app.kill());
   await signIn(app, standin);
@@ -235,7 +217,7 @@ async function pasteSession(t) {
     maxUploadBytes: 1_000_000,
   });
   const general = await roomId("general");
-  const call = await asMira();
+  const call = await readAsMira(standin);
   const app = await startProgram({ env: QUIET });
   t.after(() => app.kill());
   await signIn(app, standin);

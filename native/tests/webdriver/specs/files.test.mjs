@@ -25,10 +25,9 @@ import { Key } from "selenium-webdriver";
 import { inPage } from "../layout.mjs";
 import { programBinary, removeFolder, startProgram } from "../session.mjs";
 import {
-  STANDIN_EMAIL,
-  STANDIN_PASSWORD,
   find,
   press,
+  readAsMira,
   signIn,
   startStandin,
   waitFor,
@@ -68,23 +67,6 @@ const keys = (app, ...sequence) =>
     .actions()
     .sendKeys(...sequence)
     .perform();
-
-/** Mira's calls to the stand-in, for reading back what the program stored. */
-async function asMira() {
-  const login = await fetch(`${standin.url}/api/auth/login`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
-  });
-  const { token } = await login.json();
-  return async (path) => {
-    const response = await fetch(standin.url + path, {
-      headers: { Authorization: `Bearer ${token}`, "X-Workspace-Id": "w-atlas" },
-    });
-    assert.ok(response.ok, `GET ${path}: ${response.status}`);
-    return response.json();
-  };
-}
 
 /** A fresh stand-in with the seeded files; answers the seed's ids. */
 async function seedFiles() {
@@ -486,7 +468,7 @@ test("a voice clip with a pause records as one MP4, uploads from app://, plays, 
     return files.find((f) => f.name === chip && f.messageId);
   });
   assert.deepEqual(stored.roomIds, [general]);
-  const call = await asMira();
+  const call = await readAsMira(standin);
   const { file: sent } = await call(`/api/files/${stored.id}/info`);
   const message = { id: stored.messageId };
 

@@ -6,6 +6,20 @@ import { registerOwnerAskRows } from "../agents/requests/owner";
 import { GuidelineCard, HowAgentsRespond, openGuidelineDialog } from "../agents/requests/guideline";
 import { MemorySection, useMemorySectionMark } from "../agents/memory";
 import { AgentSettingsPage, registerAgentSection } from "../agents/settings";
+import { ActivitySection } from "../agents/settings/activity";
+import {
+  useAbilitiesMark,
+  useActivityMark,
+  useInheritsMark,
+  useOverviewMark,
+  useRunsOnMark,
+} from "../agents/settings/marks";
+import { OverviewSection } from "../agents/overview";
+import { RunsOnSection } from "../agents/runsOn";
+import { AbilitiesSection, InheritsSection } from "../agents/abilities";
+import { ToolsSection } from "../agents/tools";
+import { premadeJobs } from "../agents/premade";
+import { statusReporterJob } from "../agents/premade/reporters";
 import { UsageView } from "../agents/usage";
 import { roomDetailSlots } from "../rooms";
 import { setDmGuidelineOpener } from "../rooms/dm/DmActions";
@@ -26,6 +40,14 @@ registerSettingsPage("account:usage/report", ({ onOpenConversation }) =>
 registerSettingsPage("workspace:usage", ({ onOpenConversation }) =>
   createElement(UsageView, { scope: "workspace", onOpenConversation }),
 );
+premadeJobs.register(statusReporterJob);
+
+registerAgentSection("overview", { view: OverviewSection, useMark: useOverviewMark });
+registerAgentSection("runs-on", { view: RunsOnSection, useMark: useRunsOnMark });
+registerAgentSection("abilities", { view: AbilitiesSection, useMark: useAbilitiesMark });
+registerAgentSection("tools", { view: ToolsSection });
+registerAgentSection("inherits", { view: InheritsSection, useMark: useInheritsMark });
+registerAgentSection("activity", { view: ActivitySection, useMark: useActivityMark });
 registerAgentSection("usage", {
   view: ({ agentId }) => createElement(UsageView, { scope: "agent", agentId }),
 });

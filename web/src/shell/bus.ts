@@ -47,8 +47,12 @@ export interface SettingsTarget {
   accountPart?: string;
   accountSection?: "ai-tools";
   workspaceSection?: string;
+  /** An agent's id, "new" for the new-agent wizard or "directory" for the agent directory. */
   agentId?: string;
+  /** A section of the agent's page. */
   agentTab?: string;
+  /** With "new": the premade job whose set-up flow opens. */
+  premade?: string;
   /** A text to find, or "part:{key}" to scroll to. */
   find?: string;
   /** Computers opens its add-a-computer flow. */

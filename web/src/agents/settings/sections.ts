@@ -1,7 +1,7 @@
 // The sections of an agent's settings, in the order the page lists them, with who sees each,
 // and the registry other areas fill their views into.
 import type { ComponentType } from "react";
-import type { SectionNavItem } from "../../settings";
+import type { SectionNavItem, SettingsTarget } from "../../settings";
 
 /**
  * Who sees a section: anyone the page is shown to, those who may use the agent, those who
@@ -11,6 +11,12 @@ export type AgentSectionAudience = "everyone" | "users" | "managers" | "owner" |
 
 export interface AgentSectionViewProps {
   agentId: string;
+  /** Moves Settings elsewhere: another section, Computers, the agents tab. */
+  onNavigate?: (target: SettingsTarget) => void;
+  /** Opens a conversation, leaving Settings. */
+  onOpenConversation?: (id: string) => void;
+  /** The page is narrow (one column). */
+  narrow?: boolean;
 }
 
 /** What a section shows beside its name in the list: "24", "Online", "Unsaved"… */

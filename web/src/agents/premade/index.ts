@@ -1,0 +1,10 @@
+// Premade agents: the registry of jobs and the status reporter.
+export {
+  createPremadeRegistry,
+  premadeJobs,
+  PREMADE_ORDER,
+  type PremadeFlowProps,
+  type PremadeJob,
+  type PremadePageProps,
+  type PremadeRegistry,
+} from "./registry";

@@ -1,5 +1,6 @@
 // The status reporter: its job entry, with its set-up flow and its page.
 import type { PremadeJob } from "../registry";
+import { ReporterPage } from "./page";
 
 export const statusReporterJob: PremadeJob = {
   job: "status_reporter",
@@ -8,5 +9,5 @@ export const statusReporterJob: PremadeJob = {
     "Tells teammates how your projects are going while you're away. Read-only, only the folders you pick, and you see every question.",
   icon: "activity",
   Flow: () => null,
-  Page: () => null,
+  Page: ReporterPage,
 };

@@ -1,7 +1,21 @@
 // Computers: gateways with one-time tokens and the commands that use them, and control hooks
 // that bring a gateway online as a real one would once it connects.
+//
+// A computer's setup for agents (its owner only; 403 "Only {owner} …" to anyone else):
+// - GET /api/gateways/:id/setup: {defaults, inventory}. `defaults` (its defaults for new
+//   agents: {template, accessLevel, commandGroups, web, inherit}) is null until set; `inventory`
+//   (what its owner's own Claude Code and Codex setups hold) null until its gateway reports it.
+// - PUT /api/gateways/:id/agent-defaults {template, accessLevel, commandGroups, web, inherit}:
+//   answers the new setup.
+// Controls:
+// - PUT /_control/gateways/:id/info {...fields}: merges the fields into the computer's `info`
+//   (runtimes, workRoot, hostname, platform, statusReporter: false for a gateway too old for
+//   status reporters, …) and sends "gateway.updated".
+// - PUT /_control/gateways/:id/inventory {inventory}: what its gateway reports (null forgets it).
 import { createHash, randomBytes } from "node:crypto";
+import { ACCESS_LEVELS, checkedGroups, checkedInherit, checkedTemplate } from "./agentSettings.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
+import { firstName, isRec } from "./named.ts";
 import type { Controls } from "./control.ts";
 import type { Realtime } from "./realtime.ts";
 import { userForToken } from "./rest.ts";
@@ -20,6 +34,30 @@ const TOKEN_PREFIX = "pc_";
 const SECRET_PLACEHOLDER = "<from claude setup-token>";
 /** Host header values we are willing to write into copied commands. */
 const HOST = /^[A-Za-z0-9.-]+(:\d{1,5})?$|^\[[0-9A-Fa-f:.]+\](:\d{1,5})?$/;
+
+type Rec = Record<string, unknown>;
+
+/** Computers' defaults for new agents and what their gateways report of their owners' setups. */
+interface SetupStore {
+  defaults: Map<string, Rec>;
+  inventory: Map<string, Rec>;
+}
+
+const setupStores = new WeakMap<State, SetupStore>();
+
+export function setupStore(state: State): SetupStore {
+  let s = setupStores.get(state);
+  if (!s) {
+    s = { defaults: new Map(), inventory: new Map() };
+    setupStores.set(state, s);
+  }
+  return s;
+}
+
+function setupOf(state: State, g: GatewayRec) {
+  const s = setupStore(state);
+  return { defaults: s.defaults.get(g.id) ?? null, inventory: s.inventory.get(g.id) ?? null };
+}
 
 const hashToken = (token: string) => createHash("sha256").update(token).digest("hex");
 
@@ -166,6 +204,38 @@ export function gatewayApi(controls: Controls, realtime: Realtime, below: Router
     return gatewayView(g);
   });
 
+  /** The computer's own setup is its owner's business. */
+  const ownSetup = (ctx: Ctx) => {
+    const me = viewer(ctx);
+    const g = gatewayFor(ctx, me);
+    if (g.ownerMemberId !== me.id) {
+      const owner = st().members.find((m) => m.id === g.ownerMemberId);
+      throw new HttpError(403, `Only ${firstName(owner)} sees what ${g.name} has.`);
+    }
+    return g;
+  };
+
+  r.on("GET", "/api/gateways/:id/setup", (ctx) => setupOf(st(), ownSetup(ctx)));
+
+  r.on("PUT", "/api/gateways/:id/agent-defaults", (ctx) => {
+    const g = ownSetup(ctx);
+    const body = ctx.body;
+    const access = field(body, "accessLevel");
+    if (typeof access !== "string" || !ACCESS_LEVELS.includes(access)) {
+      throw new HttpError(400, `accessLevel must be one of ${ACCESS_LEVELS.join(", ")}.`);
+    }
+    const web = field(body, "web");
+    if (typeof web !== "boolean") throw new HttpError(400, "web is true or false.");
+    setupStore(st()).defaults.set(g.id, {
+      template: checkedTemplate(field(body, "template")),
+      accessLevel: access,
+      commandGroups: checkedGroups(field(body, "commandGroups")),
+      web,
+      inherit: checkedInherit(field(body, "inherit")),
+    });
+    return setupOf(st(), g);
+  });
+
   r.on("DELETE", "/api/gateways/:id", (ctx) => {
     const me = viewer(ctx);
     const g = gatewayFor(ctx, me);
@@ -234,6 +304,31 @@ export function gatewayControl(controls: Controls, realtime: Realtime, below: Ro
     g.lastSeenAt = at;
     g.alwaysOn = g.alwaysOnSetting ?? inferredAlwaysOn(g);
     return send(g);
+  });
+
+  const byId = (id: string | undefined): GatewayRec => {
+    const g = controls.state.gateways.find((x) => x.id === id);
+    if (!g) throw new HttpError(404, "No gateway with that id.");
+    return g;
+  };
+
+  r.on("PUT", "/_control/gateways/:id/info", ({ params, body }) => {
+    const g = byId(params.id);
+    if (!isRec(body)) throw new HttpError(400, "Send the info fields as an object.");
+    g.info = { ...g.info, ...body };
+    return send(g);
+  });
+
+  r.on("PUT", "/_control/gateways/:id/inventory", ({ params, body }) => {
+    const g = byId(params.id);
+    const inventory = field(body, "inventory");
+    if (inventory !== null && !isRec(inventory)) {
+      throw new HttpError(400, "inventory is an object, or null.");
+    }
+    const store = setupStore(controls.state).inventory;
+    if (inventory) store.set(g.id, inventory);
+    else store.delete(g.id);
+    return setupOf(controls.state, g);
   });
 
   // {id | token}: the gateway goes away.

@@ -268,7 +268,12 @@ describe("changing memories", () => {
       [403, "Agent memory isn't turned on in this workspace."],
     );
     const stats = (await mira.call("GET", `${base}/stats`)).body;
-    assert.deepEqual(Object.keys(stats), ["runsThisWeek"]);
+    assert.deepEqual(Object.keys(stats), [
+      "runsThisWeek",
+      "averageSeconds",
+      "successRate",
+      "recent",
+    ]);
   });
 
   it("adds memories through the control, by names", async () => {

@@ -19,7 +19,8 @@
 // - POST /api/agents/:id/memories/:memoryId/flag; DELETE …/:memoryId (with its older versions).
 // - GET /api/agents/:id/episodes (last 30 days); GET /api/agents/:id/episodes/:episodeId.
 // - GET /api/agents/:id/stats: {memory: {pinned, pinnedMax, hidden, recalledPerRun, denials,
-//   denialList, denialsHidden}, runsThisWeek}.
+//   denialList, denialsHidden}, runsThisWeek, averageSeconds, successRate, recent} (the run
+//   figures are agentStats.ts's; without the feature only they are answered).
 // - POST /api/agents/:id/memory/test {askerId, roomId, message}: pinned memories the asker may
 //   have are core; the others sharing a word stem with the message match (best 12 by words in
 //   common, then recall count, then newest); memories the asker can't have that are pinned or
@@ -52,7 +53,7 @@ import {
   workspaceOf,
 } from "./named.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
-import { runStore } from "./runs.ts";
+import { runStats } from "./agentStats.ts";
 import {
   newId,
   type ConversationRec,
@@ -434,13 +435,8 @@ export class MemoryStandin {
   stats(viewer: MemberRec, agent: MemberRec, ws: WorkspaceRec): Rec {
     const now = Date.now();
     const numbers = this.store.numbers.get(agent.id);
-    const weekAgo = new Date(now - 7 * DAY_MS).toISOString();
-    const runsThisWeek =
-      (numbers?.runsThisWeek ?? 0) +
-      runStore(this.state).runs.filter(
-        (r) => r.agentMemberId === agent.id && String(r.createdAt) >= weekAgo,
-      ).length;
-    if (!ws.features.includes("agent-memory")) return { runsThisWeek };
+    const runs = runStats(this.state, agent, numbers?.runsThisWeek ?? 0, now);
+    if (!ws.features.includes("agent-memory")) return runs;
     const live = this.store.memories.filter((m) => m.agentId === agent.id && isLive(m));
     const hidden = { owner: 0, conversation: 0, project: 0, episode: 0, workspace: 0 };
     for (const m of live) {
@@ -461,7 +457,7 @@ export class MemoryStandin {
           .map(({ agentId: _a, ...rest }) => rest),
         denialsHidden: denials.length - shown.length,
       },
-      runsThisWeek,
+      ...runs,
     };
   }
 

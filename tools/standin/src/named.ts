@@ -75,13 +75,27 @@ export function ownerOf(agent: MemberRec | undefined): string | null {
   return typeof id === "string" ? id : null;
 }
 
-/** Its owner, its maintainers, and workspace owners for workspace agents. */
+/** A workspace agent, or one that has lost its owner. */
+export function isWorkspaceAgent(agent: MemberRec | undefined): boolean {
+  const info = agentInfo(agent);
+  return info.ownership === "workspace" || !!info.needsOwnerSince;
+}
+
+/**
+ * Its owner, its maintainers, workspace owners for workspace agents, and people it is shared
+ * with to manage.
+ */
 export function managesAgent(agent: MemberRec | undefined, viewer: MemberRec): boolean {
   if (!agent) return false;
   const info = agentInfo(agent);
   if (info.ownerMemberId === viewer.id) return true;
   if (Array.isArray(info.maintainers) && info.maintainers.includes(viewer.id)) return true;
-  return viewer.role === "owner" && info.ownership === "workspace";
+  if (viewer.role === "owner" && isWorkspaceAgent(agent)) return true;
+  return (
+    info.shareMode === "people" &&
+    Array.isArray(info.shares) &&
+    info.shares.some((s) => isRec(s) && s.memberId === viewer.id && s.permission === "manage")
+  );
 }
 
 export function canUseAgent(agent: MemberRec | undefined, viewer: MemberRec): boolean {

@@ -1,5 +1,21 @@
 // Onboarding: joining and creating workspaces as the client reads them, invites, agents made
 // from templates with their portraits, and an agent that answers its mentions.
+//
+// - POST /api/agents {name, handle? (only when typed), portraitId?, and any of the settings
+//   PATCH /api/agents/:id takes (agentAdmin.ts)}: makes the viewer's agent with a new agent's
+//   defaults for what isn't given (agentSettings.ts), in #general; the handle is suggested from
+//   the name unless typed. Answers the member and sends "member.updated". 400 "name: …" without
+//   a name, 400 "handle: …" for a malformed handle, 409 for a taken one, 400 mentioning
+//   "computer" for a computer that isn't the viewer's.
+import { PORTRAITS } from "./agentAdmin.ts";
+import {
+  checkedHandle,
+  checkedName,
+  checkedSettings,
+  newAgentSettings,
+  suggestedHandle,
+  takenHandles,
+} from "./agentSettings.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import type { Controls } from "./control.ts";
 import type { Realtime } from "./realtime.ts";
@@ -18,21 +34,7 @@ import { meView, memberOf, memberView, workspacesOf } from "./views.ts";
 
 type Rec = Record<string, unknown>;
 
-const PORTRAITS = [
-  "red-panda",
-  "lynx",
-  "hare",
-  "raven",
-  "tortoise",
-  "deer",
-  "seal",
-  "hedgehog",
-  "chameleon",
-  "snow-leopard",
-];
-const ACCESS = ["read_only", "edit", "full"];
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-const NAME_MAX = 80;
 const MAX_INVITES = 50;
 
 /** How long a stand-in agent takes to start a run, and then to answer. */
@@ -132,30 +134,20 @@ export function onboardingApi(controls: Controls, realtime: Realtime, below: Rou
     const state = st();
     const at = viewer(state, ctx);
     const body = ctx.body;
-    const name = text(body, "name").trim();
-    if (!name) throw new HttpError(400, "Give the agent a name.");
-    if ([...name].length > NAME_MAX) throw new HttpError(400, "Use at most 80 characters.");
-    const gatewayId = field(body, "gatewayId");
-    if (gatewayId !== undefined && gatewayId !== null) {
-      const ok = state.gateways.some((g) => g.id === gatewayId && g.workspaceId === at.ws.id);
-      if (!ok) throw new HttpError(400, "That computer isn't in this workspace.");
-    }
-    const access = text(body, "accessLevel") || "read_only";
-    if (!ACCESS.includes(access)) throw new HttpError(400, "That access level isn't one we know.");
+    const name = checkedName(field(body, "name"));
+    const typed = field(body, "handle");
+    const handle =
+      typeof typed === "string" && typed.trim()
+        ? checkedHandle(state, at.ws, typed)
+        : suggestedHandle(name, takenHandles(state, at.ws));
+    const fields = checkedSettings(state, at.ws, body, at.me);
     const asked = text(body, "portraitId");
     const portraitId = PORTRAITS.includes(asked)
       ? asked
       : PORTRAITS[Math.floor(Math.random() * PORTRAITS.length)]!;
     const agent = addAgent(state, at.ws, name, at.me, "claude-code", portraitId);
-    Object.assign(agent.agent!, {
-      gatewayId: typeof gatewayId === "string" ? gatewayId : null,
-      workdir: text(body, "workdir").trim(),
-      accessLevel: access,
-      model: text(body, "model") || null,
-      purpose: text(body, "purpose"),
-      instructions: text(body, "instructions"),
-      sessionMode: text(body, "sessionMode") || "headless",
-    });
+    agent.handle = handle;
+    Object.assign(agent.agent!, newAgentSettings(), fields);
     // A new agent can be mentioned in the rooms everyone is in.
     for (const room of state.conversations) {
       if (room.workspaceId === at.ws.id && room.kind === "room" && room.name === "general") {

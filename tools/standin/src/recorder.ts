@@ -1,7 +1,9 @@
 // Every /api/ call as it reached a route (method, path, query, JSON body, who sent it), so a test
-// can check what a button sent. Form uploads are recorded by their field names only.
+// can check what a button sent. Form uploads are recorded by their field names only, and MCP
+// servers' values as "(secret)".
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
+import { redactedBody } from "./agentTools.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
 import { userForToken } from "./rest.ts";
 import { memberOf } from "./views.ts";
@@ -29,7 +31,11 @@ export function record(
   query: URLSearchParams,
   body: unknown,
 ): void {
-  const kept = body instanceof FormBody ? { form: body.parts.map((p) => p.name) } : (body ?? null);
+  // MCP servers' keys and tokens are kept out of the record.
+  const kept =
+    body instanceof FormBody
+      ? { form: body.parts.map((p) => p.name) }
+      : (redactedBody(path, body) ?? null);
   controls.recorded.push({
     method,
     path,

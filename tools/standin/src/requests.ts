@@ -1,6 +1,18 @@
 // What agents and the server ask of people outside one run: owner asks, cross-posts, capability
 // requests, held knowledge and check-backs, each made by a control that also posts its card in
 // a conversation; the people's answers over REST; and a room's guideline and answering agent.
+//
+// Check-backs:
+// - GET /api/agents/:agentId/followups: the agent's check-backs, for those who may use or manage
+//   it: pending and running ones first (soonest first), then the others due in the last 7 days
+//   (newest first); each {id, status, note, dueAt, where, askedBy, reason, roomId,
+//   threadRootId, canCancel}, with note, where, roomId and threadRootId null when the viewer
+//   can't read its conversation; canCancel for a pending one and whoever asked for it or
+//   manages the agent.
+// - POST /api/followups/:id/cancel: the same people; 409 once it isn't waiting.
+// - POST /_control/followups {room, agent, askedBy, dueAt, note?, reason?, threadRootId?}: a
+//   check-back with its line in the room; POST /_control/agents/:agentId/followups {status?,
+//   note?, dueAt?, askedBy?, reason?, room?, threadRootId?}: one without a line.
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import {
@@ -9,6 +21,7 @@ import {
   firstName,
   isRec,
   managesAgent,
+  mayRead,
   nowIso,
   ownerOf,
   person,
@@ -55,7 +68,7 @@ interface RequestStore {
 
 const stores = new WeakMap<State, RequestStore>();
 
-function requestStore(state: State): RequestStore {
+export function requestStore(state: State): RequestStore {
   let s = stores.get(state);
   if (!s) {
     s = { asks: [], crossPosts: [], capabilities: [], held: [], followups: [] };
@@ -65,6 +78,7 @@ function requestStore(state: State): RequestStore {
 }
 
 const GUIDELINE_MAX = 4000;
+const FOLLOWUP_STATUSES = ["pending", "running", "done", "cancelled", "failed"];
 const REPLY_MAX = 8000;
 const DECLINE_MAX = 500;
 const GRANT_MAX = 500;
@@ -465,6 +479,27 @@ export class RequestsStandin {
       return {};
     });
 
+    r.on("GET", "/api/agents/:agentId/followups", (ctx) => {
+      const at = inWorkspace(st(), ctx);
+      const agent = this.member(ctx.params.agentId);
+      if (!agent || agent.kind !== "agent" || agent.workspaceId !== at.ws.id || agent.removedAt) {
+        throw new HttpError(404, "That agent isn't here.");
+      }
+      if (!managesAgent(agent, at.me) && !canUseAgent(agent, at.me)) {
+        throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
+      }
+      const weekAgo = new Date(Date.now() - 7 * 86_400_000).toISOString();
+      const open = (f: Item) => f.status === "pending" || f.status === "running";
+      const mine = this.store.followups.filter((f) => f.agentId === agent.id);
+      const due = (f: Item) => String(f.dueAt ?? "");
+      return [
+        ...mine.filter(open).sort((a, b) => due(a).localeCompare(due(b))),
+        ...mine
+          .filter((f) => !open(f) && due(f) >= weekAgo)
+          .sort((a, b) => due(b).localeCompare(due(a))),
+      ].map((f) => this.followupView(f, agent, at.me));
+    });
+
     // ---- Guideline and answering agent ----
 
     r.on("PUT", "/api/rooms/:roomId/guideline", (ctx) => {
@@ -524,6 +559,24 @@ export class RequestsStandin {
     });
 
     return r;
+  }
+
+  /** A check-back as one viewer sees it: where it is only when they can read it. */
+  private followupView(f: Item, agent: MemberRec, me: MemberRec): Rec {
+    const room = this.state.conversations.find((c) => c.id === f.roomId);
+    const readable = !!room && mayRead(room, me.id);
+    return {
+      id: f.id,
+      status: f.status,
+      note: readable ? (f.note ?? null) : null,
+      dueAt: f.dueAt,
+      where: readable ? whereOf(room) : null,
+      askedBy: f.askedBy ?? null,
+      reason: f.reason ?? null,
+      roomId: readable ? room.id : null,
+      threadRootId: readable ? (f.threadRootId ?? null) : null,
+      canCancel: f.status === "pending" && (f.askedBy === me.id || managesAgent(agent, me)),
+    };
   }
 
   private decidesCapability(item: Item, me: MemberRec): boolean {
@@ -756,6 +809,8 @@ export class RequestsStandin {
         agentId: agent.id,
         askedBy: who(ws, field(body, "askedBy"), "mira"),
         dueAt: timeField(body, "dueAt", new Date(Date.now() + 3_600_000).toISOString()),
+        roomId: room.id,
+        threadRootId: text(body, "threadRootId") || null,
         messageId: null,
       };
       this.store.followups.push(item);
@@ -771,6 +826,33 @@ export class RequestsStandin {
       );
       item.messageId = message.id;
       return { item: publicView(item), message };
+    });
+
+    // {status?, note?, dueAt?, askedBy?, reason?, room?, threadRootId?}: a check-back of the
+    // agent, stored without posting its line (for its Activity section); answers the item.
+    r.on("POST", "/_control/agents/:agentId/followups", ({ params, body }) => {
+      const { ws, room } = parts(body);
+      const agent = agentNamed(st(), ws, params.agentId);
+      const status = text(body, "status") || "pending";
+      if (!FOLLOWUP_STATUSES.includes(status)) {
+        throw new HttpError(400, `status must be one of ${FOLLOWUP_STATUSES.join(", ")}.`);
+      }
+      const item: Item = {
+        id: newId(st(), "followup"),
+        workspaceId: ws.id,
+        agentId: agent.id,
+        status,
+        note: text(body, "note") || null,
+        reason: text(body, "reason") || null,
+        cancelledBy: null,
+        askedBy: who(ws, field(body, "askedBy"), "mira"),
+        dueAt: timeField(body, "dueAt", new Date(Date.now() + 3_600_000).toISOString()),
+        roomId: room?.id ?? null,
+        threadRootId: text(body, "threadRootId") || null,
+        messageId: null,
+      };
+      this.store.followups.push(item);
+      return publicView(item);
     });
 
     // Stored requests of every kind, for checks.

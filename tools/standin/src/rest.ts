@@ -17,7 +17,6 @@ import {
   type WorkspaceRec,
 } from "./state.ts";
 import {
-  capabilities,
   conversationView,
   meView,
   memberOf,
@@ -189,8 +188,6 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
     hub.broadcast(at.ws.id, { type: "workspace.updated", workspace: view });
     return view;
   });
-
-  r.on("GET", "/api/capabilities", (ctx) => capabilities(state(), inWorkspace(state(), ctx).ws));
 
   r.on("POST", "/api/workspace/invite-code", (ctx) => {
     const at = inWorkspace(state(), ctx);

@@ -28,6 +28,12 @@ import { AgentChatsStandin } from "./agentChats.ts";
 import { chatSeedControl } from "./chatSeed.ts";
 import { HistoryStandin } from "./history.ts";
 import { MemoryStandin } from "./memory.ts";
+import { agentAdminApi } from "./agentAdmin.ts";
+import { adminSeedControl } from "./agentAdminSeed.ts";
+import { capabilitiesApi, capabilitiesControl } from "./capabilities.ts";
+import { agentToolsApi, agentToolsControl } from "./agentTools.ts";
+import { jobLogApi, jobLogControl } from "./jobLog.ts";
+import { statusReportersApi, statusReportersControl } from "./statusReporters.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -128,30 +134,59 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       history,
       memory,
     )(memory.control(history.control(chats.control(below))));
-  const api = chatsApi(
-    agentsApi(
-      onboardingApi(
+  // Agent administration: settings, catalogue and rules, tools, status reporters, job logs.
+  const adminApi = (below: Router) =>
+    agentAdminApi(
+      controls,
+      realtime,
+      capabilitiesApi(
         controls,
-        realtime,
-        gatewayApi(
+        agentToolsApi(controls, statusReportersApi(controls, realtime, jobLogApi(controls, below))),
+      ),
+    );
+  const adminControl = (below: Router) =>
+    adminSeedControl(
+      controls,
+      realtime,
+    )(
+      capabilitiesControl(
+        controls,
+        agentToolsControl(
+          controls,
+          statusReportersControl(controls, jobLogControl(controls, below)),
+        ),
+      ),
+    );
+  const api = adminApi(
+    chatsApi(
+      agentsApi(
+        onboardingApi(
           controls,
           realtime,
-          conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+          gatewayApi(
+            controls,
+            realtime,
+            conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+          ),
         ),
       ),
     ),
   );
   const control = recorderControl(
     controls,
-    chatsControl(
-      agentsControl(
-        onboardingControl(
-          controls,
-          realtime,
-          gatewayControl(
+    adminControl(
+      chatsControl(
+        agentsControl(
+          onboardingControl(
             controls,
             realtime,
-            conversationControl(messages.control(live.control(controlRoutes(controls, realtime)))),
+            gatewayControl(
+              controls,
+              realtime,
+              conversationControl(
+                messages.control(live.control(controlRoutes(controls, realtime))),
+              ),
+            ),
           ),
         ),
       ),

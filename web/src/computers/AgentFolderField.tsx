@@ -8,6 +8,9 @@ export interface AgentFolderFieldProps {
   onChange(folder: string): void;
   /** The host name the chosen computer reported; the picker is offered only when it is this one. */
   computerHost: string | null;
+  /** "Folder" unless given. */
+  label?: string;
+  placeholder?: string;
   /** Native wrappers; tests hand in their own. */
   wrappers?: Pick<NativeWrappers, "inShell" | "hostName" | "chooseFolder">;
 }
@@ -22,6 +25,8 @@ export function AgentFolderField({
   value,
   onChange,
   computerHost,
+  label = "Folder",
+  placeholder,
   wrappers = desktop,
 }: AgentFolderFieldProps) {
   const [here, setHere] = useState<string | null>(null);
@@ -38,9 +43,14 @@ export function AgentFolderField({
     if (chosen !== null) onChange(chosen);
   };
   return (
-    <Field label="Folder">
+    <Field label={label}>
       <div className="pm-computers-folder">
-        <TextInput mono value={value} onChange={(e) => onChange(e.target.value)} />
+        <TextInput
+          mono
+          placeholder={placeholder}
+          value={value}
+          onChange={(e) => onChange(e.target.value)}
+        />
         {wrappers.inShell && sameHost(computerHost, here) && (
           <Button variant="secondary" onClick={() => void choose()}>
             Choose…

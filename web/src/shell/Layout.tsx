@@ -66,6 +66,9 @@ export function Layout({ hidden = false }: LayoutProps) {
   const [dragWidth, setDragWidth] = useState<number | null>(null);
   const [overlayOpen, setOverlayOpen] = useState(false);
   const [page, setPage] = useState<PageView | null>(null);
+  // The computer "pellmora:new-agent" asked the new-agent page to preselect.
+  const [newAgentGateway, setNewAgentGateway] = useState<string | null>(null);
+  const closePage = useCallback(() => setPage(null), []);
   // The conversation the Files page is limited to ("Files in this conversation").
   const [filesRoom, setFilesRoom] = useState<string | null>(null);
   const server = ws.account.server;
@@ -254,7 +257,11 @@ export function Layout({ hidden = false }: LayoutProps) {
           typeof d?.roomId === "string" && d.roomId ? d.roomId : null,
         ),
       ),
-      onBus("pellmora:new-agent", () => openPage("newAgent")),
+      onBus<{ gatewayId?: unknown } | null | undefined>("pellmora:new-agent", (detail) => {
+        const gatewayId = detail?.gatewayId;
+        setNewAgentGateway(typeof gatewayId === "string" && gatewayId ? gatewayId : null);
+        openPage("newAgent");
+      }),
       onBus<{ roomId?: string } | undefined>("pellmora:open-files", (detail) => {
         openPage("files");
         setFilesRoom(detail?.roomId ?? null);
@@ -383,6 +390,8 @@ export function Layout({ hidden = false }: LayoutProps) {
         revealKey={revealKey}
         focusKey={revealKey}
         compact={overlayPanel}
+        newAgentGatewayId={newAgentGateway}
+        onClosePage={closePage}
       />
       {panel === "thread" && thread && (
         <SidePanelColumn

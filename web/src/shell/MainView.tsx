@@ -4,7 +4,8 @@ import { hasFeature } from "../lib/api/features";
 import { useWorkspace } from "../lib/live";
 import { JUMP_EVENT } from "../desktop";
 import { ChatView } from "../agents/chat";
-import { onBus } from "./bus";
+import { NewAgentWizard } from "../agents/wizard";
+import { onBus, openSettings, sendBus } from "./bus";
 import { ConversationView, MessageYourselfHost } from "../conversation";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
 import { ActivityPage } from "../activity";
@@ -28,6 +29,10 @@ export interface MainViewProps {
   revealKey?: string | number;
   /** The narrow layout: headers show less. */
   compact?: boolean;
+  /** The computer the new-agent page preselects. */
+  newAgentGatewayId?: string | null;
+  /** Closes the open page. */
+  onClosePage?: () => void;
 }
 
 /** The middle of the frame: a conversation or one of the pages. */
@@ -52,6 +57,8 @@ function MainContent({
   compact,
   filesRoomId = null,
   onShowAllFiles,
+  newAgentGatewayId = null,
+  onClosePage,
 }: MainViewProps) {
   const ws = useWorkspace();
   const workspace = ws.state.workspace;
@@ -74,6 +81,24 @@ function MainContent({
       );
     }
     if (page === "inbox") return <ActivityPage />;
+    if (page === "newAgent") {
+      const close = onClosePage ?? (() => {});
+      return (
+        <main className="pm-main pm-new-agent-page" aria-label={PAGE_TITLES[page]}>
+          <NewAgentWizard
+            key={newAgentGatewayId ?? ""}
+            gatewayId={newAgentGatewayId ?? undefined}
+            onClose={close}
+            onNavigate={(target) => {
+              // The agent it made opens in Settings; the page has done its work.
+              if (target.tab === "agents") close();
+              openSettings(target);
+            }}
+            onOpenConversation={(id) => sendBus("pellmora:open-conversation", id)}
+          />
+        </main>
+      );
+    }
     if (page === "files")
       return (
         <FilesPage

@@ -1,6 +1,7 @@
 // The guidelines client: a room's guideline and default answering agent, check-backs.
 import { useMemo } from "react";
 import type { Api } from "../../lib/api/client";
+import type { Followup } from "../admin/types";
 import { seg } from "../../lib/api/request";
 import { useWorkspace, type Conversation } from "../../lib/live";
 
@@ -15,6 +16,9 @@ export function guidelinesClient(api: Pick<Api, "call">) {
     /** null: agents answer only when mentioned. Answers the updated conversation. */
     setResponder: (roomId: string, agentId: string | null) =>
       api.call<Conversation>("PUT", `${room(roomId)}/responder`, { agentId }),
+    /** The agent's check-backs: waiting and running ones first, then the last 7 days'. */
+    agentFollowups: (agentId: string) =>
+      api.call<Followup[]>("GET", `/api/agents/${seg(agentId)}/followups`),
     cancelFollowup: (id: string) =>
       api.call<unknown>("POST", `/api/followups/${seg(id)}/cancel`, {}),
   };

@@ -1,5 +1,2 @@
 // An agent's Overview section.
-import type { AgentSectionViewProps } from "../settings";
-export function OverviewSection(_props: AgentSectionViewProps) {
-  return null;
-}
+export { OverviewSection, type OverviewSectionProps } from "./OverviewSection";

@@ -3,6 +3,8 @@ export {
   createPremadeRegistry,
   premadeJobs,
   PREMADE_ORDER,
+  PREMADE_ROWS,
+  type PremadeJobId,
   type PremadeFlowProps,
   type PremadeJob,
   type PremadePageProps,

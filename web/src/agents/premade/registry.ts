@@ -34,6 +34,29 @@ export interface PremadeJob {
 /** The jobs in the order they are offered. */
 export const PREMADE_ORDER = ["status_reporter", "stand_in"] as const;
 
+export type PremadeJobId = (typeof PREMADE_ORDER)[number];
+
+/** What each job shows wherever it is offered; its flow and page come with its registration. */
+export const PREMADE_ROWS: Record<
+  PremadeJobId,
+  Pick<PremadeJob, "job" | "label" | "description" | "icon">
+> = {
+  status_reporter: {
+    job: "status_reporter",
+    label: "Status reporter",
+    description:
+      "Tells teammates how your projects are going while you're away. Read-only, only the folders you pick, and you see every question.",
+    icon: "activity",
+  },
+  stand_in: {
+    job: "stand_in",
+    label: "Stand-in",
+    description:
+      "Replies for you while you're away, under your name with a clear tag, from the conversation and your instructions. Only you can see it.",
+    icon: "calendar-clock",
+  },
+};
+
 export interface PremadeRegistry {
   register(entry: PremadeJob): () => void;
   /** The registered jobs, in their order; the same array until a registration. */

@@ -1,5 +1,3 @@
-// An agent's Tools section.
-import type { AgentSectionViewProps } from "../settings";
-export function ToolsSection(_props: AgentSectionViewProps) {
-  return null;
-}
+// An agent's Tools section, and the seam its workspace connections plug into.
+export { ToolsSection } from "./ToolsSection";
+export { AgentConnectionsView, type AgentConnectionsProps } from "./connections";

@@ -1,5 +1,6 @@
-// The new-agent wizard.
+// The new-agent wizard, and the context through which a voice host offers setup calls in it.
 import type { SettingsTarget } from "../../settings";
+import type { PremadeRegistry } from "../premade";
 
 export interface NewAgentWizardProps {
   /** Preselects this computer. */
@@ -11,8 +12,17 @@ export interface NewAgentWizardProps {
   onClose(): void;
   /** Present when the caller can open conversations ("Create and open a private chat"). */
   onOpenConversation?: (id: string) => void;
+  /** The premade jobs offered; the app's own by default (tests bring theirs). */
+  jobs?: PremadeRegistry;
 }
 
-export function NewAgentWizard(_props: NewAgentWizardProps) {
-  return null;
-}
+export { NewAgentWizard } from "./NewAgentWizard";
+export {
+  SetupCallHost,
+  offersSetupCall,
+  type SetupCallHostValue,
+  type SetupCallStatus,
+  type SetupForm,
+  type FillToolAnswer,
+} from "./setupCallHost";
+export { FILL_TOOL, REVIEW_TOOL, type ReviewAnswer } from "./setupCall";

@@ -28,6 +28,31 @@ export interface MessageAction {
   fromWorkspace?: string | null;
 }
 
+/** A starting point for an agent's abilities; one has the id "custom". */
+export interface AgentTemplate {
+  id: string;
+  label: string;
+  description: string;
+  accessLevel: "read_only" | "edit" | "full";
+  commandGroups: string[];
+  web: boolean;
+}
+
+/** A set of commands an agent may run without asking. */
+export interface CommandGroup {
+  id: string;
+  label: string;
+  description: string;
+  writes: boolean;
+  network: boolean;
+}
+
+/** The answer of GET /api/capabilities. */
+export interface CapabilityCatalogue {
+  templates: AgentTemplate[];
+  groups: CommandGroup[];
+}
+
 /**
  * The main REST client of one account and workspace: one thin function per server operation.
  * A client without a token is for signing in.
@@ -106,7 +131,8 @@ export function createApi(
     removeMail: <T = Json>() => del<T>("/api/workspace/settings/mail"),
     testMail: <T = Json>(to?: string) =>
       post<T>("/api/workspace/settings/mail/test", to ? { to } : {}),
-    capabilities: () => get<Workspace["capabilities"]>("/api/capabilities"),
+    /** What agent abilities are built from: starting templates and command groups. */
+    capabilities: () => get<CapabilityCatalogue>("/api/capabilities"),
 
     // Members
     members: () => get<Member[]>("/api/members"),

@@ -1,5 +1,4 @@
-// An agent's Activity section.
-import type { AgentSectionViewProps } from "../sections";
-export function ActivitySection(_props: AgentSectionViewProps) {
-  return null;
-}
+// An agent's Activity section: run figures, recent runs and check-backs.
+export { ActivitySection } from "./ActivitySection";
+export { useAgentActivity, activityStoreOf, statsOf, type AgentActivity } from "./store";
+export { useActivityMark } from "./mark";

@@ -1,6 +1,3 @@
 // The status reporter's settings page.
-import type { PremadePageProps } from "../../registry";
-
-export function ReporterPage(_props: PremadePageProps) {
-  return null;
-}
+export { ReporterPage } from "./ReporterPage";
+export { reporterStatusLine, type ReporterStatusFacts } from "./status";

@@ -4,52 +4,24 @@
 // and after its gateway reports it, its use as the laptop's defaults, and the new-agent wizard
 // starting from them.
 import type { Page } from "@playwright/test";
+import {
+  openAgentPage,
+  pickAgentSection,
+  recordedBodies,
+  seedAgentAdmin,
+  toastWith,
+  unsavedBar,
+} from "./agent-fixtures";
 import { MIRA } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test } from "./fixtures";
 import { openSignedIn } from "./messages-fixtures";
-import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
 
-interface AdminSeed {
-  agentId: string;
-  gateways: { laptop: string; desktop: string; mini: string; nelka: string };
-}
-
-interface Recorded {
-  calls: { method: string; path: string; body: unknown }[];
-}
-
-const seedAdmin = (standin: Standin) =>
-  standin.control<AdminSeed>("POST", "/_control/agents/admin-seed", {});
-
-/** The bodies the page sent with `method` to paths starting with `prefix`. */
-const sent = async (standin: Standin, method: string, prefix: string) =>
-  (await standin.control<Recorded>("GET", `/_control/recorded?prefix=${prefix}`)).calls
-    .filter((c) => c.method === method)
-    .map((c) => c.body);
-
-const toast = (page: Page, text: string) =>
-  page.locator(".pm-toast").filter({ hasText: text }).first();
-
-const saveBar = (page: Page) => page.getByRole("region", { name: "Unsaved changes" });
-
-/** Picks the section whose name matches: a tab, or on a narrow page an option of the select. */
-async function pickSection(page: Page, name: RegExp) {
-  const tabs = page.getByRole("tablist", { name: "Scout's settings" });
-  if (await tabs.isVisible()) await tabs.getByRole("tab", { name }).click();
-  else {
-    await page.getByRole("button", { name: "Scout's settings" }).click();
-    await page.getByRole("option", { name }).click();
-  }
-}
-
 /** Settings › Agents › Scout, then the section whose name matches. */
 async function openScoutSection(page: Page, name: RegExp, heading: string) {
-  await openSettingsEntry(page, /^Agents/);
-  const frame = page.getByRole("region", { name: "Scout settings" });
-  await expect(frame).toBeVisible();
-  await pickSection(page, name);
+  const frame = await openAgentPage(page);
+  await pickAgentSection(page, name);
   await expect(frame.getByRole("heading", { name: heading, level: 3 })).toBeVisible();
   return frame;
 }
@@ -78,7 +50,7 @@ test("Mira lets Scout edit files, refuses a rule that allows any command, and ad
   page,
   standin,
 }) => {
-  const { agentId } = await seedAdmin(standin);
+  const { agentId } = await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1720, height: 1000 });
   await openSignedIn(page, standin, MIRA);
   const frame = await openScoutSection(page, /^What it can do/, "What it can do");
@@ -98,10 +70,10 @@ test("Mira lets Scout edit files, refuses a rule that allows any command, and ad
     .getByRole("radio", { name: /^Can edit files/ })
     .check();
   await expect(starts.getByRole("radio", { name: /^Repo helper/ })).toBeChecked();
-  await expect(saveBar(page)).toContainText("2 unsaved changes");
-  await saveBar(page).getByRole("button", { name: "Save changes" }).click();
-  await expect(toast(page, "Saved Scout")).toBeVisible();
-  expect(await sent(standin, "PATCH", `/api/agents/${agentId}`)).toEqual([
+  await expect(unsavedBar(page)).toContainText("2 unsaved changes");
+  await unsavedBar(page).getByRole("button", { name: "Save changes" }).click();
+  await expect(toastWith(page, "Saved Scout")).toBeVisible();
+  expect(await recordedBodies(standin, `/api/agents/${agentId}`, "PATCH")).toEqual([
     { template: "repo_helper", accessLevel: "edit" },
   ]);
   await expect(
@@ -130,7 +102,7 @@ test("Mira lets Scout edit files, refuses a rule that allows any command, and ad
   await field.fill("Bash(*)");
   await frame.getByRole("button", { name: "Add", exact: true }).click();
   await expect(frame.getByRole("alert")).toContainText("Full access in disguise");
-  expect(await sent(standin, "POST", rulesPath)).toEqual([]);
+  expect(await recordedBodies(standin, rulesPath, "POST")).toEqual([]);
 
   await field.fill("Bash(npm run lint:*)");
   await expect(frame.getByRole("alert")).toHaveCount(0);
@@ -138,18 +110,20 @@ test("Mira lets Scout edit files, refuses a rule that allows any command, and ad
   const added = frame.locator(".pm-rules__rule", { hasText: "Bash(npm run lint:*)" });
   await expect(added).toContainText(/added · Mira · Today/);
   await expect(field).toHaveValue("");
-  expect(await sent(standin, "POST", rulesPath)).toEqual([{ rule: "Bash(npm run lint:*)" }]);
+  expect(await recordedBodies(standin, rulesPath, "POST")).toEqual([
+    { rule: "Bash(npm run lint:*)" },
+  ]);
 
   await added.getByRole("button", { name: "Remove Bash(npm run lint:*)" }).click();
-  await expect(toast(page, "Scout asks before Bash(npm run lint:*) again")).toBeVisible();
+  await expect(toastWith(page, "Scout asks before Bash(npm run lint:*) again")).toBeVisible();
   await expect(added).toHaveCount(0);
 
   // A common tool adds each of its rules and leaves the list of offers.
   await frame.getByRole("button", { name: "ffmpeg", exact: true }).click();
-  await expect(toast(page, "Scout runs ffmpeg without asking")).toBeVisible();
+  await expect(toastWith(page, "Scout runs ffmpeg without asking")).toBeVisible();
   await expect(frame.locator(".pm-rules__rule", { hasText: "Bash(ffprobe:*)" })).toBeVisible();
   await expect(frame.getByRole("button", { name: "ffmpeg", exact: true })).toHaveCount(0);
-  expect((await sent(standin, "POST", rulesPath)).slice(1)).toEqual([
+  expect((await recordedBodies(standin, rulesPath, "POST")).slice(1)).toEqual([
     { rule: "Bash(ffmpeg:*)" },
     { rule: "Bash(ffprobe:*)" },
   ]);
@@ -159,7 +133,7 @@ test("Mira's laptop's setup before and after it reports, used for new agents and
   page,
   standin,
 }) => {
-  const { agentId, gateways } = await seedAdmin(standin);
+  const { agentId, gateways } = await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1720, height: 1000 });
   await openSignedIn(page, standin, MIRA);
 
@@ -169,10 +143,10 @@ test("Mira's laptop's setup before and after it reports, used for new agents and
     .getByRole("group", { name: "Starts from" })
     .getByRole("radio", { name: /^Builder/ })
     .check();
-  await saveBar(page).getByRole("button", { name: "Save changes" }).click();
-  await expect(toast(page, "Saved Scout")).toBeVisible();
+  await unsavedBar(page).getByRole("button", { name: "Save changes" }).click();
+  await expect(toastWith(page, "Saved Scout")).toBeVisible();
 
-  await pickSection(page, /^From Mira's laptop/);
+  await pickAgentSection(page, /^From Mira's laptop/);
   await expect(frame.getByRole("heading", { name: "From Mira's laptop", level: 3 })).toBeVisible();
   await expect(
     frame.getByText(
@@ -185,8 +159,8 @@ test("Mira's laptop's setup before and after it reports, used for new agents and
     inventory: INVENTORY,
   });
   // Opened again, the section asks again.
-  await pickSection(page, /^Overview/);
-  await pickSection(page, /^From Mira's laptop/);
+  await pickAgentSection(page, /^Overview/);
+  await pickAgentSection(page, /^From Mira's laptop/);
   await expect(frame.getByRole("checkbox", { name: /^My instructions/ })).toBeChecked();
   await expect(
     frame.getByText("3 allowed and 1 refused in ~/.claude/settings.json."),
@@ -202,11 +176,13 @@ test("Mira's laptop's setup before and after it reports, used for new agents and
   await frame.getByRole("checkbox", { name: /^My subagents/ }).uncheck();
   const useForNew = frame.getByRole("button", { name: "Use for new agents here" });
   await expect(useForNew).toBeDisabled();
-  await saveBar(page).getByRole("button", { name: "Save changes" }).click();
-  await expect(toast(page, "Saved Scout")).toBeVisible();
+  await unsavedBar(page).getByRole("button", { name: "Save changes" }).click();
+  await expect(toastWith(page, "Saved Scout")).toBeVisible();
   await expect(useForNew).toBeEnabled();
   await useForNew.click();
-  await expect(toast(page, "New agents on Mira's laptop start from Scout's setup")).toBeVisible();
+  await expect(
+    toastWith(page, "New agents on Mira's laptop start from Scout's setup"),
+  ).toBeVisible();
   const inherit = {
     instructions: true,
     settingsRules: true,
@@ -216,7 +192,7 @@ test("Mira's laptop's setup before and after it reports, used for new agents and
     commands: true,
     subagents: false,
   };
-  expect(await sent(standin, "PATCH", `/api/agents/${agentId}`)).toEqual([
+  expect(await recordedBodies(standin, `/api/agents/${agentId}`, "PATCH")).toEqual([
     {
       template: "builder",
       accessLevel: "edit",
@@ -224,7 +200,9 @@ test("Mira's laptop's setup before and after it reports, used for new agents and
     },
     { inherit },
   ]);
-  expect(await sent(standin, "PUT", `/api/gateways/${gateways.laptop}/agent-defaults`)).toEqual([
+  expect(
+    await recordedBodies(standin, `/api/gateways/${gateways.laptop}/agent-defaults`, "PUT"),
+  ).toEqual([
     {
       template: "builder",
       accessLevel: "edit",

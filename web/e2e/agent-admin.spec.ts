@@ -2,20 +2,18 @@
 // keyboard and its Activity (cancelling a waiting check-back), and Tomás, whom Scout is shared
 // with to use, reading its settings without changing them.
 import type { Locator, Page } from "@playwright/test";
+import {
+  agentSectionNames,
+  openedAgentSection,
+  pickAgentSection,
+  seedAgentAdmin,
+} from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test } from "./fixtures";
 import { openSignedIn } from "./messages-fixtures";
 import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
-
-interface AdminSeed {
-  agentId: string;
-  followupId: string;
-}
-
-const seedAdmin = (standin: Standin) =>
-  standin.control<AdminSeed>("POST", "/_control/agents/admin-seed", {});
 
 /** Settings › Agents › Scout; answers Scout's page. */
 async function openScout(page: Page): Promise<Locator> {
@@ -26,40 +24,11 @@ async function openScout(page: Page): Promise<Locator> {
   return scout;
 }
 
-/** Opens a section: a tab, or when the page is narrow an option of the sections' select. */
-async function openSection(page: Page, scout: Locator, name: RegExp) {
-  const tabs = scout.getByRole("tablist", { name: "Scout's settings" });
-  if (await tabs.isVisible()) {
-    await tabs.getByRole("tab", { name }).click();
-  } else {
-    await scout.getByRole("button", { name: "Scout's settings" }).click();
-    await page.getByRole("option", { name }).click();
-  }
-}
-
-/** The sections' names as the tabs or the select's options show them. */
-async function sectionNames(scout: Locator): Promise<string[]> {
-  const tabs = scout.getByRole("tablist", { name: "Scout's settings" });
-  if (await tabs.isVisible()) return tabs.getByRole("tab").allTextContents();
-  const select = scout.getByRole("button", { name: "Scout's settings" });
-  await select.click();
-  const names = await scout.page().getByRole("option").allTextContents();
-  await select.click();
-  return names;
-}
-
-/** The name the open section shows under: its tab, or the sections' select. */
-const openedSection = (scout: Locator) =>
-  scout
-    .getByRole("tablist", { name: "Scout's settings" })
-    .getByRole("tab", { selected: true })
-    .or(scout.getByRole("button", { name: "Scout's settings" }));
-
 test("Mira switches agents by keyboard and cancels Scout's waiting check-back", async ({
   page,
   standin,
 }) => {
-  await seedAdmin(standin);
+  await seedAgentAdmin(standin);
   await openSignedIn(page, standin, MIRA);
   const scout = await openScout(page);
   await expect(
@@ -86,8 +55,8 @@ test("Mira switches agents by keyboard and cancels Scout's waiting check-back", 
   // Escape stayed with the switcher: Settings are still open.
   await expect(scout).toBeVisible();
 
-  await openSection(page, scout, /^Activity/);
-  await expect(openedSection(scout)).toHaveText(/^Activity(23| · 23)$/);
+  await pickAgentSection(page, /^Activity/);
+  await expect(openedAgentSection(scout)).toHaveText(/^Activity(23| · 23)$/);
   await expect(scout.getByRole("group", { name: "runs this week" })).toContainText("23");
   await expect(scout.getByRole("group", { name: "average run" })).toContainText("1:24");
   await expect(scout.getByRole("group", { name: "finished without errors" })).toContainText("92%");
@@ -112,14 +81,14 @@ test("Mira switches agents by keyboard and cancels Scout's waiting check-back", 
   // The section is remembered: Scout opens at Activity next time.
   await page.keyboard.press("Escape");
   const again = await openScout(page);
-  await expect(openedSection(again)).toHaveText(/^Activity/);
+  await expect(openedAgentSection(again)).toHaveText(/^Activity/);
 });
 
 test("Tomás reads Scout's settings, which only Mira and its managers change", async ({
   page,
   standin,
 }) => {
-  await seedAdmin(standin);
+  await seedAgentAdmin(standin);
   await openSignedIn(page, standin, TOMAS);
   const scout = await openScout(page);
   await expect(scout.getByTitle("Switch agent")).toContainText("Mira's");
@@ -129,7 +98,7 @@ test("Tomás reads Scout's settings, which only Mira and its managers change", a
 
   // The owner's name, in full or first only.
   const readOnly = /^Only Mira and the people they let manage Scout can change this\.$/;
-  await openSection(page, scout, /^Overview/);
+  await pickAgentSection(page, /^Overview/);
   await expect(scout.getByText(readOnly)).toBeVisible();
   await expect(scout.getByRole("textbox")).toHaveCount(0);
   const sections: [RegExp, RegExp][] = [
@@ -137,13 +106,13 @@ test("Tomás reads Scout's settings, which only Mira and its managers change", a
     [/^What it can do/, readOnly],
   ];
   for (const [section, note] of sections) {
-    await openSection(page, scout, section);
+    await pickAgentSection(page, section);
     await expect(scout.getByText(note)).toBeVisible();
     await expect(scout.getByRole("button", { name: "Save changes" })).toHaveCount(0);
     await expect(scout.getByRole("textbox")).toHaveCount(0);
   }
   // Only managers see what it takes from its computer.
-  const names = await sectionNames(scout);
+  const names = await agentSectionNames(scout);
   expect(names.some((n) => n.startsWith("Overview"))).toBe(true);
   expect(names.some((n) => n.startsWith("From "))).toBe(false);
 });

@@ -73,3 +73,90 @@ export async function openScoutMemory(page: Page, count?: number): Promise<void>
   }
   await expect(page.getByRole("heading", { name: "Memory", level: 3 })).toBeVisible();
 }
+
+/** What the admin seed laid out (see tools/standin/src/agentAdminSeed.ts). */
+export interface AdminSeed {
+  agentId: string;
+  chatId: string;
+  quillId: string;
+  followupId: string;
+  gateways: { laptop: string; desktop: string; mini: string; nelka: string };
+  people: { mira: string; tomas: string; nelka: string };
+}
+
+/** Scout with its settings, computers, statistics and check-backs; Nelka with none of her own. */
+export const seedAgentAdmin = (standin: Standin, body: { hostname?: string } = {}) =>
+  standin.control<AdminSeed>("POST", "/_control/agents/admin-seed", body);
+
+export interface RecordedCall {
+  method: string;
+  path: string;
+  body: unknown;
+}
+
+/** The REST calls the page made to paths starting with `prefix`, only `method` ones if given. */
+export async function recordedCalls(
+  standin: Standin,
+  prefix: string,
+  method?: string,
+): Promise<RecordedCall[]> {
+  const { calls } = await standin.control<{ calls: RecordedCall[] }>(
+    "GET",
+    `/_control/recorded?prefix=${encodeURIComponent(prefix)}`,
+  );
+  return method ? calls.filter((c) => c.method === method) : calls;
+}
+
+/** The bodies of those calls. */
+export const recordedBodies = async (standin: Standin, prefix: string, method?: string) =>
+  (await recordedCalls(standin, prefix, method)).map((c) => c.body);
+
+export const toastWith = (page: Page, text: string) =>
+  page.locator(".pm-toast").filter({ hasText: text }).first();
+
+/** A section's save bar. */
+export const unsavedBar = (page: Page) => page.getByRole("region", { name: "Unsaved changes" });
+
+/** Settings › Agents showing `agent`'s page (switching to it when another shows); its frame. */
+export async function openAgentPage(page: Page, agent = "Scout"): Promise<Locator> {
+  // The shell listens for the Settings shortcut once the workspace shows.
+  await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();
+  await openSettingsEntry(page, /^Agents/);
+  const frame = page.getByRole("region", { name: `${agent} settings` });
+  if (!(await frame.isVisible())) {
+    await page.getByTitle("Switch agent").click();
+    await page.getByRole("menuitemradio", { name: new RegExp(`^${agent}`) }).click();
+  }
+  await expect(frame).toBeVisible();
+  return frame;
+}
+
+/** Opens a section of the agent's page: a tab, or on a narrow page an option of the select. */
+export async function pickAgentSection(page: Page, name: RegExp, agent = "Scout") {
+  const tabs = page.getByRole("tablist", { name: `${agent}'s settings` });
+  if (await tabs.isVisible()) {
+    await tabs.getByRole("tab", { name }).click();
+  } else {
+    await page.getByRole("button", { name: `${agent}'s settings` }).click();
+    await page.getByRole("option", { name }).click();
+  }
+}
+
+/** The sections' names with their marks as tabs read them ("Activity23"), on any width. */
+export async function agentSectionNames(frame: Locator, agent = "Scout"): Promise<string[]> {
+  const tabs = frame.getByRole("tablist", { name: `${agent}'s settings` });
+  if (await tabs.isVisible()) return tabs.getByRole("tab").allTextContents();
+  const select = frame.getByRole("button", { name: `${agent}'s settings` });
+  await select.click();
+  const names = await frame.page().getByRole("option").allTextContents();
+  await select.click();
+  // The select's options read "Activity · 23".
+  return names.map((n) => n.replace(" · ", ""));
+}
+
+/** The open section as its tab or the sections' select shows it, with its mark. */
+export const openedAgentSection = (frame: Locator, agent = "Scout") =>
+  frame
+    .getByRole("tablist", { name: `${agent}'s settings` })
+    .getByRole("tab", { selected: true })
+    .or(frame.getByRole("button", { name: `${agent}'s settings` }));

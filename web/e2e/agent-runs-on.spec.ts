@@ -2,35 +2,23 @@
 // Codex (its model clears) and saves, picks the Gemini CLI its computer found and then a custom
 // command that reads back as the same words, and meets a computer whose gateway reports nothing.
 import type { Page } from "@playwright/test";
+import {
+  openAgentPage,
+  pickAgentSection,
+  recordedBodies,
+  seedAgentAdmin,
+  toastWith,
+  unsavedBar,
+} from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { openSignedIn } from "./messages-fixtures";
-import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
 
-interface AdminSeed {
-  agentId: string;
-  gateways: { laptop: string; desktop: string; mini: string; nelka: string };
-}
-
-interface Recorded {
-  calls: { method: string; path: string; body: unknown }[];
-}
-
-const seedAdmin = (standin: Standin) =>
-  standin.control<AdminSeed>("POST", "/_control/agents/admin-seed", {});
-
 /** The changes the page sent for an agent. */
-const patches = async (standin: Standin, agentId: string) =>
-  (await standin.control<Recorded>("GET", `/_control/recorded?prefix=/api/agents/${agentId}`)).calls
-    .filter((c) => c.method === "PATCH")
-    .map((c) => c.body);
-
-const toast = (page: Page, text: string) =>
-  page.locator(".pm-toast").filter({ hasText: text }).first();
-
-const saveBar = (page: Page) => page.getByRole("region", { name: "Unsaved changes" });
+const patches = (standin: Standin, agentId: string) =>
+  recordedBodies(standin, `/api/agents/${agentId}`, "PATCH");
 
 /** Picks `option` from the select named `field`. */
 async function choose(page: Page, field: string, option: string | RegExp) {
@@ -40,22 +28,8 @@ async function choose(page: Page, field: string, option: string | RegExp) {
 
 /** Settings › Agents › Scout › Runs on; answers the page's frame. */
 async function openRunsOn(page: Page) {
-  await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();
-  await openSettingsEntry(page, /^Agents/);
-  const frame = page.getByRole("region", { name: "Scout settings" });
-  if (!(await frame.isVisible())) {
-    await page.getByTitle("Switch agent").click();
-    await page.getByRole("menuitemradio", { name: /^Scout/ }).click();
-  }
-  await expect(frame).toBeVisible();
-  const tabs = frame.getByRole("tablist", { name: "Scout's settings" });
-  if (await tabs.isVisible()) {
-    await tabs.getByRole("tab", { name: /^Runs on/ }).click();
-  } else {
-    // Narrow: the sections are a select whose options carry their marks.
-    await frame.getByRole("button", { name: "Scout's settings" }).click();
-    await page.getByRole("option", { name: /^Runs on/ }).click();
-  }
+  const frame = await openAgentPage(page);
+  await pickAgentSection(page, /^Runs on/);
   await expect(frame.getByRole("heading", { name: "Runs on", level: 3 })).toBeVisible();
   return frame;
 }
@@ -76,7 +50,7 @@ test("Mira moves Scout to Codex: the model clears, Codex's models are offered, a
   page,
   standin,
 }) => {
-  const { agentId } = await seedAdmin(standin);
+  const { agentId } = await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1720, height: 1000 });
   await openSignedIn(page, standin, MIRA);
   const frame = await openRunsOn(page);
@@ -89,7 +63,7 @@ test("Mira moves Scout to Codex: the model clears, Codex's models are offered, a
   await expect(frame.getByRole("button", { name: "Runs with" })).toHaveText("Claude Code 2.1.3");
 
   await choose(page, "Model", "Opus · most capable");
-  await expect(saveBar(page)).toContainText("1 unsaved change");
+  await expect(unsavedBar(page)).toContainText("1 unsaved change");
   expect(await runsOnEntry(page)).toContain("Unsaved");
 
   await choose(page, "Runs with", "Codex 0.55.0");
@@ -103,9 +77,9 @@ test("Mira moves Scout to Codex: the model clears, Codex's models are offered, a
   await page.getByRole("option", { name: "gpt-5", exact: true }).click();
   await expect(frame.getByRole("radio", { name: /^Visible in Codex/ })).toBeEnabled();
 
-  await saveBar(page).getByRole("button", { name: "Save changes" }).click();
-  await expect(toast(page, "Saved Scout")).toBeVisible();
-  await expect(saveBar(page)).toHaveCount(0);
+  await unsavedBar(page).getByRole("button", { name: "Save changes" }).click();
+  await expect(toastWith(page, "Saved Scout")).toBeVisible();
+  await expect(unsavedBar(page)).toHaveCount(0);
   expect(await patches(standin, agentId)).toEqual([{ runtime: "codex", model: "gpt-5" }]);
   await expect(page.locator(".pm-agent-head__status")).toContainText("Codex");
   await expect.poll(() => runsOnEntry(page)).not.toContain("Unsaved");
@@ -118,7 +92,7 @@ test("Mira picks the Gemini CLI her laptop found, then a custom command that rea
   page,
   standin,
 }) => {
-  const { agentId } = await seedAdmin(standin);
+  const { agentId } = await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1720, height: 1000 });
   await openSignedIn(page, standin, MIRA);
   let frame = await openRunsOn(page);
@@ -143,8 +117,8 @@ test("Mira picks the Gemini CLI her laptop found, then a custom command that rea
   await expect(command).toHaveAttribute("placeholder", "my-agent --acp");
   // The last quote is left open: it runs to the end.
   await command.fill(`my-agent "" --name 'two words' "say \\"hi\\"`);
-  await saveBar(page).getByRole("button", { name: "Save changes" }).click();
-  await expect(toast(page, "Saved Scout")).toBeVisible();
+  await unsavedBar(page).getByRole("button", { name: "Save changes" }).click();
+  await expect(toastWith(page, "Saved Scout")).toBeVisible();
   expect(await patches(standin, agentId)).toEqual([
     {
       runtime: "acp",
@@ -166,7 +140,7 @@ test("a computer whose gateway reports no runtimes shows the plain names and say
   page,
   standin,
 }) => {
-  const { gateways } = await seedAdmin(standin);
+  const { gateways } = await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1720, height: 1000 });
   await openSignedIn(page, standin, MIRA);
   const frame = await openRunsOn(page);
@@ -184,7 +158,7 @@ test("Tomás, who may only use Scout, reads where it runs without fields", async
   page,
   standin,
 }) => {
-  await seedAdmin(standin);
+  await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1720, height: 1000 });
   await openSignedIn(page, standin, TOMAS);
   const frame = await openRunsOn(page);
@@ -204,5 +178,5 @@ test("Tomás, who may only use Scout, reads where it runs without fields", async
   ]);
   await expect(frame.getByRole("button", { name: "Computers" })).toHaveCount(0);
   await expect(frame.getByRole("button", { name: "Runs with" })).toHaveCount(0);
-  await expect(saveBar(page)).toHaveCount(0);
+  await expect(unsavedBar(page)).toHaveCount(0);
 });

@@ -2,50 +2,34 @@
 // another, then adds, edits and removes an MCP server whose key never comes back to the page;
 // without file storage a tool that needs it shows as inert.
 import type { Page, Response } from "@playwright/test";
+import {
+  openAgentPage,
+  pickAgentSection,
+  recordedBodies,
+  seedAgentAdmin,
+  toastWith,
+} from "./agent-fixtures";
 import { MIRA, setCapabilities } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { openSignedIn } from "./messages-fixtures";
-import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
 
 const SECRET = "some-secret";
 
-interface Recorded {
-  calls: { method: string; path: string; body: unknown }[];
-}
-
 interface Secrets {
   servers: { id: string; name: string; env: Record<string, string> }[];
 }
 
-const seedAdmin = (standin: Standin) =>
-  standin.control<{ agentId: string }>("POST", "/_control/agents/admin-seed", {});
-
-const sentTo = async (standin: Standin, method: string, prefix: string) =>
-  (
-    await standin.control<Recorded>("GET", `/_control/recorded?prefix=${prefix}&method=${method}`)
-  ).calls.map((c) => c.body);
-
 const secretsOf = (standin: Standin, agentId: string) =>
   standin.control<Secrets>("GET", `/_control/agents/${agentId}/secrets`);
-
-const toast = (page: Page, text: string) =>
-  page.locator(".pm-toast").filter({ hasText: text }).first();
 
 const tool = (page: Page, id: string) => page.locator(`[data-tool="${id}"]`);
 
 /** Settings › Agents › Scout › Tools. */
 async function openScoutTools(page: Page) {
-  await openSettingsEntry(page, /^Agents/);
-  await expect(page.getByRole("region", { name: "Scout settings" })).toBeVisible();
-  const tab = page.getByRole("tab", { name: /^Tools/ });
-  if (await tab.isVisible()) await tab.click();
-  else {
-    // Narrow: the sections are a select.
-    await page.getByRole("button", { name: "Scout's settings" }).click();
-    await page.getByRole("option", { name: /^Tools/ }).click();
-  }
+  await openAgentPage(page);
+  await pickAgentSection(page, /^Tools/);
   await expect(page.getByRole("heading", { name: "Tools", level: 3 })).toBeVisible();
 }
 
@@ -59,7 +43,7 @@ function recordResponses(page: Page) {
 }
 
 test("Mira turns a tool off, notes another and saves Scout's tools", async ({ page, standin }) => {
-  const { agentId } = await seedAdmin(standin);
+  const { agentId } = await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1280, height: 900 });
   await openSignedIn(page, standin, MIRA);
   await openScoutTools(page);
@@ -78,9 +62,9 @@ test("Mira turns a tool off, notes another and saves Scout's tools", async ({ pa
   await expect(bar).toContainText("2 unsaved changes");
 
   await bar.getByRole("button", { name: "Save changes" }).click();
-  await expect(toast(page, "Scout's tools are saved. Its next run uses them.")).toBeVisible();
+  await expect(toastWith(page, "Scout's tools are saved. Its next run uses them.")).toBeVisible();
   await expect(bar).toHaveCount(0);
-  expect(await sentTo(standin, "PUT", `/api/agents/${agentId}/tools`)).toEqual([
+  expect(await recordedBodies(standin, `/api/agents/${agentId}/tools`, "PUT")).toEqual([
     {
       tools: {
         read_conversation: { note: "Read the whole thread first." },
@@ -96,7 +80,7 @@ test("an MCP server's key goes to the server once and never comes back", async (
   page,
   standin,
 }) => {
-  const { agentId } = await seedAdmin(standin);
+  const { agentId } = await seedAgentAdmin(standin);
   await page.setViewportSize({ width: 1280, height: 900 });
   const responses = recordResponses(page);
   const requestUrls: string[] = [];
@@ -115,7 +99,7 @@ test("an MCP server's key goes to the server once and never comes back", async (
   await expect(value).toHaveAttribute("type", "password");
   await value.fill(SECRET);
   await form.getByRole("button", { name: "Add server" }).click();
-  await expect(toast(page, "Scout has linear from its next run")).toBeVisible();
+  await expect(toastWith(page, "Scout has linear from its next run")).toBeVisible();
   await expect(form).toHaveCount(0);
   const server = page.locator(".pm-mcp").filter({ hasText: "linear" });
   await expect(server).toContainText("npx -y @acme/mcp-server");
@@ -134,9 +118,9 @@ test("an MCP server's key goes to the server once and never comes back", async (
   );
   await edit.getByRole("textbox", { name: "Arguments" }).fill("-y\n@acme/mcp-server\n--verbose");
   await edit.getByRole("button", { name: "Save server" }).click();
-  await expect(toast(page, "linear is saved")).toBeVisible();
+  await expect(toastWith(page, "linear is saved")).toBeVisible();
   await expect(server).toContainText("npx -y @acme/mcp-server --verbose");
-  const updates = await sentTo(standin, "PUT", `/api/agents/${agentId}/mcp-servers/`);
+  const updates = await recordedBodies(standin, `/api/agents/${agentId}/mcp-servers/`, "PUT");
   expect(updates).toEqual([expect.objectContaining({ env: [{ key: "API_KEY", value: null }] })]);
   expect((await secretsOf(standin, agentId)).servers[0]?.env).toEqual({ API_KEY: SECRET });
 
@@ -155,7 +139,7 @@ test("an MCP server's key goes to the server once and never comes back", async (
 
   await server.getByRole("button", { name: "Remove" }).click();
   await server.getByRole("button", { name: "Remove linear?" }).click();
-  await expect(toast(page, "linear is removed")).toBeVisible();
+  await expect(toastWith(page, "linear is removed")).toBeVisible();
   await expect(server).toHaveCount(0);
   expect((await secretsOf(standin, agentId)).servers).toEqual([]);
 });
@@ -164,7 +148,7 @@ test("a tool that needs file storage is inert in a workspace without it", async 
   page,
   standin,
 }) => {
-  await seedAdmin(standin);
+  await seedAgentAdmin(standin);
   await setCapabilities(standin, { files: false });
   await page.setViewportSize({ width: 1280, height: 900 });
   await openSignedIn(page, standin, MIRA);

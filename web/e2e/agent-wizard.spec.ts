@@ -2,6 +2,7 @@
 // the empty state to her first agent and its chat; a handle typed to one Scout already has sends
 // her back to the first step; the layout's "pellmora:new-agent" event preselects a computer.
 import type { Locator, Page } from "@playwright/test";
+import { seedAgentAdmin } from "./agent-fixtures";
 import { MIRA, NELKA } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { openSignedIn } from "./messages-fixtures";
@@ -10,15 +11,8 @@ import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
 
-interface AdminSeed {
-  gateways: { laptop: string; desktop: string; mini: string; nelka: string };
-}
-
-const seedAdmin = (standin: Standin) =>
-  standin.control<AdminSeed>("POST", "/_control/agents/admin-seed", {});
-
 async function signInAs(page: Page, standin: Standin, email: string, theme?: "light" | "dark") {
-  const seed = await seedAdmin(standin);
+  const seed = await seedAgentAdmin(standin);
   if (theme) await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
   await openSignedIn(page, standin, email);
   await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();

@@ -3,21 +3,19 @@
 // pages through its questions and switches it off; Tomás sees only what it is and what it can't
 // do; and the page's reference pictures in both themes.
 import type { Locator, Page } from "@playwright/test";
+import {
+  agentSectionNames,
+  openedAgentSection,
+  pickAgentSection,
+  seedAgentAdmin,
+} from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test } from "./fixtures";
 import { openSignedIn, person, type Person } from "./messages-fixtures";
 import { screenshot } from "./screens";
 import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
-
-interface AdminSeed {
-  agentId: string;
-  gateways: { laptop: string; desktop: string; mini: string; nelka: string };
-}
-
-const seedAdmin = (standin: Standin) =>
-  standin.control<AdminSeed>("POST", "/_control/agents/admin-seed", {});
 
 interface Reporter {
   agentId: string;
@@ -56,35 +54,6 @@ async function openStatus(page: Page): Promise<Locator> {
   return status;
 }
 
-/** Opens a section: a tab, or when the page is narrow an option of the sections' select. */
-async function openSection(status: Locator, name: RegExp) {
-  const tabs = status.getByRole("tablist", { name: "Status's settings" });
-  if (await tabs.isVisible()) {
-    await tabs.getByRole("tab", { name }).click();
-  } else {
-    await status.getByRole("button", { name: "Status's settings" }).click();
-    await status.page().getByRole("option", { name }).click();
-  }
-}
-
-/** The sections' names with their marks, as tabs ("ReportingOn") or options ("Reporting · On"). */
-async function sectionNames(status: Locator): Promise<string[]> {
-  const tabs = status.getByRole("tablist", { name: "Status's settings" });
-  if (await tabs.isVisible()) return tabs.getByRole("tab").allTextContents();
-  const select = status.getByRole("button", { name: "Status's settings" });
-  await select.click();
-  const names = await status.page().getByRole("option").allTextContents();
-  await select.click();
-  return names.map((n) => n.replace(" · ", ""));
-}
-
-/** The open section as its tab or the sections' select shows it, with its mark. */
-const openedSection = (status: Locator) =>
-  status
-    .getByRole("tablist", { name: "Status's settings" })
-    .getByRole("tab", { selected: true })
-    .or(status.getByRole("button", { name: "Status's settings" }));
-
 /** Picks `option` from the select labelled `field`. */
 async function choose(page: Page, field: string, option: string | RegExp) {
   await page.getByRole("button", { name: field, exact: true }).click();
@@ -98,7 +67,7 @@ test("Mira sets up a status reporter, tends its notes files and switches it off"
   page,
   standin,
 }) => {
-  await seedAdmin(standin);
+  await seedAgentAdmin(standin);
   const mira = await person(standin, MIRA);
   await openSignedIn(page, standin, MIRA);
 
@@ -135,8 +104,8 @@ test("Mira sets up a status reporter, tends its notes files and switches it off"
   const status = page.getByRole("region", { name: "Status settings" });
   await expect(status).toBeVisible();
   await expect(toast(page, "Created Status")).toBeVisible();
-  await expect(openedSection(status)).toHaveText(/^Reporting( · )?On$/);
-  await expect.poll(() => sectionNames(status)).toContain("Who can ask1");
+  await expect(openedAgentSection(status, "Status")).toHaveText(/^Reporting( · )?On$/);
+  await expect.poll(() => agentSectionNames(status, "Status")).toContain("Who can ask1");
   await expect(status.getByText("Ready · Status reporter").first()).toBeVisible();
   const [created] = await reportersOf(mira);
   const agentId = created!.agentId;
@@ -180,7 +149,7 @@ test("Mira sets up a status reporter, tends its notes files and switches it off"
 
   // Questions: a page of 50, then the older ones.
   await standin.control("POST", `/_control/agents/${agentId}/job-log`, { count: 60 });
-  await openSection(status, /^Questions/);
+  await pickAgentSection(page, /^Questions/, "Status");
   const questions = status.getByRole("region", { name: "Questions" });
   await expect(questions.getByRole("listitem")).toHaveCount(50);
   await expect(questions.getByRole("listitem").first()).toContainText("Question 1");
@@ -193,13 +162,13 @@ test("Mira sets up a status reporter, tends its notes files and switches it off"
   await expect(first).toHaveAttribute("aria-expanded", "true");
 
   // Switched off: the page and the switcher both say so.
-  await openSection(status, /^Reporting/);
+  await pickAgentSection(page, /^Reporting/, "Status");
   const answer = status.getByRole("switch", { name: "Answer questions" });
   await expect(answer).toBeChecked();
   await answer.click();
   await expect(toast(page, "Status is off: it answers nobody until you turn it on")).toBeVisible();
   await expect(answer).not.toBeChecked();
-  await expect(openedSection(status)).toHaveText(/^Reporting( · )?Off$/);
+  await expect(openedAgentSection(status, "Status")).toHaveText(/^Reporting( · )?Off$/);
   await expect(status.locator(".pm-agent-head__status")).toHaveText(/^Switched off · /);
   expect((await reportersOf(mira))[0]!.enabled).toBe(false);
   await status.getByTitle("Switch agent").click();
@@ -212,17 +181,19 @@ test("Tomás sees what Mira's reporter is and can't do, not its settings", async
   page,
   standin,
 }) => {
-  const seed = await seedAdmin(standin);
+  const seed = await seedAgentAdmin(standin);
   const mira = await person(standin, MIRA);
   await createReporter(mira, seed.gateways.laptop);
   await openSignedIn(page, standin, TOMAS);
 
   const status = await openStatus(page);
-  await expect.poll(() => sectionNames(status)).toEqual(["Overview", "Controls", "Activity"]);
+  await expect
+    .poll(() => agentSectionNames(status, "Status"))
+    .toEqual(["Overview", "Controls", "Activity"]);
   await expect(
     status.getByText("Ready · Status reporter · Mira's · You can ask it").first(),
   ).toBeVisible();
-  await openSection(status, /^Controls/);
+  await pickAgentSection(page, /^Controls/, "Status");
   await expect(
     status.getByText(
       "Status is a status reporter: read-only, and only about the folders Mira picked.",
@@ -232,7 +203,7 @@ test("Tomás sees what Mira's reporter is and can't do, not its settings", async
 });
 
 test("the reporter page in the dark theme", async ({ page, standin }) => {
-  const seed = await seedAdmin(standin);
+  const seed = await seedAgentAdmin(standin);
   const mira = await person(standin, MIRA);
   const agentId = await createReporter(mira, seed.gateways.laptop);
   await standin.control("POST", `/_control/status-reporters/${agentId}/look`, {});
@@ -240,7 +211,7 @@ test("the reporter page in the dark theme", async ({ page, standin }) => {
   await openSignedIn(page, standin, MIRA);
 
   const status = await openStatus(page);
-  await openSection(status, /^Reporting/);
+  await pickAgentSection(page, /^Reporting/, "Status");
   const notes = status.getByRole("list", { name: "hollin-api's notes" });
   await expect(notes).toBeVisible();
   await notes.scrollIntoViewIfNeeded();

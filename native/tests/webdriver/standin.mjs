@@ -133,7 +133,8 @@ export async function waitFor(what, check, ms = 15000) {
 
 // Runs in the page: the first visible element that matches, by role and accessible name.
 // Roles: "field" (a control found by its label's text), "button", "link", "heading",
-// "navigation", "menuitem", "tab", "region" (a named section), or any other role attribute.
+// "navigation", "menuitem", "tab", "region" (a named section), "listitem", or any other role
+// attribute.
 // A name that matches exactly wins over one that only contains it (an entry's name may carry
 // a count after it); a field's label must match exactly. `within` narrows the search to an
 // element.
@@ -173,6 +174,7 @@ const FIND = `
     menuitem: "[role=menuitem], [role=menuitemradio], [role=menuitemcheckbox]",
     tab: "[role=tab]",
     region: "section[aria-label], section[aria-labelledby], [role=region]",
+    listitem: "li, [role=listitem]",
   };
   const selector = selectors[role] || "[role=" + role + "]";
   const shown = [...root.querySelectorAll(selector)].filter(visible);
@@ -225,24 +227,142 @@ export async function press(app, name, options = {}) {
   await button.click();
 }
 
+// What the page reports from the moment it is installed: policy violations, uncaught errors
+// and rejections, and every worker it starts (its address, type, and how many messages and
+// errors came back from it). Frames are counted per load: a refresh would load one again.
+const WATCH = `
+  if (window.__watch) return;
+  const watch = { violations: [], errors: [], workers: [], frames: [] };
+  window.__watch = watch;
+  document.addEventListener("securitypolicyviolation", (e) =>
+    watch.violations.push(e.violatedDirective + " " + e.blockedURI), true);
+  window.addEventListener("error", (e) =>
+    watch.errors.push(String(e.message || e.error)), true);
+  window.addEventListener("unhandledrejection", (e) =>
+    watch.errors.push("rejected: " + String(e.reason && (e.reason.message || e.reason))));
+  // Frames don't bubble their load; a capturing listener sees each one.
+  const loads = new WeakMap();
+  document.addEventListener("load", (e) => {
+    if (e.target instanceof HTMLIFrameElement) {
+      const n = (loads.get(e.target) || 0) + 1;
+      loads.set(e.target, n);
+      watch.frames.push({ title: e.target.title, n,
+        inViewer: !!e.target.closest("[role=dialog]") });
+    }
+  }, true);
+  const Native = window.Worker;
+  window.Worker = class extends Native {
+    constructor(url, options) {
+      super(url, options);
+      const seen = { url: String(new URL(url, location.href)), type: options && options.type,
+        messages: 0, errors: 0 };
+      watch.workers.push(seen);
+      this.addEventListener("message", () => seen.messages++);
+      this.addEventListener("error", () => seen.errors++);
+    }
+  };`;
+
 /**
- * Mira's REST reads from the stand-in, for checking what the program stored: signs in once and
- * answers a GET that answers the reply's JSON.
+ * Starts watching the loaded page (see WATCH): from then on `watched(app)` answers
+ * {violations, errors, workers, frames}, or null once the page has been reloaded.
  */
-export async function readAsMira(standin) {
+export function watchPage(app) {
+  return withTimeout(app.driver.executeScript(WATCH), 10000, "Watching the page");
+}
+
+/** What the page reported since `watchPage`; null when it has been reloaded since. */
+export async function watched(app) {
+  return JSON.parse(
+    await withTimeout(
+      app.driver.executeScript("return JSON.stringify(window.__watch || null);"),
+      10000,
+      "Reading what the page reported",
+    ),
+  );
+}
+
+/**
+ * Mira's REST calls to the stand-in, for setting up what the UI would take long to make:
+ * signs in once and answers `call(method, path, body)`, which answers the reply's JSON and
+ * throws on a refusal.
+ */
+export async function callAsMira(standin) {
   const login = await fetch(`${standin.url}/api/auth/login`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
     body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
   });
   const { token } = await login.json();
-  return async (path) => {
+  return async (method, path, body) => {
     const response = await fetch(standin.url + path, {
-      headers: { Authorization: `Bearer ${token}`, "X-Workspace-Id": "w-atlas" },
+      method,
+      headers: {
+        Authorization: `Bearer ${token}`,
+        "X-Workspace-Id": "w-atlas",
+        ...(body === undefined ? {} : { "Content-Type": "application/json" }),
+      },
+      body: body === undefined ? undefined : JSON.stringify(body),
     });
-    if (!response.ok) throw new Error(`GET ${path}: ${response.status}`);
+    if (!response.ok) {
+      throw new Error(`${method} ${path}: ${response.status} ${await response.text()}`);
+    }
     return response.json();
   };
+}
+
+/**
+ * Mira's REST reads from the stand-in, for checking what the program stored: signs in once and
+ * answers a GET that answers the reply's JSON.
+ */
+export async function readAsMira(standin) {
+  const call = await callAsMira(standin);
+  return (path) => call("GET", path);
+}
+
+// Runs in the page: the name of the section an agent's page shows, from its selected tab, or
+// from the sections' select when the page is too narrow for the tabs; null before either.
+const SHOWN_SECTION = `
+  const [page, label] = arguments;
+  const visible = (el) => el.getClientRects().length > 0 &&
+    getComputedStyle(el).visibility !== "hidden";
+  const named = (selector) => [...page.querySelectorAll(selector)]
+    .find((el) => el.getAttribute("aria-label") === label && visible(el));
+  const tabs = named("[role=tablist]");
+  const shown = tabs
+    ? tabs.querySelector("[role=tab][aria-selected=true] .pm-section-nav__label")
+    : named("button.pm-select")?.querySelector(".pm-select__value");
+  return shown ? shown.textContent.replace(/\\s+/g, " ").trim() : null;`;
+
+/** The section the agent's settings page `page` shows ("Overview"), or null. */
+export function shownSection(app, page, agent) {
+  return withTimeout(
+    app.driver.executeScript(SHOWN_SECTION, page, `${agent}'s settings`),
+    10000,
+    `Reading ${agent}'s section`,
+  );
+}
+
+/**
+ * Opens a section of the agent's settings page that shows now: its tab, or when the page is
+ * narrow the sections' select's option. The sections measure their room once drawn and may
+ * turn into the select then: call it once the page has settled. Answers the page.
+ */
+export async function openAgentSection(app, agent, section) {
+  const page = await waitForElement(app, "region", `${agent} settings`);
+  const label = `${agent}'s settings`;
+  const tabs = await find(app, "tablist", label, page);
+  if (tabs) {
+    await (await waitForElement(app, "tab", section, { within: tabs })).click();
+  } else {
+    await press(app, label, { within: page });
+    await (await waitForElement(app, "option", section)).click();
+  }
+  await waitFor(`${agent}'s "${section}" open`, async () => {
+    const shown = await shownSection(app, page, agent);
+    if (!shown?.startsWith(section)) throw new Error(`it shows ${JSON.stringify(shown)}`);
+    return true;
+  });
+  return page;
 }
 
 /**

@@ -3,7 +3,7 @@
 // check-backs.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { suggestedHandle } from "./agentSettings.ts";
+import { EVERYTHING, suggestedHandle } from "./agentSettings.ts";
 import { freshStandin, type Who } from "./testing.ts";
 const { control, as, listen } = freshStandin();
 
@@ -191,7 +191,7 @@ describe("changing agents", () => {
       template: "builder",
       commandGroups: ["git-read", "git-write", "gh-read", "test-build"],
       web: true,
-      inherit: { ...everything(), skills: ["release-notes"], mcpServers: ["linear"] },
+      inherit: { ...EVERYTHING, skills: ["release-notes"], mcpServers: ["linear"] },
     };
     const made = await mira.call("POST", "/api/agents", settings);
     assert.equal(made.status, 200, JSON.stringify(made.body));
@@ -234,7 +234,7 @@ describe("changing agents", () => {
       { sessionAccess: true },
       { sharedProfile: "owner_environment" },
       { sharedTools: true },
-      { inherit: { ...everything(), commands: false } },
+      { inherit: { ...EVERYTHING, commands: false } },
     ];
     for (const body of ownerOnly) {
       const reply = await tomas.call("PATCH", path, body);
@@ -339,25 +339,13 @@ describe("computer setup", () => {
   });
 });
 
-function everything() {
-  return {
-    instructions: true,
-    settingsRules: true,
-    mcpServers: [] as string[],
-    skills: "all" as unknown,
-    plugins: "all" as unknown,
-    commands: true,
-    subagents: true,
-  };
-}
-
 function defaults() {
   return {
     template: "repo_helper",
     accessLevel: "edit",
     commandGroups: ["git-read", "gh-read"],
     web: true,
-    inherit: { ...everything(), plugins: "none" },
+    inherit: { ...EVERYTHING, plugins: "none" },
   };
 }
 

@@ -52,6 +52,22 @@ export function onAgentsForgotten(forget: (state: State, agentIds: Set<string>) 
   forgetters.push(forget);
 }
 
+/** Something kept per agent for each state, dropped when the agent is removed. */
+export function perAgentStore<T>(): (state: State) => Map<string, T> {
+  const stores = new WeakMap<State, Map<string, T>>();
+  onAgentsForgotten((state, ids) => {
+    for (const id of ids) stores.get(state)?.delete(id);
+  });
+  return (state) => {
+    let s = stores.get(state);
+    if (!s) {
+      s = new Map();
+      stores.set(state, s);
+    }
+    return s;
+  };
+}
+
 export function forgetAgents(state: State, agentIds: Set<string>): void {
   for (const forget of forgetters) forget(state, agentIds);
 }

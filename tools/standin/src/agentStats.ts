@@ -8,7 +8,7 @@
 //   text, requestedBy, roomId, createdAt, durationSeconds}.
 // Control (agentAdminSeed.ts mounts it): PUT /_control/agents/:agentId/stats {runsThisWeek?,
 // averageSeconds?, successRate?, recent?}: sets the figures (null clears one).
-import { onAgentsForgotten } from "./agentAdmin.ts";
+import { perAgentStore } from "./agentAdmin.ts";
 import { HttpError } from "./http.ts";
 import { isRec } from "./named.ts";
 import { runStore } from "./runs.ts";
@@ -23,20 +23,7 @@ export interface SetStats {
   recent?: Rec[] | null;
 }
 
-const stores = new WeakMap<State, Map<string, SetStats>>();
-
-export function statsStore(state: State): Map<string, SetStats> {
-  let s = stores.get(state);
-  if (!s) {
-    s = new Map();
-    stores.set(state, s);
-  }
-  return s;
-}
-
-onAgentsForgotten((state, ids) => {
-  for (const id of ids) statsStore(state).delete(id);
-});
+export const statsStore = perAgentStore<SetStats>();
 
 const DAY_MS = 86_400_000;
 const RECENT = 10;

@@ -25,23 +25,16 @@
 // - GET /_control/agents/:agentId/secrets: {servers: [{id, name, env: {KEY: value}, headers:
 //   {…}}]}, the values the server keeps, so a test can check the client never held them.
 // The request recorder keeps these bodies with every value replaced (redactedBody).
-import {
-  agentOf,
-  onAgentsForgotten,
-  ownerMember,
-  requireManager,
-  requireOwner,
-} from "./agentAdmin.ts";
+import { agentOf, ownerMember, perAgentStore, requireManager, requireOwner } from "./agentAdmin.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, type Ctx, type Router } from "./http.ts";
 import {
   agentInfo,
   agentNamed,
-  canUseAgent,
   firstName,
   isRec,
-  managesAgent,
   ownerOf,
+  requireSeesAgent,
   workspaceOf,
 } from "./named.ts";
 import { inWorkspace } from "./rest.ts";
@@ -213,20 +206,7 @@ interface AgentTools {
   servers: ServerRec[];
 }
 
-const stores = new WeakMap<State, Map<string, AgentTools>>();
-
-function toolsStore(state: State): Map<string, AgentTools> {
-  let s = stores.get(state);
-  if (!s) {
-    s = new Map();
-    stores.set(state, s);
-  }
-  return s;
-}
-
-onAgentsForgotten((state, ids) => {
-  for (const id of ids) toolsStore(state).delete(id);
-});
+const toolsStore = perAgentStore<AgentTools>();
 
 function toolsOf(state: State, agentId: string): AgentTools {
   const store = toolsStore(state);
@@ -416,9 +396,7 @@ export function agentToolsApi(controls: Controls, below: Router): Router {
     const state = st();
     const at = inWorkspace(state, ctx);
     const agent = agentOf(state, at, ctx.params.id);
-    if (!managesAgent(agent, at.me) && !canUseAgent(agent, at.me)) {
-      throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
-    }
+    requireSeesAgent(agent, at.me);
     return toolsView(toolsOf(state, agent.id), agent, at.me);
   });
 

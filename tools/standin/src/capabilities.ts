@@ -18,19 +18,11 @@
 // Controls:
 // - POST /_control/agents/:agentId/permission-rules {rule, source?: "manual" | "approval",
 //   createdBy?}: adds a rule as if a person did; answers the list.
-import { agentOf, onAgentsForgotten, requireManager } from "./agentAdmin.ts";
+import { agentOf, perAgentStore, requireManager } from "./agentAdmin.ts";
 import { GROUPS, TEMPLATE_RULES, catalogue, settingsOf } from "./agentSettings.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
-import {
-  agentInfo,
-  agentNamed,
-  canUseAgent,
-  managesAgent,
-  nowIso,
-  person,
-  workspaceOf,
-} from "./named.ts";
+import { agentInfo, agentNamed, nowIso, person, requireSeesAgent, workspaceOf } from "./named.ts";
 import { inWorkspace } from "./rest.ts";
 import type { MemberRec, State } from "./state.ts";
 import { newId } from "./state.ts";
@@ -43,20 +35,7 @@ export interface RuleRec {
   createdAt: string | null;
 }
 
-const stores = new WeakMap<State, Map<string, RuleRec[]>>();
-
-function ruleStore(state: State): Map<string, RuleRec[]> {
-  let s = stores.get(state);
-  if (!s) {
-    s = new Map();
-    stores.set(state, s);
-  }
-  return s;
-}
-
-onAgentsForgotten((state, ids) => {
-  for (const id of ids) ruleStore(state).delete(id);
-});
+const ruleStore = perAgentStore<RuleRec[]>();
 
 const RULE_MAX = 500;
 const RULE = /^[A-Za-z][A-Za-z0-9_]*(\(.+\))?$/;
@@ -148,9 +127,7 @@ export function capabilitiesApi(controls: Controls, below: Router): Router {
     const state = st();
     const at = inWorkspace(state, ctx);
     const agent = agentOf(state, at, ctx.params.id);
-    if (!managesAgent(agent, at.me) && !canUseAgent(agent, at.me)) {
-      throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
-    }
+    requireSeesAgent(agent, at.me);
     return rulesOf(state, agent);
   });
 

@@ -10,7 +10,7 @@
 //   entries given (answered questions from Tomás in #general, now, unless said), or n generated
 //   ones a minute apart going back from now ("Question {k}", k = 1 the newest); answers
 //   {added: [entries]}.
-import { agentOf, onAgentsForgotten } from "./agentAdmin.ts";
+import { agentOf, perAgentStore } from "./agentAdmin.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, type Router } from "./http.ts";
 import { agentNamed, isRec, person, roomNamed, workspaceOf } from "./named.ts";
@@ -31,14 +31,10 @@ export interface JobLogEntry {
 export const PAGE = 50;
 const COUNT_MAX = 500;
 
-const stores = new WeakMap<State, Map<string, JobLogEntry[]>>();
+const logs = perAgentStore<JobLogEntry[]>();
 
 export function jobLog(state: State, agentId: string): JobLogEntry[] {
-  let s = stores.get(state);
-  if (!s) {
-    s = new Map();
-    stores.set(state, s);
-  }
+  const s = logs(state);
   let list = s.get(agentId);
   if (!list) {
     list = [];
@@ -46,10 +42,6 @@ export function jobLog(state: State, agentId: string): JobLogEntry[] {
   }
   return list;
 }
-
-onAgentsForgotten((state, ids) => {
-  for (const id of ids) stores.get(state)?.delete(id);
-});
 
 /** A page of entries, newest first; `before` an ISO time or null for the newest. */
 export function page(entries: JobLogEntry[], before: string | null): JobLogEntry[] {

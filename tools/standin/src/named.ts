@@ -108,6 +108,12 @@ export function canUseAgent(agent: MemberRec | undefined, viewer: MemberRec): bo
   );
 }
 
+/** 403 unless the viewer manages the agent or may use it. */
+export function requireSeesAgent(agent: MemberRec, viewer: MemberRec): void {
+  if (managesAgent(agent, viewer) || canUseAgent(agent, viewer)) return;
+  throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
+}
+
 /** A conversation as a phrase: "#general", "a direct message", "your private chat". */
 export function whereOf(room: ConversationRec | undefined): string {
   if (!room) return "another conversation";

@@ -25,6 +25,7 @@ import {
   nowIso,
   ownerOf,
   person,
+  requireSeesAgent,
   roomNamed,
   timeField,
   whereOf,
@@ -485,9 +486,7 @@ export class RequestsStandin {
       if (!agent || agent.kind !== "agent" || agent.workspaceId !== at.ws.id || agent.removedAt) {
         throw new HttpError(404, "That agent isn't here.");
       }
-      if (!managesAgent(agent, at.me) && !canUseAgent(agent, at.me)) {
-        throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
-      }
+      requireSeesAgent(agent, at.me);
       const weekAgo = new Date(Date.now() - 7 * 86_400_000).toISOString();
       const open = (f: Item) => f.status === "pending" || f.status === "running";
       const mine = this.store.followups.filter((f) => f.agentId === agent.id);

@@ -28,7 +28,7 @@
 //   repository on "main" with two commits and 4 uncommitted changes, its pinned notes files
 //   plus an auto-found "PLAN.md" (excluded files left out); with `error`, every look failed
 //   with it. Answers the record.
-import { PORTRAITS, agentOf, onAgentsForgotten } from "./agentAdmin.ts";
+import { PORTRAITS, agentOf, perAgentStore } from "./agentAdmin.ts";
 import { newAgentSettings, suggestedHandle, takenHandles } from "./agentSettings.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
@@ -71,20 +71,7 @@ interface Reporter {
   useAlwaysOn: boolean;
 }
 
-const stores = new WeakMap<State, Map<string, Reporter>>();
-
-function reporters(state: State): Map<string, Reporter> {
-  let s = stores.get(state);
-  if (!s) {
-    s = new Map();
-    stores.set(state, s);
-  }
-  return s;
-}
-
-onAgentsForgotten((state, ids) => {
-  for (const id of ids) reporters(state).delete(id);
-});
+const reporters = perAgentStore<Reporter>();
 
 // ---- The folder check (the same rules as the set-up flow's) ----
 

@@ -14,6 +14,7 @@ import { inPage, inkColumns, settle, windowPicture } from "../layout.mjs";
 import { startProgram, withTimeout } from "../session.mjs";
 import {
   find,
+  openAgentSection,
   press,
   readAsMira,
   signIn,
@@ -72,13 +73,7 @@ async function openMemory(app) {
   await waitForElement(app, "heading", "Scout");
   // The sections measure their room once drawn, and may turn into the select then.
   await settle(app);
-  const sections = await find(app, "tablist", "Scout's settings");
-  if (sections) {
-    await (await waitForElement(app, "tab", "Memory", { within: sections })).click();
-  } else {
-    await press(app, "Scout's settings");
-    await (await waitForElement(app, "option", "Memory")).click();
-  }
+  await openAgentSection(app, "Scout", "Memory");
   await waitForElement(app, "tablist", "Scout's memory");
 }
 

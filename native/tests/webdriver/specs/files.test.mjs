@@ -33,6 +33,8 @@ import {
   waitFor,
   waitForElement,
   waitForText,
+  watchPage,
+  watched,
 } from "../standin.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -74,51 +76,12 @@ async function seedFiles() {
   return standin.control("POST", "/_control/files/seed", {});
 }
 
-// What the page reports from the moment it is installed: policy violations, uncaught errors
-// and rejections, and every worker it starts (its address, type, and how many messages and
-// errors came back from it).
-const WATCH = `
-  if (window.__watch) return;
-  const watch = { violations: [], errors: [], workers: [], frames: [] };
-  window.__watch = watch;
-  document.addEventListener("securitypolicyviolation", (e) =>
-    watch.violations.push(e.violatedDirective + " " + e.blockedURI), true);
-  window.addEventListener("error", (e) =>
-    watch.errors.push(String(e.message || e.error)), true);
-  window.addEventListener("unhandledrejection", (e) =>
-    watch.errors.push("rejected: " + String(e.reason && (e.reason.message || e.reason))));
-  // Frames don't bubble their load; a capturing listener sees each one, and counts how often
-  // the same frame loaded (a refresh would load it again).
-  const loads = new WeakMap();
-  document.addEventListener("load", (e) => {
-    if (e.target instanceof HTMLIFrameElement) {
-      const n = (loads.get(e.target) || 0) + 1;
-      loads.set(e.target, n);
-      watch.frames.push({ title: e.target.title, n,
-        inViewer: !!e.target.closest("[role=dialog]") });
-    }
-  }, true);
-  const Native = window.Worker;
-  window.Worker = class extends Native {
-    constructor(url, options) {
-      super(url, options);
-      const seen = { url: String(new URL(url, location.href)), type: options && options.type,
-        messages: 0, errors: 0 };
-      watch.workers.push(seen);
-      this.addEventListener("message", () => seen.messages++);
-      this.addEventListener("error", () => seen.errors++);
-    }
-  };`;
-
-const watched = async (app) =>
-  JSON.parse(await inPage(app, "return JSON.stringify(window.__watch || null);"));
-
 /** The program on the stand-in as Mira, watched from its first page on. */
 async function startWatched(t, options = {}) {
   const app = await startProgram({ env: QUIET, ...options });
   t.after(() => app.kill());
   await app.waitForPage();
-  await inPage(app, WATCH);
+  await watchPage(app);
   await signIn(app, standin);
   return app;
 }

@@ -11,7 +11,9 @@
 // (run cards running and waiting for approval, a permission card, an install request, asks in
 // Activity, the workspace's usage with its chart, the budget editor and a room's guideline),
 // and an agent's chat and memory (the chat empty, talking and with its memory panel, the
-// history import's pick, preview and review, the four memory tabs and an episode's drawer).
+// history import's pick, preview and review, the four memory tabs and an episode's drawer),
+// and agent administration (an agent's Overview, Runs on and What it can do, the new-agent
+// wizard's first two steps, and a status reporter's Reporting with its last look).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png
 // for review. Where people tripped
@@ -30,8 +32,10 @@ import { startProgram, withTimeout } from "../session.mjs";
 import {
   STANDIN_EMAIL,
   STANDIN_PASSWORD,
+  callAsMira,
   fill,
   find,
+  openAgentSection,
   press,
   startStandin,
   waitFor,
@@ -1372,25 +1376,7 @@ async function seedAgents() {
     })),
   });
 
-  const login = await fetch(`${standin.url}/api/auth/login`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
-  });
-  const { token } = await login.json();
-  const asMira = async (method, path, body) => {
-    const response = await fetch(standin.url + path, {
-      method,
-      headers: {
-        Authorization: `Bearer ${token}`,
-        "X-Workspace-Id": "w-atlas",
-        "Content-Type": "application/json",
-      },
-      body: JSON.stringify(body),
-    });
-    assert.ok(response.ok, `${method} ${path}: ${response.status}`);
-    return response.json();
-  };
+  const asMira = await callAsMira(standin);
   await asMira("POST", "/api/usage/budgets", {
     timeZone: "UTC",
     scope: "workspace",
@@ -1669,6 +1655,104 @@ async function agentChatScreens(pass, { chatId }) {
   await keys(Key.ESCAPE);
 }
 
+// ---- Agent administration ----
+
+/**
+ * Atlas laid out for agent administration, afresh for each pass (the seed removes the agents
+ * made since, the last pass's reporter with them): Scout's full settings, and Mira's status
+ * reporter "Status" on her laptop with a look finished. Answers the seed's ids.
+ */
+async function seedAdmin() {
+  const seed = await standin.control("POST", "/_control/agents/admin-seed", {});
+  const asMira = await callAsMira(standin);
+  const { member } = await asMira("POST", "/api/status-reporters", {
+    name: "Status",
+    gatewayId: seed.gateways.laptop,
+    projects: [{ name: "hollin-api", path: "~/code/hollin-api", notes: ["TODO.md"], exclude: [] }],
+    askers: "workspace",
+    askerMembers: [],
+    askerRooms: [],
+    refreshMinutes: 60,
+  });
+  await standin.control("POST", `/_control/status-reporters/${member.id}/look`, {});
+  return seed;
+}
+
+/** Waits until the element shows `text` and nothing in it is still loading. */
+const loadedWith = (el, text) =>
+  waitFor(`"${text}" loaded`, () =>
+    inPage(
+      app,
+      `const shown = arguments[0].innerText.replace(/\\s+/g, " ");
+       return shown.includes(arguments[1]) && !shown.includes("Loading…");`,
+      el,
+      text,
+    ),
+  );
+
+/** Scrolls the pane that holds `el` back to its top. */
+const paneToTop = (el) =>
+  inPage(
+    app,
+    `for (let a = arguments[0].parentElement; a; a = a.parentElement) {
+       if (/auto|scroll/.test(getComputedStyle(a).overflowY)) {
+         a.scrollTop = 0;
+         return true;
+       }
+     }
+     return false;`,
+    el,
+  );
+
+/**
+ * Scout's page (Overview, Runs on, What it can do), the new-agent wizard's first two steps from
+ * the switcher, and the status reporter's Reporting: its top, and its last look.
+ */
+async function agentAdminScreens(pass) {
+  const nav = await openSettings();
+  await openEntry(nav, "Agents");
+  await press(app, "Scout", { within: nav });
+  await waitForElement(app, "region", "Scout settings");
+  // The sections measure their room once drawn, and may turn into the select then.
+  await settle(app);
+  const sections = [
+    ["Overview", "agent-overview", "Research and release notes"],
+    ["Runs on", "agent-runs-on", "Mira's laptop"],
+    ["What it can do", "agent-abilities", "Always allowed"],
+  ];
+  for (const [section, screen, text] of sections) {
+    const page = await openAgentSection(app, "Scout", section);
+    await loadedWith(page, text);
+    await paneToTop(page);
+    await pass.screen(screen);
+  }
+
+  await inPage(app, `document.querySelector("button[title='Switch agent']").click();`);
+  const switcher = await waitForElement(app, "dialog", "Switch agent");
+  await (await waitForElement(app, "menuitem", "New agent", { within: switcher })).click();
+  const wizard = await waitForElement(app, "region", "New agent");
+  await waitForElement(app, "heading", "What is it for?", { within: wizard });
+  await fill(app, "Name", "Release Scribe");
+  await fill(app, "Purpose", "Release notes");
+  await waitForText(app, "People mention it as @release-scribe");
+  await loadedWith(wizard, "Starts as");
+  await pass.screen("agent-wizard");
+  await press(app, "Next", { within: wizard });
+  await waitForElement(app, "heading", "Where does it run?", { within: wizard });
+  await pass.screen("agent-wizard-where");
+  await press(app, "Close", { within: wizard });
+  await waitFor("the wizard closed", async () => !(await find(app, "region", "New agent")));
+
+  await press(app, "Status", { within: nav });
+  const status = await openAgentSection(app, "Status", "Reporting");
+  const look = await waitForElement(app, "listitem", "hollin-api", { within: status });
+  await loadedWith(look, "4 uncommitted");
+  await paneToTop(status);
+  await pass.screen("reporter-page");
+  await inPage(app, `arguments[0].scrollIntoView({ block: "center", behavior: "instant" });`, look);
+  await pass.screen("reporter-page-last-look");
+}
+
 for (const size of SIZES) {
   for (const theme of THEMES) {
     const name = `${size.width}×${size.height}, ${theme}`;
@@ -1761,6 +1845,21 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await agentChatScreens(passOf(t, theme, size), chat);
+    });
+  }
+}
+
+// Last: the admin seed lays the chat seed out again, and adds Nelka's desktop and Scout's full
+// settings.
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the agent administration screens hold their layout at ${name}`, async (t) => {
+      await seedAdmin();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await agentAdminScreens(passOf(t, theme, size));
     });
   }
 }

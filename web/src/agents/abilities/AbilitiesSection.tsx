@@ -23,6 +23,7 @@ import {
 import { PermissionRules } from "./PermissionRules";
 import { CheckRow, Legend, Part } from "./parts";
 import { TemplateChoices } from "./TemplateChoices";
+import "../admin/admin.css";
 import "./abilities.css";
 
 const LEVELS: readonly AccessLevel[] = ["read_only", "edit", "full"];
@@ -38,8 +39,8 @@ export function AbilitiesSection({ agentId }: AgentSectionViewProps) {
   const values = manages ? draft.values : draft.saved;
   const name = agent.displayName;
   const head = (sub?: string) => (
-    <header className="pm-abilities__top">
-      <h3 className="pm-abilities__heading">What it can do</h3>
+    <header className="pm-admin-head">
+      <h3 className="pm-admin-title">What it can do</h3>
       {sub && <p className="pm-abilities__lead">{sub}</p>}
     </header>
   );
@@ -264,7 +265,7 @@ function ReadOnly({
   }
   return (
     <>
-      <p className="pm-abilities__note">
+      <p className="pm-admin-note">
         Only {ownerName} and the people they let manage {agentName} can change this.
       </p>
       <dl className="pm-abilities__facts">

@@ -79,6 +79,7 @@ describe("From its computer, for others than the owner", () => {
 
   it("lists what an ACP agent gets", () => {
     setup(scout({ runtime: "acp" }));
+    expect(screen.getByRole("heading", { name: "What it gets" })).toBeInTheDocument();
     expect(screen.getByText("Pellmora's tools")).toBeInTheDocument();
     expect(screen.getByText(/don't reach an ACP agent\.$/)).toBeInTheDocument();
   });

@@ -18,6 +18,7 @@ import { useAction } from "../useAction";
 import { everythingOrNothing, firstSix, isEverything, setupSentence } from "./logic";
 import { NamePicker } from "./NamePicker";
 import { CheckRow, Part } from "./parts";
+import "../admin/admin.css";
 import "./abilities.css";
 
 /** The computer's setup: undefined while it loads, null when it isn't to be shown. */
@@ -77,8 +78,8 @@ export function InheritsSection({ agentId }: AgentSectionViewProps) {
   const whose = isOwner ? "your" : `${ownerName}'s`;
   const name = runtimeName(runtime);
   const head = (sub?: string, action?: ReactNode) => (
-    <header className="pm-abilities__top">
-      <h3 className="pm-abilities__heading">From {computer}</h3>
+    <header className="pm-admin-head">
+      <h3 className="pm-admin-title">From {computer}</h3>
       {sub && <p className="pm-abilities__lead">{sub}</p>}
       {action}
     </header>
@@ -88,7 +89,7 @@ export function InheritsSection({ agentId }: AgentSectionViewProps) {
     return (
       <div className="pm-abilities">
         {head()}
-        <p className="pm-abilities__note">Choose a computer under Runs on first.</p>
+        <p className="pm-admin-note">Choose a computer under Runs on first.</p>
       </div>
     );
   }
@@ -98,9 +99,7 @@ export function InheritsSection({ agentId }: AgentSectionViewProps) {
     return (
       <div className="pm-abilities">
         {head(setupSentence(draft.saved.inherit, runtime, whose))}
-        <p className="pm-abilities__note">
-          Only {ownerName} chooses what it takes from their computer.
-        </p>
+        <p className="pm-admin-note">Only {ownerName} chooses what it takes from their computer.</p>
       </div>
     );
   }
@@ -172,29 +171,31 @@ function AcpSetup({ head }: { head: ReactNode }) {
   return (
     <div className="pm-abilities">
       {head}
-      <dl className="pm-abilities__facts">
-        {(
-          [
+      <Part title="What it gets">
+        <dl className="pm-abilities__facts">
+          {(
             [
-              "Its own config",
-              "Its settings, sign-in, instructions file and MCP servers, as it loads them for you.",
-            ],
-            [
-              "Pellmora's tools",
-              "Conversations, files, memory and to-dos, as an MCP server it's given each run.",
-            ],
-            [
-              "Its Tools section",
-              "The MCP servers added for it under Tools. HTTP and SSE ones only if it takes them.",
-            ],
-          ] as const
-        ).map(([label, text]) => (
-          <div key={label} className="pm-abilities__fact">
-            <dt>{label}</dt>
-            <dd>{text}</dd>
-          </div>
-        ))}
-      </dl>
+              [
+                "Its own config",
+                "Its settings, sign-in, instructions file and MCP servers, as it loads them for you.",
+              ],
+              [
+                "Pellmora's tools",
+                "Conversations, files, memory and to-dos, as an MCP server it's given each run.",
+              ],
+              [
+                "Its Tools section",
+                "The MCP servers added for it under Tools. HTTP and SSE ones only if it takes them.",
+              ],
+            ] as const
+          ).map(([label, text]) => (
+            <div key={label} className="pm-abilities__fact">
+              <dt>{label}</dt>
+              <dd>{text}</dd>
+            </div>
+          ))}
+        </dl>
+      </Part>
       <p className="pm-abilities__footnote">
         Claude Code's and Codex's settings, skills, plugins, slash commands and subagents don't
         reach an ACP agent.
@@ -217,7 +218,7 @@ function OwnerSetup({ inventory, runtime, computer, inherit, set, setAll }: Owne
   if (!inventory) {
     return (
       <>
-        <p className="pm-abilities__note">
+        <p className="pm-admin-note">
           Not reported yet: {computer}'s gateway hasn't said what it has. Restart or update its
           gateway and it will, within a minute of connecting.
         </p>
@@ -232,7 +233,7 @@ function OwnerSetup({ inventory, runtime, computer, inherit, set, setAll }: Owne
   }
   const part = runtime === "codex" ? inventory.codex : inventory.claude;
   if (!part) {
-    return <p className="pm-abilities__note">{`${computer} hasn't reported a ${name} setup.`}</p>;
+    return <p className="pm-admin-note">{`${computer} hasn't reported a ${name} setup.`}</p>;
   }
   const servers = (
     <McpChoices

@@ -16,6 +16,7 @@ import {
   sourceLabel,
   type PermissionRule,
 } from "./rules";
+import "../admin/admin.css";
 
 export interface PermissionRulesProps {
   agentId: string;
@@ -120,7 +121,7 @@ export function PermissionRules({
   return (
     <div className="pm-rules">
       {nothing && (
-        <p className="pm-abilities__note">
+        <p className="pm-admin-note">
           Nothing yet. Turn on a command group above, add a rule here, or use Always allow when{" "}
           {agentName} asks to do something, like Bash(git log:*).
         </p>

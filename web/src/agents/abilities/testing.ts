@@ -1,24 +1,11 @@
 // A small catalogue for the abilities tests.
 import type { CapabilityCatalogue } from "../../lib/api/client";
+import { REPO_HELPER, RESEARCHER } from "../admin/testing";
 
 export const CATALOGUE: CapabilityCatalogue = {
   templates: [
-    {
-      id: "researcher",
-      label: "Researcher",
-      description: "Reads and looks things up.",
-      accessLevel: "read_only",
-      commandGroups: ["git-read", "gh-read"],
-      web: true,
-    },
-    {
-      id: "repo_helper",
-      label: "Repo helper",
-      description: "Reviews and tests.",
-      accessLevel: "edit",
-      commandGroups: ["git-read", "tests"],
-      web: false,
-    },
+    RESEARCHER,
+    REPO_HELPER,
     {
       id: "editor",
       label: "Editor",

@@ -8,6 +8,7 @@ import { Avatar, Badge, Button, Icon, personAvatar, Spinner } from "../../ui";
 import { useJobLogClient, type JobLogEntry } from "./client";
 import { detailLine, offersOlder, outcomeTag, type JobLogPlace } from "./logic";
 import { useJobLog } from "./useJobLog";
+import "../admin/admin.css";
 import "./jobLog.css";
 
 export interface JobLogViewProps {
@@ -26,20 +27,20 @@ export function JobLogView({ agentId, title, subtitle, empty }: JobLogViewProps)
 
   return (
     <section className="pm-joblog" aria-labelledby={titleId}>
-      <header className="pm-joblog__head">
-        <h3 className="pm-joblog__title" id={titleId}>
+      <header className="pm-admin-head">
+        <h3 className="pm-admin-title" id={titleId}>
           {title}
         </h3>
-        <p className="pm-joblog__lead">{subtitle}</p>
+        <p className="pm-admin-lead">{subtitle}</p>
       </header>
       {!list ? (
-        <p className="pm-joblog__empty" role="status">
+        <p className="pm-admin-waiting" role="status">
           <Spinner size={14} /> Loading…
         </p>
       ) : list.entries.length === 0 ? (
-        <p className="pm-joblog__empty">{empty}</p>
+        <p className="pm-admin-waiting">{empty}</p>
       ) : (
-        <ul className="pm-joblog__list">
+        <ul className="pm-admin-list">
           {list.entries.map((entry) => (
             <JobLogRow
               key={entry.id}

@@ -1,5 +1,6 @@
 // The Overview as those who don't manage the agent see it.
 import type { DraftValues } from "../draft";
+import "../admin/admin.css";
 
 export function OverviewFacts({
   values,
@@ -14,7 +15,7 @@ export function OverviewFacts({
   const starters = values.starters.filter((s) => s.trim());
   return (
     <div className="pm-overview__facts">
-      <p className="pm-overview__note">
+      <p className="pm-admin-note">
         Only {owner ?? "its owner"} and the people they let manage {agent} can change this.
       </p>
       <dl className="pm-overview__list">

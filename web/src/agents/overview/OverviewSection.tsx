@@ -13,6 +13,7 @@ import type { AgentSectionViewProps } from "../settings";
 import { useAction } from "../useAction";
 import { OverviewFacts } from "./OverviewFacts";
 import { OverviewForm } from "./OverviewForm";
+import "../admin/admin.css";
 import "./overview.css";
 
 export interface OverviewSectionProps extends AgentSectionViewProps {
@@ -78,7 +79,7 @@ function Overview({ agentId, onNavigate, onOpenConversation, status }: OverviewS
     <div className="pm-overview">
       <header className="pm-overview__head">
         <div className="pm-overview__heading">
-          <h3 className="pm-overview__title">
+          <h3 className="pm-admin-title pm-overview__title">
             {name} <span className="pm-overview__handle">@{agent.handle}</span>
           </h3>
           {status && <div className="pm-overview__status">{status}</div>}

@@ -47,6 +47,11 @@ describe("ACP agent picker", () => {
       screen.getByText("Only Mira can change it: it runs a program on their Mac."),
     ).toBeInTheDocument();
     expect(screen.getByText("my-agent --acp")).toBeInTheDocument();
+    expect(
+      screen.getByText(
+        "What it can do shows in each run: whether it continues its sessions, and what it asks before doing.",
+      ),
+    ).toBeInTheDocument();
     expect(screen.queryByLabelText("Command")).toBeNull();
   });
 

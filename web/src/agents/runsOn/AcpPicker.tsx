@@ -31,6 +31,9 @@ const CUSTOM = "custom";
 const MISSING = "missing";
 const foundKey = (i: number) => `found:${i}`;
 
+const CUSTOM_NOTE =
+  "What it can do shows in each run: whether it continues its sessions, and what it asks before doing.";
+
 /** Which option the value is: a found agent, a preset the computer lacks, or a custom command. */
 export function acpChoice(
   value: AcpCommand | null,
@@ -98,6 +101,7 @@ export function AcpPicker({
               Only {ownerName} can change it: it runs a program on their {computerWord}.
             </p>
             <p className="pm-runs-on__command">{commandText(value)}</p>
+            <p className="pm-field__hint">{CUSTOM_NOTE}</p>
           </div>
         ))}
     </div>
@@ -138,10 +142,7 @@ function CommandField({
           onChange={(e) => type(e.target.value)}
         />
       </Field>
-      <p className="pm-field__hint">
-        What it can do shows in each run: whether it continues its sessions, and what it asks before
-        doing.
-      </p>
+      <p className="pm-field__hint">{CUSTOM_NOTE}</p>
     </div>
   );
 }

@@ -4,6 +4,7 @@ import { member } from "../../lib/live/testing";
 import { settingsHarness, type Harness } from "../../settings/harness";
 import { AgentDraftProvider } from "../draft";
 import { RunsOnSection } from ".";
+import { laptopWith, scoutOnLaptop } from "./testing";
 
 let harness: Harness;
 afterEach(() => harness.fetch.restore());
@@ -39,13 +40,7 @@ const LAPTOP_INFO = {
   platform: "linux",
   workRoot: null,
 };
-const laptop = (info: unknown = LAPTOP_INFO) => ({
-  id: "g-laptop",
-  name: "Nelka's laptop",
-  ownerMemberId: "m-me",
-  online: true,
-  info,
-});
+const laptop = (info: unknown = LAPTOP_INFO) => laptopWith(info);
 const desktop = {
   id: "g-desk",
   name: "Basement box",
@@ -56,20 +51,7 @@ const desktop = {
 };
 
 const scout = (extra: Record<string, unknown> = {}) =>
-  member({
-    id: "a-scout",
-    kind: "agent",
-    displayName: "Scout",
-    handle: "scout",
-    agent: {
-      ownerMemberId: "m-me",
-      gatewayId: "g-laptop",
-      runtime: "claude-code",
-      model: "opus",
-      sessionMode: "headless",
-      ...extra,
-    },
-  });
+  scoutOnLaptop({ model: "opus", sessionMode: "headless", ...extra });
 const mira = member({ id: "m-mira", kind: "human", displayName: "Mira Okafor", handle: "mira" });
 
 async function show({
@@ -163,6 +145,25 @@ describe("Runs on", () => {
     await userEvent.click(screen.getByRole("button", { name: "Runs with" }));
     expect(optionNames()).toEqual(["Claude Code", "Codex"]);
   });
+
+  it.each([
+    [null, "~/.pellmora/agents/scout", "Empty: its own folder in ~/.pellmora/agents."],
+    [
+      "/srv/agents//",
+      "/srv/agents/scout",
+      "On this server computer, folders are inside /srv/agents//. Empty: its own folder there.",
+    ],
+  ])(
+    "shows the default folder in the empty Folder field (work root %s)",
+    async (workRoot, placeholder, hint) => {
+      await show({ gateways: [laptop({ ...LAPTOP_INFO, workRoot })] });
+      expect(screen.getByRole("textbox", { name: "Folder" })).toHaveAttribute(
+        "placeholder",
+        placeholder,
+      );
+      expect(screen.getByText(hint)).toBeInTheDocument();
+    },
+  );
 
   it("with ACP takes the first agent found, shows what it can do, and saves a typed command as words", async () => {
     await show({ features: ["acp"] });

@@ -21,6 +21,7 @@ import {
   runtimeEntry,
   runtimeName,
 } from "./options";
+import "../admin/admin.css";
 import "./runsOn.css";
 
 /** "Mac", "PC" or "computer", from what a computer's gateway reports as its platform. */
@@ -56,7 +57,7 @@ export function RunsOnSection({ agentId, onNavigate }: AgentSectionViewProps) {
     <div className="pm-runs-on">
       <header className="pm-runs-on__head">
         <div className="pm-runs-on__head-text">
-          <h3 className="pm-runs-on__title">Runs on</h3>
+          <h3 className="pm-admin-title">Runs on</h3>
           <p className="pm-runs-on__lead">
             Every run uses {isOwner ? "your" : `${ownerName}'s`} computer and{" "}
             {isOwner ? "your" : "their"} {runtimeName(record.runtime, record.acp)} login, whoever
@@ -181,7 +182,12 @@ function RunsOnEditor({
       {values.model && hasFeature(ws.state.workspace, "execution-profiles") && (
         <ModelFallback agentId={agent.id} disabled={modelDirty} />
       )}
-      <FolderField value={values.workdir} onChange={(workdir) => set({ workdir })} info={info} />
+      <FolderField
+        value={values.workdir}
+        onChange={(workdir) => set({ workdir })}
+        info={info}
+        placeholder={defaultFolder(info, agent.handle || "its-handle")}
+      />
       <SessionModeField
         value={values.sessionMode}
         onChange={(sessionMode) => set({ sessionMode })}

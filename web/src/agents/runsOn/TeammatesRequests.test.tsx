@@ -1,33 +1,17 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { member } from "../../lib/live/testing";
 import { settingsHarness, type Harness } from "../../settings/harness";
 import { profileChoices, profileProblem } from "./profiles";
 import { TeammatesRequests } from ".";
+import { laptopWith, scoutOnLaptop } from "./testing";
 
 let harness: Harness;
 afterEach(() => harness?.fetch.restore());
 
 const shared = (extra: Record<string, unknown> = {}) =>
-  member({
-    id: "a-scout",
-    kind: "agent",
-    displayName: "Scout",
-    handle: "scout",
-    agent: {
-      ownerMemberId: "m-me",
-      gatewayId: "g-laptop",
-      runtime: "claude-code",
-      shareMode: "people",
-      ...extra,
-    },
-  });
-const laptop = (profiles?: string[]) => ({
-  id: "g-laptop",
-  name: "Nelka's laptop",
-  ownerMemberId: "m-me",
-  online: true,
-  info: {
+  scoutOnLaptop({ shareMode: "people", ...extra });
+const laptop = (profiles?: string[]) =>
+  laptopWith({
     runtimes: [
       {
         runtime: "claude-code",
@@ -35,8 +19,7 @@ const laptop = (profiles?: string[]) => ({
         ...(profiles ? { contract: { profiles } } : {}),
       },
     ],
-  },
-});
+  });
 
 async function show(
   agent = shared(),

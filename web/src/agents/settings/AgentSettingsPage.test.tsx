@@ -156,6 +156,38 @@ describe("the agents settings page", () => {
     expect(screen.getByText(`Overview of ${agentId}`)).toBeInTheDocument();
   });
 
+  it.each([
+    ["shares its configuration", { configShared: true }, true],
+    ["was copied from one", { copiedFrom: { agentId: "a-other", version: 2 } }, true],
+    ["has nothing to do with one", {}, false],
+  ])("shows Versions to someone who only uses an agent that %s: %s", async (_, extra, shown) => {
+    const atlas = agent("a-atlas", "Atlas Bot", {
+      ownerMemberId: "m-tomas",
+      shareMode: "everyone",
+      ...extra,
+    });
+    harness = settingsHarness({
+      role: "member",
+      members: [atlas, tomas],
+      features: ["agent-configs"],
+    });
+    const sections = createAgentSections();
+    sections.register("overview", { view: OverviewStub });
+    sections.register("versions", { view: () => <p>Versions</p> });
+    render(
+      <AgentSectionsContext.Provider value={sections}>
+        <AgentSettingsPage
+          target={{ tab: "agents", agentId: "a-atlas" }}
+          layout={{ compact: false, narrow: false }}
+          onNavigate={vi.fn()}
+        />
+      </AgentSectionsContext.Provider>,
+      { wrapper: harness.Wrapper },
+    );
+    await act(async () => {});
+    expect(tabs()).toEqual(shown ? ["Overview", "Versions"] : ["Overview"]);
+  });
+
   it("falls back to the first agent the viewer may see, never a private one", async () => {
     await show({ tab: "agents", agentId: "a-secret" });
     expect(await screen.findByRole("region", { name: "Atlas Bot settings" })).toBeInTheDocument();

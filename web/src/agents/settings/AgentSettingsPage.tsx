@@ -47,6 +47,7 @@ function viewerOf(ws: WorkspaceValue, agent: Member): SectionViewer {
     actsAsOwner: ws.decidesAsOwner(agent.id),
     maintains: !!me && info.maintainers.includes(me),
     premade: !!info.job,
+    sharesConfig: agent.agent?.configShared === true || info.copiedFrom !== null,
     features: ws.capabilities.features ?? [],
   };
 }

@@ -50,6 +50,13 @@ describe("the agent's sections", () => {
     ["ownership", "a manager by share", manager, false],
     ["ownership", "the owner of a premade agent", { ...owner, premade: true }, false],
     ["versions", "a manager of a premade agent", { ...manager, premade: true }, false],
+    ["versions", "someone who only uses it", user, false],
+    [
+      "versions",
+      "a user of one that shares its configuration",
+      { ...user, sharesConfig: true },
+      true,
+    ],
     ["calls", "anyone without voice", { ...owner, features: ["usage"] }, false],
   ])("%s for %s: %s", (id, _, viewer, shown) => {
     expect(sectionVisible(section(id), viewer)).toBe(shown);

@@ -5,9 +5,11 @@ import type { SectionNavItem, SettingsTarget } from "../../settings";
 
 /**
  * Who sees a section: anyone the page is shown to, those who may use the agent, those who
- * manage it, only its owner, or those who may act as its owner or maintain it.
+ * manage it, only its owner, those who may act as its owner or maintain it, or those who
+ * manage it and, when it shares or copies a configuration, anyone.
  */
-export type AgentSectionAudience = "everyone" | "users" | "managers" | "owner" | "acting-owner";
+export type AgentSectionAudience =
+  "everyone" | "users" | "managers" | "owner" | "acting-owner" | "config";
 
 export interface AgentSectionViewProps {
   agentId: string;
@@ -58,7 +60,7 @@ export const AGENT_SECTIONS: readonly AgentSection[] = [
   {
     id: "versions",
     label: "Versions",
-    audience: "managers",
+    audience: "config",
     feature: "agent-configs",
     notPremade: true,
   },
@@ -77,6 +79,8 @@ export interface SectionViewer {
   actsAsOwner: boolean;
   maintains: boolean;
   premade: boolean;
+  /** It shares its configuration, or was copied from one. */
+  sharesConfig?: boolean;
   features: readonly string[];
 }
 
@@ -92,6 +96,8 @@ export function sectionVisible(section: AgentSection, viewer: SectionViewer): bo
       return viewer.owns;
     case "acting-owner":
       return viewer.actsAsOwner || viewer.maintains;
+    case "config":
+      return viewer.manages || !!viewer.sharesConfig;
     default:
       return true;
   }

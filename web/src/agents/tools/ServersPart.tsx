@@ -18,7 +18,8 @@ export interface ServersPartProps {
   servers: readonly McpServer[];
   /** The viewer may add, change and remove them. */
   editable: boolean;
-  onChange(servers: McpServer[]): void;
+  /** A change of the servers as they are when it lands: answers may come back in any order. */
+  onChange(change: (servers: McpServer[]) => McpServer[]): void;
 }
 
 /** "new" while adding, a server's id while editing it. */
@@ -41,12 +42,13 @@ export function ServersPart({
 
   const failed = (error: unknown) => toast(errorText(error), { tone: "danger" });
   const replace = (server: McpServer) =>
-    onChange(servers.map((s) => (s.id === server.id ? server : s)));
+    onChange((now) => now.map((s) => (s.id === server.id ? server : s)));
+  const done = (id: string) => setBusy((now) => (now === id ? null : now));
 
   const add = async (body: McpServerBody) => {
     try {
       const server = await client.addServer(agentId, body);
-      onChange([...servers, server]);
+      onChange((now) => [...now, server]);
       setEditing(null);
       toast(`${agentName} has ${server.name} from its next run`);
       return true;
@@ -82,7 +84,7 @@ export function ServersPart({
     } catch (error) {
       failed(error);
     } finally {
-      setBusy(null);
+      done(server.id);
     }
   };
 
@@ -90,12 +92,12 @@ export function ServersPart({
     setBusy(server.id);
     try {
       await client.removeServer(agentId, server.id);
-      onChange(servers.filter((s) => s.id !== server.id));
+      onChange((now) => now.filter((s) => s.id !== server.id));
       toast(`${server.name} is removed`);
     } catch (error) {
       failed(error);
     } finally {
-      setBusy(null);
+      done(server.id);
     }
   };
 

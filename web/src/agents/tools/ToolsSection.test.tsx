@@ -332,6 +332,26 @@ describe("its own MCP servers", () => {
     expect(screen.queryByText("npx -y @acme/mcp-server")).toBeNull();
   });
 
+  it("keeps both answers when two servers are switched before either answers", async () => {
+    const GITHUB: McpServer = { ...LINEAR, id: "s-2", name: "github", env: [] };
+    const { user } = await show({ servers: [LINEAR, GITHUB] });
+    const answers: Record<string, () => void> = {};
+    const answerLater = (server: McpServer) => () =>
+      new Promise<{ json: McpServer }>((resolve) => {
+        answers[server.id] = () => resolve({ json: { ...server, enabled: false } });
+      });
+    harness.fetch.routes["PUT /api/agents/a-scout/mcp-servers/s-1"] = answerLater(LINEAR);
+    harness.fetch.routes["PUT /api/agents/a-scout/mcp-servers/s-2"] = answerLater(GITHUB);
+    await user.click(await screen.findByRole("switch", { name: "Use linear" }));
+    await user.click(screen.getByRole("switch", { name: "Use github" }));
+    await waitFor(() => expect(Object.keys(answers)).toHaveLength(2));
+    await act(async () => answers["s-2"]!());
+    await act(async () => answers["s-1"]!());
+    expect(screen.getByRole("switch", { name: "Use linear" })).not.toBeChecked();
+    expect(screen.getByRole("switch", { name: "Use github" })).not.toBeChecked();
+    expect(screen.getAllByText("off")).toHaveLength(2);
+  });
+
   it("toasts the server's refusal and keeps the form as typed", async () => {
     const { user } = await show();
     harness.fetch.routes["POST /api/agents/a-scout/mcp-servers"] = {

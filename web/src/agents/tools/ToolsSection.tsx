@@ -41,6 +41,7 @@ import { SkillsPart } from "./SkillsPart";
 import { ToolRow } from "./ToolRow";
 import { ToolsGroup } from "./ToolsGroup";
 import { agentToolsOf, useToolsData, type ToolsData } from "./useToolsData";
+import "../admin/admin.css";
 import "./tools.css";
 
 export function ToolsSection({ agentId, onNavigate }: AgentSectionViewProps) {
@@ -121,7 +122,8 @@ function ToolsEditor({
     setStates((now) => ({ ...now, [id]: { ...now[id]!, ...fields } }));
 
   const rebase = (next: AgentTools) => {
-    setSaved(next);
+    // An answer without the servers keeps the ones shown, as they are by then.
+    setSaved((now) => ({ ...next, customServers: next.customServers ?? now.customServers }));
     setStates(toolStates(tools, next.tools));
     setChosen(next.skills);
   };
@@ -133,9 +135,7 @@ function ToolsEditor({
         tools: overridesOf(tools, states),
         skills: chosen,
       });
-      // An answer without the servers keeps the ones shown.
-      const next = agentToolsOf(answer);
-      rebase({ ...next, customServers: next.customServers ?? saved.customServers });
+      rebase(agentToolsOf(answer));
       toast(`${name}'s tools are saved. Its next run uses them.`);
     } catch (error) {
       toast(errorText(error), { tone: "danger" });
@@ -160,7 +160,8 @@ function ToolsEditor({
       `${name} can now check on your sessions`,
     );
 
-  const setServers = (servers: McpServer[]) => setSaved({ ...saved, customServers: servers });
+  const setServers = (change: (servers: McpServer[]) => McpServer[]) =>
+    setSaved((now) => ({ ...now, customServers: change(now.customServers ?? []) }));
 
   const viewPage = tools.find((t) => t.id === VIEW_PAGE);
   const viewPageState = viewPage ? states[viewPage.id] : undefined;
@@ -214,8 +215,8 @@ function ToolsEditor({
 
   return (
     <div className="pm-agent-tools">
-      <header className="pm-agent-tools__head">
-        <h3 className="pm-agent-tools__title">Tools</h3>
+      <header className="pm-admin-head">
+        <h3 className="pm-admin-title">Tools</h3>
         <p className="pm-agent-tools__lead">{toolsLead(on, tools.length, name)}</p>
         {!manages && <p className="pm-agent-tools__lead">{notManagerNote(owner, name)}</p>}
       </header>

@@ -29,7 +29,8 @@ export interface ToolsData {
   catalog: ToolsCatalog | null;
   /** The agent's tools as last saved; null while loading. */
   saved: AgentTools | null;
-  setSaved(next: AgentTools): void;
+  /** A new saved state, or a change of the latest one (answers may arrive in any order). */
+  setSaved(next: AgentTools | ((now: AgentTools) => AgentTools)): void;
   /** Null while loading, and when the workspace has no file storage to keep them in. */
   skills: WorkspaceSkill[] | null;
 }
@@ -78,7 +79,11 @@ export function useToolsData(agentId: string, storage: boolean): ToolsData {
   return {
     catalog,
     saved: saved?.agentId === agentId ? saved.tools : null,
-    setSaved: (tools) => setSavedFor({ agentId, tools }),
+    setSaved: (next) =>
+      setSavedFor((now) => {
+        if (typeof next !== "function") return { agentId, tools: next };
+        return now?.agentId === agentId ? { agentId, tools: next(now.tools) } : now;
+      }),
     skills: storage ? skills : null,
   };
 }

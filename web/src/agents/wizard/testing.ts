@@ -1,24 +1,11 @@
 // Fixtures for the wizard's tests: a small catalogue and the viewer's computers.
 import type { AgentTemplate, CapabilityCatalogue } from "../../lib/api/client";
 import type { Gateway } from "../../lib/api/types";
+import { REPO_HELPER, RESEARCHER } from "../admin/testing";
 
 export const TEMPLATES: AgentTemplate[] = [
-  {
-    id: "researcher",
-    label: "Researcher",
-    description: "Reads and looks things up.",
-    accessLevel: "read_only",
-    commandGroups: ["git-read", "gh-read"],
-    web: true,
-  },
-  {
-    id: "repo_helper",
-    label: "Repo helper",
-    description: "Reviews and tests.",
-    accessLevel: "edit",
-    commandGroups: ["git-read", "tests"],
-    web: false,
-  },
+  RESEARCHER,
+  REPO_HELPER,
   {
     id: "builder",
     label: "Builder",

@@ -19,14 +19,15 @@ import {
   splitFollowups,
 } from "./phrases";
 import { useAgentActivity } from "./store";
+import "../../admin/admin.css";
 import "./activity.css";
 
 function Figure({ title, value }: { title: string; value: string }) {
   const id = useId();
   return (
-    <div className="pm-activity__figure" role="group" aria-labelledby={id}>
-      <span className="pm-activity__value">{value}</span>
-      <span className="pm-activity__label" id={id}>
+    <div className="pm-agent-activity__figure" role="group" aria-labelledby={id}>
+      <span className="pm-agent-activity__value">{value}</span>
+      <span className="pm-agent-activity__label" id={id}>
         {title}
       </span>
     </div>
@@ -76,14 +77,16 @@ export function ActivitySection({ agentId, onOpenConversation }: AgentSectionVie
   };
 
   const followupRow = (f: Followup) => (
-    <li key={f.id} className="pm-activity__item" data-status={f.status}>
-      <div className="pm-activity__text">
-        <span className="pm-activity__note">{f.note || "In a conversation you're not in"}</span>
-        <span className="pm-activity__line">
+    <li key={f.id} className="pm-agent-activity__item" data-status={f.status}>
+      <div className="pm-agent-activity__text">
+        <span className="pm-agent-activity__note">
+          {f.note || "In a conversation you're not in"}
+        </span>
+        <span className="pm-agent-activity__line">
           {followupLine(f, { viewerId, firstName: nameOf })}
         </span>
       </div>
-      <div className="pm-activity__actions">
+      <div className="pm-agent-activity__actions">
         {f.roomId && (
           <Button size="sm" variant="ghost" onClick={() => open(f)}>
             Open
@@ -104,13 +107,13 @@ export function ActivitySection({ agentId, onOpenConversation }: AgentSectionVie
   );
 
   const runRow = (r: RecentRun) => (
-    <li key={r.runId} className="pm-activity__item" data-status={r.status}>
-      <span className="pm-activity__mark" data-tone={runTone(r.status)}>
+    <li key={r.runId} className="pm-agent-activity__item" data-status={r.status}>
+      <span className="pm-agent-activity__mark" data-tone={runTone(r.status)}>
         {runMark(r.status)}
       </span>
-      <div className="pm-activity__text">
-        <span className="pm-activity__note">{r.text?.trim() || "(no text)"}</span>
-        <span className="pm-activity__line">
+      <div className="pm-agent-activity__text">
+        <span className="pm-agent-activity__note">{r.text?.trim() || "(no text)"}</span>
+        <span className="pm-agent-activity__line">
           {runLine(r, {
             viewerId,
             firstName: nameOf,
@@ -121,60 +124,60 @@ export function ActivitySection({ agentId, onOpenConversation }: AgentSectionVie
           })}
         </span>
       </div>
-      <span className="pm-activity__length">{runLength(r)}</span>
+      <span className="pm-agent-activity__length">{runLength(r)}</span>
     </li>
   );
 
   const split = followups ? splitFollowups(followups) : null;
   return (
-    <div className="pm-activity">
-      <header className="pm-activity__head">
-        <h3 className="pm-activity__title">Activity</h3>
-        <p className="pm-activity__lead">
+    <div className="pm-agent-activity">
+      <header className="pm-admin-head">
+        <h3 className="pm-admin-title">Activity</h3>
+        <p className="pm-admin-lead">
           Its runs, whoever asked. Each one is in the thread or chat it answered.
         </p>
       </header>
-      <div className="pm-activity__figures">
+      <div className="pm-agent-activity__figures">
         <Figure title="runs this week" value={shown.runs} />
         <Figure title="average run" value={shown.average} />
         <Figure title="finished without errors" value={shown.success} />
       </div>
 
-      <section className="pm-activity__part" aria-label="Recent runs">
-        <h4 className="pm-activity__subtitle">Recent runs</h4>
+      <section className="pm-agent-activity__part" aria-label="Recent runs">
+        <h4 className="pm-agent-activity__subtitle">Recent runs</h4>
         {stats && stats.recent.length > 0 ? (
-          <ul className="pm-activity__list">{stats.recent.map(runRow)}</ul>
+          <ul className="pm-admin-list">{stats.recent.map(runRow)}</ul>
         ) : (
-          <p className="pm-activity__empty">
+          <p className="pm-admin-waiting">
             No runs yet. Mention @{agent.handle} in a room, or ask it in a private chat.
           </p>
         )}
       </section>
 
       {checkBacks && (
-        <section className="pm-activity__part" aria-label="Check-backs">
-          <h4 className="pm-activity__subtitle">Check-backs</h4>
-          <p className="pm-activity__lead">
+        <section className="pm-agent-activity__part" aria-label="Check-backs">
+          <h4 className="pm-agent-activity__subtitle">Check-backs</h4>
+          <p className="pm-admin-lead">
             When {name} says it'll check back, it schedules it and is woken in the same thread then.
             Whoever it's working for, or anyone who manages it, can cancel one that's waiting.
           </p>
           {!split ? (
-            <p className="pm-activity__empty" role="status">
+            <p className="pm-admin-waiting" role="status">
               <Spinner size={14} /> Loading check-backs…
             </p>
           ) : split.open.length + split.past.length === 0 ? (
-            <p className="pm-activity__empty">Nothing scheduled.</p>
+            <p className="pm-admin-waiting">Nothing scheduled.</p>
           ) : (
             <>
               {split.open.length > 0 && (
-                <ul className="pm-activity__list">{split.open.map(followupRow)}</ul>
+                <ul className="pm-admin-list">{split.open.map(followupRow)}</ul>
               )}
               {split.past.length > 0 && (
                 <>
-                  <h5 className="pm-activity__group">
+                  <h5 className="pm-agent-activity__group">
                     <Icon name="history" size={14} /> Last 7 days
                   </h5>
-                  <ul className="pm-activity__list">{split.past.map(followupRow)}</ul>
+                  <ul className="pm-admin-list">{split.past.map(followupRow)}</ul>
                 </>
               )}
             </>

@@ -6,6 +6,7 @@ import { useAction } from "../../../useAction";
 import { AskersChooser, useAskersSummary } from "../AskersChooser";
 import type { AskersFields, ReportersClient, StatusReporter } from "../client";
 import { askersChanges } from "./edits";
+import "../../../admin/admin.css";
 
 export interface AskersSectionProps {
   agentId: string;
@@ -58,9 +59,9 @@ export function AskersSection({ agentId, ownerId, record, client, replace }: Ask
 
   return (
     <div className="pm-reporter-page__section">
-      <header className="pm-reporter-page__head">
-        <h3 className="pm-reporter-page__title">Who can ask</h3>
-        <p className="pm-reporter-page__lead">Now: {summary}.</p>
+      <header className="pm-admin-head">
+        <h3 className="pm-admin-title">Who can ask</h3>
+        <p className="pm-admin-lead">Now: {summary}.</p>
       </header>
       <AskersChooser
         value={edited}

@@ -16,6 +16,7 @@ import { AskersSection } from "./AskersSection";
 import { ReportingSection } from "./ReportingSection";
 import { reporterStatusLine } from "./status";
 import { useReporterRecord } from "./useReporterRecord";
+import "../../../admin/admin.css";
 import "./reporterPage.css";
 
 /** The sections only the reporter's owner sees. */
@@ -90,7 +91,7 @@ export function ReporterPage({
   const sections = all.filter((s) => owns || !OWNER_ONLY.has(s.id));
 
   const loading = (
-    <p className="pm-reporter-page__loading" role="status">
+    <p className="pm-admin-waiting" role="status">
       <Spinner size={14} /> Loading…
     </p>
   );
@@ -144,9 +145,9 @@ export function ReporterPage({
       case "controls":
         return (
           <div className="pm-reporter-page__section">
-            <header className="pm-reporter-page__head">
-              <h3 className="pm-reporter-page__title">Controls</h3>
-              <p className="pm-reporter-page__lead">
+            <header className="pm-admin-head">
+              <h3 className="pm-admin-title">Controls</h3>
+              <p className="pm-admin-lead">
                 {name} is a status reporter: read-only, and only about the folders{" "}
                 {owns ? "you" : firstName(ownerName)} picked.
               </p>

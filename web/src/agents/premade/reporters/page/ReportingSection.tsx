@@ -15,6 +15,7 @@ import { checkFolders, projectRows, type FolderRow } from "../folders";
 import { folderChanges, notesActionProjects, notesActionToast, type NotesAction } from "./edits";
 import { LookRowView, notesBusyKey } from "./LastLook";
 import { REFETCH_AFTER_MS } from "./useReporterRecord";
+import "../../../admin/admin.css";
 
 export interface ReportingSectionProps {
   agentId: string;
@@ -73,12 +74,16 @@ export function ReportingSection({
 
   const [looking, setLooking] = useState(false);
   const lookTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(
-    () => () => {
+  // An answer landing after the section closed starts no timer of its own.
+  const open = useRef(true);
+  useEffect(() => {
+    open.current = true;
+    return () => {
+      open.current = false;
       if (lookTimer.current !== null) clearTimeout(lookTimer.current);
-    },
-    [],
-  );
+      lookTimer.current = null;
+    };
+  }, []);
 
   const setEnabled = async (enabled: boolean) => {
     const next = await switches.run(
@@ -140,6 +145,7 @@ export function ReportingSection({
         { tone: "danger" },
       );
     }
+    if (!open.current) return;
     if (lookTimer.current !== null) clearTimeout(lookTimer.current);
     lookTimer.current = setTimeout(() => {
       lookTimer.current = null;
@@ -166,11 +172,9 @@ export function ReportingSection({
 
   return (
     <div className="pm-reporter-page__section">
-      <header className="pm-reporter-page__head">
-        <h3 className="pm-reporter-page__title">Reporting</h3>
-        <p className="pm-reporter-page__lead">
-          What {name} tells people about, and what it last saw.
-        </p>
+      <header className="pm-admin-head">
+        <h3 className="pm-admin-title">Reporting</h3>
+        <p className="pm-admin-lead">What {name} tells people about, and what it last saw.</p>
       </header>
 
       {hasComputer && !record.gatewayReady && (
@@ -245,7 +249,7 @@ export function ReportingSection({
           />
         </Field>
         {record.projects.length > 0 && (
-          <ul className="pm-reporter-page__looks">
+          <ul className="pm-admin-list">
             {record.projects.map((p) => (
               <LookRowView
                 key={p.id || p.path}

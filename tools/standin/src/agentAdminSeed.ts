@@ -33,7 +33,7 @@
 // Others: gateways.ts (info, inventory), requests.ts (check-backs), capabilities.ts (rules),
 // agentTools.ts (MCP secrets), statusReporters.ts (looks), jobLog.ts (entries).
 import { forgetAgents } from "./agentAdmin.ts";
-import { EVERYTHING } from "./agentSettings.ts";
+import { newAgentSettings } from "./agentSettings.ts";
 import { setStats } from "./agentStats.ts";
 import { addRule } from "./capabilities.ts";
 import type { Controls } from "./control.ts";
@@ -201,64 +201,32 @@ export function adminSeedControl(controls: Controls, realtime: Realtime) {
       }
 
       // The agents' settings.
-      scout.agent = {
-        ...scout.agent,
+      // Both start from a new agent's settings; Scout keeps the folder the chat seed gave it.
+      const settled = () => ({
+        ...newAgentSettings(),
         ownership: "personal",
         needsOwnerSince: null,
         maintainers: [],
         job: "",
+        requireApproval: false,
+      });
+      scout.agent = {
+        ...scout.agent,
+        ...settled(),
+        workdir: scout.agent?.workdir ?? "",
         purpose: "Research and release notes",
         instructions: SCOUT_INSTRUCTIONS,
         gatewayId: laptop.id,
-        template: "researcher",
-        accessLevel: "read_only",
-        commandGroups: ["git-read", "gh-read"],
-        web: true,
-        permissionMode: "deny",
-        model: "",
-        runtime: "claude-code",
-        acp: null,
-        sessionMode: "headless",
-        sessionAccess: false,
-        verbose: false,
-        inherit: structuredClone(EVERYTHING),
         starters: ["What changed in the API this week?"],
         shareMode: "people",
         shares: [{ memberId: people.tomas.id, permission: "use" }],
-        sharedProfile: "restricted",
-        sharedTools: false,
-        modelFallback: false,
-        requireApproval: false,
       };
       quill.agent = {
         ...quill.agent,
-        ownership: "personal",
-        needsOwnerSince: null,
-        maintainers: [],
-        job: "",
-        purpose: "",
-        instructions: "",
-        gatewayId: null,
-        workdir: "",
-        template: "researcher",
-        accessLevel: "read_only",
-        commandGroups: ["git-read", "gh-read"],
-        web: true,
-        permissionMode: "deny",
-        model: "",
+        ...settled(),
         runtime: "codex",
-        acp: null,
-        sessionMode: "headless",
-        sessionAccess: false,
-        verbose: false,
-        inherit: structuredClone(EVERYTHING),
-        starters: [],
         shareMode: "private",
         shares: [],
-        sharedProfile: "restricted",
-        sharedTools: false,
-        modelFallback: false,
-        requireApproval: false,
       };
       for (const agent of [scout, quill]) {
         realtime.broadcast(ws.id, { type: "member.updated", member: memberView(agent) });

@@ -34,6 +34,9 @@ import { capabilitiesApi, capabilitiesControl } from "./capabilities.ts";
 import { agentToolsApi, agentToolsControl } from "./agentTools.ts";
 import { jobLogApi, jobLogControl } from "./jobLog.ts";
 import { statusReportersApi, statusReportersControl } from "./statusReporters.ts";
+import { governanceApi, governanceControl } from "./governance.ts";
+import { standInsApi, standInsControl } from "./standIns.ts";
+import { followsApi, followsControl } from "./follows.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -141,7 +144,21 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       realtime,
       capabilitiesApi(
         controls,
-        agentToolsApi(controls, statusReportersApi(controls, realtime, jobLogApi(controls, below))),
+        agentToolsApi(
+          controls,
+          statusReportersApi(
+            controls,
+            realtime,
+            jobLogApi(
+              controls,
+              governanceApi(
+                controls,
+                realtime,
+                standInsApi(controls, realtime, followsApi(controls, realtime, below)),
+              ),
+            ),
+          ),
+        ),
       ),
     );
   const adminControl = (below: Router) =>
@@ -153,7 +170,16 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
         controls,
         agentToolsControl(
           controls,
-          statusReportersControl(controls, jobLogControl(controls, below)),
+          statusReportersControl(
+            controls,
+            jobLogControl(
+              controls,
+              governanceControl(
+                controls,
+                standInsControl(controls, followsControl(controls, below)),
+              ),
+            ),
+          ),
         ),
       ),
     );

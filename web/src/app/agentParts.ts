@@ -21,6 +21,10 @@ import { ToolsSection } from "../agents/tools";
 import { premadeJobs } from "../agents/premade";
 import { statusReporterJob } from "../agents/premade/reporters";
 import { UsageView } from "../agents/usage";
+import { SharingSection, useSharingMark } from "../agents/sharing";
+import { OwnershipSection, useOwnershipMark } from "../agents/ownership";
+import { VersionsSection, useVersionsMark } from "../agents/versions";
+import { standInJob } from "../agents/standins";
 import { roomDetailSlots } from "../rooms";
 import { setDmGuidelineOpener } from "../rooms/dm/DmActions";
 import { registerSettingsPage } from "../settings";
@@ -41,12 +45,16 @@ registerSettingsPage("workspace:usage", ({ onOpenConversation }) =>
   createElement(UsageView, { scope: "workspace", onOpenConversation }),
 );
 premadeJobs.register(statusReporterJob);
+premadeJobs.register(standInJob);
 
 registerAgentSection("overview", { view: OverviewSection, useMark: useOverviewMark });
 registerAgentSection("runs-on", { view: RunsOnSection, useMark: useRunsOnMark });
 registerAgentSection("abilities", { view: AbilitiesSection, useMark: useAbilitiesMark });
 registerAgentSection("tools", { view: ToolsSection });
 registerAgentSection("inherits", { view: InheritsSection, useMark: useInheritsMark });
+registerAgentSection("sharing", { view: SharingSection, useMark: useSharingMark });
+registerAgentSection("ownership", { view: OwnershipSection, useMark: useOwnershipMark });
+registerAgentSection("versions", { view: VersionsSection, useMark: useVersionsMark });
 registerAgentSection("activity", { view: ActivitySection, useMark: useActivityMark });
 registerAgentSection("usage", {
   view: ({ agentId }) => createElement(UsageView, { scope: "agent", agentId }),

@@ -1,6 +1,6 @@
 // What a conversation, or a thread of it, hands its composer for slash commands: where they
 // run, what they may reach, and the built-ins merged with the workspace's own commands.
-import { useMemo } from "react";
+import { useMemo, useRef } from "react";
 import { createStandinsClient } from "../agents/standins/client";
 import { openLink } from "../desktop";
 import { isDayFirst } from "../lib/dates";
@@ -68,7 +68,16 @@ export function waitingHere(
   return { decisions, running };
 }
 
-export function useSlashSetup(conversation: Conversation, threadRootId: string | null): SlashSetup {
+/** What the view hosting the composer offers beyond the conversation itself. */
+export interface SlashHost {
+  openPastConversations?: () => void;
+}
+
+export function useSlashSetup(
+  conversation: Conversation,
+  threadRootId: string | null,
+  host: SlashHost = {},
+): SlashSetup {
   const live = useLiveWorkspace();
   const commands = useCommands();
   const showToast = useToast();
@@ -80,6 +89,14 @@ export function useSlashSetup(conversation: Conversation, threadRootId: string |
   const catalogue = useCatalogueOf(commands, conversation.id);
   const viewerId = live.viewer.memberId;
   const api = live.api;
+  const features = useLive((s) => (s.workspace?.capabilities ?? live.capabilities).features);
+  // The last-read time as it stood when this conversation was opened, before reading moved it.
+  const opened = useRef<{ id: string; lastReadAt: string | null } | null>(null);
+  if (opened.current?.id !== conversation.id) {
+    opened.current = { id: conversation.id, lastReadAt: conversation.lastReadAt ?? null };
+  }
+  const lastReadAt = opened.current.lastReadAt;
+  const { openPastConversations } = host;
 
   const context = useMemo((): CommandContext => {
     const agent =
@@ -123,6 +140,12 @@ export function useSlashSetup(conversation: Conversation, threadRootId: string |
       messages: () => live.store.getState().messages.get(conversation.id) ?? [],
       upsertConversation: live.upsertConversation,
       canUseAgent: (id) => canUseAgent(members.get(id), viewerId),
+      canManageAgent: (id) => canManageAgent(members.get(id), members.get(viewerId)),
+      allMembers: () => [...members.values()],
+      hasFeature: (name) => (features ?? []).includes(name),
+      lastReadAt,
+      openConversation: (id) => sendBus("pellmora:open-conversation", id),
+      openPastConversations,
       toast: (text, options) =>
         showToast(text, {
           tone: options?.tone,
@@ -140,7 +163,18 @@ export function useSlashSetup(conversation: Conversation, threadRootId: string |
       todos: createTodosClient(api),
       standins: createStandinsClient(api),
     };
-  }, [api, commands, conversation, members, viewerId, live, showToast]);
+  }, [
+    api,
+    commands,
+    conversation,
+    members,
+    viewerId,
+    live,
+    showToast,
+    features,
+    lastReadAt,
+    openPastConversations,
+  ]);
 
   return useMemo(
     (): SlashSetup => ({

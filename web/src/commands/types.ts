@@ -165,6 +165,16 @@ export interface RunnerDeps {
   messages(): readonly Message[];
   upsertConversation(c: Partial<Conversation> & { id: string }): void;
   canUseAgent(agentId: string): boolean;
+  canManageAgent(agentId: string): boolean;
+  /** Every member of the workspace, hidden ones included. */
+  allMembers(): readonly Member[];
+  /** A workspace feature flag the server reports. */
+  hasFeature(name: string): boolean;
+  /** The conversation's last-read time as it was when the view opened it. */
+  lastReadAt: string | null;
+  openConversation(id: string): void;
+  /** The host's own list of past conversations (agent chats), when it offers one. */
+  openPastConversations?: () => void;
   toast(text: string, options?: { tone?: "danger"; action?: ToastAction }): void;
   openLink(url: string): void;
   openSearch(query: string, roomId: string | null): void;

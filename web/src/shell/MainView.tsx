@@ -1,3 +1,4 @@
+import { HandedToYou } from "../agents/ownership";
 import { useEffect, useState } from "react";
 import { EmptyState, Icon, PaneHeader } from "../ui";
 import { hasFeature } from "../lib/api/features";
@@ -110,6 +111,7 @@ function MainContent({
     return (
       <main className="pm-main" aria-label={PAGE_TITLES[page]}>
         <PaneHeader glyph={<Icon name={PAGE_ICONS[page]} size={18} />} title={PAGE_TITLES[page]} />
+        {page === "work" && <HandedToYou />}
         <EmptyState
           icon={PAGE_ICONS[page]}
           text={`${PAGE_TITLES[page]} isn't in this version of the app yet.`}

@@ -15,6 +15,7 @@ import { NoAgentsGuide } from "../../computers/NoAgentsGuide";
 import { machineWord } from "../../computers/thisComputer";
 import type { SectionNavItem, SettingsPageProps } from "../../settings";
 import { NotBuiltPage } from "../../settings/slots";
+import { AgentDirectory } from "../directory";
 import { AgentDraftProvider } from "../draft";
 import { agentRecord } from "../admin/types";
 import { premadeJobs, type PremadeRegistry } from "../premade/registry";
@@ -112,7 +113,7 @@ export function AgentSettingsPage({
     );
   }
   if (target.agentId === "directory") {
-    return <NotBuiltPage label="The agent directory" icon="book-open" />;
+    return <AgentDirectory onNavigate={onNavigate} />;
   }
 
   // The agents the viewer owns or can use; the requested one, else the first.

@@ -1,5 +1,8 @@
-// The built-in commands for the user's own state and the conversation, in catalogue order.
+// Every built-in command, in catalogue order.
 import type { CommandRecord } from "../types";
+import { AGENT_CHAT_COMMANDS } from "./agentChat";
+import { AGENT_WORK_COMMANDS } from "./agentWork";
+import { FOLLOW_COMMANDS } from "./follows";
 import { COMPOSING_COMMANDS } from "./composing";
 import { EXPORT_COMMAND } from "./export";
 import { NOTIFY_COMMANDS } from "./notify";
@@ -25,6 +28,13 @@ const { todo, remind } = TODO_COMMANDS;
 const { mute, unmute, notify } = NOTIFY_COMMANDS;
 const { attach, clip, search, poll } = COMPOSING_COMMANDS;
 const { topic, rename, invite, leave, pin } = ROOM_COMMANDS;
+const agents: Partial<Record<string, CommandRecord>> = {
+  ...AGENT_WORK_COMMANDS,
+  ...AGENT_CHAT_COMMANDS,
+};
+const { catchup, handoff, stop, approve, decline, compact, clear, model, plan } = agents;
+const { draft, tldr, translate, review, remember, grant, every } = agents;
+const { github, linear, sentry, pagerduty, vercel, jira, stripe, bitbucket } = FOLLOW_COMMANDS;
 
 export const BUILTINS: CommandRecord[] = [
   todo,
@@ -37,6 +47,17 @@ export const BUILTINS: CommandRecord[] = [
   attach,
   clip,
   search,
+  catchup,
+  handoff,
+  agents["status-of"],
+  stop,
+  approve,
+  decline,
+  agents.new,
+  agents.resume,
+  compact,
+  clear,
+  model,
   poll,
   SCHEDULE_COMMAND,
   topic,
@@ -45,6 +66,22 @@ export const BUILTINS: CommandRecord[] = [
   leave,
   pin,
   EXPORT_COMMAND,
+  plan,
+  draft,
+  tldr,
+  translate,
+  review,
+  remember,
+  grant,
+  every,
   DND_COMMAND,
+  github,
+  linear,
+  sentry,
+  pagerduty,
+  vercel,
+  jira,
+  stripe,
+  bitbucket,
   help,
-];
+].filter((record): record is CommandRecord => !!record);

@@ -253,6 +253,12 @@ export function createApi(
     agentChat: (agentId: string, body?: Json) => post<Conversation>(`${agent(agentId)}/chat`, body),
     resetAgentChat: <T = Json>(chatId: string, body?: Json) =>
       post<T>(`${chat(chatId)}/reset`, body),
+    compact: <T = Json>(chatId: string) => post<T>(`${chat(chatId)}/compact`),
+    /** {model: the chat's own or null, agentModel: the agent's}. */
+    chatModel: <T = Json>(chatId: string) => get<T>(`${chat(chatId)}/model`),
+    /** null goes back to the agent's own model. */
+    setChatModel: <T = Json>(chatId: string, model: string | null) =>
+      put<T>(`${chat(chatId)}/model`, { model }),
     chatConversations: <T = Json[]>(chatId: string) => get<T>(`${chat(chatId)}/conversations`),
     chatConversationMessages: <T = Json>(
       chatId: string,

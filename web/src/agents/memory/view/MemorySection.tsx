@@ -6,6 +6,7 @@ import { useWorkspace } from "../../../lib/live";
 import { sendBus } from "../../../shell/bus";
 import { Button } from "../../../ui";
 import type { SectionMark } from "../../settings";
+import { GrantsPanel } from "../../sharing";
 import { isLive } from "../rules";
 import { useAgentMemories, useAgentStats } from "./loader";
 import { MemoryView } from "./MemoryView";
@@ -40,15 +41,18 @@ export function MemorySection({ agentId }: { agentId: string }) {
     );
   }
   return (
-    <MemoryView
-      agent={agent}
-      memories={memories}
-      setMemories={setMemories}
-      stats={stats}
-      canEdit={canEdit}
-      openConversation={openConversation}
-      onNumbersChanged={onNumbersChanged}
-    />
+    <>
+      <MemoryView
+        agent={agent}
+        memories={memories}
+        setMemories={setMemories}
+        stats={stats}
+        canEdit={canEdit}
+        openConversation={openConversation}
+        onNumbersChanged={onNumbersChanged}
+      />
+      <GrantsPanel agentId={agentId} />
+    </>
   );
 }
 

@@ -286,11 +286,16 @@ export async function watched(app) {
  * signs in once and answers `call(method, path, body)`, which answers the reply's JSON and
  * throws on a refusal.
  */
-export async function callAsMira(standin) {
+export function callAsMira(standin) {
+  return callAs(standin, STANDIN_EMAIL);
+}
+
+/** The same as callAsMira, for another seeded person of Atlas. */
+export async function callAs(standin, email) {
   const login = await fetch(`${standin.url}/api/auth/login`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email: STANDIN_EMAIL, password: STANDIN_PASSWORD }),
+    body: JSON.stringify({ email, password: STANDIN_PASSWORD }),
   });
   const { token } = await login.json();
   return async (method, path, body) => {

@@ -5,7 +5,8 @@
 // - PATCH /api/agents/:id {name?, handle?, purpose?, instructions?, gatewayId?, workdir?,
 //   accessLevel?, model?, sessionMode?, sessionAccess?, verbose?, starters?, runtime?, acp?,
 //   permissionMode?, template?, commandGroups?, web?, inherit?, sharedProfile?, sharedTools?,
-//   modelFallback?}: only the fields given change; answers the member and sends
+//   modelFallback?, examples?}: only the fields given change (examples: at most 6 {request,
+//   outcome}, shown in the agent directory); answers the member and sends
 //   "member.updated". 403 for those who don't manage it (its owner, maintainers, workspace
 //   owners of a workspace agent, people it is shared with to "manage"); 403 for anyone but
 //   its owner changing gatewayId, acp, sessionAccess, sharedProfile, sharedTools or inherit
@@ -21,6 +22,7 @@ import type { Controls } from "./control.ts";
 import {
   FIXED_FOR_PREMADE,
   OWNER_ONLY,
+  checkedExamples,
   checkedHandle,
   checkedName,
   checkedSettings,
@@ -132,6 +134,10 @@ export function agentAdminApi(controls: Controls, realtime: Realtime, below: Rou
       field(ctx.body, "handle") === undefined
         ? null
         : checkedHandle(state, at.ws, field(ctx.body, "handle"), agent.id);
+    const examples =
+      field(ctx.body, "examples") === undefined
+        ? null
+        : checkedExamples(field(ctx.body, "examples"));
     const saved = settingsOf(agent);
     const differs = (k: string) => k in fields && !same(fields[k], saved[k]);
     const ownerOnly = OWNER_ONLY.filter(differs);
@@ -145,7 +151,7 @@ export function agentAdminApi(controls: Controls, realtime: Realtime, below: Rou
     }
     if (name !== null) agent.displayName = name;
     if (handle !== null) agent.handle = handle;
-    agent.agent = { ...agentInfo(agent), ...fields };
+    agent.agent = { ...agentInfo(agent), ...fields, ...(examples ? { examples } : {}) };
     changed(agent);
     return memberView(agent);
   });

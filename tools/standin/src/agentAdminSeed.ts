@@ -25,6 +25,11 @@
 // It answers {agentId, quillId, chatId, gateways: {laptop, desktop, mini, nelka}, people:
 // {mira, tomas, nelka}, followupId} (followupId: the pending check-back).
 //
+// Governance starts afresh (governance.ts): no backup approvers, approvals in advance, grants,
+// access given, versions, evaluations or transfers; both agents unpaused, personal, without
+// maintainers, funding, examples or versions, not shared for copying, the gate off; no computer
+// marked the workspace's. Copies made since go with the other agents made since.
+//
 // Controls for tests of these screens:
 // - PUT /_control/agents/:agentId/settings {...fields}: merges fields into the agent's record
 //   (shares, maintainers, ownership, needsOwnerSince, job…); sends "member.updated".
@@ -195,6 +200,7 @@ export function adminSeedControl(controls: Controls, realtime: Realtime) {
       for (const id of keep) {
         setups.defaults.delete(id);
         setups.inventory.delete(id);
+        delete (gateway(id) as GatewayRec & { workspace?: boolean }).workspace;
       }
       for (const g of [laptop, desk]) {
         realtime.broadcast(ws.id, { type: "gateway.updated", gateway: gatewayView(g) });
@@ -209,6 +215,13 @@ export function adminSeedControl(controls: Controls, realtime: Realtime) {
         maintainers: [],
         job: "",
         requireApproval: false,
+        pausedAt: null,
+        funding: null,
+        configVersion: null,
+        copiedFrom: null,
+        configShared: false,
+        examples: [],
+        evalGate: false,
       });
       scout.agent = {
         ...scout.agent,

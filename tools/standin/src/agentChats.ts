@@ -20,6 +20,11 @@
 // - GET /api/agent-chats/:chatId/messages/:messageId/conversation: {conversationId, current}.
 // - POST /api/agent-chats/:chatId/share {messageId, toRoomId}: a quoted message in the room,
 //   posted as the viewer, that starts no agent; answers the message ({roomId, id, …}).
+// - POST /api/agent-chats/:chatId/compact: the agent shortens the current conversation and
+//   says so in it; 409 for Codex and ACP agents. Answers {compacting: true}.
+// - GET /api/agent-chats/:chatId/model (the chat's person): {model (the chat's own, or null),
+//   agentModel}. PUT {model} the same, for the agent's managers only (403 otherwise); null or
+//   "default" goes back to the agent's own; 400 for a name that isn't one.
 // - PUT /api/rooms/:chatId/notify is conversation.ts's, which serves chats as they are.
 // Realtime: "conversation.updated" (to the viewer) when a chat is made, reset or continued (its
 // `currentConversationId` changes); "message.created" for every message of the current
@@ -28,8 +33,8 @@
 // POST /_control/live/message, /_control/scheduled/deliver and /_control/scheduled/due post in
 // a chat are answered like the person's own. The due timer's deliveries are not.
 import type { Controls } from "./control.ts";
-import { HttpError, Layered, text, type Ctx, type Router } from "./http.ts";
-import { agentInfo, canUseAgent, nowIso } from "./named.ts";
+import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
+import { agentInfo, canUseAgent, managesAgent, nowIso } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import { runStore, type RunsStandin } from "./runs.ts";
@@ -42,7 +47,7 @@ import {
   type MessageRec,
   type State,
 } from "./state.ts";
-import { conversationView } from "./views.ts";
+import { conversationView, seenBy } from "./views.ts";
 
 export const PAGE = 60;
 const BODY_MAX = 4000;
@@ -243,6 +248,108 @@ export function sharedBody(agentName: string, answer: string): string {
   return head + lines();
 }
 
+/** The viewer's chat with an agent, made the first time (with its first conversation). */
+export function openAgentChat(
+  st: State,
+  at: InWorkspace,
+  agent: MemberRec,
+): { chat: ConversationRec; made: boolean } {
+  const found = st.conversations.find(
+    (c) =>
+      c.workspaceId === at.ws.id &&
+      isAgentChat(c) &&
+      c.agentId === agent.id &&
+      c.memberIds.includes(at.me.id),
+  );
+  if (found) return { chat: found, made: false };
+  if (agent.removedAt) throw new HttpError(404, "That agent was removed.");
+  if (!canUseAgent(agent, at.me)) {
+    throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
+  }
+  const chat: ConversationRec = {
+    id: newId(st, "c"),
+    workspaceId: at.ws.id,
+    kind: "agent",
+    purpose: "agent_chat",
+    agentId: agent.id,
+    topic: "",
+    icon: null,
+    color: null,
+    private: true,
+    memberIds: [at.me.id, agent.id],
+    observerIds: [],
+    archivedAt: null,
+    createdBy: at.me.id,
+    createdAt: nowIso(),
+    // The agent is named here too, so the chat reads as "{agent}" wherever agents are listed.
+    agents: [{ memberId: agent.id, visibleFrom: null, addedBy: at.me.id }],
+    reads: {},
+  };
+  st.conversations.push(chat);
+  chat.currentConversationId = newSegment(st, chat).id;
+  return { chat, made: true };
+}
+
+/** A message written into a chat's current conversation, told to those in the chat. */
+export function writeInChat(
+  state: State,
+  realtime: Realtime,
+  chat: ConversationRec,
+  author: MemberRec,
+  body: string,
+): MessageRec {
+  claim(state, chat);
+  const message = addMessage(state, chat, author, body);
+  claim(state, chat);
+  realtime.tell(chat, { type: "message.created", message });
+  return message;
+}
+
+/** The agent writes to the viewer in their private chat, made (and shown to them) if need be. */
+export function agentWrites(
+  state: State,
+  realtime: Realtime,
+  at: InWorkspace,
+  agent: MemberRec,
+  body: string,
+): ConversationRec {
+  const { chat, made } = openAgentChat(state, at, agent);
+  if (made) {
+    realtime.sendTo(at.ws.id, [at.me.id], {
+      type: "conversation.updated",
+      conversation: conversationView(state, chat, at.me),
+    });
+  }
+  writeInChat(state, realtime, chat, agent, body);
+  return chat;
+}
+
+/** Each chat's own model; absent or null: the agent's. */
+const chatModels = new WeakMap<State, Map<string, string>>();
+
+function modelsOf(state: State): Map<string, string> {
+  let m = chatModels.get(state);
+  if (!m) {
+    m = new Map();
+    chatModels.set(state, m);
+  }
+  return m;
+}
+
+/** Forgets every chat's own model (the work seed starts from the agents' own). */
+export function resetChatModels(state: State): void {
+  modelsOf(state).clear();
+}
+
+const MODEL_NAME = /^[A-Za-z0-9][A-Za-z0-9._:[\]-]{0,63}$/;
+
+/** What a runtime uses when the agent names no model. */
+function agentModel(agent: MemberRec | undefined): string {
+  const info = agentInfo(agent);
+  if (typeof info.model === "string" && info.model) return info.model;
+  return info.runtime === "codex" ? "gpt-5-codex" : "sonnet";
+}
+
 export class AgentChatsStandin {
   constructor(
     private readonly controls: Controls,
@@ -272,41 +379,7 @@ export class AgentChatsStandin {
 
   /** The viewer's chat with an agent, made the first time (with its first conversation). */
   openChat(at: InWorkspace, agent: MemberRec): { chat: ConversationRec; made: boolean } {
-    const st = this.state;
-    const found = st.conversations.find(
-      (c) =>
-        c.workspaceId === at.ws.id &&
-        isAgentChat(c) &&
-        c.agentId === agent.id &&
-        c.memberIds.includes(at.me.id),
-    );
-    if (found) return { chat: found, made: false };
-    if (agent.removedAt) throw new HttpError(404, "That agent was removed.");
-    if (!canUseAgent(agent, at.me)) {
-      throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
-    }
-    const chat: ConversationRec = {
-      id: newId(st, "c"),
-      workspaceId: at.ws.id,
-      kind: "agent",
-      purpose: "agent_chat",
-      agentId: agent.id,
-      topic: "",
-      icon: null,
-      color: null,
-      private: true,
-      memberIds: [at.me.id, agent.id],
-      observerIds: [],
-      archivedAt: null,
-      createdBy: at.me.id,
-      createdAt: nowIso(),
-      // The agent is named here too, so the chat reads as "{agent}" wherever agents are listed.
-      agents: [{ memberId: agent.id, visibleFrom: null, addedBy: at.me.id }],
-      reads: {},
-    };
-    st.conversations.push(chat);
-    chat.currentConversationId = newSegment(st, chat).id;
-    return { chat, made: true };
+    return openAgentChat(this.state, at, agent);
   }
 
   /** A person's message in their chat: a queued run of the agent, answered in the chat. */
@@ -382,7 +455,11 @@ export class AgentChatsStandin {
     r.on("POST", "/api/agents/:agentId/chat", (ctx) => {
       const at = inWorkspace(st(), ctx);
       const agent = st().members.find(
-        (m) => m.id === ctx.params.agentId && m.workspaceId === at.ws.id && m.kind === "agent",
+        (m) =>
+          m.id === ctx.params.agentId &&
+          m.workspaceId === at.ws.id &&
+          m.kind === "agent" &&
+          seenBy(m, at.me.id),
       );
       if (!agent) throw new HttpError(404, "That agent isn't here.");
       const { chat, made } = this.openChat(at, agent);
@@ -519,6 +596,64 @@ export class AgentChatsStandin {
       );
       this.realtime.tell(room, { type: "message.created", message: shared });
       return shared;
+    });
+
+    r.on("POST", "/api/agent-chats/:chatId/compact", (ctx) => {
+      const at = inWorkspace(st(), ctx);
+      const { chat, agent } = ownChat(st(), at, ctx.params.chatId);
+      const using = this.mayUse(agent, at.me);
+      const runtime = agentInfo(using).runtime;
+      if (runtime === "codex" || runtime === "acp") {
+        const who = runtime === "codex" ? "Codex" : "ACP";
+        throw new HttpError(
+          409,
+          `${who} agents can't compact from Pellmora yet. Start a new conversation with /new instead.`,
+        );
+      }
+      // The agent says when it's done, in the conversation it shortened.
+      writeInChat(
+        st(),
+        this.realtime,
+        chat,
+        using,
+        "I compacted this conversation: the earlier turns are summed up, so we can keep going.",
+      );
+      return { compacting: true };
+    });
+
+    const modelAnswer = (chatId: string, agent: MemberRec | undefined) => ({
+      model: modelsOf(st()).get(chatId) ?? null,
+      agentModel: agentModel(agent),
+    });
+
+    r.on("GET", "/api/agent-chats/:chatId/model", (ctx) => {
+      const at = inWorkspace(st(), ctx);
+      const { chat, agent } = ownChat(st(), at, ctx.params.chatId);
+      return modelAnswer(chat.id, agent);
+    });
+
+    r.on("PUT", "/api/agent-chats/:chatId/model", (ctx) => {
+      const at = inWorkspace(st(), ctx);
+      const { chat, agent } = ownChat(st(), at, ctx.params.chatId);
+      if (!agent || agent.removedAt || !managesAgent(agent, at.me)) {
+        throw new HttpError(
+          403,
+          `Only people who manage ${agent?.displayName ?? "this agent"} can change its model.`,
+        );
+      }
+      const given = field(ctx.body, "model");
+      const name = typeof given === "string" ? given.trim() : given;
+      if (name === null || (typeof name === "string" && name.toLowerCase() === "default")) {
+        modelsOf(st()).delete(chat.id);
+      } else if (typeof name === "string" && MODEL_NAME.test(name)) {
+        modelsOf(st()).set(chat.id, name);
+      } else {
+        throw new HttpError(
+          400,
+          "That isn't a model name. Try /model sonnet, /model opus or /model default.",
+        );
+      }
+      return modelAnswer(chat.id, agent);
     });
 
     return r;

@@ -336,6 +336,30 @@ export function checkedTemplate(value: unknown): string {
   throw new HttpError(400, `There's no template called ${String(value)}.`);
 }
 
+export const EXAMPLES_MAX = 6;
+const EXAMPLE_REQUEST_MAX = 300;
+const EXAMPLE_OUTCOME_MAX = 1000;
+
+/** Examples for the agent directory: at most 6 {request, outcome}, each with a request. */
+export function checkedExamples(value: unknown): { request: string; outcome: string }[] {
+  if (!Array.isArray(value)) throw new HttpError(400, "examples is a list of {request, outcome}.");
+  if (value.length > EXAMPLES_MAX) {
+    throw new HttpError(400, `Give at most ${EXAMPLES_MAX} examples.`);
+  }
+  return value.map((e) => {
+    const request = isRec(e) && typeof e.request === "string" ? e.request.trim() : "";
+    const outcome = isRec(e) && typeof e.outcome === "string" ? e.outcome.trim() : "";
+    if (!request) throw new HttpError(400, "Each example needs what someone might ask.");
+    if ([...request].length > EXAMPLE_REQUEST_MAX) {
+      throw new HttpError(400, `Keep an example's request to ${EXAMPLE_REQUEST_MAX} characters.`);
+    }
+    if ([...outcome].length > EXAMPLE_OUTCOME_MAX) {
+      throw new HttpError(400, `Keep what it hands back to ${EXAMPLE_OUTCOME_MAX} characters.`);
+    }
+    return { request, outcome };
+  });
+}
+
 /** Settings fields only the agent's owner may change: they are about the owner's computer. */
 export const OWNER_ONLY = [
   "gatewayId",

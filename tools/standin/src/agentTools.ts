@@ -182,13 +182,13 @@ const ENV_KEY = /^[A-Za-z_][A-Za-z0-9_]*$/;
 const HEADER_KEY = /^[A-Za-z0-9-]+$/;
 const TRANSPORTS = ["stdio", "http", "sse"];
 
-interface Override {
+export interface Override {
   enabled?: boolean;
   note?: string;
   localNetwork?: boolean;
 }
 
-interface ServerRec {
+export interface ServerRec {
   id: string;
   name: string;
   transport: string;
@@ -200,7 +200,7 @@ interface ServerRec {
   enabled: boolean;
 }
 
-interface AgentTools {
+export interface AgentTools {
   tools: Record<string, Override>;
   skills: string[];
   servers: ServerRec[];
@@ -208,7 +208,7 @@ interface AgentTools {
 
 const toolsStore = perAgentStore<AgentTools>();
 
-function toolsOf(state: State, agentId: string): AgentTools {
+export function toolsOf(state: State, agentId: string): AgentTools {
   const store = toolsStore(state);
   let t = store.get(agentId);
   if (!t) {

@@ -1,12 +1,64 @@
 // What slash commands reach on the server: the workspace's catalogue (custom commands, relays'
-// commands in some rooms, skills) and their runs, an agent's disclosure, away periods and
-// stand-ins, and to-dos made and handed off. Controls change the catalogue, the away route
-// and people's stand-ins, and read what the commands sent.
+// commands in some rooms, skills) and their runs, an agent's disclosure, the agent commands'
+// catch-up, private answers and reviews, and to-dos made, changed and handed off. Away and
+// stand-ins are standIns.ts's. Controls change the catalogue and the away route, hold the
+// agents' answers back, set people's catch-up agent and read what the commands sent.
+//
+// REST beyond the catalogue's:
+// - GET /api/commands: {catchup: {defaultAgentId (the viewer's catch-up agent, or null),
+//   yourAgentId}, skills, custom, relays}.
+// - POST /api/commands/catchup {roomId, threadRootId, since, agentId, remember}: {chatId,
+//   covers ("#room", "a thread in #room", or the conversation's title), caughtUp?, agentId}. Without
+//   agentId the viewer's catch-up agent; none (or one no longer usable, or not in this direct
+//   message): 409 "Pick an agent to catch you up.". `remember` makes the agent theirs. Others'
+//   messages since `since` (all without it; the thread's in a thread) are summed up by the
+//   agent in the viewer's private chat with it; `caughtUp: true` (and nothing posted) when
+//   there are none.
+// - POST /api/commands/ephemeral {kind: draft | tldr | translate, roomId, messageId, thread,
+//   language, agentId, remember}: {runId, agentId}. The agent is chosen as for catch-up (409
+//   "Pick an agent to help you with this."). Its run ({ephemeral: true}) is sent only to the
+//   asker and ends about 300 ms later with its text in `outcome`.
+// - POST /api/commands/review {roomId, parentId, agentId, target}: posts "@{handle} /review
+//   {target}" as the viewer (in the thread when parentId is given) and starts the agent's run,
+//   which posts its findings in that thread about 300 ms later. {messageId, runId}.
+// - GET /api/todos: the viewer's (made by or assigned to them). POST /api/todos {title, notes?,
+//   sourceMessageId?, roomId?, dueAt?, allDay?, remindAt?, assigneeId?, recurrence?: {freq:
+//   daily | weekly | monthly, weekdays: [0-6] (weekly only, at least one)}, autoStart?,
+//   visibility?: private | project}: the to-do. PATCH /api/todos/:id (its maker or assignee)
+//   with any of those fields (recurrence null stops it): the to-do. POST /api/todos/:id/handoff
+//   {agentId, instructions?, report: thread | chat, finish: review | close, start?: "due"}:
+//   {todo, comments, plan}; with start "due" it stays open until it comes due.
+// Controls:
+// - PUT /_control/catchup-default {memberId (id, first name or email), agentId | null,
+//   workspaceId?}: that person's catch-up agent; answers {memberId, agentId}.
+// - PUT /_control/commands/answers {manual?, text?}: manual: private answers and reviews wait
+//   for POST /_control/runs/:id/finish {text} or /_control/runs/:id/reply {body} (runs.ts);
+//   text: what private answers say (null: each kind's own).
+// - GET /_control/commands/calls: every custom, skill, relay, to-do, hand-off, catch-up,
+//   private answer, review, away and end-period call ({kind, memberId, body, at, …}).
+// - GET /_control/commands/todos: every to-do, with its workspaceId.
+import { agentWrites } from "./agentChats.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
+import {
+  canUseAgent,
+  firstName,
+  person,
+  workspaceOf as namedWorkspace,
+  agentNamed,
+} from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
-import { addMessage, newId, type MemberRec, type State } from "./state.ts";
+import { RunsStandin, postMessage, runStore, type RunRec } from "./runs.ts";
+import {
+  addMessage,
+  newId,
+  type ConversationRec,
+  type MemberRec,
+  type MessageRec,
+  type State,
+} from "./state.ts";
+import { isStandIn, seenBy } from "./views.ts";
 
 type Rec = Record<string, unknown>;
 
@@ -35,22 +87,22 @@ interface Skill {
   agentIds: string[];
 }
 
-interface StandIn {
-  agentId: string;
-  enabled: boolean;
-  periods: { id: string; startsAt: string; endsAt: string; note: string; ended: boolean }[];
-}
-
 interface CommandExtras {
   /** Workspace id → its catalogue; absent until first read, then seeded. */
   catalogues: Map<string, { custom: CustomCommand[]; relays: RelayCommand[]; skills: Skill[] }>;
   /** While false, POST /api/away answers 404 (a server without it). */
   awayRoute: boolean;
-  /** Member id → their stand-in. */
-  standIns: Map<string, StandIn>;
   todos: Rec[];
   /** Agent id → what its disclosure says beyond the defaults. */
   disclosures: Map<string, Rec>;
+  /** Person → the agent that catches them up (and gives private answers). */
+  catchupDefaults: Map<string, string>;
+  /** Private answers and reviews wait for the controls. */
+  manual: boolean;
+  /** What private answers say instead of each kind's own. */
+  answerText: string | null;
+  /** Agent answers still to come. */
+  timers: Set<ReturnType<typeof setTimeout>>;
   /** Every run, hand-off and away call, for tests to read. */
   calls: Rec[];
 }
@@ -63,9 +115,12 @@ function extras(state: State): CommandExtras {
     x = {
       catalogues: new Map(),
       awayRoute: true,
-      standIns: new Map(),
       todos: [],
       disclosures: new Map(),
+      catchupDefaults: new Map(),
+      manual: false,
+      answerText: null,
+      timers: new Set(),
       calls: [],
     };
     byState.set(state, x);
@@ -73,9 +128,42 @@ function extras(state: State): CommandExtras {
   return x;
 }
 
+/** Notes a call for the tests (GET /_control/commands/calls). */
+export function commandCall(
+  state: State,
+  kind: string,
+  memberId: string,
+  body: unknown,
+  extra: Rec = {},
+): void {
+  extras(state).calls.push({ kind, memberId, body: body ?? null, at: now(), ...extra });
+}
+
+/** Whether POST /api/away is there (a control takes it away). */
+export function commandsAway(state: State): boolean {
+  return extras(state).awayRoute;
+}
+
+/** The work seed's part: to-dos, catch-up agents, held answers, the call log, private runs. */
+export function resetCommandWork(state: State): void {
+  const x = extras(state);
+  for (const timer of x.timers) clearTimeout(timer);
+  x.timers.clear();
+  Object.assign(x, { awayRoute: true, todos: [], manual: false, answerText: null, calls: [] });
+  x.catchupDefaults.clear();
+  const runs = runStore(state);
+  runs.runs = runs.runs.filter((run) => run.ephemeral !== true);
+}
+
 const now = () => new Date().toISOString();
 const TITLE_MAX = 500;
-const NOTE_MAX = 100;
+const NOTES_MAX = 20_000;
+const INSTRUCTIONS_MAX = 4000;
+const TARGET_MAX = 300;
+const ANSWER_MS = 300;
+const KINDS = ["draft", "tldr", "translate"];
+const FREQS = ["daily", "weekly", "monthly"];
+const LANGUAGE = /^\p{L}[\p{L} ()'-]{0,39}$/u;
 const isRec = (v: unknown): v is Rec => !!v && typeof v === "object" && !Array.isArray(v);
 
 function timeOf(value: unknown, what: string): string | null {
@@ -85,11 +173,39 @@ function timeOf(value: unknown, what: string): string | null {
   return new Date(time).toISOString();
 }
 
+/** A recurrence from a body: null to stop; 400 for one that doesn't read. */
+function checkedRecurrence(value: unknown): Rec | null {
+  if (value === null || value === undefined) return null;
+  if (!isRec(value) || typeof value.freq !== "string" || !FREQS.includes(value.freq)) {
+    throw new HttpError(400, "recurrence is {freq: daily, weekly or monthly, weekdays}.");
+  }
+  if (value.freq !== "weekly") return { freq: value.freq, weekdays: [] };
+  const days = value.weekdays;
+  if (
+    !Array.isArray(days) ||
+    !days.length ||
+    days.some((d) => typeof d !== "number" || !Number.isInteger(d) || d < 0 || d > 6)
+  ) {
+    throw new HttpError(400, "A weekly to-do needs its weekdays, 0 (Sunday) to 6 (Saturday).");
+  }
+  return { freq: "weekly", weekdays: [...new Set(days as number[])].sort((a, b) => a - b) };
+}
+
+const excerpt = (body: string, max: number) => {
+  const flat = body.replace(/\s+/g, " ").trim();
+  return flat.length > max ? `${flat.slice(0, max - 1).trimEnd()}…` : flat;
+};
+
 export class CommandsStandin {
+  /** The run engine's runs, for the agents' answers (the engine keeps them per state). */
+  private readonly runs: RunsStandin;
+
   constructor(
     private readonly controls: Controls,
     private readonly realtime: Realtime,
-  ) {}
+  ) {
+    this.runs = new RunsStandin(controls, realtime);
+  }
 
   private get state(): State {
     return this.controls.state;
@@ -105,7 +221,11 @@ export class CommandsStandin {
     if (found) return found;
     const st = this.state;
     const agents = st.members.filter(
-      (m) => m.workspaceId === workspaceId && m.kind === "agent" && m.removedAt === null,
+      (m) =>
+        m.workspaceId === workspaceId &&
+        m.kind === "agent" &&
+        m.removedAt === null &&
+        !isStandIn(m),
     );
     const general = st.conversations.find(
       (c) => c.workspaceId === workspaceId && c.kind === "room" && c.name === "general",
@@ -185,12 +305,94 @@ export class CommandsStandin {
     this.x.calls.push({ kind, memberId: at.me.id, body: body ?? null, at: now(), ...extra });
   }
 
+  /** An agent of the viewer's workspace; another person's stand-in is as good as absent. */
   private agentIn(at: InWorkspace, id: string): MemberRec {
     const agent = this.state.members.find(
-      (m) => m.id === id && m.workspaceId === at.ws.id && m.kind === "agent" && !m.removedAt,
+      (m) =>
+        m.id === id &&
+        m.workspaceId === at.ws.id &&
+        m.kind === "agent" &&
+        !m.removedAt &&
+        seenBy(m, at.me.id),
     );
     if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
     return agent;
+  }
+
+  /** An agent the viewer may put to work, by its id; 403 when it isn't shared with them. */
+  private usable(at: InWorkspace, id: string): MemberRec {
+    const agent = this.agentIn(at, id);
+    if (!canUseAgent(agent, at.me) || isStandIn(agent)) {
+      throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
+    }
+    return agent;
+  }
+
+  /** The viewer's catch-up agent while they may still use it. */
+  private catchupAgent(at: InWorkspace): MemberRec | null {
+    const id = this.x.catchupDefaults.get(at.me.id);
+    const agent = id ? this.state.members.find((m) => m.id === id) : undefined;
+    if (!agent || agent.removedAt || agent.workspaceId !== at.ws.id) return null;
+    return canUseAgent(agent, at.me) && !isStandIn(agent) ? agent : null;
+  }
+
+  /**
+   * The agent a catch-up or private answer uses: the one named, else the viewer's catch-up
+   * agent (409 `none` without one). In a direct message it must be in it, so it may read it.
+   */
+  private chosenAgent(at: InWorkspace, room: ConversationRec, body: unknown, none: string) {
+    const named = text(body, "agentId");
+    const agent = named ? this.usable(at, named) : this.catchupAgent(at);
+    if (!agent) throw new HttpError(409, none);
+    const inIt =
+      room.kind !== "dm" ||
+      room.memberIds.includes(agent.id) ||
+      (room.agents ?? []).some((a) => a.memberId === agent.id);
+    if (!inIt) {
+      if (!named) throw new HttpError(409, none);
+      throw new HttpError(
+        409,
+        `${agent.displayName} isn't in this conversation. Bring it in first, so it can read it.`,
+      );
+    }
+    if (field(body, "remember") === true) this.x.catchupDefaults.set(at.me.id, agent.id);
+    return agent;
+  }
+
+  /** How a conversation is named in the agents' answers. */
+  private title(room: ConversationRec, me: MemberRec): string {
+    if (room.kind === "room") return `#${room.name ?? "room"}`;
+    const st = this.state;
+    if (room.kind === "agent") {
+      return st.members.find((m) => m.id === room.agentId)?.displayName ?? "your chat";
+    }
+    const others = room.memberIds
+      .filter((id) => id !== me.id)
+      .map((id) => st.members.find((m) => m.id === id))
+      .filter((m): m is MemberRec => !!m && m.kind === "human")
+      .map((m) => m.displayName);
+    return others.join(", ") || "your notes";
+  }
+
+  /** Runs `answer` a moment later, unless the controls hold the agents' answers back. */
+  private later(answer: () => void): void {
+    if (this.x.manual) return;
+    const x = this.x;
+    const timer = setTimeout(() => {
+      x.timers.delete(timer);
+      answer();
+    }, ANSWER_MS);
+    timer.unref();
+    x.timers.add(timer);
+  }
+
+  /** A private answer's own text, by kind. */
+  private answerFor(kind: string, target: MessageRec, language: string): string {
+    if (this.x.answerText !== null) return this.x.answerText;
+    const author = firstName(this.state.members.find((m) => m.id === target.authorMemberId));
+    if (kind === "draft") return `Thanks, ${author}! I'll look into it today and get back to you.`;
+    if (kind === "tldr") return `**In short:** ${excerpt(target.body, 160)}`;
+    return `**${language}:** ${excerpt(target.body, 400)}`;
   }
 
   /** A room the viewer may post in, for a command that posts there. */
@@ -212,10 +414,15 @@ export class CommandsStandin {
         (m) =>
           m.workspaceId === at.ws.id &&
           m.kind === "agent" &&
+          !m.removedAt &&
+          !isStandIn(m) &&
           (m.agent as Rec | undefined)?.ownerMemberId === at.me.id,
       );
       return {
-        catchup: { defaultAgentId: c.custom[0]?.agentId ?? null, yourAgentId: mine?.id ?? null },
+        catchup: {
+          defaultAgentId: this.catchupAgent(at)?.id ?? null,
+          yourAgentId: mine?.id ?? null,
+        },
         skills: c.skills,
         custom: c.custom,
         relays: c.relays.map(({ answer: _a, ...rest }) => rest),
@@ -317,119 +524,271 @@ export class CommandsStandin {
       };
     });
 
-    // ---- Away and stand-ins ----
+    // ---- Agents at work ----
 
-    r.on("POST", "/api/away", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      if (!this.x.awayRoute) throw new HttpError(404, "Not found.");
-      const until = timeOf(field(ctx.body, "until"), "until");
-      if (!until || Date.parse(until) <= Date.now()) {
-        throw new HttpError(400, "That's already passed. Pick a time ahead.");
+    r.on("POST", "/api/commands/catchup", (ctx) => {
+      const st = this.state;
+      const at = inWorkspace(st, ctx);
+      const room = conversationFor(st, at, text(ctx.body, "roomId"));
+      const rootId = text(ctx.body, "threadRootId") || null;
+      const root = rootId
+        ? st.messages.find((m) => m.id === rootId && m.roomId === room.id && !m.parentId)
+        : null;
+      if (rootId && !root) throw new HttpError(404, "That thread isn't here.");
+      const since = timeOf(field(ctx.body, "since"), "since");
+      if (since && Date.parse(since) > Date.now())
+        throw new HttpError(400, "That's in the future.");
+      const agent = this.chosenAgent(at, room, ctx.body, "Pick an agent to catch you up.");
+      this.record("catchup", at, ctx.body, { agentId: agent.id });
+      const covers = root ? `a thread in ${this.title(room, at.me)}` : this.title(room, at.me);
+      const missed = st.messages
+        .filter(
+          (m) =>
+            m.roomId === room.id &&
+            m.kind === "message" &&
+            !m.deleted &&
+            m.authorMemberId !== at.me.id &&
+            (root ? m.id === root.id || m.parentId === root.id : !m.parentId) &&
+            (!since || m.createdAt > since),
+        )
+        .sort((x, y) => x.createdAt.localeCompare(y.createdAt));
+      if (!missed.length) {
+        const chat = st.conversations.find(
+          (c) => c.kind === "agent" && c.agentId === agent.id && c.memberIds.includes(at.me.id),
+        );
+        return { chatId: chat?.id ?? null, covers, caughtUp: true, agentId: agent.id };
       }
-      const note = text(ctx.body, "note").trim();
-      if (note.length > NOTE_MAX) throw new HttpError(400, "Keep the note under 100 characters.");
-      this.record("away", at, ctx.body);
-      const standIn = this.x.standIns.get(at.me.id);
-      if (!standIn?.enabled) return { period: null };
-      const period = {
-        id: newId(this.state, "period"),
-        startsAt: now(),
-        endsAt: until,
-        note,
-        ended: false,
-      };
-      standIn.periods.push(period);
-      return { period: { ...period, agentId: standIn.agentId } };
+      const name = (m: MessageRec) =>
+        st.members.find((x) => x.id === m.authorMemberId)?.displayName ?? "Someone";
+      const lines = missed.slice(-5).map((m) => `- **${name(m)}**: ${excerpt(m.body, 140)}`);
+      const more = missed.length > 5 ? `\n\n…and ${missed.length - 5} more.` : "";
+      const chat = agentWrites(
+        st,
+        this.realtime,
+        at,
+        agent,
+        `Here's what you missed in ${covers}:\n\n${lines.join("\n")}${more}`,
+      );
+      return { chatId: chat.id, covers, agentId: agent.id };
     });
 
-    r.on("GET", "/api/stand-ins/mine", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      const standIn = this.x.standIns.get(at.me.id);
-      return standIn ? { agentId: standIn.agentId } : {};
+    r.on("POST", "/api/commands/ephemeral", (ctx) => {
+      const st = this.state;
+      const at = inWorkspace(st, ctx);
+      const kind = text(ctx.body, "kind");
+      if (!KINDS.includes(kind)) throw new HttpError(400, "kind is draft, tldr or translate.");
+      const room = conversationFor(st, at, text(ctx.body, "roomId"));
+      const target = st.messages.find(
+        (m) => m.id === text(ctx.body, "messageId") && m.roomId === room.id && !m.deleted,
+      );
+      if (!target) throw new HttpError(400, "There's nothing here to work from yet.");
+      const language = text(ctx.body, "language").trim();
+      if (kind === "translate" && !LANGUAGE.test(language)) {
+        throw new HttpError(400, "Name a language, like french, pt-br or Japanese.");
+      }
+      const agent = this.chosenAgent(at, room, ctx.body, "Pick an agent to help you with this.");
+      const run = this.runs.createRun(agent, target, at.me.id, {
+        ephemeral: true,
+        kind,
+        ...(kind === "translate" ? { language } : {}),
+        thread: field(ctx.body, "thread") === true,
+        status: "running",
+      });
+      this.record("ephemeral", at, ctx.body, { agentId: agent.id, runId: run.id });
+      this.later(() => {
+        if (run.status === "running") {
+          this.runs.finish(run, { text: this.answerFor(kind, target, language) });
+        }
+      });
+      return { runId: run.id, agentId: agent.id };
     });
 
-    r.on("POST", "/api/stand-ins/:agentId/periods/:periodId/end", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      const standIn = this.x.standIns.get(at.me.id);
-      if (!standIn || standIn.agentId !== ctx.params.agentId) {
-        throw new HttpError(404, "That stand-in isn't yours.");
-      }
-      const period = standIn.periods.find((p) => p.id === ctx.params.periodId && !p.ended);
-      if (!period) throw new HttpError(404, "That time isn't here any more.");
-      this.record("end-period", at, { periodId: period.id });
-      // A time that hasn't started yet is deleted rather than ended.
-      if (Date.parse(period.startsAt) > Date.now()) {
-        standIn.periods = standIn.periods.filter((p) => p !== period);
-        return { removed: true };
-      }
-      period.ended = true;
-      return { removed: false };
+    r.on("POST", "/api/commands/review", (ctx) => {
+      const st = this.state;
+      const at = inWorkspace(st, ctx);
+      const room = this.postable(ctx, at, text(ctx.body, "roomId"));
+      const agent = this.usable(at, text(ctx.body, "agentId"));
+      const target = text(ctx.body, "target").trim();
+      if ([...target].length > TARGET_MAX)
+        throw new HttpError(400, "Keep it under 300 characters.");
+      const parentId = text(ctx.body, "parentId") || null;
+      const parent = parentId
+        ? (st.messages.find((m) => m.id === parentId && m.roomId === room.id && !m.parentId) ??
+          null)
+        : null;
+      if (parentId && !parent) throw new HttpError(404, "That thread isn't here.");
+      const words = `/review${target ? ` ${target}` : ""}`;
+      const body = room.kind === "agent" ? words : `@${agent.handle} ${words}`;
+      const message = postMessage(st, room, at.me, body, parent);
+      message.command = { name: "review" };
+      this.realtime.tell(room, { type: "message.created", message });
+      const run: RunRec = this.runs.createRun(agent, message, at.me.id, {
+        kind: "review",
+        target: target || null,
+      });
+      this.record("review", at, ctx.body, { runId: run.id, messageId: message.id });
+      const pr = /^#?(\d+)$/.exec(target)?.[1];
+      const what = pr ? `PR ${pr}` : target || "the current changes";
+      this.later(() => {
+        if (!["queued", "running"].includes(run.status)) return;
+        this.runs.reply(
+          run,
+          `I reviewed ${what}, read-only. Nothing blocking:\n\n- One test covers the happy path only.\n- A log line still prints the whole request.`,
+        );
+      });
+      return { messageId: message.id, runId: run.id };
     });
 
     // ---- To-dos ----
 
+    const todoView = (todo: Rec) => {
+      const { workspaceId: _w, ...view } = todo;
+      return view;
+    };
+
+    /** The to-do fields a body gives, checked; those it leaves out aren't there. */
+    const todoFields = (at: InWorkspace, body: unknown): Rec => {
+      const st = this.state;
+      const b = isRec(body) ? body : {};
+      const out: Rec = {};
+      if ("title" in b) {
+        const title = text(b, "title").trim();
+        if (!title) throw new HttpError(400, "Give the to-do a title.");
+        if ([...title].length > TITLE_MAX) {
+          throw new HttpError(400, "That's long for a to-do: keep it under 500 characters.");
+        }
+        out.title = title;
+      }
+      if ("notes" in b) {
+        const notes = b.notes === null ? "" : text(b, "notes");
+        if ([...notes].length > NOTES_MAX) throw new HttpError(400, "Keep the notes shorter.");
+        out.notes = notes;
+      }
+      if ("assigneeId" in b) {
+        const assigneeId = text(b, "assigneeId") || null;
+        if (assigneeId) {
+          const who = st.members.find((m) => m.id === assigneeId && m.workspaceId === at.ws.id);
+          if (!who || who.removedAt || !seenBy(who, at.me.id)) {
+            throw new HttpError(404, "That person isn't in this workspace.");
+          }
+        }
+        out.assigneeId = assigneeId;
+      }
+      for (const name of ["dueAt", "remindAt"]) {
+        if (name in b) out[name] = timeOf(b[name], name);
+      }
+      if ("allDay" in b) out.allDay = b.allDay === true;
+      if ("recurrence" in b) out.recurrence = checkedRecurrence(b.recurrence);
+      if ("autoStart" in b) out.autoStart = b.autoStart === true;
+      if ("visibility" in b) {
+        const visibility = text(b, "visibility") || "private";
+        if (!["private", "project"].includes(visibility)) {
+          throw new HttpError(400, "visibility is private or project.");
+        }
+        out.visibility = visibility;
+      }
+      return out;
+    };
+
+    const ownTodo = (at: InWorkspace, id: string | undefined) => {
+      const todo = this.x.todos.find((t) => t.id === id && t.workspaceId === at.ws.id);
+      if (!todo) throw new HttpError(404, "That to-do isn't here.");
+      if (todo.createdBy !== at.me.id && todo.assigneeId !== at.me.id) {
+        throw new HttpError(404, "That to-do isn't here.");
+      }
+      return todo;
+    };
+
     r.on("GET", "/api/todos", (ctx) => {
       const at = inWorkspace(this.state, ctx);
       return {
-        todos: this.x.todos.filter(
-          (t) =>
-            t.workspaceId === at.ws.id && (t.createdBy === at.me.id || t.assigneeId === at.me.id),
-        ),
+        todos: this.x.todos
+          .filter(
+            (t) =>
+              t.workspaceId === at.ws.id && (t.createdBy === at.me.id || t.assigneeId === at.me.id),
+          )
+          .map(todoView),
       };
     });
 
     r.on("POST", "/api/todos", (ctx) => {
       const st = this.state;
       const at = inWorkspace(st, ctx);
-      const title = text(ctx.body, "title").trim();
-      if (!title) throw new HttpError(400, "Give the to-do a title.");
-      if (title.length > TITLE_MAX) {
-        throw new HttpError(400, "That's long for a to-do: keep it under 500 characters.");
-      }
-      const assigneeId = text(ctx.body, "assigneeId") || null;
-      if (assigneeId) {
-        const who = st.members.find((m) => m.id === assigneeId && m.workspaceId === at.ws.id);
-        if (!who || who.removedAt) throw new HttpError(404, "That person isn't in this workspace.");
-      }
-      const roomId = text(ctx.body, "roomId") || null;
+      const b = isRec(ctx.body) ? ctx.body : {};
+      const fields = todoFields(at, { title: b.title ?? "", ...b });
+      const roomId = text(b, "roomId") || null;
       if (roomId) conversationFor(st, at, roomId);
       const todo: Rec = {
         id: newId(st, "todo"),
         workspaceId: at.ws.id,
-        title,
+        title: "",
+        notes: "",
         createdBy: at.me.id,
-        assigneeId,
+        assigneeId: null,
         roomId,
-        sourceMessageId: text(ctx.body, "sourceMessageId") || null,
-        dueAt: timeOf(field(ctx.body, "dueAt"), "dueAt"),
-        allDay: field(ctx.body, "allDay") === true,
-        remindAt: timeOf(field(ctx.body, "remindAt"), "remindAt"),
-        visibility: text(ctx.body, "visibility") || "private",
+        sourceMessageId: text(b, "sourceMessageId") || null,
+        dueAt: null,
+        allDay: false,
+        remindAt: null,
+        recurrence: null,
+        autoStart: false,
+        visibility: "private",
         status: "open",
         agentId: null,
         createdAt: now(),
+        ...fields,
       };
       this.x.todos.push(todo);
       this.record("todo", at, ctx.body, { todoId: todo.id });
-      const { workspaceId: _w, ...view } = todo;
-      return view;
+      return todoView(todo);
+    });
+
+    r.on("PATCH", "/api/todos/:id", (ctx) => {
+      const at = inWorkspace(this.state, ctx);
+      const todo = ownTodo(at, ctx.params.id);
+      const fields = todoFields(at, ctx.body);
+      const status = field(ctx.body, "status");
+      if (status !== undefined) {
+        if (status !== "open" && status !== "done")
+          throw new HttpError(400, "status is open or done.");
+        fields.status = status;
+      }
+      Object.assign(todo, fields, { updatedAt: now() });
+      this.record("todo-update", at, ctx.body, { todoId: todo.id });
+      return todoView(todo);
     });
 
     r.on("POST", "/api/todos/:id/handoff", (ctx) => {
       const at = inWorkspace(this.state, ctx);
-      const todo = this.x.todos.find((t) => t.id === ctx.params.id && t.workspaceId === at.ws.id);
-      if (!todo) throw new HttpError(404, "That to-do isn't here.");
-      const agent = this.agentIn(at, text(ctx.body, "agentId"));
+      const todo = ownTodo(at, ctx.params.id);
+      const agent = this.usable(at, text(ctx.body, "agentId"));
       const report = text(ctx.body, "report") || "chat";
       const finish = text(ctx.body, "finish") || "review";
+      const start = text(ctx.body, "start") || "now";
       if (!["thread", "chat"].includes(report))
         throw new HttpError(400, "report is thread or chat.");
       if (!["review", "close"].includes(finish))
         throw new HttpError(400, "finish is review or close.");
-      Object.assign(todo, { agentId: agent.id, status: "in_progress", report, finish });
+      if (!["now", "due"].includes(start)) throw new HttpError(400, "start is due, or left out.");
+      if (start === "due" && !todo.dueAt) {
+        throw new HttpError(400, "Give it a due time, so it knows when to start.");
+      }
+      const instructions = text(ctx.body, "instructions").trim();
+      if ([...instructions].length > INSTRUCTIONS_MAX) {
+        throw new HttpError(400, "Keep the note under 4,000 characters.");
+      }
+      Object.assign(todo, {
+        agentId: agent.id,
+        agent: { memberId: agent.id },
+        // Started when it comes due, not now.
+        status: start === "due" ? "open" : "in_progress",
+        instructions,
+        report,
+        finish,
+        start,
+      });
       this.record("handoff", at, ctx.body, { todoId: todo.id });
-      const { workspaceId: _w, ...view } = todo;
-      return { todo: view, comments: [], plan: null };
+      return { todo: todoView(todo), comments: [], plan: null };
     });
 
     return r;
@@ -438,15 +797,6 @@ export class CommandsStandin {
   control(below: Router): Router {
     const r = new Layered(below);
     const workspaceOf = (body: unknown) => text(body, "workspaceId") || "w-atlas";
-    const memberOf = (body: unknown) => {
-      const st = this.state;
-      const user = st.users.find((u) => u.email === text(body, "email").toLowerCase());
-      const me = st.members.find(
-        (m) => m.workspaceId === workspaceOf(body) && m.userId === user?.id,
-      );
-      if (!me) throw new HttpError(404, "No such member.");
-      return me;
-    };
 
     // {workspaceId?, custom?, relays?, skills?}: replaces those parts of the catalogue.
     r.on("PUT", "/_control/commands/catalogue", ({ body }) => {
@@ -477,31 +827,6 @@ export class CommandsStandin {
       return { available: this.x.awayRoute };
     });
 
-    // {email, standIn: "on" | "off" | "none", agentId?}: that person's stand-in.
-    r.on("PUT", "/_control/commands/stand-in", ({ body }) => {
-      const me = memberOf(body);
-      const mode = text(body, "standIn");
-      if (mode === "none") {
-        this.x.standIns.delete(me.id);
-        return { standIn: null };
-      }
-      if (mode !== "on" && mode !== "off")
-        throw new HttpError(400, 'standIn is "on", "off" or "none".');
-      const agentId =
-        text(body, "agentId") ||
-        this.state.members.find(
-          (m) => m.workspaceId === me.workspaceId && m.kind === "agent" && !m.removedAt,
-        )?.id;
-      if (!agentId) throw new HttpError(404, "No agent to stand in.");
-      const standIn = this.x.standIns.get(me.id) ?? { agentId, enabled: true, periods: [] };
-      standIn.agentId = agentId;
-      standIn.enabled = mode === "on";
-      this.x.standIns.set(me.id, standIn);
-      return { standIn };
-    });
-
-    r.on("GET", "/_control/commands/stand-ins", () => Object.fromEntries(this.x.standIns));
-
     // {agentId, ...fields}: what that agent's disclosure answers over the defaults.
     r.on("PUT", "/_control/commands/disclosure", ({ body }) => {
       const agentId = text(body, "agentId");
@@ -509,6 +834,27 @@ export class CommandsStandin {
       const { agentId: _a, ...fields } = body;
       this.x.disclosures.set(agentId, fields);
       return fields;
+    });
+
+    r.on("PUT", "/_control/catchup-default", ({ body }) => {
+      const st = this.state;
+      const ws = namedWorkspace(st, body);
+      const who = person(st, ws, field(body, "memberId"));
+      const agentId = field(body, "agentId");
+      if (agentId === null || agentId === undefined || agentId === "") {
+        this.x.catchupDefaults.delete(who.id);
+        return { memberId: who.id, agentId: null };
+      }
+      const agent = agentNamed(st, ws, agentId);
+      this.x.catchupDefaults.set(who.id, agent.id);
+      return { memberId: who.id, agentId: agent.id };
+    });
+
+    r.on("PUT", "/_control/commands/answers", ({ body }) => {
+      if (field(body, "manual") !== undefined) this.x.manual = field(body, "manual") === true;
+      const given = field(body, "text");
+      if (given !== undefined) this.x.answerText = typeof given === "string" ? given : null;
+      return { manual: this.x.manual, text: this.x.answerText };
     });
 
     r.on("GET", "/_control/commands/calls", () => this.x.calls);

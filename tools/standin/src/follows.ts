@@ -1,12 +1,289 @@
-// Filled in by this module's routes; mounted in server.ts.
+// What rooms follow: GitHub repositories (feature "github-notifications") and the feed
+// services (feature "feeds"). Without the feature the routes answer 404, as an older server.
+//
+// REST (a room the viewer may read; changing needs its members, 403 otherwise):
+// - GET /api/rooms/:id/github: {subscriptions: [{repository, features, branches?, labels?,
+//   workflowMode?, workflowNames?, workflowEvents?, skipDrafts?, onlyMembers?, skipBots?,
+//   createdBy, createdAt}]}.
+// - POST /api/rooms/:id/github {action?, repository, features?, branches?, labels?,
+//   workflowMode?, workflowNames?, workflowEvents?, skipDrafts?, onlyMembers?, skipBots?}:
+//   follows it with the default features (issues, pulls, commits, releases, deployments) plus
+//   those named; following it again only adds features, and replaces the options given.
+//   {subscription, subscriptions}.
+// - POST /api/rooms/:id/github/unsubscribe {repository, features?}: the features named stop,
+//   the others stay; none named (or none left) stops the repository. {repository, features
+//   (what's left; [] once it's stopped), removed, subscriptions}; 404 when it isn't followed.
+// - GET /api/rooms/:id/feeds?service=: {subscriptions: [{service, scope, features, createdBy,
+//   createdAt}]}; POST {service, scope, features?} (every feature of the service when none is
+//   named; again only adds) and POST …/feeds/unsubscribe {service, scope, features?} answer as
+//   GitHub's. A scope matches whatever its case.
+// Controls: GET /_control/follows: {github: {[roomId]: subscriptions}, feeds: {…}}.
 import type { Controls } from "./control.ts";
-import { Layered, type Router } from "./http.ts";
+import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
+import { isRec, nowIso } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
+import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
+import type { ConversationRec, State } from "./state.ts";
 
-export function followsApi(_controls: Controls, _realtime: Realtime, below: Router): Router {
-  return new Layered(below);
+type Rec = Record<string, unknown>;
+
+export const GITHUB_FEATURES = [
+  "issues",
+  "pulls",
+  "commits",
+  "releases",
+  "deployments",
+  "reviews",
+  "comments",
+  "branches",
+  "workflows",
+];
+const GITHUB_DEFAULTS = GITHUB_FEATURES.slice(0, 5);
+const WORKFLOW_MODES = ["all", "changes", "failures"];
+
+export const FEED_FEATURES: Record<string, string[]> = {
+  linear: ["issues", "comments", "projects"],
+  sentry: ["issues", "alerts", "metrics"],
+  pagerduty: ["incidents", "notes"],
+  vercel: ["production", "previews"],
+  jira: ["issues", "comments"],
+  stripe: ["payments", "disputes", "subscriptions", "payouts"],
+  bitbucket: ["pulls", "pushes", "pipelines", "comments"],
+};
+
+const REPOSITORY = /^[A-Za-z0-9-]{1,39}\/[A-Za-z0-9._-]{1,100}$/;
+const SCOPE_MAX = 200;
+
+interface Follow extends Rec {
+  features: string[];
+  createdBy: string;
+  createdAt: string;
 }
 
-export function followsControl(_controls: Controls, below: Router): Router {
-  return new Layered(below);
+interface Follows {
+  /** Room id → its subscriptions. */
+  github: Map<string, Follow[]>;
+  feeds: Map<string, Follow[]>;
+}
+
+const stores = new WeakMap<State, Follows>();
+
+function followsOf(state: State): Follows {
+  let s = stores.get(state);
+  if (!s) {
+    s = { github: new Map(), feeds: new Map() };
+    stores.set(state, s);
+  }
+  return s;
+}
+
+/** The work seed's part: no room follows anything. */
+export function resetFollows(state: State): void {
+  const s = followsOf(state);
+  s.github.clear();
+  s.feeds.clear();
+}
+
+/** Features in the order of their service's list. */
+const ordered = (all: string[], some: Iterable<string>) => {
+  const set = new Set(some);
+  return all.filter((f) => set.has(f));
+};
+
+function featuresOf(body: unknown, all: string[], label: string): string[] | null {
+  const given = field(body, "features");
+  if (given === undefined || given === null) return null;
+  if (!Array.isArray(given) || given.some((f) => typeof f !== "string")) {
+    throw new HttpError(400, "features is a list of names.");
+  }
+  const names = (given as string[]).map((f) => f.trim().toLowerCase()).filter(Boolean);
+  const unknown = names.find((f) => !all.includes(f));
+  if (unknown)
+    throw new HttpError(400, `${label} has no ${unknown}: choose from ${all.join(", ")}.`);
+  return names;
+}
+
+const strings = (v: unknown, name: string): string[] => {
+  if (!Array.isArray(v) || v.some((x) => typeof x !== "string")) {
+    throw new HttpError(400, `${name} is a list.`);
+  }
+  return (v as string[]).map((x) => x.trim()).filter(Boolean);
+};
+
+/** GitHub's options a body gives, checked. */
+function githubOptions(b: Rec): Rec {
+  const out: Rec = {};
+  for (const name of ["branches", "labels", "workflowNames", "workflowEvents"]) {
+    if (b[name] !== undefined) out[name] = strings(b[name], name);
+  }
+  if (b.workflowMode !== undefined) {
+    if (typeof b.workflowMode !== "string" || !WORKFLOW_MODES.includes(b.workflowMode)) {
+      throw new HttpError(400, "workflowMode is all, changes or failures.");
+    }
+    out.workflowMode = b.workflowMode;
+  }
+  for (const name of ["skipDrafts", "onlyMembers", "skipBots"]) {
+    if (b[name] === undefined) continue;
+    if (typeof b[name] !== "boolean") throw new HttpError(400, `${name} is true or false.`);
+    out[name] = b[name];
+  }
+  return out;
+}
+
+export function followsApi(controls: Controls, _realtime: Realtime, below: Router): Router {
+  const r = new Layered(below);
+  const st = (): State => controls.state;
+
+  /** The room, once the workspace has the feature; changing it needs its members. */
+  const roomFor = (ctx: Ctx, feature: string, change: boolean) => {
+    const state = st();
+    const at: InWorkspace = inWorkspace(state, ctx);
+    if (!at.ws.features.includes(feature)) throw new HttpError(404, "Not found.");
+    const room: ConversationRec = conversationFor(state, at, ctx.params.id!);
+    if (room.kind !== "room") throw new HttpError(400, "Only rooms follow things.");
+    if (change && !room.memberIds.includes(at.me.id)) {
+      throw new HttpError(403, `Join #${room.name ?? "the room"} first.`);
+    }
+    return { at, room };
+  };
+
+  const listOf = (map: Map<string, Follow[]>, roomId: string) => {
+    let list = map.get(roomId);
+    if (!list) {
+      list = [];
+      map.set(roomId, list);
+    }
+    return list;
+  };
+
+  // ---- GitHub ----
+
+  const repositoryOf = (body: unknown) => {
+    const repository = text(body, "repository").trim();
+    if (!REPOSITORY.test(repository)) {
+      throw new HttpError(400, "Which repository? Give it as owner/repo.");
+    }
+    return repository;
+  };
+  const sameRepo = (a: unknown, b: string) =>
+    typeof a === "string" && a.toLowerCase() === b.toLowerCase();
+
+  r.on("GET", "/api/rooms/:id/github", (ctx) => {
+    const { room } = roomFor(ctx, "github-notifications", false);
+    return { subscriptions: followsOf(st()).github.get(room.id) ?? [] };
+  });
+
+  r.on("POST", "/api/rooms/:id/github", (ctx) => {
+    const { at, room } = roomFor(ctx, "github-notifications", true);
+    const b = isRec(ctx.body) ? ctx.body : {};
+    const action = text(b, "action");
+    if (action && action !== "subscribe") throw new HttpError(400, "action is subscribe.");
+    const repository = repositoryOf(b);
+    const named = featuresOf(b, GITHUB_FEATURES, "GitHub") ?? [];
+    const options = githubOptions(b);
+    // Workflow options mean following workflows.
+    if (["workflowMode", "workflowNames", "workflowEvents"].some((k) => k in options)) {
+      named.push("workflows");
+    }
+    const list = listOf(followsOf(st()).github, room.id);
+    let sub = list.find((x) => sameRepo(x.repository, repository));
+    if (sub) {
+      sub.features = ordered(GITHUB_FEATURES, [...sub.features, ...named]);
+      Object.assign(sub, options);
+    } else {
+      sub = {
+        repository,
+        features: ordered(GITHUB_FEATURES, [...GITHUB_DEFAULTS, ...named]),
+        ...options,
+        createdBy: at.me.id,
+        createdAt: nowIso(),
+      };
+      list.push(sub);
+    }
+    return { subscription: sub, subscriptions: list };
+  });
+
+  r.on("POST", "/api/rooms/:id/github/unsubscribe", (ctx) => {
+    const { room } = roomFor(ctx, "github-notifications", true);
+    const repository = repositoryOf(ctx.body);
+    const named = featuresOf(ctx.body, GITHUB_FEATURES, "GitHub");
+    const list = listOf(followsOf(st()).github, room.id);
+    const sub = list.find((x) => sameRepo(x.repository, repository));
+    if (!sub) throw new HttpError(404, `This room doesn't follow ${repository}.`);
+    return stop(list, sub, named, { repository: sub.repository });
+  });
+
+  /** Stops the features named (all of them when none is), the follow itself once none is left. */
+  function stop(list: Follow[], sub: Follow, named: string[] | null, what: Rec) {
+    const left = named?.length ? sub.features.filter((f) => !named.includes(f)) : [];
+    const removed = left.length === 0;
+    if (removed) list.splice(list.indexOf(sub), 1);
+    else sub.features = left;
+    return { ...what, features: left, removed, subscriptions: list };
+  }
+
+  // ---- Feeds ----
+
+  const feedOf = (body: unknown) => {
+    const service = text(body, "service").trim().toLowerCase();
+    const all = FEED_FEATURES[service];
+    if (!all)
+      throw new HttpError(400, `service is one of ${Object.keys(FEED_FEATURES).join(", ")}.`);
+    const scope = text(body, "scope").trim();
+    if (!scope || [...scope].length > SCOPE_MAX)
+      throw new HttpError(400, "Which one? Give its scope.");
+    return { service, scope, all };
+  };
+  const sameFeed = (x: Follow, service: string, scope: string) =>
+    x.service === service && String(x.scope).toLowerCase() === scope.toLowerCase();
+  const label = (service: string) =>
+    ({ pagerduty: "PagerDuty" })[service] ?? service[0]!.toUpperCase() + service.slice(1);
+
+  r.on("GET", "/api/rooms/:id/feeds", (ctx) => {
+    const { room } = roomFor(ctx, "feeds", false);
+    const service = ctx.query.get("service");
+    const list = followsOf(st()).feeds.get(room.id) ?? [];
+    return { subscriptions: service ? list.filter((x) => x.service === service) : list };
+  });
+
+  r.on("POST", "/api/rooms/:id/feeds", (ctx) => {
+    const { at, room } = roomFor(ctx, "feeds", true);
+    const { service, scope, all } = feedOf(ctx.body);
+    const named = featuresOf(ctx.body, all, label(service));
+    const list = listOf(followsOf(st()).feeds, room.id);
+    let sub = list.find((x) => sameFeed(x, service, scope));
+    if (sub) sub.features = ordered(all, [...sub.features, ...(named?.length ? named : all)]);
+    else {
+      sub = {
+        service,
+        scope,
+        features: ordered(all, named?.length ? named : all),
+        createdBy: at.me.id,
+        createdAt: nowIso(),
+      };
+      list.push(sub);
+    }
+    return { subscription: sub, subscriptions: list };
+  });
+
+  r.on("POST", "/api/rooms/:id/feeds/unsubscribe", (ctx) => {
+    const { room } = roomFor(ctx, "feeds", true);
+    const { service, scope, all } = feedOf(ctx.body);
+    const named = featuresOf(ctx.body, all, label(service));
+    const list = listOf(followsOf(st()).feeds, room.id);
+    const sub = list.find((x) => sameFeed(x, service, scope));
+    if (!sub) throw new HttpError(404, `This room doesn't follow ${scope}.`);
+    return stop(list, sub, named, { service, scope: sub.scope });
+  });
+
+  return r;
+}
+
+export function followsControl(controls: Controls, below: Router): Router {
+  const r = new Layered(below);
+  r.on("GET", "/_control/follows", () => {
+    const s = followsOf(controls.state);
+    return { github: Object.fromEntries(s.github), feeds: Object.fromEntries(s.feeds) };
+  });
+  return r;
 }

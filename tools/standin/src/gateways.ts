@@ -7,6 +7,8 @@
 //   (what its owner's own Claude Code and Codex setups hold) null until its gateway reports it.
 // - PUT /api/gateways/:id/agent-defaults {template, accessLevel, commandGroups, web, inherit}:
 //   answers the new setup.
+// - PUT /api/gateways/:id/workspace {on}: marks it the workspace's computer (`workspace: true`
+//   on the gateway record; workspace agents run there); its owner only; answers the gateway.
 // Controls:
 // - PUT /_control/gateways/:id/info {...fields}: merges the fields into the computer's `info`
 //   (runtimes, workRoot, hostname, platform, statusReporter: false for a gateway too old for
@@ -200,6 +202,18 @@ export function gatewayApi(controls: Controls, realtime: Realtime, below: Router
       g.alwaysOnSetting = alwaysOn;
       g.alwaysOn = alwaysOn ?? inferredAlwaysOn(g);
     }
+    updated(g);
+    return gatewayView(g);
+  });
+
+  // Lending a computer to the workspace is its owner's choice: workspace agents run there.
+  r.on("PUT", "/api/gateways/:id/workspace", (ctx) => {
+    const me = viewer(ctx);
+    const g = gatewayFor(ctx, me);
+    ownedBy(g, me);
+    const on = field(ctx.body, "on");
+    if (typeof on !== "boolean") throw new HttpError(400, "on is true or false.");
+    (g as GatewayRec & { workspace?: boolean }).workspace = on;
     updated(g);
     return gatewayView(g);
   });

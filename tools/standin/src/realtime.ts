@@ -4,7 +4,7 @@ import type { Duplex } from "node:stream";
 import { WebSocket, WebSocketServer } from "ws";
 import type { ConversationRec, State } from "./state.ts";
 import { userForToken, type Hub } from "./rest.ts";
-import { memberOf } from "./views.ts";
+import { isStandIn, memberOf } from "./views.ts";
 
 interface Client {
   socket: WebSocket;
@@ -14,6 +14,9 @@ interface Client {
   accepted: string[];
   presence: Record<string, unknown> | null;
 }
+
+const isRecord = (v: unknown): v is Record<string, unknown> =>
+  !!v && typeof v === "object" && !Array.isArray(v);
 
 /** How long a socket may stay open without a good auth frame. */
 const AUTH_WAIT_MS = 10_000;
@@ -112,7 +115,25 @@ export class Realtime implements Hub {
     }
   }
 
+  /**
+   * Who alone may get an event about a member: a stand-in's changes reach only its person,
+   * whoever sends them. Null when anyone may.
+   */
+  private onlyFor(event: Record<string, unknown>): string[] | null {
+    if (typeof event.type !== "string" || !event.type.startsWith("member.")) return null;
+    const given = isRecord(event.member) ? event.member : null;
+    const known = this.state().members.find((m) => m.id === (given ? given.id : event.memberId));
+    // The stored member decides; a record sent by a control that says it's a stand-in, too.
+    const agent = known?.agent ?? (given && isRecord(given.agent) ? given.agent : null);
+    const standIn = isStandIn(known) || (given?.kind === "agent" && agent?.job === "stand_in");
+    if (!standIn) return null;
+    const owner = agent?.ownerMemberId;
+    return typeof owner === "string" ? [owner] : [];
+  }
+
   broadcast(workspaceId: string, event: Record<string, unknown>, except?: Client): number {
+    const only = this.onlyFor(event);
+    if (only) return this.sendTo(workspaceId, only, event, except);
     let sent = 0;
     for (const client of this.clients) {
       if (client === except || client.workspaceId !== workspaceId) continue;
@@ -147,11 +168,12 @@ export class Realtime implements Hub {
     event: Record<string, unknown>,
     except?: Client,
   ): number {
+    const only = this.onlyFor(event);
+    const to = only ? memberIds.filter((id) => only.includes(id)) : memberIds;
     let sent = 0;
     for (const client of this.clients) {
       if (client === except) continue;
-      if (client.workspaceId !== workspaceId || !memberIds.includes(client.memberId ?? ""))
-        continue;
+      if (client.workspaceId !== workspaceId || !to.includes(client.memberId ?? "")) continue;
       if (client.socket.readyState !== WebSocket.OPEN) continue;
       client.socket.send(JSON.stringify(event));
       sent += 1;

@@ -33,6 +33,7 @@ import {
 } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
+import { addAccessGrant, addGrant, managersAnswer } from "./governanceStore.ts";
 import { postSystem, updateSystem } from "./systemMessages.ts";
 import {
   addMessage,
@@ -152,10 +153,23 @@ export class RequestsStandin {
 
   // ---- Owner asks ----
 
+  /** Its target decides; for an owner's ask, so do the agent's managers when it lets them. */
+  private decides(ask: Item, viewer: MemberRec): boolean {
+    if (ask.targetId === viewer.id) return true;
+    const agent = this.member(ask.agentId);
+    return (
+      ask.kind === "owner" &&
+      !!agent &&
+      ask.requesterId !== viewer.id &&
+      managersAnswer(this.state, agent.id) &&
+      managesAgent(agent, viewer)
+    );
+  }
+
   private askView(ask: Item, viewer: MemberRec): Rec {
     return {
       ...publicView(ask),
-      canDecide: ask.status === "open" && ask.targetId === viewer.id,
+      canDecide: ask.status === "open" && this.decides(ask, viewer),
     };
   }
 
@@ -198,7 +212,8 @@ export class RequestsStandin {
           a.workspaceId === at.ws.id &&
           (a.targetId === at.me.id ||
             a.requesterId === at.me.id ||
-            ownerOf(this.member(a.agentId)) === at.me.id),
+            ownerOf(this.member(a.agentId)) === at.me.id ||
+            this.decides(a, at.me)),
       );
       return { asks: [...mine].reverse().map((a) => this.askView(a, at.me)) };
     });
@@ -206,7 +221,7 @@ export class RequestsStandin {
     r.on("POST", "/api/owner-asks/:id/decide", (ctx) => {
       const at = inWorkspace(st(), ctx);
       const ask = this.find(this.store.asks, at, ctx.params.id, "request");
-      if (ask.targetId !== at.me.id) {
+      if (!this.decides(ask, at.me)) {
         throw new HttpError(403, `Only ${firstName(this.member(ask.targetId))} can answer this.`);
       }
       if (ask.status !== "open") throw new HttpError(409, "That was already answered.");
@@ -239,6 +254,17 @@ export class RequestsStandin {
           scope,
           outcome: `${me} allowed ${accessSummary(granted)}`,
         });
+        // What an owner allows is kept on the agent, where its owner can take it back.
+        if (ask.kind === "owner" && typeof ask.agentId === "string") {
+          addAccessGrant(st(), {
+            agentId: ask.agentId,
+            requesterId: String(ask.requesterId),
+            access: { ...granted },
+            scope,
+            expiresAt:
+              scope === "conversation" ? new Date(Date.now() + 24 * 3_600_000).toISOString() : null,
+          });
+        }
       } else if (action === "reply") {
         if (!words) throw new HttpError(400, "Write an answer first.");
         if (words.length > REPLY_MAX)
@@ -412,6 +438,12 @@ export class RequestsStandin {
               }
               const until = timeField(ctx.body, "expiresAt", null);
               Object.assign(item, { grant: { text: words, expiresAt: until } });
+              addGrant(st(), {
+                agentId: String(item.agentId),
+                text: words,
+                expiresAt: until,
+                createdBy: at.me.id,
+              });
               decision = `Granted: ${words}`;
             } else {
               const rooms = strings(field(ctx.body, "rooms"));

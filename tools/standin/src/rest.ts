@@ -21,6 +21,7 @@ import {
   meView,
   memberOf,
   memberView,
+  seenBy,
   summaryView,
   visibleConversations,
   workspaceView,
@@ -198,7 +199,9 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
   r.on("GET", "/api/members", (ctx) => {
     const st = state();
     const at = inWorkspace(st, ctx);
-    return st.members.filter((m) => m.workspaceId === at.ws.id).map(memberView);
+    return st.members
+      .filter((m) => m.workspaceId === at.ws.id && seenBy(m, at.me.id))
+      .map(memberView);
   });
 
   r.on("GET", "/api/conversations", (ctx) => {

@@ -20,7 +20,7 @@ import {
   type State,
   type WorkspaceRec,
 } from "./state.ts";
-import { conversationView, memberView, pinnedIn, workspacesOf } from "./views.ts";
+import { conversationView, memberView, pinnedIn, seenBy, workspacesOf } from "./views.ts";
 
 const ROOM_NAME = /^[a-z0-9][a-z0-9-]{0,39}$/;
 const TOPIC_MAX = 80;
@@ -178,7 +178,8 @@ export class RoomsStandin {
         m.id === text(ctx.body, "agentId") &&
         m.workspaceId === at.ws.id &&
         m.kind === "agent" &&
-        m.removedAt === null,
+        m.removedAt === null &&
+        seenBy(m, at.me.id),
     );
     if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
     const scope = text(ctx.body, "scope") || "recent";

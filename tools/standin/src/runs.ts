@@ -3,6 +3,10 @@
 // post its reply; people approve, decline, cancel, retry, reassign, recover, let it through a
 // budget and decide permissions over REST. Every change sends "run.updated" and the events of
 // the waiting lists it changed (approvals, permissions, interrupted), to whoever's list changed.
+// A private answer's run ({ephemeral: true}) is sent to the person who asked and listed to
+// them only. Controls beyond the stepping: POST /_control/runs/approvals {room?, agent?, from?,
+// texts?} (requests waiting for the agent owner's approval in one conversation) and
+// POST /_control/runs/:id/finish {text? | error?} (ends a run with its `outcome` text).
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import { followOnReply } from "./inbox.ts";
@@ -30,6 +34,7 @@ import { postSystem } from "./systemMessages.ts";
 import {
   addMessage,
   gatewayView,
+  type ConversationRec,
   newId,
   type GatewayRec,
   type MemberRec,
@@ -37,7 +42,7 @@ import {
   type State,
   type WorkspaceRec,
 } from "./state.ts";
-import { conversationView, memberView } from "./views.ts";
+import { conversationView, isStandIn, memberView } from "./views.ts";
 
 type Rec = Record<string, unknown>;
 
@@ -114,6 +119,27 @@ const LIST_EVENTS: Record<ListName, string> = {
   permissions: "permissions.changed",
   interrupted: "interrupted.changed",
 };
+
+/** A message as its author posts it: in `parent`'s thread (its counts kept) when given. */
+export function postMessage(
+  state: State,
+  room: ConversationRec,
+  author: MemberRec,
+  body: string,
+  parent: MessageRec | null,
+): MessageRec {
+  const message = addMessage(state, room, author, body, nowIso(), parent?.id ?? null);
+  if (parent) {
+    parent.replyCount += 1;
+    parent.lastReplyAt = message.createdAt;
+    parent.replyAuthorIds = [
+      author.id,
+      ...parent.replyAuthorIds.filter((id) => id !== author.id),
+    ].slice(0, 3);
+    followOnReply(state, parent, message);
+  }
+  return message;
+}
 
 export class RunsStandin {
   constructor(
@@ -235,6 +261,11 @@ export class RunsStandin {
 
   sendRun(run: RunRec): void {
     const event = { type: "run.updated", run: this.runView(run) };
+    // A private answer (draft, summary, translation) is only for the person who asked.
+    if (run.ephemeral === true) {
+      this.realtime.sendTo(run.workspaceId, run.requestedBy ? [run.requestedBy] : [], event);
+      return;
+    }
     const room = this.state.conversations.find((c) => c.id === run.roomId);
     if (room) this.realtime.tell(room, event);
     else this.realtime.broadcast(run.workspaceId, event);
@@ -301,7 +332,7 @@ export class RunsStandin {
       if (agent.kind !== "agent" || agent.removedAt || agent.workspaceId !== room.workspaceId)
         continue;
       if (answering.has(agent.id) || agent.id === message.authorMemberId) continue;
-      if (!room.memberIds.includes(agent.id)) continue;
+      if (!room.memberIds.includes(agent.id) || isStandIn(agent)) continue;
       if (!mentions(message.body, agent.handle)) continue;
       this.createRun(agent, message, message.authorMemberId);
     }
@@ -372,6 +403,46 @@ export class RunsStandin {
     return run;
   }
 
+  /** The agent's reply to a run, in the run's thread (or its conversation); the run succeeds. */
+  reply(run: RunRec, body: string, usage: Rec | null = null): MessageRec {
+    const st = this.state;
+    const agent = this.member(run.agentMemberId)!;
+    const room = st.conversations.find((c) => c.id === run.roomId);
+    if (!room) throw new HttpError(404, "The run's conversation is gone.");
+    const parent = st.messages.find((m) => m.id === run.threadRootId) ?? null;
+    const message = postMessage(st, room, agent, body, parent);
+    this.realtime.tell(room, { type: "message.created", message });
+    this.changing(run.workspaceId, () => {
+      run.startedAt ??= run.createdAt;
+      Object.assign(run, {
+        status: "succeeded",
+        waitReason: null,
+        finishedAt: nowIso(),
+        replyMessageId: message.id,
+        ...(usage ? { usage: { ...(isRec(run.usage) ? run.usage : {}), ...usage } } : {}),
+      });
+      this.patch(run, {});
+    });
+    this.sendRun(run);
+    this.realtime.broadcast(run.workspaceId, { type: "usage.changed" });
+    return message;
+  }
+
+  /** Ends a run with a text answer the client reads (`outcome`), or with a failure. */
+  finish(run: RunRec, end: { text: string } | { error: string }): void {
+    this.changing(run.workspaceId, () => {
+      run.startedAt ??= run.createdAt;
+      if ("text" in end) {
+        Object.assign(run, { status: "succeeded", outcome: end.text, finishedAt: nowIso() });
+      } else {
+        Object.assign(run, { status: "failed", error: end.error });
+      }
+      run.waitReason = null;
+      this.patch(run, {});
+    });
+    this.sendRun(run);
+  }
+
   // ---- REST ----
 
   api(below: Router): Router {
@@ -385,8 +456,13 @@ export class RunsStandin {
     });
 
     r.on("GET", "/api/rooms/:roomId/runs", async (ctx) => {
+      const at = inWorkspace(st(), ctx);
       const theirs = (await below.match("GET", ctx.path)!.handler(ctx)) as Rec[];
-      const mine = this.store.runs.filter((run) => run.roomId === ctx.params.roomId);
+      const mine = this.store.runs.filter(
+        (run) =>
+          run.roomId === ctx.params.roomId &&
+          (run.ephemeral !== true || run.requestedBy === at.me.id),
+      );
       return [...theirs, ...mine.map((run) => this.runView(run))];
     });
 
@@ -673,6 +749,29 @@ export class RunsStandin {
       return { run: this.runView(this.createRun(agent, message, requester, fields)) };
     });
 
+    // {room?: "general", agent?: "scout", from?: "tomas", texts?: [..]}: each text is posted by
+    // `from` to the agent, whose run then waits for approval (its owner's): requests waiting
+    // in one conversation. Answers {runIds, messageIds}.
+    r.on("POST", "/_control/runs/approvals", ({ body }) => {
+      const ws = workspaceOf(st(), body);
+      const room = roomNamed(st(), ws, field(body, "room") ?? "general");
+      const agent = agentNamed(st(), ws, field(body, "agent") ?? "scout");
+      const from = person(st(), ws, field(body, "from") ?? "tomas");
+      const given = field(body, "texts");
+      const texts = Array.isArray(given)
+        ? given.map(String)
+        : ["Deploy the hotfix to staging", "Rotate the staging API keys"];
+      const runIds: string[] = [];
+      const messageIds: string[] = [];
+      for (const words of texts) {
+        const message = addMessage(st(), room, from, `@${agent.handle} ${words}`);
+        this.realtime.tell(room, { type: "message.created", message });
+        runIds.push(this.createRun(agent, message, from.id, { status: "approval" }).id);
+        messageIds.push(message.id);
+      }
+      return { runIds, messageIds };
+    });
+
     const patchRun = ({ params, body }: Ctx) => {
       const run = this.find(params.id);
       this.changing(run.workspaceId, () => this.patch(run, isRec(body) ? body : {}));
@@ -694,43 +793,19 @@ export class RunsStandin {
 
     r.on("POST", "/_control/runs/:id/reply", ({ params, body }) => {
       const run = this.find(params.id);
-      const agent = this.member(run.agentMemberId)!;
-      const room = st().conversations.find((c) => c.id === run.roomId);
-      if (!room) throw new HttpError(404, "The run's conversation is gone.");
-      const parent = st().messages.find((m) => m.id === run.threadRootId) ?? null;
-      const message = addMessage(
-        st(),
-        room,
-        agent,
-        text(body, "body") || "Done.",
-        nowIso(),
-        parent?.id ?? null,
-      );
-      if (parent) {
-        parent.replyCount += 1;
-        parent.lastReplyAt = message.createdAt;
-        parent.replyAuthorIds = [
-          agent.id,
-          ...parent.replyAuthorIds.filter((id) => id !== agent.id),
-        ].slice(0, 3);
-        followOnReply(st(), parent, message);
-      }
-      this.realtime.tell(room, { type: "message.created", message });
       const usage = field(body, "usage");
-      this.changing(run.workspaceId, () => {
-        run.startedAt ??= run.createdAt;
-        Object.assign(run, {
-          status: "succeeded",
-          waitReason: null,
-          finishedAt: nowIso(),
-          replyMessageId: message.id,
-          ...(isRec(usage) ? { usage: { ...(isRec(run.usage) ? run.usage : {}), ...usage } } : {}),
-        });
-        this.patch(run, {});
-      });
-      this.sendRun(run);
-      this.realtime.broadcast(run.workspaceId, { type: "usage.changed" });
+      const message = this.reply(run, text(body, "body") || "Done.", isRec(usage) ? usage : null);
       return { run: this.runView(run), message };
+    });
+
+    // {text?, error?}: ends a run that is still going with that answer (or that failure), the
+    // way a private answer's run ends on its own.
+    r.on("POST", "/_control/runs/:id/finish", ({ params, body }) => {
+      const run = this.find(params.id);
+      if (ENDED.includes(run.status)) throw new HttpError(409, "That run has already ended.");
+      const error = text(body, "error");
+      this.finish(run, error ? { error } : { text: text(body, "text") || "Done." });
+      return { run: this.runView(run) };
     });
 
     r.on("POST", "/_control/runs/:id/permissions", ({ params, body }) => {

@@ -14,6 +14,16 @@ export function userView(user: UserRec) {
   };
 }
 
+/** A person's stand-in (premade job "stand_in"): only that person may know it exists. */
+export function isStandIn(m: MemberRec | undefined): boolean {
+  return m?.kind === "agent" && m.agent?.job === "stand_in";
+}
+
+/** Whether a viewer may see a member at all: everyone, but for another person's stand-in. */
+export function seenBy(m: MemberRec, viewerId: string): boolean {
+  return !isStandIn(m) || m.agent?.ownerMemberId === viewerId;
+}
+
 export function memberView(m: MemberRec) {
   const { workspaceId: _w, userId: _u, ...rest } = m;
   return rest;

@@ -40,7 +40,8 @@ export function timeOfDay(word: string, allowBare: boolean): ClockTime | null {
 
 const TODAY_WORDS = new Set(["today", "tod"]);
 const TOMORROW_WORDS = new Set(["tomorrow", "tmrw", "tmr", "tmw", "tom"]);
-const WEEKDAYS: Record<string, number> = {
+/** Weekday names and their short forms, Sunday 0. */
+export const WEEKDAY_NUMBERS: Record<string, number> = {
   sun: 0,
   sunday: 0,
   mon: 1,
@@ -67,7 +68,7 @@ const HOUR_AFTER = new Set([
   "tonight",
   "yesterday",
   "week",
-  ...Object.keys(WEEKDAYS),
+  ...Object.keys(WEEKDAY_NUMBERS),
 ]);
 const MONTHS = [
   "january",
@@ -111,7 +112,8 @@ function monthOf(word: string): number | null {
   return i < 0 ? null : i;
 }
 
-function words(text: string): string[] {
+/** Lower-cased words, split at commas, "9 am" joined into "9am", "1st" read as "1". */
+export function words(text: string): string[] {
   const raw = text.toLowerCase().replace(/,/g, " ").split(/\s+/).filter(Boolean);
   const out: string[] = [];
   for (const word of raw) {
@@ -222,7 +224,7 @@ function namedDay(ws: string[], today: Date, past: boolean, dayFirst: boolean): 
   if (text === "last week") return { day: dayOffset(mondayOf(today), -7) };
 
   const weekday = /^(?:(next|this|last|on) )?([a-z]+)$/.exec(text);
-  const target = weekday ? WEEKDAYS[weekday[2] ?? ""] : undefined;
+  const target = weekday ? WEEKDAY_NUMBERS[weekday[2] ?? ""] : undefined;
   if (weekday && target !== undefined) {
     const which = weekday[1];
     if (which === "last" || past) {
@@ -328,7 +330,7 @@ export function withDefaultHour(time: ParsedTime): Date {
   return atClock(time.at, { hour: 9, minute: 0 });
 }
 
-const SHORT_WEEKDAYS = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"];
+const SHORT_WEEKDAY_NUMBERS = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"];
 const SHORT_MONTHS = MONTHS.map((m) => m.charAt(0).toUpperCase() + m.slice(1, 3));
 
 /** "today 09:00", "tomorrow", "Fri 17:00", "Oct 21 09:00" for confirmations. */
@@ -342,7 +344,7 @@ export function momentPhrase(at: Date, now: Date, dayOnly = false): string {
         : days === -1
           ? "yesterday"
           : days >= 2 && days <= 6
-            ? (SHORT_WEEKDAYS[at.getDay()] ?? "")
+            ? (SHORT_WEEKDAY_NUMBERS[at.getDay()] ?? "")
             : `${SHORT_MONTHS[at.getMonth()] ?? ""} ${at.getDate()}`;
   return dayOnly ? day : `${day} ${clockTime(at)}`;
 }

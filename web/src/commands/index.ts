@@ -25,6 +25,8 @@ export {
   momentPhrase,
   dateAtEnd,
   dateAtStart,
+  words,
+  WEEKDAY_NUMBERS,
   type ClockTime,
   type MomentOptions,
 } from "./dates";

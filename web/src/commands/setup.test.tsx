@@ -2,7 +2,12 @@ import { act, cleanup, render } from "@testing-library/react";
 import { createApi } from "../lib/api/client";
 import { installFakeFetch, type FakeFetch } from "../lib/api/testing";
 import type { Me } from "../lib/api/types";
-import { WorkspaceProvider, type Conversation } from "../lib/live";
+import {
+  WorkspaceProvider,
+  useLiveWorkspace,
+  type Conversation,
+  type LiveWorkspace,
+} from "../lib/live";
 import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
 import { ToastProvider } from "../ui/Toast";
 import { resetCatalogues } from "./catalogue";
@@ -132,12 +137,16 @@ describe("a conversation's slash set-up", () => {
       },
     });
     const api = createApi(SERVER, "tok", "w-1");
-    const seen: { setup: SlashSetup | null } = { setup: null };
-    function Probe() {
-      seen.setup = useSlashSetup(target, threadRootId);
+    const seen: { setup: SlashSetup | null; live: LiveWorkspace | null } = {
+      setup: null,
+      live: null,
+    };
+    function Probe({ shown }: { shown: Conversation }) {
+      seen.setup = useSlashSetup(shown, threadRootId);
+      seen.live = useLiveWorkspace();
       return null;
     }
-    render(
+    const tree = (shown: Conversation, key: string) => (
       <ToastProvider>
         <WorkspaceProvider
           api={api}
@@ -145,12 +154,15 @@ describe("a conversation's slash set-up", () => {
           me={me}
           options={{ socket: fakeSockets().factory, page: new FakePage() }}
         >
-          <Probe />
+          <Probe key={key} shown={shown} />
         </WorkspaceProvider>
-      </ToastProvider>,
+      </ToastProvider>
     );
+    const { rerender } = render(tree(target, "first"));
     await act(async () => {});
-    return seen;
+    /** The composer mounting again, for the conversation as it is now. */
+    const remount = (shown: Conversation, key: string) => rerender(tree(shown, key));
+    return Object.assign(seen, { remount });
   }
 
   it("merges the built-ins with the catalogue once it loads, and reads the environment", async () => {
@@ -188,5 +200,21 @@ describe("a conversation's slash set-up", () => {
       managesChatAgent: true,
     });
     expect(seen.setup?.environment().chatAgentId).toBe("a-scout");
+  });
+
+  it("keeps the last-read time of when the conversation opened, though reading moves it", async () => {
+    const opened = conversation({ id: "r-1", name: "launch", lastReadAt: "2026-10-14T08:00:00Z" });
+    const seen = await mount(true, opened);
+    expect(seen.setup?.deps.lastReadAt).toBe("2026-10-14T08:00:00Z");
+    act(() => seen.live!.setActiveConversation("r-1"));
+    // Marked read, and the composer mounted again meanwhile.
+    const read = { ...opened, lastReadAt: "2026-10-14T10:00:00Z" };
+    seen.remount(read, "again");
+    expect(seen.setup?.deps.lastReadAt).toBe("2026-10-14T08:00:00Z");
+    // Shown again after another one: opened afresh.
+    act(() => seen.live!.setActiveConversation("r-2"));
+    act(() => seen.live!.setActiveConversation("r-1"));
+    seen.remount(read, "later");
+    expect(seen.setup?.deps.lastReadAt).toBe("2026-10-14T10:00:00Z");
   });
 });

@@ -68,6 +68,34 @@ export function waitingHere(
   return { decisions, running };
 }
 
+/**
+ * The last-read time of each conversation as it was opened. Opening one marks it read, and its
+ * composer may mount again after that: what was kept stands until another conversation shows.
+ */
+interface ShownStore {
+  activeConversationId: string | null;
+  subscribe(listener: () => void): () => void;
+}
+const openedReads = new WeakMap<ShownStore, Map<string, string | null>>();
+
+function openedRead(store: ShownStore, conversation: Conversation): string | null {
+  let kept = openedReads.get(store);
+  if (!kept) {
+    const reads = new Map<string, string | null>();
+    kept = reads;
+    openedReads.set(store, reads);
+    let shown = store.activeConversationId;
+    store.subscribe(() => {
+      const now = store.activeConversationId;
+      if (now === shown) return;
+      shown = now;
+      for (const id of reads.keys()) if (id !== now) reads.delete(id);
+    });
+  }
+  if (!kept.has(conversation.id)) kept.set(conversation.id, conversation.lastReadAt ?? null);
+  return kept.get(conversation.id) ?? null;
+}
+
 /** What the view hosting the composer offers beyond the conversation itself. */
 export interface SlashHost {
   openPastConversations?: () => void;
@@ -93,7 +121,7 @@ export function useSlashSetup(
   // The last-read time as it stood when this conversation was opened, before reading moved it.
   const opened = useRef<{ id: string; lastReadAt: string | null } | null>(null);
   if (opened.current?.id !== conversation.id) {
-    opened.current = { id: conversation.id, lastReadAt: conversation.lastReadAt ?? null };
+    opened.current = { id: conversation.id, lastReadAt: openedRead(live.store, conversation) };
   }
   const lastReadAt = opened.current.lastReadAt;
   const { openPastConversations } = host;
@@ -138,6 +166,7 @@ export function useSlashSetup(
       member,
       findMessage: (id) => live.store.findMessage(id),
       messages: () => live.store.getState().messages.get(conversation.id) ?? [],
+      replies: (rootId) => live.store.getState().replies.get(rootId) ?? [],
       upsertConversation: live.upsertConversation,
       canUseAgent: (id) => canUseAgent(members.get(id), viewerId),
       canManageAgent: (id) => canManageAgent(members.get(id), members.get(viewerId)),

@@ -163,6 +163,8 @@ export interface RunnerDeps {
   findMessage(id: string): Message | undefined;
   /** Newest last: the loaded messages of the conversation's main stream. */
   messages(): readonly Message[];
+  /** Oldest first: the loaded replies of a thread. */
+  replies(rootId: string): readonly Message[];
   upsertConversation(c: Partial<Conversation> & { id: string }): void;
   canUseAgent(agentId: string): boolean;
   canManageAgent(agentId: string): boolean;

@@ -1,4 +1,5 @@
 import { useState, type KeyboardEvent } from "react";
+import { WorkspaceComputerSwitch } from "../agents/ownership";
 import { Button, ConfirmButton, Icon, TerminalBlock, TextInput, Toggle } from "../ui";
 import { AlwaysOnBadge } from "./AlwaysOn";
 import {
@@ -113,6 +114,8 @@ export function ComputerCard(p: ComputerCardProps) {
           onChange={p.onAlwaysOn}
         />
       )}
+      {/* Its owner's, while agents can belong to the workspace. */}
+      <WorkspaceComputerSwitch gatewayId={g.id} />
       <div className="pm-computers-actions">
         {p.onWsl && distro && (
           <>

@@ -13,7 +13,9 @@
 // and an agent's chat and memory (the chat empty, talking and with its memory panel, the
 // history import's pick, preview and review, the four memory tabs and an episode's drawer),
 // and agent administration (an agent's Overview, Runs on and What it can do, the new-agent
-// wizard's first two steps, and a status reporter's Reporting with its last look).
+// wizard's first two steps, and a status reporter's Reporting with its last look), and governing
+// agents and stand-ins (an agent's Sharing and Versions, the agent directory, the take-over
+// dialog from the Work page, the stand-in set-up's steps, and a stand-in's times with the editor).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png
 // for review. Where people tripped
@@ -32,6 +34,7 @@ import { startProgram, withTimeout } from "../session.mjs";
 import {
   STANDIN_EMAIL,
   STANDIN_PASSWORD,
+  callAs,
   callAsMira,
   fill,
   find,
@@ -1849,6 +1852,209 @@ for (const size of SIZES) {
   }
 }
 
+// ---- Governing agents, and stand-ins ----
+
+const STAND_IN = "Mira's stand-in";
+const PLAN = {
+  mode: "away",
+  waitMinutes: 30,
+  places: ["room_mentions", "dms", "group_dms", "threads"],
+  instructions: "",
+  awayNote: "",
+};
+
+/** Today (0), tomorrow (1)… at `hour` on this machine's clock, as the server takes it. */
+const dayAt = (offset, hour) => {
+  const d = new Date();
+  return new Date(d.getFullYear(), d.getMonth(), d.getDate() + offset, hour).toISOString();
+};
+
+/**
+ * Atlas laid out afresh for each pass, without a stand-in: Scout shared with Tomás, asking
+ * first, with version 1 published, examples, a case run and failed, and others allowed to copy
+ * it; Tomás's Quill shared with everyone and copyable from its version 1, and offered to Mira.
+ * Answers the admin seed's ids.
+ */
+async function seedGovernance() {
+  const seed = await standin.control("POST", "/_control/agents/admin-seed", {});
+  await standin.control("POST", "/_control/work-seed", {});
+  const [asMira, asTomas] = await Promise.all([
+    callAsMira(standin),
+    callAs(standin, "tomas@example.com"),
+  ]);
+  const scout = `/api/agents/${seed.agentId}`;
+  await asMira("PUT", `${scout}/sharing`, {
+    mode: "people",
+    people: [{ memberId: seed.people.tomas, permission: "use" }],
+    requireApproval: true,
+  });
+  await asMira("POST", `${scout}/config-versions`, {
+    summary: "First cut: release notes from the merged changes, grouped by area",
+  });
+  await asMira("PATCH", scout, {
+    examples: [
+      { request: "What changed in the API this week?", outcome: "A short list with links" },
+      { request: "Draft the release notes for 2.4", outcome: "Notes grouped by area" },
+    ],
+  });
+  await asMira("PUT", `${scout}/config-sharing`, { shared: true });
+  await asMira("POST", `${scout}/eval-cases`, {
+    name: "Mentions the changelog",
+    prompt: "What changed this week? Keep it short and link the pull requests you mention.",
+    checks: [
+      { kind: "includes", value: "changelog" },
+      { kind: "max_words", value: "150" },
+    ],
+    required: true,
+  });
+  await asMira("POST", `${scout}/evals`, {});
+  await standin.control("POST", `/_control/agents/${seed.agentId}/evals/latest/advance`, {});
+
+  const quill = `/api/agents/${seed.quillId}`;
+  await asTomas("PUT", `${quill}/sharing`, {
+    mode: "everyone",
+    people: [],
+    requireApproval: false,
+  });
+  await asTomas("POST", `${quill}/config-versions`, { summary: "Reviews pull requests for style" });
+  await asTomas("PATCH", quill, {
+    examples: [{ request: "Review #412 for naming", outcome: "Comments on the pull request" }],
+  });
+  await asTomas("PUT", `${quill}/config-sharing`, { shared: true });
+  await standin.control("POST", "/_control/agent-transfers", { agentId: seed.quillId, to: "mira" });
+  return seed;
+}
+
+/**
+ * Mira's stand-in on her laptop, made over REST once the set-up's screens are done: a time
+ * from now until tomorrow 9:00 with instructions, one in three days, and one in the past that
+ * ended early after two replies. Answers its id.
+ */
+async function seedStandIn(seed) {
+  const asMira = await callAsMira(standin);
+  const { member } = await asMira("POST", "/api/stand-ins", {
+    gatewayId: seed.gateways.laptop,
+    defaults: PLAN,
+  });
+  const periods = `/api/stand-ins/${member.id}/periods`;
+  await asMira("POST", periods, {
+    ...PLAN,
+    startsAt: new Date().toISOString(),
+    endsAt: dayAt(1, 9),
+    instructions: "I'm on leave until Monday. For hollin-api questions, point people to Joren.",
+  });
+  await asMira("POST", periods, {
+    ...PLAN,
+    startsAt: dayAt(3, 9),
+    endsAt: dayAt(3, 17),
+    mode: "unanswered",
+    places: ["dms", "threads"],
+  });
+  await standin.control("POST", `/_control/stand-ins/${member.id}/periods`, {
+    ...PLAN,
+    startsAt: dayAt(-3, 9),
+    endsAt: dayAt(-3, 18),
+    endedAt: dayAt(-3, 12),
+    replies: 2,
+  });
+  return member.id;
+}
+
+/** Opens the switcher from the agent page's title and picks `entry` from it. */
+async function fromSwitcher(entry) {
+  await inPage(app, `document.querySelector("button[title='Switch agent']").click();`);
+  const switcher = await waitForElement(app, "dialog", "Switch agent");
+  await (await waitForElement(app, "menuitem", entry, { within: switcher })).click();
+}
+
+/** The stand-in set-up's element, once it shows the step with this heading. */
+const setupAt = (heading) =>
+  waitFor(`the stand-in set-up at "${heading}"`, async () => {
+    const wizard = await find(app, "region", "New stand-in");
+    return wizard && (await find(app, "heading", heading, wizard)) ? wizard : null;
+  });
+
+/**
+ * Scout's Sharing and Versions, the agent directory, the stand-in set-up's three steps, the
+ * stand-in's times with and without the editor, and the take-over dialog from the Work page.
+ */
+async function governanceScreens(pass, seed) {
+  const nav = await openSettings();
+  await openEntry(nav, "Agents");
+  await press(app, "Scout", { within: nav });
+  await waitForElement(app, "region", "Scout settings");
+  await settle(app);
+  const sections = [
+    ["Sharing", "agent-sharing", "Nobody: only you approve."],
+    ["Versions", "agent-versions", "First cut: release notes"],
+  ];
+  for (const [section, screen, text] of sections) {
+    const page = await openAgentSection(app, "Scout", section);
+    await loadedWith(page, text);
+    await paneToTop(page);
+    await pass.screen(screen);
+  }
+
+  await fromSwitcher("Agent directory");
+  const directory = await waitForElement(app, "region", "Agent directory");
+  await loadedWith(directory, "Latest: Reviews pull requests for style");
+  await pass.screen("agent-directory");
+
+  // The directory has no switcher of its own.
+  await press(app, "Scout", { within: nav });
+  await waitForElement(app, "region", "Scout settings");
+  await fromSwitcher("Stand-in");
+  // It shows a spinner in its place until it knows she has no stand-in yet.
+  let wizard = await setupAt("Where does it run?");
+  // A computer of hers is chosen, and it is on.
+  await loadedWith(wizard, "When this one's off it uses another of yours");
+  await pass.screen("standin-setup");
+  await press(app, "Next", { within: wizard });
+  wizard = await setupAt("How should it stand in for you?");
+  await paneToTop(wizard);
+  await pass.screen("standin-setup-how");
+  await press(app, "Next", { within: wizard });
+  wizard = await setupAt("Ready to create your stand-in?");
+  // With the switch on, so its From and Until show.
+  await (await waitForElement(app, "field", "Stand in for me from now on")).click();
+  await loadedWith(wizard, "Pick when it starts and ends.");
+  // The step keeps where the last one was scrolled to.
+  await paneToTop(wizard);
+  await pass.screen("standin-setup-review");
+  await press(app, "Cancel", { within: wizard });
+  await waitFor("the set-up closed", async () => !(await find(app, "region", "New stand-in")));
+
+  await seedStandIn(seed);
+  await press(app, STAND_IN, { within: nav, ms: 20000 });
+  const times = await openAgentSection(app, STAND_IN, "Stand-in times");
+  await loadedWith(times, "replied 2 times");
+  await paneToTop(times);
+  await pass.screen("standin-page");
+  await press(app, "New time", { within: times });
+  const editor = await waitForElement(app, "region", "A new time", { within: times });
+  await inPage(
+    app,
+    `arguments[0].scrollIntoView({ block: "start", behavior: "instant" });`,
+    editor,
+  );
+  await pass.screen("standin-page-new-time");
+  await press(app, "Cancel", { within: editor });
+
+  await keys(Key.ESCAPE);
+  const views = await waitForElement(app, "navigation", "Views");
+  await press(app, "Work", { within: views });
+  const handed = await waitForElement(app, "region", "Handed to you");
+  await press(app, "Take it over", { within: handed });
+  const dialog = await waitForElement(app, "dialog", "Take over Quill");
+  await loadedWith(dialog, "It moves to your computer, with your login.");
+  await pass.screen("agent-take-over");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "the take-over dialog closed",
+    async () => !(await find(app, "dialog", "Take over Quill")),
+  );
+}
+
 // Last: the admin seed lays the chat seed out again, and adds Nelka's desktop and Scout's full
 // settings.
 for (const size of SIZES) {
@@ -1860,6 +2066,21 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await agentAdminScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// After the administration screens: the same seed, with Scout governed, Quill offered to Mira,
+// and Mira's stand-in made halfway through each pass (its set-up shows only without one).
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the agent governance and stand-in screens hold their layout at ${name}`, async (t) => {
+      const seed = await seedGovernance();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await governanceScreens(passOf(t, theme, size), seed);
     });
   }
 }

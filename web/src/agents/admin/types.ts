@@ -1,6 +1,7 @@
 // What the agent administration screens read and write: an agent's settings, what its
 // computer reports, its statistics and check-backs.
 import type { Gateway, Member } from "../../lib/api/types";
+import { examplesOf, type Example } from "../clients/configs";
 
 export type AccessLevel = "read_only" | "edit" | "full";
 export type PermissionMode = "deny" | "ask";
@@ -52,17 +53,41 @@ export interface AgentSettings {
 
 export type ExecutionProfile = "restricted" | "isolated" | "owner_environment";
 
+/** Someone the agent is shared with, and whether they may also change it. */
+export interface AgentShare {
+  memberId: string;
+  permission: "use" | "manage";
+}
+
+/** Where a copied agent's configuration came from. */
+export interface CopiedFrom {
+  agentId: string | null;
+  versionId: string | null;
+  /** The version in use. */
+  version: number | null;
+  /** The source's newest published version. */
+  latestVersion: number | null;
+}
+
 /** The `agent` record of an agent member, as the page reads it. */
 export interface AgentRecord extends AgentSettings {
   ownerMemberId: string | null;
   job: string | null;
   shareMode: string | null;
-  shares: unknown[];
+  shares: AgentShare[];
   maintainers: string[];
   ownership: string | null;
   needsOwnerSince: string | null;
+  /** Who pays for a workspace agent, in words. */
+  funding: string | null;
+  pausedAt: string | null;
   configVersion: number | null;
-  copiedFrom: unknown;
+  copiedFrom: CopiedFrom | null;
+  /** Others may copy its published versions from the directory. */
+  configShared: boolean;
+  examples: Example[];
+  /** Publishing needs a passing evaluation. */
+  evalGate: boolean;
   requireApproval: boolean;
   sharedProfile: ExecutionProfile;
   sharedTools: boolean;
@@ -128,6 +153,27 @@ function acpOf(v: unknown): AcpCommand | null {
   };
 }
 
+const numOrNull = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : null);
+
+function sharesOf(v: unknown): AgentShare[] {
+  if (!Array.isArray(v)) return [];
+  return v.flatMap((s) =>
+    isRec(s) && typeof s.memberId === "string"
+      ? [{ memberId: s.memberId, permission: s.permission === "manage" ? "manage" : "use" }]
+      : [],
+  );
+}
+
+function copiedFromOf(v: unknown): CopiedFrom | null {
+  if (!isRec(v)) return null;
+  return {
+    agentId: typeof v.agentId === "string" && v.agentId ? v.agentId : null,
+    versionId: typeof v.versionId === "string" && v.versionId ? v.versionId : null,
+    version: numOrNull(v.version),
+    latestVersion: numOrNull(v.latestVersion),
+  };
+}
+
 const oneOf = <T extends string>(v: unknown, options: readonly T[], fallback: T): T =>
   options.includes(v as T) ? (v as T) : fallback;
 
@@ -156,12 +202,17 @@ export function agentRecord(member: Member): AgentRecord {
     ownerMemberId: typeof a.ownerMemberId === "string" ? a.ownerMemberId : null,
     job: typeof a.job === "string" && a.job ? a.job : null,
     shareMode: typeof a.shareMode === "string" ? a.shareMode : null,
-    shares: Array.isArray(a.shares) ? a.shares : [],
+    shares: sharesOf(a.shares),
     maintainers: strs(a.maintainers),
     ownership: typeof a.ownership === "string" ? a.ownership : null,
     needsOwnerSince: typeof a.needsOwnerSince === "string" ? a.needsOwnerSince : null,
-    configVersion: typeof a.configVersion === "number" ? a.configVersion : null,
-    copiedFrom: a.copiedFrom ?? null,
+    funding: typeof a.funding === "string" && a.funding ? a.funding : null,
+    pausedAt: typeof a.pausedAt === "string" && a.pausedAt ? a.pausedAt : null,
+    configVersion: numOrNull(a.configVersion),
+    copiedFrom: copiedFromOf(a.copiedFrom),
+    configShared: a.configShared === true,
+    examples: examplesOf(a.examples),
+    evalGate: a.evalGate === true,
     requireApproval: a.requireApproval === true,
     sharedProfile: oneOf(
       a.sharedProfile,

@@ -37,6 +37,8 @@ export interface ChatComposerProps {
   focusKey?: string | number;
   /** The current conversation's messages, for Arrow Up's edit. */
   messages: readonly MessageRecord[] | undefined;
+  /** Opens the chat's Past conversations, for /resume. */
+  onOpenPast?: () => void;
 }
 
 export function ChatComposer({
@@ -49,9 +51,10 @@ export function ChatComposer({
   composerKey,
   focusKey,
   messages,
+  onOpenPast,
 }: ChatComposerProps) {
   const ws = useWorkspace();
-  const slash = useSlashSetup(chat, null);
+  const slash = useSlashSetup(chat, null, { openPastConversations: onOpenPast });
 
   const { onSend, onSendFiles, onSchedule, onEditLast } = useComposerActions({
     conversation: chat,

@@ -128,6 +128,7 @@ function View({
   useOutsidePress(memoryParts, menu === "memory", closeMenuOnly);
   const toggle = (which: Exclude<Menu, null>) => setMenu((open) => (open === which ? null : which));
   const openImport = useCallback(() => setDialog("import"), []);
+  const openPast = useCallback(() => setDialog("past"), []);
   usePendingImport(chat.id, allowImport, openImport);
 
   const setNotify = (level: NotifyLevel) =>
@@ -191,7 +192,7 @@ function View({
         onAbout={() => setDialog("about")}
         offerStartNew={facts.exists}
         onStartNew={hasMessages && facts.canUse ? () => void startNew() : null}
-        onPast={() => setDialog("past")}
+        onPast={openPast}
         onImport={allowImport ? openImport : null}
         notify={chat.notify ?? "all"}
         onNotify={setNotify}
@@ -249,6 +250,7 @@ function View({
       </MessageSlotsProvider>
       {note && <ChatNote note={note} />}
       <ChatComposer
+        onOpenPast={openPast}
         chat={chat}
         agent={facts.canUse && agent ? { id: agent.id, name: facts.name } : null}
         placeholder={composer.placeholder}

@@ -15,6 +15,7 @@ export interface SaveBarProps {
   onSave(): void;
   saving?: boolean;
   saveLabel?: string;
+  discardLabel?: string;
   /** Why the last save failed, when no field says it. */
   error?: ReactNode;
   /** The save button can't be pressed yet (a field still invalid). */
@@ -28,6 +29,7 @@ export function SaveBar({
   onSave,
   saving = false,
   saveLabel = "Save changes",
+  discardLabel = "Discard",
   error,
   saveDisabled,
 }: SaveBarProps) {
@@ -48,7 +50,7 @@ export function SaveBar({
       </div>
       <div className="pm-savebar__actions">
         <Button variant="ghost" size="sm" onClick={onDiscard} disabled={saving}>
-          Discard
+          {discardLabel}
         </Button>
         <Button
           size="sm"

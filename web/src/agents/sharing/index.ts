@@ -1,17 +1,17 @@
 // Who may mention and change an agent, pausing, backup approvers, approvals in advance, owner
 // access, and the permissions granted in words.
-import type { AgentSectionViewProps, SectionMark } from "../settings/sections";
+import { useWorkspace } from "../../lib/live";
+import { agentRecord } from "../admin/types";
+import type { SectionMark } from "../settings/sections";
+import { sharingMark } from "./rules";
 
-export function SharingSection(_props: AgentSectionViewProps) {
-  return null;
-}
+export { SharingSection } from "./SharingSection";
+export { GrantsPanel } from "./GrantsPanel";
 
 /** "Everyone", the number of people shared with, or "Only you". */
-export function useSharingMark(_agentId: string): SectionMark | null {
-  return null;
-}
-
-/** "Permissions you've granted", shown in the Memory section. */
-export function GrantsPanel(_props: { agentId: string }) {
-  return null;
+export function useSharingMark(agentId: string): SectionMark | null {
+  const agent = useWorkspace().member(agentId);
+  if (!agent) return null;
+  const text = sharingMark(agentRecord(agent));
+  return { text, tone: /^\d+$/.test(text) ? "count" : undefined };
 }

@@ -1,11 +1,15 @@
 // An agent's configuration kept as versions: publishing, evaluation, examples and history.
-import type { AgentSectionViewProps, SectionMark } from "../settings/sections";
+import { useWorkspace } from "../../lib/live";
+import { agentRecord } from "../admin/types";
+import type { SectionMark } from "../settings/sections";
+import { versionsMark } from "./publish";
 
-export function VersionsSection(_props: AgentSectionViewProps) {
-  return null;
-}
+export { VersionsSection } from "./VersionsSection";
 
 /** "Update" when the copied configuration has a newer version, else "v{n}". */
-export function useVersionsMark(_agentId: string): SectionMark | null {
-  return null;
+export function useVersionsMark(agentId: string): SectionMark | null {
+  const agent = useWorkspace().member(agentId);
+  if (!agent) return null;
+  const record = agentRecord(agent);
+  return versionsMark(record.configVersion, record.copiedFrom);
 }

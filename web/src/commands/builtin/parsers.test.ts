@@ -1,4 +1,5 @@
 import type { CommandEnvironment, ReadResult } from "../types";
+import { COMMAND_ORDER } from "../names";
 import { BUILTINS } from "./index";
 
 // Wednesday 14 October 2026, 10:00.
@@ -34,29 +35,8 @@ const value = (result: ReadResult<unknown>) => {
 const error = (result: ReadResult<unknown>) => (result.ok ? null : result.error);
 
 describe("the built-ins", () => {
-  it("are the twenty, in catalogue order, with their aliases and icons", () => {
-    expect(BUILTINS.map((c) => c.name)).toEqual([
-      "todo",
-      "remind",
-      "status",
-      "away",
-      "mute",
-      "unmute",
-      "notify",
-      "attach",
-      "clip",
-      "search",
-      "poll",
-      "schedule",
-      "topic",
-      "rename",
-      "invite",
-      "leave",
-      "pin",
-      "export",
-      "dnd",
-      "help",
-    ]);
+  it("are all forty-seven, in catalogue order, with their aliases and icons", () => {
+    expect(BUILTINS.map((c) => c.name)).toEqual(COMMAND_ORDER);
     const aliases = Object.fromEntries(BUILTINS.map((c) => [c.name, c.aliases]));
     expect(aliases).toMatchObject({
       todo: ["task"],

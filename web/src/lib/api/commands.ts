@@ -18,6 +18,51 @@ export interface RelayCommandAnswer {
   text?: string;
 }
 
+/** What /catchup answers: the private chat it answers in and what it covers. */
+export interface CatchupAnswer {
+  chatId: string;
+  /** "#general since 9:00", "this thread"… as the server words it. */
+  covers: string;
+  caughtUp?: boolean;
+  /** The agent that catches up, when the server names it. */
+  agentId?: string | null;
+}
+
+export interface CatchupBody {
+  roomId: string;
+  threadRootId: string | null;
+  since: string | null;
+  agentId: string | null;
+  /** Makes the agent the viewer's default for /catchup and the private answers. */
+  remember: boolean;
+}
+
+export type EphemeralKind = "draft" | "tldr" | "translate";
+
+/** A private answer by an agent: its run finishes with the text only the viewer sees. */
+export interface EphemeralBody {
+  kind: EphemeralKind;
+  roomId: string;
+  messageId: string;
+  thread: boolean;
+  language: string | null;
+  agentId: string | null;
+  remember: boolean;
+}
+
+export interface EphemeralAnswer {
+  runId: string;
+  agentId: string;
+}
+
+export interface ReviewBody {
+  roomId: string;
+  parentId: string | null;
+  agentId: string;
+  /** A branch, a PR number or address; empty for the current changes. */
+  target: string;
+}
+
 /** What a poll operation answers: the option ids the viewer chose. */
 export interface PollChoices {
   mine: string[];
@@ -73,6 +118,10 @@ export function createCommands(
     }) => call<unknown>("POST", "/api/commands/skill", body),
     relayCommand: (id: string, body: { roomId: string; threadId: string | null; text: string }) =>
       call<RelayCommandAnswer>("POST", `/api/relay-commands/${seg(id)}/run`, body),
+    catchup: (body: CatchupBody) => call<CatchupAnswer>("POST", "/api/commands/catchup", body),
+    ephemeral: (body: EphemeralBody) =>
+      call<EphemeralAnswer>("POST", "/api/commands/ephemeral", body),
+    review: (body: ReviewBody) => call<unknown>("POST", "/api/commands/review", body),
     exportLink: (roomId: string, body: { threadRootId: string | null; since: string | null }) =>
       call<ExportLink>("POST", `/api/rooms/${seg(roomId)}/export`, body),
 

@@ -81,6 +81,45 @@ describe("member look-ups", () => {
   });
 });
 
+describe("someone else's stand-in", () => {
+  const standIn = (owner: string, info: Record<string, unknown> = {}) =>
+    member({
+      id: `standin-${owner}`,
+      kind: "agent",
+      displayName: `Stand-in of ${owner}`,
+      agent: { ownerMemberId: owner, job: "stand_in", ...info },
+    });
+  const withStandIns = new Map<string, Member>(
+    [...members.values(), standIn("me"), standIn("tomas")].map((m) => [m.id, m]),
+  );
+
+  it("is left out of the viewer's agent list, their own kept", () => {
+    expect(agentsOf(withStandIns, "me").map((m) => m.id)).toEqual(["quill", "scout", "standin-me"]);
+    expect(agentsOf(withStandIns, "tomas").map((m) => m.id)).toEqual([
+      "quill",
+      "scout",
+      "standin-tomas",
+    ]);
+    expect(agentsOf(withStandIns, null).map((m) => m.id)).toEqual(["quill", "scout"]);
+    expect(agentsOf(withStandIns, "me")).toBe(agentsOf(withStandIns, "me"));
+  });
+
+  it("can't be used, managed or decided for, even when the server says it's shared", () => {
+    const shared = standIn("tomas", {
+      shareMode: "everyone",
+      shares: [{ memberId: "me", permission: "manage" }],
+      needsOwnerSince: "2025-01-01",
+    });
+    const owner = member({ id: "me", role: "owner" });
+    expect(canUseAgent(shared, "me")).toBe(false);
+    expect(canManageAgent(shared, owner)).toBe(false);
+    expect(decidesAsOwner(shared, owner)).toBe(false);
+    const mine = standIn("me");
+    expect(canUseAgent(mine, "me")).toBe(true);
+    expect(canManageAgent(mine, owner)).toBe(true);
+  });
+});
+
 describe("agent access", () => {
   const agent = (info: Record<string, unknown>, extra: Partial<Member> = {}) =>
     member({ id: "a", kind: "agent", agent: { ownerMemberId: "owner", ...info }, ...extra });

@@ -80,8 +80,26 @@ function sortedMembers(keep: (m: Member) => boolean) {
   };
 }
 
-/** Agents not hidden, by display name. */
-export const agentsOf = sortedMembers((m) => m.kind === "agent" && !m.hidden);
+const visibleAgents = sortedMembers((m) => m.kind === "agent" && !m.hidden);
+const viewerAgents = new WeakMap<Members, Map<string, Member[]>>();
+
+/**
+ * Agents not hidden, by display name. With a viewer, someone else's stand-in is left out too:
+ * only its person may ever see it, whatever the server sent.
+ */
+export function agentsOf(members: Members, viewerId?: string | null): Member[] {
+  const all = visibleAgents(members);
+  if (viewerId === undefined) return all;
+  let byViewer = viewerAgents.get(members);
+  if (!byViewer) viewerAgents.set(members, (byViewer = new Map()));
+  const key = viewerId ?? "";
+  let list = byViewer.get(key);
+  if (!list) {
+    list = all.filter((m) => !isOthersStandIn(m, viewerId));
+    byViewer.set(key, list);
+  }
+  return list;
+}
 
 /** People who have not left, by display name. */
 export const peopleOf = sortedMembers((m) => m.kind === "human" && !m.removedAt);
@@ -104,6 +122,12 @@ function agentInfo(agent: Member | undefined) {
     | undefined;
 }
 
+/** A stand-in that isn't the viewer's: never listed, used or managed by them. */
+export function isOthersStandIn(agent: Member | undefined, viewerId: string | null | undefined) {
+  const info = agentInfo(agent);
+  return !!info && info.job === "stand_in" && (!viewerId || info.ownerMemberId !== viewerId);
+}
+
 /** One with `ownership` "workspace", or one that has lost its owner. */
 export function isWorkspaceAgent(agent: Member | undefined): boolean {
   const info = agentInfo(agent);
@@ -116,14 +140,14 @@ function shareOf(agent: Member, viewerId: string): Share | undefined {
 
 export function canUseAgent(agent: Member | undefined, viewerId: string): boolean {
   const info = agentInfo(agent);
-  if (!agent || !info || agent.hidden) return false;
+  if (!agent || !info || agent.hidden || isOthersStandIn(agent, viewerId)) return false;
   if (info.ownerMemberId === viewerId || info.shareMode === "everyone") return true;
   return info.shareMode === "people" && !!shareOf(agent, viewerId);
 }
 
 export function canManageAgent(agent: Member | undefined, viewer: Member | undefined): boolean {
   const info = agentInfo(agent);
-  if (!agent || !info || !viewer) return false;
+  if (!agent || !info || !viewer || isOthersStandIn(agent, viewer.id)) return false;
   if (info.ownerMemberId === viewer.id || info.maintainers?.includes(viewer.id)) return true;
   if (viewer.role === "owner" && isWorkspaceAgent(agent)) return true;
   return info.shareMode === "people" && shareOf(agent, viewer.id)?.permission === "manage";
@@ -132,7 +156,7 @@ export function canManageAgent(agent: Member | undefined, viewer: Member | undef
 /** Deciding for an agent as its owner (approvals). */
 export function decidesAsOwner(agent: Member | undefined, viewer: Member | undefined): boolean {
   const info = agentInfo(agent);
-  if (!info || !viewer) return false;
+  if (!info || !viewer || isOthersStandIn(agent, viewer.id)) return false;
   if (info.ownerMemberId === viewer.id && !info.needsOwnerSince) return true;
   return isWorkspaceAgent(agent) && viewer.role === "owner";
 }

@@ -131,7 +131,7 @@ export function buildWorkspaceValue(
       agentChat(state.archived.values(), agentId),
     dmOthers: (c) => dmOthers(c, members, viewerId),
     findMessage: (id) => live.store.findMessage(id),
-    agents: agentsOf(members),
+    agents: agentsOf(members, viewerId ?? null),
     people: peopleOf(members),
     agentGateway: (agentId) => agentGateway(members, gateways, agentId),
     agentOnline: (agentId) => agentGateway(members, gateways, agentId)?.online === true,

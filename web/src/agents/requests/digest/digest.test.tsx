@@ -34,7 +34,7 @@ describe("the away range", () => {
     ["without an end", at(10, 14, 9), null, "Today, 9:00 AM"],
     ["without a start", null, at(10, 14, 9), ""],
   ])("%s", (_, from, to, text) => {
-    expect(awayRange(from, to, NOW, "en-US")).toBe(text);
+    expect(awayRange(from, to, NOW)).toBe(text);
   });
 });
 

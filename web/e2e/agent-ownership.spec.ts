@@ -27,6 +27,15 @@ async function signedInPage(browser: Browser, standin: Standin, email: string, t
   return page;
 }
 
+/**
+ * Opens a section of the agent's page once its section list has settled: it draws tabs until
+ * it has measured its width, and this page is narrow enough for the select.
+ */
+async function openSection(page: Page, agent: string, name: RegExp) {
+  await expect(page.getByRole("button", { name: `${agent}'s settings` })).toBeVisible();
+  await pickAgentSection(page, name, agent);
+}
+
 /** The Work page's "Handed to you" list. */
 async function handedToYou(page: Page) {
   await page
@@ -50,7 +59,7 @@ for (const theme of ["light", "dark"] as const) {
     await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
     await openSignedIn(page, standin, MIRA);
     const scout = await openAgentPage(page);
-    await pickAgentSection(page, /^Ownership/);
+    await openSection(page, "Scout", /^Ownership/);
     await expect(openedAgentSection(scout)).toHaveText(/^Ownership/);
     await expect(
       scout.getByText("Scout is yours: it runs on your computer with your login."),
@@ -145,7 +154,7 @@ test("mark a computer as the workspace's and take an agent over for the workspac
   await dialog.getByRole("button", { name: "Done" }).click();
 
   const quill = await openAgentPage(page, "Quill");
-  await pickAgentSection(page, /^Ownership/, "Quill");
+  await openSection(page, "Quill", /^Ownership/);
   await expect(openedAgentSection(quill, "Quill")).toHaveText(/^Ownership( · )?Workspace$/);
   await expect(
     quill.getByText(

@@ -274,11 +274,9 @@ describe("what the agents tab shows", () => {
     ).toBeInTheDocument();
   });
 
-  it("says the directory isn't built yet", async () => {
+  it("shows the agent directory at its own id", async () => {
     await show({ tab: "agents", agentId: "directory" });
-    expect(
-      screen.getByText("The agent directory isn't in this version of the app yet."),
-    ).toBeInTheDocument();
+    expect(screen.getByRole("heading", { name: "Agent directory" })).toBeInTheDocument();
   });
 
   it("shows a premade agent by its job's page, at the requested section", async () => {

@@ -36,6 +36,13 @@ export function AdvanceApprovals({ agentId, record }: Props) {
   const roomName = (id: string) =>
     rooms.get(id) ?? (ws.state.conversations.get(id)?.name as string | undefined);
   const shown = items ? activePolicies(items) : null;
+  // Only those who can use it may be approved: everyone for "everyone", else those it's shared with.
+  const approvable = approvableIds(
+    record.shareMode,
+    sharesOf(record.shares, record.ownerMemberId).map((s) => s.memberId),
+    ws.people.map((p) => p.id),
+    record.ownerMemberId,
+  );
 
   const takeBack = async (policy: AccessPolicy) => {
     const answer = await run(
@@ -84,7 +91,9 @@ export function AdvanceApprovals({ agentId, record }: Props) {
           ))}
         </ul>
       )}
-      <ApproveForm agentId={agentId} record={record} onAdded={reload} />
+      {approvable.length > 0 && (
+        <ApproveForm agentId={agentId} approvable={approvable} onAdded={reload} />
+      )}
     </section>
   );
 }
@@ -113,7 +122,14 @@ const ALLOW_TOGGLES: readonly {
   },
 ];
 
-function ApproveForm({ agentId, record, onAdded }: Props & { onAdded(): void }) {
+interface FormProps {
+  agentId: string;
+  /** Who may be approved, its owner aside. */
+  approvable: readonly string[];
+  onAdded(): void;
+}
+
+function ApproveForm({ agentId, approvable, onAdded }: FormProps) {
   const ws = useWorkspace();
   const { busy, run } = useAction();
   const [form, setForm] = useState<AdvanceForm>(NEW_ADVANCE);
@@ -121,13 +137,7 @@ function ApproveForm({ agentId, record, onAdded }: Props & { onAdded(): void }) 
   const setAllow = (key: keyof PolicyAllows, on: boolean) =>
     setForm((now) => ({ ...now, allows: { ...now.allows, [key]: on } }));
 
-  const ids = approvableIds(
-    record.shareMode,
-    sharesOf(record.shares, record.ownerMemberId).map((s) => s.memberId),
-    ws.people.map((p) => p.id),
-    record.ownerMemberId,
-  );
-  const who = ids.map((id) => ({ value: id, label: ws.displayName(id) }));
+  const who = approvable.map((id) => ({ value: id, label: ws.displayName(id) }));
   const where = [
     { value: "", label: "Anywhere it's asked" },
     ...ws.rooms.filter((r) => r.joined).map((r) => ({ value: r.id, label: `Only in #${r.name}` })),
@@ -156,7 +166,6 @@ function ApproveForm({ agentId, record, onAdded }: Props & { onAdded(): void }) 
             options={who}
             value={form.requesterId || undefined}
             placeholder="Choose someone it's shared with…"
-            disabled={who.length === 0}
             onChange={(e) => set({ requesterId: e.target.value })}
           />
         </Field>

@@ -138,12 +138,16 @@ describe("the parts below", () => {
     ["a premade agent", { requireApproval: true, job: "stand_in" }, ALL, []],
     ["a workspace without the features", { requireApproval: true }, [], []],
   ])("%s shows %j", async (_name, agent, features, headings) => {
+    const errors = vi.spyOn(console, "error");
+    onTestFinished(() => errors.mockRestore());
     await show(agent, features, quiet);
     const shown = screen
       .getAllByRole("heading", { level: 4 })
       .map((h) => h.textContent)
       .filter((t) => t !== "People");
     expect(shown).toEqual(headings);
+    // The parts keep apart: React warns when two share a key.
+    expect(errors).not.toHaveBeenCalled();
   });
 
   it("takes an approval back and says how many waiting requests come back", async () => {
@@ -193,6 +197,15 @@ describe("the parts below", () => {
         allows: { edits: true, commands: true, web: false, draftPr: false, repositories: null },
       }),
     ]);
+  });
+
+  it("offers no approval in advance while nobody else can use it", async () => {
+    await show({ requireApproval: true, shares: [] }, ["access-policies"], quiet);
+    expect(
+      await screen.findByText("Nobody yet: everyone else's requests wait for you."),
+    ).toBeInTheDocument();
+    expect(screen.queryByRole("heading", { name: "Approve someone in advance" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Approve in advance" })).toBeNull();
   });
 
   it("shows owner access's load failure instead of its settings", async () => {

@@ -49,10 +49,10 @@ export function SharingSection({ agentId }: AgentSectionViewProps) {
           <TeammatesRequests agentId={agentId} />
           {hasFeature(features, "pause") && <PausePart agent={agent} />}
           {approves && hasFeature(features, "backup-approvers") && (
-            <BackupApprovers key={agentId} agentId={agentId} />
+            <BackupApprovers key={`backup-${agentId}`} agentId={agentId} />
           )}
           {approves && hasFeature(features, "access-policies") && (
-            <AdvanceApprovals key={agentId} agentId={agentId} record={record} />
+            <AdvanceApprovals key={`advance-${agentId}`} agentId={agentId} record={record} />
           )}
           {hasFeature(features, "owner-access") && (
             <OwnerAccess agentId={agentId} record={record} />

@@ -263,6 +263,8 @@ describe("Evaluation", () => {
     );
     expect(screen.queryByRole("heading", { name: "Evaluation" })).toBeNull();
     expect(screen.getByRole("heading", { name: "Publish" })).toBeInTheDocument();
+    // Nor is an evaluation read that the workspace doesn't have.
+    expect(sent("GET", "/api/agents/a-scout/evals")).toEqual([]);
   });
 });
 

@@ -48,7 +48,9 @@ function Versions({ agent }: { agent: Member }) {
   const key = [record.configVersion, from?.versionId, from?.version, from?.latestVersion].join("|");
   const own = useVersions(client, agentId, key);
   const source = useVersions(client, from?.agentId ?? null, key);
-  const { evaluation, store } = useEvaluation(client, agentId, manages);
+  const evals = hasFeature(ws, "agent-evals");
+  // Without the feature there is no evaluation to read, nor a gate in the way.
+  const { evaluation, store } = useEvaluation(client, agentId, manages && evals);
 
   const apply = async (v: ConfigVersion, done: string) => {
     const answer = await run<CopyAnswer>(`apply:${v.id}`, () => client.apply(agentId, v.id), done);
@@ -107,7 +109,7 @@ function Versions({ agent }: { agent: Member }) {
         />
       )}
 
-      {manages && hasFeature(ws, "agent-evals") && (
+      {manages && evals && (
         <EvaluationPart
           agentId={agentId}
           name={name}
@@ -124,7 +126,7 @@ function Versions({ agent }: { agent: Member }) {
         />
       )}
 
-      {owner && hasFeature(ws, "agent-evals") && (
+      {owner && evals && (
         <Toggle
           label="Publish only after it passes"
           detail="A new version needs a passing evaluation of exactly its settings. You can still publish past it, with a reason the version keeps."

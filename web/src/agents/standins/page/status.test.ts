@@ -15,7 +15,12 @@ const active = {
 
 describe("the status line", () => {
   it.each([
-    ["before the record comes", null, false, "Stand-in · Only you can see it"],
+    [
+      "before the record comes",
+      null,
+      false,
+      "Not standing in right now · Stand-in · Only you can see it",
+    ],
     [
       "switched off",
       record({ enabled: false, periods: [active] }),

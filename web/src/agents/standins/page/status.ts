@@ -6,17 +6,16 @@ export const STAND_IN_TAIL = ["Stand-in", "Only you can see it"];
 
 /** "Standing in until Today, 5:00 PM · Stand-in · Only you can see it". */
 export function standInStatusLine(record: StandIn | null, now: Date, replying = false): string {
-  let head: string | null;
-  if (replying) head = "Replying now";
-  else if (!record) head = null;
-  else if (!record.enabled) head = "Switched off";
-  else {
-    const active = record.periods.find((p) => p.active && !p.endedAt);
-    head = active
-      ? `Standing in until ${timePhrase(active.endsAt, now)}`
-      : "Not standing in right now";
-  }
-  return [...(head ? [head] : []), ...STAND_IN_TAIL].join(" · ");
+  // Only a loaded record can say it's off or standing in.
+  const active = record?.enabled ? record.periods.find((p) => p.active && !p.endedAt) : undefined;
+  const head = replying
+    ? "Replying now"
+    : record && !record.enabled
+      ? "Switched off"
+      : active
+        ? `Standing in until ${timePhrase(active.endsAt, now)}`
+        : "Not standing in right now";
+  return [head, ...STAND_IN_TAIL].join(" · ");
 }
 
 /** The first notice that applies, or null. */

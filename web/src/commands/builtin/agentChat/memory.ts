@@ -25,6 +25,10 @@ function namedAgent(args: string, env: CommandEnvironment, example: string) {
 function managerRefusal(agent: EnvMember, deps: RunnerDeps): string | null {
   if (!deps.member(agent.id)) return `${agent.name} isn't in this workspace.`;
   if (!deps.canManageAgent(agent.id)) return `Only people who manage ${agent.name} can do that.`;
+  const direct = deps.context.place === "dm" || deps.context.place === "group";
+  if (direct && !(deps.conversation.memberIds ?? []).includes(agent.id)) {
+    return `${agent.name} isn't in this conversation. Bring it in first, so it can read it.`;
+  }
   return null;
 }
 
@@ -125,8 +129,9 @@ const GRANT = command<GrantValue>({
       expiresAt: until ? until.at.toISOString() : null,
     });
     const where = `It's in ${agent.name}'s Memory › Permissions.`;
+    // The day alone, even when a time was typed: the toast names the day it runs to.
     const head = until
-      ? `Granted until ${momentPhrase(until.at, deps.env.now, !until.hasTime)}.`
+      ? `Granted until ${momentPhrase(until.at, deps.env.now, true)}.`
       : "Granted.";
     toastWithUndo(deps, `${head} ${where}`, () => tools.removeGrant(agent.id, grant.id));
     return DONE;

@@ -149,6 +149,11 @@ describe("/grant", () => {
       "@ops deploy until today",
       { agent: ops, text: "deploy", until: { at: at(10, 14, 23, 59, 59), hasTime: false } },
     ],
+    // Clocks go back that night (tests run in America/New_York): still its last second.
+    [
+      "@ops deploy until Nov 1",
+      { agent: ops, text: "deploy", until: { at: at(11, 1, 23, 59, 59), hasTime: false } },
+    ],
     [
       "@ops deploy until Fri 5pm",
       { agent: ops, text: "deploy", until: { at: at(10, 16, 17), hasTime: true } },

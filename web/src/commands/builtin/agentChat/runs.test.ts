@@ -603,11 +603,7 @@ describe("/remember and /grant", () => {
       { at: new Date(2026, 9, 16, 23, 59, 59), hasTime: false },
       "Granted until Fri.",
     ],
-    [
-      "until a time",
-      { at: new Date(2026, 9, 15, 17), hasTime: true },
-      "Granted until tomorrow 17:00.",
-    ],
+    ["until a time", { at: new Date(2026, 9, 15, 17), hasTime: true }, "Granted until tomorrow."],
     ["with no end", null, "Granted."],
   ])("/grant %s through the tools client, with Undo", async (_, until, head) => {
     const f = fakeDeps();
@@ -635,6 +631,11 @@ describe("/remember and /grant", () => {
       kind: "error",
       message: "Gone isn't in this workspace.",
     });
-    expect(f.calls).toEqual([]);
+    const dm = fakeDeps({ conversation: { id: "d1", kind: "dm", memberIds: ["m-me", "m-nelka"] } });
+    expect(await run(name, value, dm.deps)).toEqual({
+      kind: "error",
+      message: "Scout isn't in this conversation. Bring it in first, so it can read it.",
+    });
+    expect([...f.calls, ...dm.calls]).toEqual([]);
   });
 });

@@ -2,7 +2,7 @@
 // once which agent and remembering it, /model with Undo in Scout's chat, /remember and /grant
 // with Undo, and /tldr and /draft finishing with the agent's text.
 import type { Page } from "@playwright/test";
-import { openScoutChat, seedAgentAdmin, toastWith, type AdminSeed } from "./agent-fixtures";
+import { openScoutChat, seedAgentWork, toastWith } from "./agent-fixtures";
 import {
   MIRA,
   TOMAS,
@@ -15,13 +15,6 @@ import { expect, test, type Standin } from "./fixtures";
 import { openRoom, openSignedIn, postAs, type Person } from "./messages-fixtures";
 
 test.beforeEach(() => test.slow());
-
-/** Scout and Quill as the admin seed has them, and no catch-up agent or chat model yet. */
-async function seed(standin: Standin): Promise<AdminSeed> {
-  const admin = await seedAgentAdmin(standin);
-  await standin.control("POST", "/_control/work-seed", {});
-  return admin;
-}
 
 /** Mira in #general, after Tomás wrote something there. */
 async function miraInGeneral(page: Page, standin: Standin): Promise<Person> {
@@ -44,7 +37,7 @@ test("/catchup with no default agent asks which once and remembers it", async ({
   page,
   standin,
 }) => {
-  const { agentId } = await seed(standin);
+  const { agentId } = await seedAgentWork(standin);
   await miraInGeneral(page, standin);
 
   await typeAndSend(page, "/catchup");
@@ -80,7 +73,7 @@ test("/catchup with no default agent asks which once and remembers it", async ({
 });
 
 test("/model shows, sets opus and Undo goes back in Scout's chat", async ({ page, standin }) => {
-  const { chatId } = await seed(standin);
+  const { chatId } = await seedAgentWork(standin);
   const mira = await openSignedIn(page, standin, MIRA);
   await openScoutChat(page);
   const model = () =>
@@ -103,7 +96,7 @@ test("/model shows, sets opus and Undo goes back in Scout's chat", async ({ page
 });
 
 test("/remember and /grant with Undo", async ({ page, standin }) => {
-  const { agentId } = await seed(standin);
+  const { agentId } = await seedAgentWork(standin);
   const mira = await openSignedIn(page, standin, MIRA);
   await openRoom(page, "general");
   const memories = () =>
@@ -139,7 +132,7 @@ test("/tldr asks which agent, then shows its summary; /draft fills the box", asy
   page,
   standin,
 }) => {
-  await seed(standin);
+  await seedAgentWork(standin);
   const mira = await miraInGeneral(page, standin);
 
   await typeAndSend(page, "/tldr");

@@ -2,7 +2,7 @@
 // with it, its memories and episodes), signing in after it, and opening Scout's chat or memory.
 import { expect, type Locator, type Page } from "@playwright/test";
 import { MIRA } from "./conversation-fixtures";
-import { openSignedIn } from "./messages-fixtures";
+import { openSignedIn, type Person } from "./messages-fixtures";
 import { openSettingsEntry } from "./session";
 import type { Standin } from "./standin";
 
@@ -87,6 +87,34 @@ export interface AdminSeed {
 /** Scout with its settings, computers, statistics and check-backs; Nelka with none of her own. */
 export const seedAgentAdmin = (standin: Standin, body: { hostname?: string } = {}) =>
   standin.control<AdminSeed>("POST", "/_control/agents/admin-seed", body);
+
+/** The admin seed, with no stand-ins, to-dos, follows, catch-up agents or chat models yet. */
+export async function seedAgentWork(standin: Standin): Promise<AdminSeed> {
+  const admin = await seedAgentAdmin(standin);
+  await standin.control("POST", "/_control/work-seed", {});
+  return admin;
+}
+
+/** Mira's stand-in, by the name the stand-in server gives it. */
+export const MIRAS_STAND_IN = "Mira's stand-in";
+
+/** The defaults a stand-in made over REST stands in with. */
+export const STAND_IN_PLAN = {
+  mode: "away",
+  waitMinutes: 30,
+  places: ["room_mentions", "dms", "group_dms", "threads"],
+  instructions: "",
+  awayNote: "",
+};
+
+/** Makes `owner`'s stand-in on `gatewayId` over REST; answers its agent id. */
+export async function createStandIn(owner: Person, gatewayId: string): Promise<string> {
+  const { member } = await owner.call<{ member: { id: string } }>("POST", "/api/stand-ins", {
+    gatewayId,
+    defaults: STAND_IN_PLAN,
+  });
+  return member.id;
+}
 
 export interface RecordedCall {
   method: string;

@@ -2,7 +2,14 @@
 // stands in at once and ends early with its summary, the notices over the times follow what
 // the server says about her computers, and the page's reference pictures in both themes.
 import type { Locator, Page } from "@playwright/test";
-import { openedAgentSection, pickAgentSection, seedAgentAdmin } from "./agent-fixtures";
+import {
+  createStandIn,
+  MIRAS_STAND_IN,
+  openedAgentSection,
+  pickAgentSection,
+  seedAgentWork,
+  STAND_IN_PLAN,
+} from "./agent-fixtures";
 import { MIRA } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { openSignedIn, person, type Person } from "./messages-fixtures";
@@ -11,32 +18,18 @@ import { openSettingsEntry } from "./session";
 
 test.beforeEach(() => test.slow());
 
-const STAND_IN = "Mira's stand-in";
-const PLAN = {
-  mode: "away",
-  waitMinutes: 30,
-  places: ["room_mentions", "dms", "group_dms", "threads"],
-  instructions: "",
-  awayNote: "",
-};
-
 /** Lays out Mira, her laptop and nothing of stand-ins; makes hers on the laptop by REST. */
 async function seedStandIn(standin: Standin): Promise<{ mira: Person; agentId: string }> {
-  const seed = await seedAgentAdmin(standin);
-  await standin.control("POST", "/_control/work-seed", {});
+  const seed = await seedAgentWork(standin);
   const mira = await person(standin, MIRA);
-  const { member } = await mira.call<{ member: { id: string } }>("POST", "/api/stand-ins", {
-    gatewayId: seed.gateways.laptop,
-    defaults: PLAN,
-  });
-  return { mira, agentId: member.id };
+  return { mira, agentId: await createStandIn(mira, seed.gateways.laptop) };
 }
 
 /** Settings › Agents › Mira's stand-in; answers its page. */
 async function openStandIn(page: Page): Promise<Locator> {
   const nav = await openSettingsEntry(page, /^Agents/);
-  await nav.getByRole("button", { name: new RegExp(`^${STAND_IN}`) }).click();
-  const frame = page.getByRole("region", { name: `${STAND_IN} settings` });
+  await nav.getByRole("button", { name: new RegExp(`^${MIRAS_STAND_IN}`) }).click();
+  const frame = page.getByRole("region", { name: `${MIRAS_STAND_IN} settings` });
   await expect(frame).toBeVisible();
   return frame;
 }
@@ -46,8 +39,8 @@ async function reopenStandIn(page: Page): Promise<Locator> {
   const nav = page.getByRole("navigation", { name: "Settings" });
   await nav.getByRole("button", { name: /^Scout/ }).click();
   await expect(page.getByRole("region", { name: "Scout settings" })).toBeVisible();
-  await nav.getByRole("button", { name: new RegExp(`^${STAND_IN}`) }).click();
-  const frame = page.getByRole("region", { name: `${STAND_IN} settings` });
+  await nav.getByRole("button", { name: new RegExp(`^${MIRAS_STAND_IN}`) }).click();
+  const frame = page.getByRole("region", { name: `${MIRAS_STAND_IN} settings` });
   await expect(frame).toBeVisible();
   return frame;
 }
@@ -63,8 +56,8 @@ test("Mira adds a stand-in time from now and ends it early", async ({
   const { mira, agentId } = await seedStandIn(standin);
   await openSignedIn(page, standin, MIRA);
   const frame = await openStandIn(page);
-  await pickAgentSection(page, /^Stand-in times/, STAND_IN);
-  await expect(openedAgentSection(frame, STAND_IN)).toHaveText(/^Stand-in times$/);
+  await pickAgentSection(page, /^Stand-in times/, MIRAS_STAND_IN);
+  await expect(openedAgentSection(frame, MIRAS_STAND_IN)).toHaveText(/^Stand-in times$/);
   await expect(frame.locator(".pm-agent-head__status")).toHaveText(
     "Not standing in right now · Stand-in · Only you can see it",
   );
@@ -79,7 +72,9 @@ test("Mira adds a stand-in time from now and ends it early", async ({
     editor.getByRole("group", { name: "Ends" }).getByRole("combobox", { name: "Time" }),
   ).toHaveValue("9:00 AM");
   await editor.getByRole("button", { name: "Stand in for me" }).click();
-  await expect(toast(page, `${STAND_IN} stands in for you until Tomorrow, 9:00 AM`)).toBeVisible();
+  await expect(
+    toast(page, `${MIRAS_STAND_IN} stands in for you until Tomorrow, 9:00 AM`),
+  ).toBeVisible();
   await expect(editor).toHaveCount(0);
 
   const coming = frame.getByRole("region", { name: "Now and coming up" });
@@ -87,7 +82,7 @@ test("Mira adds a stand-in time from now and ends it early", async ({
   await expect(row).toHaveCount(1);
   await expect(row).toContainText(/^Today, \d{1,2}:\d{2} [AP]M – Tomorrow, 9:00 AMNow/);
   await expect(row).toContainText("While you're away, everywhere you're mentioned or messaged");
-  await expect(openedAgentSection(frame, STAND_IN)).toHaveText(/^Stand-in times( · )?Now$/);
+  await expect(openedAgentSection(frame, MIRAS_STAND_IN)).toHaveText(/^Stand-in times( · )?Now$/);
   await expect(frame.locator(".pm-agent-head__status")).toHaveText(
     "Standing in until Tomorrow, 9:00 AM · Stand-in · Only you can see it",
   );
@@ -116,7 +111,7 @@ test("the notices over the times follow Mira's computers", async ({ page, standi
   await set({ gatewayReady: false, waiting: 1, computersOnline: 0 });
   await openSignedIn(page, standin, MIRA);
   let frame = await openStandIn(page);
-  await pickAgentSection(page, /^Stand-in times/, STAND_IN);
+  await pickAgentSection(page, /^Stand-in times/, MIRAS_STAND_IN);
   await expect(
     frame.getByText(
       "Mira's laptop's gateway is too old to run stand-ins. Update it: until then it only posts your away note.",
@@ -157,13 +152,13 @@ for (const theme of ["light", "dark"] as const) {
     await mira.call("POST", periods, {
       startsAt: new Date().toISOString(),
       endsAt: day(1, 9),
-      ...PLAN,
+      ...STAND_IN_PLAN,
       instructions: "I'm on leave until Monday. For hollin-api questions, point people to Joren.",
     });
     await mira.call("POST", periods, {
       startsAt: day(3, 9),
       endsAt: day(3, 17),
-      ...PLAN,
+      ...STAND_IN_PLAN,
       mode: "unanswered",
       places: ["dms", "threads"],
     });
@@ -171,7 +166,7 @@ for (const theme of ["light", "dark"] as const) {
     await page.addInitScript((t) => localStorage.setItem("pellmora.theme.v1", t), theme);
     await openSignedIn(page, standin, MIRA);
     const frame = await openStandIn(page);
-    await pickAgentSection(page, /^Stand-in times/, STAND_IN);
+    await pickAgentSection(page, /^Stand-in times/, MIRAS_STAND_IN);
     await expect(
       frame.getByRole("region", { name: "Now and coming up" }).getByRole("listitem"),
     ).toHaveCount(2);

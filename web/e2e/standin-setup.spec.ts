@@ -4,11 +4,14 @@
 // page shows the scripted answer as her tagged message; and the wizard's reference pictures.
 import type { Locator, Page } from "@playwright/test";
 import {
+  createStandIn,
+  MIRAS_STAND_IN,
   openAgentPage,
   openedAgentSection,
   pickAgentSection,
   recordedBodies,
-  seedAgentAdmin,
+  seedAgentWork,
+  STAND_IN_PLAN,
   type AdminSeed,
 } from "./agent-fixtures";
 import { MIRA } from "./conversation-fixtures";
@@ -18,19 +21,9 @@ import { screenshot } from "./screens";
 
 test.beforeEach(() => test.slow());
 
-const STAND_IN = "Mira's stand-in";
-const PLAN = {
-  mode: "away",
-  waitMinutes: 30,
-  places: ["room_mentions", "dms", "group_dms", "threads"],
-  instructions: "",
-  awayNote: "",
-};
-
 /** Atlas with Mira's computers and no stand-ins. */
 async function seed(standin: Standin): Promise<{ admin: AdminSeed; mira: Person }> {
-  const admin = await seedAgentAdmin(standin);
-  await standin.control("POST", "/_control/work-seed", {});
+  const admin = await seedAgentWork(standin);
   return { admin, mira: await person(standin, MIRA) };
 }
 
@@ -84,14 +77,14 @@ test("Mira sets up her stand-in, starts a time and ends it early", async ({
   await wizard.getByRole("button", { name: "Create stand-in" }).click();
 
   // Its page, on its times.
-  const frame = page.getByRole("region", { name: `${STAND_IN} settings` });
+  const frame = page.getByRole("region", { name: `${MIRAS_STAND_IN} settings` });
   await expect(frame).toBeVisible();
-  await expect(openedAgentSection(frame, STAND_IN)).toHaveText(/^Stand-in times$/);
+  await expect(openedAgentSection(frame, MIRAS_STAND_IN)).toHaveText(/^Stand-in times$/);
   const [sent] = await recordedBodies(standin, "/api/stand-ins", "POST");
   expect(sent).toEqual({
     gatewayId: admin.gateways.laptop,
     defaults: {
-      ...PLAN,
+      ...STAND_IN_PLAN,
       places: ["room_mentions", "dms", "threads"],
       awayNote: "Mira is on leave until Monday.",
     },
@@ -100,7 +93,9 @@ test("Mira sets up her stand-in, starts a time and ends it early", async ({
   await frame.getByRole("button", { name: "New time" }).click();
   const editor = frame.getByRole("region", { name: "A new time" });
   await editor.getByRole("button", { name: "Stand in for me" }).click();
-  await expect(toast(page, `${STAND_IN} stands in for you until Tomorrow, 9:00 AM`)).toBeVisible();
+  await expect(
+    toast(page, `${MIRAS_STAND_IN} stands in for you until Tomorrow, 9:00 AM`),
+  ).toBeVisible();
   const row = frame.getByRole("region", { name: "Now and coming up" }).getByRole("listitem");
   await expect(row).toContainText("Now");
   await expect(row).toContainText(
@@ -120,10 +115,7 @@ test("a second stand-in is refused: the switcher's entry is off and the flow poi
   standin,
 }) => {
   const { admin, mira } = await seed(standin);
-  const { member } = await mira.call<{ member: { id: string } }>("POST", "/api/stand-ins", {
-    gatewayId: admin.gateways.laptop,
-    defaults: PLAN,
-  });
+  const agentId = await createStandIn(mira, admin.gateways.laptop);
   await openSignedIn(page, standin, MIRA);
   const entry = await switcherStandIn(page);
   await expect(entry).toBeDisabled();
@@ -149,11 +141,11 @@ test("a second stand-in is refused: the switcher's entry is off and the flow poi
     ),
   ).toBeVisible();
   await taken.getByRole("button", { name: "Open my stand-in" }).click();
-  const frame = page.getByRole("region", { name: `${STAND_IN} settings` });
-  await expect(openedAgentSection(frame, STAND_IN)).toHaveText(/^Stand-in times/);
+  const frame = page.getByRole("region", { name: `${MIRAS_STAND_IN} settings` });
+  await expect(openedAgentSection(frame, MIRAS_STAND_IN)).toHaveText(/^Stand-in times/);
   // Still only the one.
   expect(await mira.call<{ agentId?: string }>("GET", "/api/stand-ins/mine")).toEqual({
-    agentId: member.id,
+    agentId,
   });
 });
 
@@ -163,10 +155,7 @@ test("trying it on its page shows what it would say, as Mira's tagged message", 
   pageProblems,
 }) => {
   const { admin, mira } = await seed(standin);
-  const { member } = await mira.call<{ member: { id: string } }>("POST", "/api/stand-ins", {
-    gatewayId: admin.gateways.laptop,
-    defaults: PLAN,
-  });
+  const agentId = await createStandIn(mira, admin.gateways.laptop);
   await standin.control("POST", "/_control/stand-ins/preview", {
     reasons: ["Your status doesn't say you're away."],
     reply: "Yes, **still November 3**. Joren has the details.",
@@ -177,9 +166,9 @@ test("trying it on its page shows what it would say, as Mira's tagged message", 
   await openSignedIn(page, standin, MIRA);
   await openAgentPage(page, "Scout");
   await page.getByTitle("Switch agent").click();
-  await page.getByRole("menuitemradio", { name: new RegExp(`^${STAND_IN}`) }).click();
-  const frame = page.getByRole("region", { name: `${STAND_IN} settings` });
-  await pickAgentSection(page, /^Try it/, STAND_IN);
+  await page.getByRole("menuitemradio", { name: new RegExp(`^${MIRAS_STAND_IN}`) }).click();
+  const frame = page.getByRole("region", { name: `${MIRAS_STAND_IN} settings` });
+  await pickAgentSection(page, /^Try it/, MIRAS_STAND_IN);
 
   const panel = frame.getByRole("region", { name: "Try it" });
   await panel.getByRole("button", { name: "Try it" }).click();
@@ -209,7 +198,7 @@ test("trying it on its page shows what it would say, as Mira's tagged message", 
       place: "dms",
       roomId: null,
       asker: "Tomás",
-      agentId: member.id,
+      agentId,
     },
   ]);
   expect(pageProblems).toEqual([]);

@@ -209,6 +209,33 @@ export function newAgentSettings(): Rec {
   };
 }
 
+/**
+ * A premade job's agent: a new agent's settings, then read-only on `gatewayId` with no tools,
+ * no commands and nothing from its person's setup.
+ */
+export function premadeJobSettings(job: string, purpose: string, gatewayId: string): Rec {
+  return {
+    ...newAgentSettings(),
+    job,
+    purpose,
+    gatewayId,
+    template: "custom",
+    accessLevel: "read_only",
+    commandGroups: [],
+    web: false,
+    permissionMode: "deny",
+    inherit: {
+      instructions: false,
+      settingsRules: false,
+      mcpServers: [],
+      skills: "none",
+      plugins: "none",
+      commands: false,
+      subagents: false,
+    },
+  };
+}
+
 /** The settings of an agent with the defaults for what its record leaves out. */
 export function settingsOf(agent: MemberRec): Rec {
   return { ...newAgentSettings(), ...agentInfo(agent) };

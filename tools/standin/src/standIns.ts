@@ -47,7 +47,7 @@
 //   lists every person's. PUT /_control/commands/away {available} is commands.ts's.
 import { PORTRAITS, agentOf, forgetAgents, onAgentsForgotten } from "./agentAdmin.ts";
 import { agentWrites, resetChatModels } from "./agentChats.ts";
-import { newAgentSettings, suggestedHandle, takenHandles } from "./agentSettings.ts";
+import { premadeJobSettings, suggestedHandle, takenHandles } from "./agentSettings.ts";
 import { commandCall, commandsAway, resetCommandWork } from "./commands.ts";
 import type { Controls } from "./control.ts";
 import { resetFollows } from "./follows.ts";
@@ -114,6 +114,14 @@ function storeOf(state: State): Store {
     stores.set(state, s);
   }
   return s;
+}
+
+/** The stand-in agent a control names, in the workspace its body names; 404 for any other agent. */
+function namedStandIn(state: State, body: unknown, name: unknown) {
+  const agent = agentNamed(state, workspaceOf(state, body), name);
+  const standIn = [...storeOf(state).byPerson.values()].find((x) => x.agentId === agent.id);
+  if (!standIn) throw new HttpError(404, `${agent.displayName} isn't anyone's stand-in.`);
+  return { agent, standIn };
 }
 
 // A removed agent stops being anyone's stand-in.
@@ -338,24 +346,7 @@ export function standInsApi(controls: Controls, realtime: Realtime, below: Route
     const agent = addAgent(state, at.ws, `${first}'s stand-in`, at.me, "claude-code", portraitId);
     agent.handle = suggestedHandle(`${first}-stand-in`, takenHandles(state, at.ws, agent.id));
     // No tools and nothing from its person's setup; shared with nobody.
-    Object.assign(agent.agent!, newAgentSettings(), {
-      job: "stand_in",
-      purpose: "Stand-in",
-      gatewayId: g.id,
-      template: "custom",
-      accessLevel: "read_only",
-      commandGroups: [],
-      web: false,
-      permissionMode: "deny",
-      inherit: {
-        instructions: false,
-        settingsRules: false,
-        mcpServers: [],
-        skills: "none",
-        plugins: "none",
-        commands: false,
-        subagents: false,
-      },
+    Object.assign(agent.agent!, premadeJobSettings("stand_in", "Stand-in", g.id), {
       shareMode: "people",
       shares: [],
     });
@@ -628,10 +619,7 @@ export function standInsControl(controls: Controls, below: Router): Router {
 
   r.on("PUT", "/_control/stand-ins/:agentId", ({ params, body }) => {
     const state = st();
-    const ws = workspaceOf(state, body);
-    const agent = agentNamed(state, ws, params.agentId);
-    const standIn = [...storeOf(state).byPerson.values()].find((x) => x.agentId === agent.id);
-    if (!standIn) throw new HttpError(404, `${agent.displayName} isn't anyone's stand-in.`);
+    const { agent, standIn } = namedStandIn(state, body, params.agentId);
     const b = isRec(body) ? body : {};
     const count = (name: string) => {
       const v = b[name];
@@ -657,10 +645,7 @@ export function standInsControl(controls: Controls, below: Router): Router {
   // API only takes times still ahead). Answers the record.
   r.on("POST", "/_control/stand-ins/:agentId/periods", ({ params, body }) => {
     const state = st();
-    const ws = workspaceOf(state, body);
-    const agent = agentNamed(state, ws, params.agentId);
-    const standIn = [...storeOf(state).byPerson.values()].find((x) => x.agentId === agent.id);
-    if (!standIn) throw new HttpError(404, `${agent.displayName} isn't anyone's stand-in.`);
+    const { agent, standIn } = namedStandIn(state, body, params.agentId);
     const b = isRec(body) ? body : {};
     const startsAt = timeOf(b.startsAt, "startsAt");
     const endsAt = timeOf(b.endsAt, "endsAt");

@@ -29,7 +29,7 @@
 //   plus an auto-found "PLAN.md" (excluded files left out); with `error`, every look failed
 //   with it. Answers the record.
 import { PORTRAITS, agentOf, perAgentStore } from "./agentAdmin.ts";
-import { newAgentSettings, suggestedHandle, takenHandles } from "./agentSettings.ts";
+import { premadeJobSettings, suggestedHandle, takenHandles } from "./agentSettings.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import { agentNamed, isRec, nowIso, workspaceOf } from "./named.ts";
@@ -307,24 +307,7 @@ export function statusReportersApi(controls: Controls, realtime: Realtime, below
       throw error;
     }
     agent.handle = suggestedHandle(name, takenHandles(state, at.ws, agent.id));
-    Object.assign(agent.agent!, newAgentSettings(), {
-      job: "status_reporter",
-      purpose: "Status",
-      gatewayId: g.id,
-      template: "custom",
-      accessLevel: "read_only",
-      commandGroups: [],
-      web: false,
-      permissionMode: "deny",
-      inherit: {
-        instructions: false,
-        settingsRules: false,
-        mcpServers: [],
-        skills: "none",
-        plugins: "none",
-        commands: false,
-        subagents: false,
-      },
+    Object.assign(agent.agent!, premadeJobSettings("status_reporter", "Status", g.id), {
       shareMode: "everyone",
     });
     reporters(state).set(agent.id, {

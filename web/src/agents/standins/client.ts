@@ -2,9 +2,16 @@
 import { useMemo } from "react";
 import type { Api } from "../../lib/api/client";
 import { seg } from "../../lib/api/request";
-import type { Member } from "../../lib/api/types";
 import { useWorkspace } from "../../lib/live";
+import {
+  alwaysOnOf,
+  createdMember,
+  CREATE_FAILED,
+  type AlwaysOnOption,
+} from "../premade/reporters/client";
 import { planOf, type Plan, type Place } from "./plan";
+
+export { CREATE_FAILED };
 
 export type { Plan, Place, PlanMode } from "./plan";
 
@@ -24,11 +31,8 @@ export interface StandInPeriod extends Plan {
 /** The "/away" command's name for a time. */
 export type StandinPeriod = StandInPeriod;
 
-export interface StandInAlwaysOn {
-  enabled: boolean;
-  /** None when the person has no always-on computer. */
-  computer: { name: string; online: boolean } | null;
-}
+/** None for a computer when the person has no always-on computer. */
+export type StandInAlwaysOn = AlwaysOnOption;
 
 export interface StandIn {
   agentId: string;
@@ -114,8 +118,6 @@ export function periodOf(v: unknown): StandInPeriod {
 /** A stand-in record with the defaults for whatever the server left out. */
 export function standInOf(v: unknown): StandIn {
   const r = rec(v);
-  const alwaysOn = r.alwaysOn && typeof r.alwaysOn === "object" ? rec(r.alwaysOn) : null;
-  const computer = alwaysOn?.computer ? rec(alwaysOn.computer) : null;
   return {
     agentId: str(r.agentId),
     enabled: r.enabled !== false,
@@ -125,10 +127,7 @@ export function standInOf(v: unknown): StandIn {
     waiting: count(r.waiting),
     // Unknown counts as on: a missing field shouldn't raise the "none is on" notice.
     computersOnline: typeof r.computersOnline === "number" ? count(r.computersOnline) : 1,
-    alwaysOn: alwaysOn && {
-      enabled: alwaysOn.enabled === true,
-      computer: computer && { name: str(computer.name), online: computer.online === true },
-    },
+    alwaysOn: alwaysOnOf(r.alwaysOn),
   };
 }
 
@@ -144,8 +143,6 @@ export function previewOf(v: unknown): Preview {
     ranOn: text(p.ranOn),
   };
 }
-
-export const CREATE_FAILED = "Couldn't create it.";
 
 export function createStandinsClient(api: Pick<Api, "call">) {
   const one = (agentId: string) => `/api/stand-ins/${seg(agentId)}`;
@@ -165,12 +162,8 @@ export function createStandinsClient(api: Pick<Api, "call">) {
       return { agentId: typeof agentId === "string" && agentId ? agentId : null };
     },
     /** Answers the new agent member. */
-    create: async (fields: NewStandIn) => {
-      const member = rec(await api.call<unknown>("POST", "/api/stand-ins", fields)).member;
-      // An answer without the agent isn't a creation the page can show.
-      if (typeof rec(member).id !== "string") throw new Error(CREATE_FAILED);
-      return member as Member;
-    },
+    create: async (fields: NewStandIn) =>
+      createdMember(await api.call<unknown>("POST", "/api/stand-ins", fields)),
     get: async (agentId: string) => standInOf(await api.call<unknown>("GET", one(agentId))),
     update: async (agentId: string, fields: StandInUpdate) =>
       standInOf(await api.call<unknown>("PUT", one(agentId), fields)),

@@ -1,25 +1,19 @@
+import { testEnv } from "../testing";
 import type { CommandEnvironment, ReadResult } from "../types";
 import { COMMAND_ORDER } from "../names";
 import { BUILTINS } from "./index";
 
-// Wednesday 14 October 2026, 10:00.
-const NOW = new Date(2026, 9, 14, 10, 0);
 const at = (month: number, day: number, hour = 0, minute = 0) =>
   new Date(2026, month - 1, day, hour, minute);
 
-const env: CommandEnvironment = {
-  now: NOW,
+const env = testEnv({
   members: [
     { id: "m-me", handle: "ada", name: "Ada Quist", kind: "human" },
     { id: "m-nelka", handle: "nelka", name: "Nelka Dev", kind: "human" },
     { id: "m-joren", handle: "joren", name: "Joren Vale", kind: "human" },
     { id: "a-scout", handle: "scout", name: "Scout", kind: "agent" },
   ],
-  meId: "m-me",
-  dayFirst: false,
-  chatAgentId: null,
-  privateRoom: false,
-};
+});
 
 function read(name: string, args: string, overrides: Partial<CommandEnvironment> = {}) {
   const command = BUILTINS.find((c) => c.name === name);

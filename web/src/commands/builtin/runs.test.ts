@@ -1,15 +1,8 @@
 import { ApiError } from "../../lib/api/errors";
 import type { Conversation, Message } from "../../lib/api/types";
-import type { Outcome, RunnerDeps, ToastAction } from "../types";
+import { callLog, testContext, testDeps, type Answer } from "../testing";
+import type { Outcome, RunnerDeps } from "../types";
 import { BUILTINS } from "./index";
-
-const NOW = new Date(2026, 9, 14, 10, 0);
-
-interface Toast {
-  text: string;
-  tone?: "danger";
-  action?: ToastAction;
-}
 
 /** Runner deps whose server calls are spies; `calls` lists them in order. */
 function fakeDeps(
@@ -17,21 +10,15 @@ function fakeDeps(
     conversation?: Partial<Conversation>;
     inThread?: boolean;
     messages?: Message[];
-    api?: Record<string, (...args: unknown[]) => unknown>;
+    api?: Record<string, Answer>;
     todos?: boolean;
-    standins?: Record<string, (...args: unknown[]) => unknown>;
+    standins?: Record<string, Answer>;
     status?: Record<string, unknown> | null;
     canUse?: boolean;
   } = {},
 ) {
-  const calls: [string, ...unknown[]][] = [];
-  const toasts: Toast[] = [];
-  const spy =
-    (name: string, answer: (...args: unknown[]) => unknown = () => ({})) =>
-    async (...args: unknown[]) => {
-      calls.push([name, ...args]);
-      return answer(...args);
-    };
+  const log = callLog();
+  const { calls, spy, spies } = log;
   const api = {
     updateMe: spy("updateMe"),
     setNotify: spy("setNotify", (_id, body) => body),
@@ -43,9 +30,7 @@ function fakeDeps(
     leaveRoom: spy("leaveRoom"),
     pin: spy("pin"),
     unpin: spy("unpin"),
-    ...Object.fromEntries(
-      Object.entries(overrides.api ?? {}).map(([name, fn]) => [name, spy(name, fn)]),
-    ),
+    ...spies(overrides.api),
   };
   const conversation: Conversation = {
     id: "r1",
@@ -55,7 +40,7 @@ function fakeDeps(
     ...overrides.conversation,
   };
   const messages = overrides.messages ?? [];
-  const deps = {
+  const deps = testDeps(log, {
     api,
     commands: {
       server: "https://team.example.com",
@@ -65,35 +50,19 @@ function fakeDeps(
         filename: "launch.md",
       })),
     },
-    context: {
+    context: testContext({
       place: conversation.kind === "dm" ? "dm" : "room",
       inThread: !!overrides.inThread,
       roomId: conversation.id,
       threadRootId: overrides.inThread ? "root" : null,
-      decisions: [],
-      running: [],
-      canAttach: true,
-      chatAgentName: null,
-      chatRuntime: null,
-      managesChatAgent: false,
-    },
-    env: {
-      now: NOW,
-      members: [],
-      meId: "m-me",
-      dayFirst: false,
-      chatAgentId: null,
-      privateRoom: false,
-    },
+    }),
     conversation,
-    title: "#launch",
     me: { id: "m-me", kind: "human", displayName: "Ada", status: overrides.status ?? null },
     member: () => undefined,
     findMessage: (id: string) => messages.find((m) => m.id === id),
     messages: () => messages,
     upsertConversation: (c: unknown) => calls.push(["upsertConversation", c]),
     canUseAgent: () => overrides.canUse ?? true,
-    toast: (text: string, options?: Omit<Toast, "text">) => toasts.push({ text, ...options }),
     openLink: (url: string) => calls.push(["openLink", url]),
     openSearch: (q: string, roomId: string | null) => calls.push(["openSearch", q, roomId]),
     openSettings: (page: string, detail?: unknown) => calls.push(["openSettings", page, detail]),
@@ -118,8 +87,8 @@ function fakeDeps(
           endPeriod: spy("endPeriod", overrides.standins.endPeriod),
         }
       : undefined,
-  } as unknown as RunnerDeps;
-  return { deps, calls, toasts, names: () => calls.map((c) => c[0]) };
+  });
+  return { deps, calls, toasts: log.toasts, names: log.names };
 }
 
 async function run(name: string, value: unknown, deps: RunnerDeps): Promise<Outcome> {

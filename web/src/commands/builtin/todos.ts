@@ -1,4 +1,5 @@
 // /todo and /remind: both make a to-do, one with a due date, the other with a reminder.
+import type { Todo } from "../../lib/api/types";
 import { plainExcerpt } from "../../lib/markdown";
 import { dateAtEnd, dateAtStart, joinTokens, momentPhrase, takeMention, tokenize } from "../index";
 import { withDefaultHour } from "../index";
@@ -21,6 +22,11 @@ interface TodoValue {
   title: string;
   assignee: EnvMember | null;
   due: ParsedTime | null;
+}
+
+/** Appended to a toast about a new to-do that more people than its owner see. */
+export function visibilityNote(todo: Todo): string {
+  return todo.visibility === "project" ? " Everyone in its project can see it." : "";
 }
 
 const dateOptions = (env: CommandEnvironment) => ({ now: env.now, dayFirst: env.dayFirst });
@@ -101,8 +107,7 @@ const todo = command<TodoValue>({
     }
     const who = agent ? ` and handed to ${agent.name}` : assignee ? ` for ${assignee.name}` : "";
     const when = due ? `, due ${momentPhrase(due.at, env.now, !due.hasTime)}` : "";
-    const seen = created.visibility === "project" ? " Everyone in its project can see it." : "";
-    deps.toast(`Added “${first(text, 60)}”${who}${when}.${seen}`, {
+    deps.toast(`Added “${first(text, 60)}”${who}${when}.${visibilityNote(created)}`, {
       action: { label: "Open", run: () => deps.openTodo(created.id) },
     });
     return DONE;

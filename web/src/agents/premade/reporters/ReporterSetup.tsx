@@ -7,6 +7,7 @@ import { suggestedHandle } from "../../admin/handle";
 import type { PremadeFlowProps } from "../registry";
 import { DEFAULT_LOOK_MINUTES, LOOK_INTERVALS } from "./askers";
 import { AskersChooser, useAskersSummary } from "./AskersChooser";
+import { ComputerField } from "../ComputerField";
 import { CREATE_FAILED, useReportersClient, type AskersFields } from "./client";
 import { FixedAccessRows } from "./FixedAccessRows";
 import { FolderEditor } from "./FolderEditor";
@@ -182,23 +183,12 @@ export function ReporterSetup({ onNavigate, onCancel }: PremadeFlowProps) {
             />
           </Field>
           {handle && <p className="pm-reporter-setup__handle">People ask it as @{handle}</p>}
-          <Field label="Computer" hint={computerHint(computers, computer)}>
-            <Select
-              aria-label="Computer"
-              options={[
-                {
-                  value: "",
-                  label: computers.length ? "Choose a computer…" : "No computer yet",
-                },
-                ...computers.map((g) => ({
-                  value: g.id,
-                  label: g.online ? g.name : `${g.name} (offline)`,
-                })),
-              ]}
-              value={gatewayId ?? ""}
-              onChange={(e) => setPicked(e.target.value || null)}
-            />
-          </Field>
+          <ComputerField
+            computers={computers}
+            value={gatewayId}
+            hint={computerHint(computers, computer)}
+            onPick={setPicked}
+          />
           <Group
             title="Folders"
             lead="A project's folder each, and the notes files in it you keep your to-dos in. It shares their task items, not the rest."

@@ -143,11 +143,28 @@ function snapshotOf(v: unknown): Snapshot | null {
   };
 }
 
+/** A premade job's always-on option; null when it isn't offered. */
+export function alwaysOnOf(v: unknown): AlwaysOnOption | null {
+  if (!v || typeof v !== "object") return null;
+  const alwaysOn = rec(v);
+  const computer = alwaysOn.computer ? rec(alwaysOn.computer) : null;
+  return {
+    enabled: alwaysOn.enabled === true,
+    computer: computer && { name: str(computer.name), online: computer.online === true },
+  };
+}
+
+/** The agent member a premade job's creation answered with. */
+export function createdMember(answer: unknown): Member {
+  const member = rec(answer).member;
+  // An answer without the agent isn't a creation the page can show.
+  if (typeof rec(member).id !== "string") throw new Error(CREATE_FAILED);
+  return member as Member;
+}
+
 /** A reporter record with the defaults for whatever the server left out. */
 export function reporterOf(v: unknown): StatusReporter {
   const r = rec(v);
-  const alwaysOn = r.alwaysOn && typeof r.alwaysOn === "object" ? rec(r.alwaysOn) : null;
-  const computer = alwaysOn?.computer ? rec(alwaysOn.computer) : null;
   return {
     agentId: str(r.agentId),
     enabled: r.enabled !== false,
@@ -176,10 +193,7 @@ export function reporterOf(v: unknown): StatusReporter {
       };
     }),
     gatewayReady: r.gatewayReady !== false,
-    alwaysOn: alwaysOn && {
-      enabled: alwaysOn.enabled === true,
-      computer: computer && { name: str(computer.name), online: computer.online === true },
-    },
+    alwaysOn: alwaysOnOf(r.alwaysOn),
   };
 }
 
@@ -193,12 +207,8 @@ export function reportersClient(api: Pick<Api, "call">) {
     /** The status reporters the viewer can see. */
     list: async () => list(await api.call<unknown>("GET", "/api/status-reporters")).map(reporterOf),
     /** Answers the new agent member. */
-    create: async (fields: NewStatusReporter) => {
-      const member = rec(await api.call<unknown>("POST", "/api/status-reporters", fields)).member;
-      // An answer without the agent isn't a creation the page can show.
-      if (typeof rec(member).id !== "string") throw new Error(CREATE_FAILED);
-      return member as Member;
-    },
+    create: async (fields: NewStatusReporter) =>
+      createdMember(await api.call<unknown>("POST", "/api/status-reporters", fields)),
     get: async (agentId: string) => reporterOf(await api.call<unknown>("GET", one(agentId))),
     update: async (agentId: string, fields: ReporterUpdate) =>
       reporterOf(await api.call<unknown>("PUT", one(agentId), fields)),

@@ -1,10 +1,9 @@
 // How it stands in: on or off, the always-on fallback, and the defaults new times start from.
 import { useState } from "react";
-import { AlwaysOnFallbackLine } from "../../../computers/AlwaysOn";
 import { errorText } from "../../../lib/api/errors";
-import { Banner, Toggle, useToast } from "../../../ui";
+import { Banner, useToast } from "../../../ui";
 import { SaveBar, unsavedText } from "../../draft";
-import { useAction } from "../../useAction";
+import { JobSwitches } from "../../premade/page/JobSwitches";
 import type { StandIn, StandinsClient } from "../client";
 import { checkPlan, planFields, type Plan } from "../plan";
 import { PlanEditor } from "../PlanEditor";
@@ -39,8 +38,6 @@ export function PlanSection({
   replace,
 }: PlanSectionProps) {
   const toast = useToast();
-  const switches = useAction();
-  const switching = switches.busy !== null;
 
   // The form follows the saved defaults whenever they change.
   const savedKey = JSON.stringify(planFields(record.defaults));
@@ -53,21 +50,6 @@ export function PlanSection({
   const [note, setNote] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const changes = planChanges(record.defaults, shown.plan);
-
-  const setEnabled = async (enabled: boolean) => {
-    const next = await switches.run(
-      "enabled",
-      () => client.update(agentId, { enabled }),
-      enabled
-        ? `${agentName} is on`
-        : `${agentName} is off: it stands in nowhere, and stops anything it was about to do`,
-    );
-    if (next) replace(next);
-  };
-  const setAlwaysOn = async (useAlwaysOn: boolean) => {
-    const next = await switches.run("always-on", () => client.update(agentId, { useAlwaysOn }));
-    if (next) replace(next);
-  };
 
   const save = async () => {
     const problem = checkPlan(shown.plan);
@@ -100,33 +82,20 @@ export function PlanSection({
         </p>
       </header>
 
-      <div className="pm-standin-page__switches">
-        <Toggle
-          label="Stand in for me"
-          detail={
-            record.enabled
-              ? "On, during the times you set."
-              : "Off: it stands in nowhere until you turn it on."
-          }
-          checked={record.enabled}
-          disabled={switching}
-          onChange={(on) => void setEnabled(on)}
-        />
-        {record.alwaysOn && (
-          <Toggle
-            label="Use my always-on computer"
-            detail={
-              <AlwaysOnFallbackLine
-                text="While its computer is off, it replies from your always-on computer first."
-                computer={record.alwaysOn.computer}
-              />
-            }
-            checked={record.alwaysOn.enabled}
-            disabled={switching}
-            onChange={(on) => void setAlwaysOn(on)}
-          />
-        )}
-      </div>
+      <JobSwitches
+        agentId={agentId}
+        record={record}
+        update={client.update}
+        replace={replace}
+        className="pm-standin-page__switches"
+        label="Stand in for me"
+        onDetail="On, during the times you set."
+        offDetail="Off: it stands in nowhere until you turn it on."
+        onToast={`${agentName} is on`}
+        offToast={`${agentName} is off: it stands in nowhere, and stops anything it was about to do`}
+        alwaysOnLabel="Use my always-on computer"
+        alwaysOnText="While its computer is off, it replies from your always-on computer first."
+      />
 
       <PlanEditor
         plan={shown.plan}

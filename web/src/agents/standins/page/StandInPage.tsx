@@ -2,13 +2,10 @@
 // Controls and Activity in the agent page frame, with its own status line.
 import { firstName, useWorkspace } from "../../../lib/live";
 import type { SectionNavItem } from "../../../settings";
-import { Banner, Spinner } from "../../../ui";
 import { agentRecord } from "../../admin/types";
 import { JobLogView } from "../../jobLog";
-import { OverviewSection } from "../../overview";
 import type { PremadePageProps } from "../../premade";
-import { AgentPageFrame } from "../../settings/AgentPageFrame";
-import { ActivitySection, useAgentActivity } from "../../settings/activity";
+import { JobPageFrame, RecordLoading, switchMark } from "../../premade/page/JobPageFrame";
 import { useStandinsClient } from "../client";
 import { FixedRows } from "../FixedRows";
 import { TryItPanel } from "../tryIt";
@@ -16,11 +13,7 @@ import { PlanSection } from "./PlanSection";
 import { isStandingIn, standInStatusLine } from "./status";
 import { TimesSection } from "./TimesSection";
 import { useStandInRecord } from "./useStandInRecord";
-import "../../admin/admin.css";
 import "../standins.css";
-
-/** The sections a failed fetch of the record says nothing about. */
-const WITHOUT_RECORD = new Set(["overview", "controls", "activity"]);
 
 export function StandInPage({
   agent,
@@ -33,7 +26,6 @@ export function StandInPage({
   const ws = useWorkspace();
   const client = useStandinsClient();
   const { record, error, replace, refetch } = useStandInRecord(agent.id, client);
-  const { stats } = useAgentActivity(agent.id);
   const name = agent.displayName;
   const first = firstName(ws.me?.displayName);
   const gateway = ws.agentGateway(agent.id);
@@ -41,53 +33,21 @@ export function StandInPage({
   const now = new Date();
 
   const status = standInStatusLine(record, now);
-  const runs = stats?.runsThisWeek ?? 0;
   const sections: SectionNavItem[] = [
-    { id: "overview", label: "Overview", icon: "sparkle" },
     {
       id: "times",
       label: "Stand-in times",
       icon: "calendar-clock",
       ...(isStandingIn(record) && { meta: "Now", tone: "on" as const }),
     },
-    {
-      id: "plan",
-      label: "How it stands in",
-      icon: "settings-2",
-      ...(record && {
-        meta: record.enabled ? "On" : "Off",
-        tone: record.enabled ? ("on" as const) : ("off" as const),
-      }),
-    },
+    { id: "plan", label: "How it stands in", icon: "settings-2", ...switchMark(record?.enabled) },
     { id: "try", label: "Try it", icon: "play" },
     { id: "replies", label: "What it did", icon: "message-square" },
     { id: "controls", label: "Controls", icon: "lock" },
-    {
-      id: "activity",
-      label: "Activity",
-      icon: "list-checks",
-      ...(runs > 0 && { meta: String(runs), tone: "count" as const }),
-    },
   ];
-
-  const loading = (
-    <p className="pm-admin-waiting" role="status">
-      <Spinner size={14} /> Loading…
-    </p>
-  );
 
   const view = (active: string) => {
     switch (active) {
-      case "overview":
-        return (
-          <OverviewSection
-            agentId={agent.id}
-            status={standInStatusLine(record, now, !!ws.agentRunning(agent.id))}
-            onNavigate={onNavigate}
-            onOpenConversation={onOpenConversation}
-            narrow={narrow}
-          />
-        );
       case "times":
         return record ? (
           <TimesSection
@@ -100,7 +60,7 @@ export function StandInPage({
             refetch={refetch}
           />
         ) : (
-          loading
+          <RecordLoading />
         );
       case "plan":
         return record ? (
@@ -113,7 +73,7 @@ export function StandInPage({
             replace={replace}
           />
         ) : (
-          loading
+          <RecordLoading />
         );
       case "try":
         return (
@@ -151,37 +111,26 @@ export function StandInPage({
             </p>
           </div>
         );
-      case "activity":
-        return (
-          <ActivitySection
-            agentId={agent.id}
-            onNavigate={onNavigate}
-            onOpenConversation={onOpenConversation}
-            narrow={narrow}
-          />
-        );
       default:
         return null;
     }
   };
 
   return (
-    <AgentPageFrame
+    <JobPageFrame
       agent={agent}
       agents={agents}
-      sections={sections}
       section={section}
+      onNavigate={onNavigate}
+      onOpenConversation={onOpenConversation}
+      narrow={narrow}
+      sections={sections}
       remember="stand-in"
       status={status}
-      onNavigate={onNavigate}
-      narrow={narrow}
-    >
-      {(active) => (
-        <div className="pm-standin-page">
-          {error && !WITHOUT_RECORD.has(active) && <Banner tone="danger">{error}</Banner>}
-          {view(active)}
-        </div>
-      )}
-    </AgentPageFrame>
+      overviewStatus={standInStatusLine(record, now, !!ws.agentRunning(agent.id))}
+      error={error}
+      className="pm-standin-page"
+      view={view}
+    />
   );
 }

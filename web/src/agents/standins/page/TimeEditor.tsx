@@ -1,11 +1,12 @@
 // A new stand-in time, or a change to one: from, until and its own plan.
 import { useId, useState } from "react";
 import { errorText } from "../../../lib/api/errors";
-import { Banner, Button, DateTimePicker, useToast } from "../../../ui";
+import { Banner, Button, useToast } from "../../../ui";
 import type { StandInPeriod, StandinsClient } from "../client";
 import { checkPlan, checkTime, defaultEnd, planFields, type Plan } from "../plan";
 import { PlanEditor } from "../PlanEditor";
 import { timePhrase } from "../phrases";
+import { TimePickers } from "../TimePickers";
 
 export interface TimeEditorProps {
   agentId: string;
@@ -75,30 +76,15 @@ export function TimeEditor({
       <h4 className="pm-standin-page__grouptitle" id={titleId}>
         {period ? "Change this time" : "A new time"}
       </h4>
-      <div className="pm-standin-editor__when">
-        <div className="pm-standin-editor__field">
-          <span className="pm-field__label">From</span>
-          <DateTimePicker
-            label="Starts"
-            value={start}
-            onChange={setStart}
-            onInvalid={setBadStart}
-            now={now}
-          />
-        </div>
-        <div className="pm-standin-editor__field">
-          <span className="pm-field__label">Until</span>
-          <DateTimePicker
-            label="Ends"
-            summary="Ends"
-            value={end}
-            min={start}
-            onChange={setEnd}
-            onInvalid={setBadEnd}
-            now={now}
-          />
-        </div>
-      </div>
+      <TimePickers
+        start={start}
+        end={end}
+        onStart={setStart}
+        onEnd={setEnd}
+        onBadStart={setBadStart}
+        onBadEnd={setBadEnd}
+        now={now}
+      />
       <PlanEditor plan={plan} onChange={setPlan} first={first} />
       {error && <Banner tone="danger">{error}</Banner>}
       <div className="pm-standin-editor__actions">

@@ -5,24 +5,16 @@ import type { Appearance } from "../../../lib/api/portraits";
 import { firstName, useWorkspace } from "../../../lib/live";
 import { AgentPortraitPicker, randomPortrait } from "../../../onboarding";
 import { SectionHead } from "../../../settings";
-import {
-  Banner,
-  Button,
-  DateTimePicker,
-  Field,
-  Select,
-  Spinner,
-  Steps,
-  Toggle,
-  usePopoutDocument,
-} from "../../../ui";
+import { Banner, Button, Spinner, Steps, Toggle, usePopoutDocument } from "../../../ui";
 import { escapeIsTaken } from "../../../ui/Modal";
+import { ComputerField } from "../../premade/ComputerField";
 import { viewerComputers } from "../../premade/reporters/setup";
 import type { PremadeFlowProps } from "../../premade";
 import { CREATE_FAILED, useStandinsClient } from "../client";
 import { FixedRows } from "../FixedRows";
 import { NEW_PLAN, defaultEnd, planFields, planSummary, type Plan } from "../plan";
 import { PlanEditor } from "../PlanEditor";
+import { TimePickers } from "../TimePickers";
 import { TryItPanel } from "../tryIt";
 import {
   SETUP_STEPS,
@@ -135,11 +127,20 @@ function NewStandIn({ onNavigate, onCancel }: PremadeFlowProps) {
   const [error, setError] = useState<string | null>(null);
   const [creating, setCreating] = useState(false);
   const errorRef = useRef<HTMLDivElement>(null);
+  const rootRef = useRef<HTMLDivElement>(null);
 
   const computers = viewerComputers(ws.state.gateways.values(), ws.me?.id);
   const computer = picked === undefined ? computers[0] : computers.find((g) => g.id === picked);
   const gatewayId = computer?.id ?? null;
   const values = { gatewayId, plan, fromNow, start, end, pickerProblem: badStart ?? badEnd };
+
+  // A new step starts at its heading, not where the last one was scrolled to.
+  const shownStep = useRef(step);
+  useEffect(() => {
+    if (shownStep.current === step) return;
+    shownStep.current = step;
+    rootRef.current?.scrollIntoView?.({ block: "start" });
+  }, [step]);
 
   // The note sits above the step, out of sight of the button that raised it.
   useEffect(() => {
@@ -181,7 +182,12 @@ function NewStandIn({ onNavigate, onCancel }: PremadeFlowProps) {
   };
 
   return (
-    <div className="pm-wizard pm-standin-setup" role="region" aria-label="New stand-in">
+    <div
+      className="pm-wizard pm-standin-setup"
+      role="region"
+      aria-label="New stand-in"
+      ref={rootRef}
+    >
       <SectionHead
         title="New stand-in"
         action={
@@ -215,20 +221,12 @@ function NewStandIn({ onNavigate, onCancel }: PremadeFlowProps) {
                 tools: it answers from the conversation and your instructions.
               </p>
             </div>
-            <Field label="Computer" hint={computerHint(computers, computer)}>
-              <Select
-                aria-label="Computer"
-                options={[
-                  { value: "", label: computers.length ? "Choose a computer…" : "No computer yet" },
-                  ...computers.map((g) => ({
-                    value: g.id,
-                    label: g.online ? g.name : `${g.name} (offline)`,
-                  })),
-                ]}
-                value={gatewayId ?? ""}
-                onChange={(e) => setPicked(e.target.value || null)}
-              />
-            </Field>
+            <ComputerField
+              computers={computers}
+              value={gatewayId}
+              hint={computerHint(computers, computer)}
+              onPick={setPicked}
+            />
           </div>
         )}
 
@@ -273,28 +271,14 @@ function NewStandIn({ onNavigate, onCancel }: PremadeFlowProps) {
               onChange={setFromNow}
             />
             {fromNow && (
-              <div className="pm-standin-editor__when">
-                <div className="pm-standin-editor__field">
-                  <span className="pm-field__label">From</span>
-                  <DateTimePicker
-                    label="Starts"
-                    value={start}
-                    onChange={setStart}
-                    onInvalid={setBadStart}
-                  />
-                </div>
-                <div className="pm-standin-editor__field">
-                  <span className="pm-field__label">Until</span>
-                  <DateTimePicker
-                    label="Ends"
-                    summary="Ends"
-                    value={end}
-                    min={start}
-                    onChange={setEnd}
-                    onInvalid={setBadEnd}
-                  />
-                </div>
-              </div>
+              <TimePickers
+                start={start}
+                end={end}
+                onStart={setStart}
+                onEnd={setEnd}
+                onBadStart={setBadStart}
+                onBadEnd={setBadEnd}
+              />
             )}
             <TryItPanel gatewayId={gatewayId ?? undefined} plan={plan} titled />
             <section

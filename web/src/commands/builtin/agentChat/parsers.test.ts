@@ -1,29 +1,23 @@
-import type { CommandEnvironment, ReadResult } from "../../types";
+import { testEnv } from "../../testing";
+import type { ReadResult } from "../../types";
 import { readCatchup } from "./catchup";
 import { readModel } from "./chat";
 import { readGrant, readRemember } from "./memory";
 import { readOnlyAgent, readTranslate } from "./privateAnswers";
 
-// Wednesday 14 October 2026, 10:00.
-const NOW = new Date(2026, 9, 14, 10, 0);
 const at = (month: number, day: number, hour = 0, minute = 0, second = 0) =>
   new Date(2026, month - 1, day, hour, minute, second);
 
 const scout = { id: "a-scout", handle: "scout", name: "Scout", kind: "agent" as const };
 const ops = { id: "a-ops", handle: "ops", name: "Ops", kind: "agent" as const };
-const env: CommandEnvironment = {
-  now: NOW,
+const env = testEnv({
   members: [
     { id: "m-me", handle: "ada", name: "Ada Quist", kind: "human" },
     { id: "m-nelka", handle: "nelka", name: "Nelka Dev", kind: "human" },
     scout,
     ops,
   ],
-  meId: "m-me",
-  dayFirst: false,
-  chatAgentId: null,
-  privateRoom: false,
-};
+});
 
 const outcome = (result: ReadResult<unknown>) =>
   result.ok ? result.value : { error: result.error };

@@ -1,17 +1,8 @@
 import { ApiError } from "../../../lib/api/errors";
 import type { Conversation, Member, Message } from "../../../lib/api/types";
-import type { CommandContext, CommandRecord, Outcome, RunnerDeps, ToastAction } from "../../types";
+import { callLog, testContext, testDeps, type Answer } from "../../testing";
+import type { CommandContext, CommandRecord, Outcome, RunnerDeps } from "../../types";
 import { AGENT_CHAT_COMMANDS } from "../agentChat";
-
-const NOW = new Date(2026, 9, 14, 10, 0);
-
-interface Toast {
-  text: string;
-  tone?: "danger";
-  action?: ToastAction;
-}
-
-type Answer = (...args: unknown[]) => unknown;
 
 const agentMember = (id: string, name: string, fields: Partial<Member> = {}): Member => ({
   id,
@@ -48,16 +39,8 @@ function fakeDeps(
     openPast?: boolean;
   } = {},
 ) {
-  const calls: [string, ...unknown[]][] = [];
-  const toasts: Toast[] = [];
-  const spy =
-    (name: string, answer: Answer = () => ({})) =>
-    async (...args: unknown[]) => {
-      calls.push([name, ...args]);
-      return answer(...args);
-    };
-  const spies = (list: Record<string, Answer> = {}) =>
-    Object.fromEntries(Object.entries(list).map(([name, fn]) => [name, spy(name, fn)]));
+  const log = callLog();
+  const { calls, spy, spies } = log;
   const conversation: Conversation = {
     id: "r1",
     kind: "room",
@@ -68,7 +51,7 @@ function fakeDeps(
   const messages = over.messages ?? [];
   const replies = over.replies ?? [];
   const members = new Map(MEMBERS.map((m) => [m.id, m]));
-  const deps = {
+  const deps = testDeps(log, {
     api: { call: spy("call", () => ({ id: "g-1" })), ...spies(over.api) },
     commands: {
       server: "https://team.example.com",
@@ -76,29 +59,14 @@ function fakeDeps(
       catalog: spy("catalog", () => ({})),
       ...spies(over.commands),
     },
-    context: {
+    context: testContext({
       place: conversation.kind === "dm" ? "dm" : conversation.kind === "agent" ? "agent" : "room",
       inThread: !!over.inThread,
       roomId: conversation.id,
       threadRootId: over.inThread ? "root" : null,
-      decisions: [],
-      running: [],
-      canAttach: true,
-      chatAgentName: null,
-      chatRuntime: null,
-      managesChatAgent: false,
       ...over.context,
-    },
-    env: {
-      now: NOW,
-      members: [],
-      meId: "m-me",
-      dayFirst: false,
-      chatAgentId: null,
-      privateRoom: false,
-    },
+    }),
     conversation,
-    title: "#launch",
     me: members.get("m-me"),
     member: (id: string | null | undefined) => (id ? members.get(id) : undefined),
     findMessage: (id: string) => [...messages, ...replies].find((m) => m.id === id),
@@ -111,9 +79,8 @@ function fakeDeps(
     lastReadAt: over.lastReadAt ?? null,
     openConversation: (id: string) => calls.push(["openConversation", id]),
     openPastConversations: over.openPast ? () => calls.push(["openPast"]) : undefined,
-    toast: (text: string, options?: Omit<Toast, "text">) => toasts.push({ text, ...options }),
-  } as unknown as RunnerDeps;
-  return { deps, calls, toasts, names: () => calls.map((c) => c[0]) };
+  });
+  return { deps, calls, toasts: log.toasts, names: log.names };
 }
 
 const commandOf = (name: string) => (AGENT_CHAT_COMMANDS as Record<string, CommandRecord>)[name]!;

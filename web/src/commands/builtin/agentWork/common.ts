@@ -1,14 +1,10 @@
 // What the agent work commands share: the named agent, the message a to-do comes from, and
 // the endings of their toasts.
-import type { Todo } from "../../../lib/api/types";
 import type { Message } from "../../../lib/live";
 import { takeMention, type TakenMention } from "../../index";
 import type { CommandEnvironment, EnvMember, RunnerDeps, Token } from "../../types";
 
-/** Appended to a toast about a new to-do that more people than its owner see. */
-export function visibilityNote(todo: Todo): string {
-  return todo.visibility === "project" ? " Everyone in its project can see it." : "";
-}
+export { visibilityNote } from "../todos";
 
 /** The thread root when the command runs in a thread. */
 export const threadRoot = (deps: RunnerDeps): string | null =>

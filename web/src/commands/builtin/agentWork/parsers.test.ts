@@ -1,11 +1,8 @@
-import type { CommandEnvironment, ReadResult } from "../../types";
+import { testEnv } from "../../testing";
+import type { ReadResult } from "../../types";
 import { AGENT_WORK_COMMANDS } from "../agentWork";
 
-// Wednesday 14 October 2026, 10:00.
-const NOW = new Date(2026, 9, 14, 10, 0);
-
-const env: CommandEnvironment = {
-  now: NOW,
+const env = testEnv({
   members: [
     { id: "m-me", handle: "ada", name: "Ada Quist", kind: "human" },
     { id: "m-nelka", handle: "nelka", name: "Nelka Dev", kind: "human" },
@@ -13,11 +10,7 @@ const env: CommandEnvironment = {
     { id: "a-ops", handle: "ops", name: "Ops", kind: "agent" },
     { id: "a-builder", handle: "builder", name: "Builder", kind: "agent" },
   ],
-  meId: "m-me",
-  dayFirst: false,
-  chatAgentId: null,
-  privateRoom: false,
-};
+});
 
 type Name = keyof typeof AGENT_WORK_COMMANDS;
 

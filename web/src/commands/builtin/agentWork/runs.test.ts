@@ -1,26 +1,8 @@
 import type { Member, Message, Run } from "../../../lib/live";
-import { testContext } from "../../testing";
-import type {
-  CommandContext,
-  CommandPlace,
-  EnvMember,
-  Outcome,
-  RunnerDeps,
-  ToastAction,
-} from "../../types";
+import { callLog, testContext, testDeps, TEST_NOW as NOW, type Answer } from "../../testing";
+import type { CommandContext, CommandPlace, EnvMember, Outcome, RunnerDeps } from "../../types";
 import { AGENT_WORK_COMMANDS } from "../agentWork";
 import { PLAN_FIRST } from "./handOff";
-
-// Wednesday 14 October 2026, 10:00.
-const NOW = new Date(2026, 9, 14, 10, 0);
-
-interface Toast {
-  text: string;
-  tone?: "danger";
-  action?: ToastAction;
-}
-
-type Answer = (...args: unknown[]) => unknown;
 
 const agentMember = (id: string, name: string, agent: Record<string, unknown> = {}): Member => ({
   id,
@@ -58,19 +40,11 @@ function fakeDeps(
     canUse?: boolean;
   } = {},
 ) {
-  const calls: [string, ...unknown[]][] = [];
-  const toasts: Toast[] = [];
-  const spy =
-    (name: string, answer: Answer = () => ({})) =>
-    async (...args: unknown[]) => {
-      calls.push([name, ...args]);
-      return answer(...args);
-    };
-  const spies = (answers: Record<string, Answer>, prefix = "") =>
-    Object.fromEntries(Object.entries(answers).map(([name, fn]) => [name, spy(prefix + name, fn)]));
+  const log = callLog();
+  const { calls, spies } = log;
   const messages = over.messages ?? [];
   const place = over.place ?? "room";
-  const deps = {
+  const deps = testDeps(log, {
     api: spies({
       call: () => [],
       agentChat: (agentId) => ({ id: `chat-${String(agentId)}`, kind: "agent" }),
@@ -84,21 +58,12 @@ function fakeDeps(
     }),
     commands: spies({ review: () => ({}) }),
     context: testContext({ place, roomId: "r1", ...over.context }),
-    env: {
-      now: NOW,
-      members: [],
-      meId: "m-me",
-      dayFirst: false,
-      chatAgentId: null,
-      privateRoom: false,
-    },
     conversation: {
       id: "r1",
       kind: place === "room" ? "room" : place === "agent" ? "agent" : "dm",
       name: "launch",
       memberIds: over.memberIds ?? ["m-me", "m-nelka", "a-scout"],
     },
-    title: "#launch",
     me: MEMBERS[0],
     member: (id: string | null | undefined) => MEMBERS.find((m) => m.id === id),
     allMembers: () => MEMBERS,
@@ -106,7 +71,6 @@ function fakeDeps(
     messages: () => messages,
     upsertConversation: (c: unknown) => calls.push(["upsertConversation", c]),
     canUseAgent: () => over.canUse ?? true,
-    toast: (text: string, options?: Omit<Toast, "text">) => toasts.push({ text, ...options }),
     openConversation: (id: string) => calls.push(["openConversation", id]),
     openTodo: (id: string) => calls.push(["openTodo", id]),
     todos:
@@ -122,8 +86,8 @@ function fakeDeps(
             },
             "todos.",
           ),
-  } as unknown as RunnerDeps;
-  return { deps, calls, toasts, names: () => calls.map((c) => c[0]) };
+  });
+  return { deps, calls, toasts: log.toasts, names: log.names };
 }
 
 const run = (name: keyof typeof AGENT_WORK_COMMANDS, value: unknown, deps: RunnerDeps) =>

@@ -1,16 +1,10 @@
 // The commands' index first: the built-ins it gathers import it back.
 import "../../index";
-import type { CommandEnvironment, ReadResult } from "../../types";
+import { testEnv } from "../../testing";
+import type { ReadResult } from "../../types";
 import { FOLLOW_COMMANDS } from "../follows";
 
-const env: CommandEnvironment = {
-  now: new Date(2026, 9, 14, 10, 0),
-  members: [],
-  meId: "m-me",
-  dayFirst: false,
-  chatAgentId: null,
-  privateRoom: false,
-};
+const env = testEnv();
 
 type Name = keyof typeof FOLLOW_COMMANDS;
 

@@ -2,27 +2,21 @@
 // Activity in the agent page frame, with the reporter's own status line.
 import { firstName, useWorkspace } from "../../../../lib/live";
 import type { SectionNavItem } from "../../../../settings";
-import { Banner, Spinner } from "../../../../ui";
 import { agentRecord } from "../../../admin/types";
 import { JobLogView } from "../../../jobLog";
-import { OverviewSection } from "../../../overview";
-import { AgentPageFrame } from "../../../settings/AgentPageFrame";
-import { ActivitySection, useAgentActivity } from "../../../settings/activity";
 import type { PremadePageProps } from "../../registry";
 import { useReportersClient } from "../client";
 import { FixedAccessRows } from "../FixedAccessRows";
 import { useReporters } from "../store";
 import { AskersSection } from "./AskersSection";
+import { JobPageFrame, RecordLoading, switchMark } from "../../page/JobPageFrame";
 import { ReportingSection } from "./ReportingSection";
 import { reporterStatusLine } from "./status";
 import { useReporterRecord } from "./useReporterRecord";
-import "../../../admin/admin.css";
 import "./reporterPage.css";
 
 /** The sections only the reporter's owner sees. */
 const OWNER_ONLY = new Set(["reporting", "askers", "questions"]);
-/** The sections a failed fetch of the record says nothing about. */
-const WITHOUT_RECORD = new Set(["overview", "controls", "activity"]);
 
 export function ReporterPage({
   agent,
@@ -38,7 +32,6 @@ export function ReporterPage({
   const info = agentRecord(agent);
   const owns = !!ws.me && info.ownerMemberId === ws.me.id;
   const { record, error, replace, refetchSoon } = useReporterRecord(agent.id, owns, client);
-  const { stats } = useAgentActivity(agent.id);
   const listed = reporters.get(agent.id);
   const name = agent.displayName;
   const ownerName = info.ownerMemberId ? ws.member(info.ownerMemberId)?.displayName : undefined;
@@ -58,18 +51,8 @@ export function ReporterPage({
     : record.askers === "workspace"
       ? "Everyone"
       : String(record.askers === "rooms" ? record.askerRooms.length : record.askerMembers.length);
-  const runs = stats?.runsThisWeek ?? 0;
   const all: SectionNavItem[] = [
-    { id: "overview", label: "Overview", icon: "sparkle" },
-    {
-      id: "reporting",
-      label: "Reporting",
-      icon: "activity",
-      ...(record && {
-        meta: record.enabled ? "On" : "Off",
-        tone: record.enabled ? ("on" as const) : ("off" as const),
-      }),
-    },
+    { id: "reporting", label: "Reporting", icon: "activity", ...switchMark(record?.enabled) },
     {
       id: "askers",
       label: "Who can ask",
@@ -81,33 +64,11 @@ export function ReporterPage({
     },
     { id: "questions", label: "Questions", icon: "message-square" },
     { id: "controls", label: "Controls", icon: "lock" },
-    {
-      id: "activity",
-      label: "Activity",
-      icon: "list-checks",
-      ...(runs > 0 && { meta: String(runs), tone: "count" as const }),
-    },
   ];
   const sections = all.filter((s) => owns || !OWNER_ONLY.has(s.id));
 
-  const loading = (
-    <p className="pm-admin-waiting" role="status">
-      <Spinner size={14} /> Loading…
-    </p>
-  );
-
   const view = (active: string) => {
     switch (active) {
-      case "overview":
-        return (
-          <OverviewSection
-            agentId={agent.id}
-            status={status}
-            onNavigate={onNavigate}
-            onOpenConversation={onOpenConversation}
-            narrow={narrow}
-          />
-        );
       case "reporting":
         return record ? (
           <ReportingSection
@@ -119,7 +80,7 @@ export function ReporterPage({
             onEnabledChanged={reporters.reload}
           />
         ) : (
-          loading
+          <RecordLoading />
         );
       case "askers":
         return record ? (
@@ -131,7 +92,7 @@ export function ReporterPage({
             replace={replace}
           />
         ) : (
-          loading
+          <RecordLoading />
         );
       case "questions":
         return (
@@ -158,37 +119,25 @@ export function ReporterPage({
             </p>
           </div>
         );
-      case "activity":
-        return (
-          <ActivitySection
-            agentId={agent.id}
-            onNavigate={onNavigate}
-            onOpenConversation={onOpenConversation}
-            narrow={narrow}
-          />
-        );
       default:
         return null;
     }
   };
 
   return (
-    <AgentPageFrame
+    <JobPageFrame
       agent={agent}
       agents={agents}
-      sections={sections}
       section={section}
+      onNavigate={onNavigate}
+      onOpenConversation={onOpenConversation}
+      narrow={narrow}
+      sections={sections}
       remember="reporter"
       status={status}
-      onNavigate={onNavigate}
-      narrow={narrow}
-    >
-      {(active) => (
-        <div className="pm-reporter-page">
-          {error && !WITHOUT_RECORD.has(active) && <Banner tone="danger">{error}</Banner>}
-          {view(active)}
-        </div>
-      )}
-    </AgentPageFrame>
+      error={error}
+      className="pm-reporter-page"
+      view={view}
+    />
   );
 }

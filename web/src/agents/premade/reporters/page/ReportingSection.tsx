@@ -1,9 +1,8 @@
 // Reporting (owner): on or off, the always-on fallback, the folders it reads, and its last look.
 import { useEffect, useId, useRef, useState, type ReactNode } from "react";
-import { AlwaysOnFallbackLine } from "../../../../computers/AlwaysOn";
 import { errorText } from "../../../../lib/api/errors";
 import { useWorkspace } from "../../../../lib/live";
-import { Banner, Button, Field, Select, Toggle, useToast } from "../../../../ui";
+import { Banner, Button, Field, Select, useToast } from "../../../../ui";
 import { agentRecord } from "../../../admin/types";
 import { SaveBar } from "../../../draft";
 import { unsavedText } from "../../../draft";
@@ -12,6 +11,7 @@ import { LOOK_INTERVALS } from "../askers";
 import type { Project, ReportersClient, StatusReporter } from "../client";
 import { FolderEditor } from "../FolderEditor";
 import { checkFolders, projectRows, type FolderRow } from "../folders";
+import { JobSwitches } from "../../page/JobSwitches";
 import { folderChanges, notesActionProjects, notesActionToast, type NotesAction } from "./edits";
 import { LookRowView, notesBusyKey } from "./LastLook";
 import { REFETCH_AFTER_MS } from "./useReporterRecord";
@@ -48,8 +48,7 @@ export function ReportingSection({
   const computer = gateway?.name ?? "its computer";
   const Computer = gateway?.name ?? "Its computer";
 
-  // The switches share one saving flag; notes actions have their own.
-  const switches = useAction();
+  // Notes actions have their own saving flag.
   const notes = useAction();
 
   // The folders form follows the saved folders and interval whenever they change.
@@ -84,21 +83,6 @@ export function ReportingSection({
       lookTimer.current = null;
     };
   }, []);
-
-  const setEnabled = async (enabled: boolean) => {
-    const next = await switches.run(
-      "enabled",
-      () => client.update(agentId, { enabled }),
-      enabled ? `${name} is on` : `${name} is off: it answers nobody until you turn it on`,
-    );
-    if (!next) return;
-    replace(next);
-    onEnabledChanged();
-  };
-  const setAlwaysOn = async (useAlwaysOn: boolean) => {
-    const next = await switches.run("always-on", () => client.update(agentId, { useAlwaysOn }));
-    if (next) replace(next);
-  };
 
   const save = async () => {
     if (checked.problem) {
@@ -168,7 +152,6 @@ export function ReportingSection({
   };
 
   const setRows = (rows: FolderRow[]) => setForm((now) => ({ ...now, rows }));
-  const switching = switches.busy !== null;
 
   return (
     <div className="pm-reporter-page__section">
@@ -184,33 +167,21 @@ export function ReportingSection({
         </Banner>
       )}
 
-      <div className="pm-reporter-page__switches">
-        <Toggle
-          label="Answer questions"
-          detail={
-            record.enabled
-              ? "On: the people you chose can ask it."
-              : "Off: it tells everyone it's switched off, and stops anything it's doing."
-          }
-          checked={record.enabled}
-          disabled={switching}
-          onChange={(on) => void setEnabled(on)}
-        />
-        {record.alwaysOn && (
-          <Toggle
-            label="Answer from my always-on computer"
-            detail={
-              <AlwaysOnFallbackLine
-                text={`While ${computer} is off, it writes its answer there from its last look, instead of only listing it.`}
-                computer={record.alwaysOn.computer}
-              />
-            }
-            checked={record.alwaysOn.enabled}
-            disabled={switching}
-            onChange={(on) => void setAlwaysOn(on)}
-          />
-        )}
-      </div>
+      <JobSwitches
+        agentId={agentId}
+        record={record}
+        update={client.update}
+        replace={replace}
+        onEnabledChanged={onEnabledChanged}
+        className="pm-reporter-page__switches"
+        label="Answer questions"
+        onDetail="On: the people you chose can ask it."
+        offDetail="Off: it tells everyone it's switched off, and stops anything it's doing."
+        onToast={`${name} is on`}
+        offToast={`${name} is off: it answers nobody until you turn it on`}
+        alwaysOnLabel="Answer from my always-on computer"
+        alwaysOnText={`While ${computer} is off, it writes its answer there from its last look, instead of only listing it.`}
+      />
 
       {note && <Banner tone="danger">{note}</Banner>}
 

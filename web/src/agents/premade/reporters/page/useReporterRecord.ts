@@ -1,20 +1,15 @@
 // The reporter's own record, for its owner: fetched on open and every 20 s, replaced by what an
 // update answers, and fetched once more a moment after a look or a notes change.
-import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../../../../lib/api/errors";
+import { useCallback, useEffect, useRef } from "react";
 import { browserPage, type PageEnv } from "../../../../lib/live/page";
 import type { ReportersClient, StatusReporter } from "../client";
+import { useJobRecord, type JobRecord } from "../../page/useJobRecord";
 
 export const RECORD_POLL_MS = 20_000;
 /** How long after a look or a notes change the record is fetched again. */
 export const REFETCH_AFTER_MS = 2_500;
 
-export interface ReporterRecord {
-  record: StatusReporter | null;
-  /** Why the last fetch failed; cleared by the next one that works. */
-  error: string | null;
-  /** An update's answer: it supersedes any fetch still on its way. */
-  replace(record: StatusReporter): void;
+export interface ReporterRecord extends Omit<JobRecord<StatusReporter>, "refetch"> {
   /** One fetch REFETCH_AFTER_MS from now; a later call moves it. */
   refetchSoon(): void;
 }
@@ -25,53 +20,30 @@ export function useReporterRecord(
   client: Pick<ReportersClient, "get">,
   page: PageEnv = browserPage,
 ): ReporterRecord {
-  const [record, setRecord] = useState<StatusReporter | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const seq = useRef(0);
+  const { record, error, replace, refetch } = useJobRecord(
+    agentId,
+    client,
+    { pollMs: RECORD_POLL_MS, enabled: owns },
+    page,
+  );
   const soon = useRef<unknown>(null);
-  const fetchRef = useRef<() => void>(() => {});
 
-  useEffect(() => {
-    if (!owns) return;
-    let live = true;
-    const fetchNow = () => {
-      const mine = ++seq.current;
-      client.get(agentId).then(
-        (answer) => {
-          if (!live || mine !== seq.current) return;
-          setRecord(answer);
-          setError(null);
-        },
-        (e: unknown) => {
-          if (!live || mine !== seq.current) return;
-          setError(errorText(e));
-        },
-      );
-    };
-    fetchRef.current = fetchNow;
-    fetchNow();
-    const timer = page.setInterval(fetchNow, RECORD_POLL_MS);
-    return () => {
-      live = false;
-      fetchRef.current = () => {};
-      page.clearInterval(timer);
+  // A pending fetch belongs to the agent and viewer it was asked for.
+  useEffect(
+    () => () => {
       if (soon.current !== null) page.clearTimeout(soon.current);
       soon.current = null;
-    };
-  }, [agentId, owns, client, page]);
-
-  const replace = useCallback((next: StatusReporter) => {
-    seq.current++;
-    setRecord(next);
-  }, []);
+    },
+    [agentId, owns, client, page],
+  );
 
   const refetchSoon = useCallback(() => {
     if (soon.current !== null) page.clearTimeout(soon.current);
     soon.current = page.setTimeout(() => {
       soon.current = null;
-      fetchRef.current();
+      refetch();
     }, REFETCH_AFTER_MS);
-  }, [page]);
+  }, [page, refetch]);
 
   return { record, error, replace, refetchSoon };
 }

@@ -360,7 +360,14 @@ export async function openAgentSection(app, agent, section) {
     await (await waitForElement(app, "tab", section, { within: tabs })).click();
   } else {
     await press(app, label, { within: page });
-    await (await waitForElement(app, "option", section)).click();
+    // A long list scrolls inside its popover: the option must be in view to take a click.
+    const option = await waitForElement(app, "option", section);
+    await withTimeout(
+      app.driver.executeScript(`arguments[0].scrollIntoView({ block: "nearest" });`, option),
+      10000,
+      `Showing the "${section}" option`,
+    );
+    await option.click();
   }
   await waitFor(`${agent}'s "${section}" open`, async () => {
     const shown = await shownSection(app, page, agent);

@@ -29,6 +29,16 @@ export const STANDIN_PASSWORD = "standin-password";
 /** The seeded person the specs sign in as. */
 export const STANDIN_EMAIL = "mira@example.com";
 
+/** Mira's stand-in as the server names it, and the plan a new one starts from. */
+export const STAND_IN = "Mira's stand-in";
+export const STAND_IN_PLAN = {
+  mode: "away",
+  waitMinutes: 30,
+  places: ["room_mentions", "dms", "group_dms", "threads"],
+  instructions: "",
+  awayNote: "",
+};
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /**

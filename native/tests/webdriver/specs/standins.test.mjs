@@ -23,18 +23,12 @@ import {
   waitForText,
   watchPage,
   watched,
+  STAND_IN,
+  STAND_IN_PLAN as PLAN,
 } from "../standin.mjs";
 
 const QUIET = { MESA_SHADER_CACHE_DISABLE: "true" };
 const WINDOW = { width: 1280, height: 800 };
-const STAND_IN = "Mira's stand-in";
-const PLAN = {
-  mode: "away",
-  waitMinutes: 30,
-  places: ["room_mentions", "dms", "group_dms", "threads"],
-  instructions: "",
-  awayNote: "",
-};
 
 let standin;
 

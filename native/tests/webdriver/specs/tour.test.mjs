@@ -44,6 +44,8 @@ import {
   waitFor,
   waitForElement,
   waitForText,
+  STAND_IN,
+  STAND_IN_PLAN as PLAN,
 } from "../standin.mjs";
 
 const SIZES = [
@@ -1854,14 +1856,6 @@ for (const size of SIZES) {
 
 // ---- Governing agents, and stand-ins ----
 
-const STAND_IN = "Mira's stand-in";
-const PLAN = {
-  mode: "away",
-  waitMinutes: 30,
-  places: ["room_mentions", "dms", "group_dms", "threads"],
-  instructions: "",
-  awayNote: "",
-};
 
 /** Today (0), tomorrow (1)… at `hour` on this machine's clock, as the server takes it. */
 const dayAt = (offset, hour) => {

@@ -60,12 +60,18 @@ describe("recording a voice clip", () => {
   });
 
   // WebKitGTK's recorder says it pauses but goes on recording, and writes fragmented MP4 of
-  // about a second a fragment: here it hands over all its fragments when stopped.
+  // about a second a fragment (43 samples of 23 ms): here it hands over all its fragments when
+  // stopped. The pause runs from 1.2 s to 4.3 s: samples 52 to 184 counted from the start.
   it.each([
-    // what the recorder wrote, whether it was still paused when finished, fragments left
-    ["all six seconds, from a pause that went on recording", 6, false, [0, 4, 5]],
-    ["a pause still running at Done", 4, true, [0]],
-    ["only the recorded time, from a pause that paused", 3, false, [0, 1, 2]],
+    // what the recorder wrote, whether it was still paused when finished, samples left
+    [
+      "all six seconds, from a pause that went on recording",
+      6,
+      false,
+      ["0:0-42", "1:0-8", "4:13-42", "5:0-42"],
+    ],
+    ["a pause still running at Done", 4, true, ["0:0-42", "1:0-8"]],
+    ["only the recorded time, from a pause that paused", 3, false, ["0:0-42", "1:0-42", "2:0-42"]],
   ])("takes the pause out of an MP4 that holds %s", async (_, written, pausedAtEnd, left) => {
     const { s, done, fake } = session("audio", fakeEnv({ types: ["audio/mp4"] }));
     await s.start();
@@ -84,10 +90,7 @@ describe("recording a voice clip", () => {
     expect(file.type).toBe("audio/mp4");
     expect(file.clip.durationMs).toBe(pausedAtEnd ? 1_200 : 3_200);
     const { fragments } = readBack(new Uint8Array(await file.arrayBuffer()));
-    expect(fragments.map((f) => f.media)).toEqual(left);
-    expect(fragments.map((f) => f.decodeTimes[0])).toEqual(
-      left.map((_, n) => BigInt(1 + n * 43 * 1024)),
-    );
+    expect(fragments.flatMap((f) => f.samples)).toEqual(left);
   });
 
   it("keeps no levels while paused", async () => {

@@ -1,6 +1,7 @@
 // Small fragmented MP4 recordings for tests, laid out as WebKitGTK writes them: ftyp (twice if
 // asked), moov with mvex, then moof + mdat pairs (a moof repeated if asked). Each fragment's
-// media starts with its number, so a test can tell which fragments are left.
+// media starts with its number, and each sample with its fragment's number and its own, so a
+// test can tell which fragments and samples are left.
 import { FTYP, box, concat, u32, u64 } from "./mp4Fixture";
 
 export interface FixtureTrack {
@@ -20,7 +21,12 @@ export interface FixtureRun {
   wideTime?: boolean;
   /** tfhd carries an absolute base data offset. */
   absoluteBase?: boolean;
+  /** Sample flags in the trun: the first sample's alone, or each sample's (its index). */
+  flagsIn?: "first" | "sample";
 }
+
+/** The flags the fixture gives a run's first sample with `flagsIn: "first"`. */
+export const FIRST_FLAGS = 0x0200_0000;
 
 export interface FixtureFragment {
   runs: FixtureRun[];
@@ -85,16 +91,22 @@ function moofOf(sequence: number, fragment: FixtureFragment, at: number, dataSta
         ? fullBox("tfdt", 1, 0, u64(time))
         : fullBox("tfdt", 0, 0, u32(Number(time)));
       const perSample = duration === "sample";
+      const eachFlags = run.flagsIn === "sample";
       const samples: number[] = [];
       for (let i = 0; i < run.samples; i++) {
         if (perSample) samples.push(...u32(run.sampleDuration));
         samples.push(...u32(SAMPLE_BYTES));
+        if (eachFlags) samples.push(...u32(i));
       }
       const offset = moofSize + 8 + dataStart + data;
       data += run.samples * SAMPLE_BYTES;
-      const trun = fullBox("trun", 0, 0x201 | (perSample ? 0x100 : 0), [
+      const first = run.flagsIn === "first";
+      const trunFlags =
+        0x201 | (perSample ? 0x100 : 0) | (first ? 0x4 : 0) | (eachFlags ? 0x400 : 0);
+      const trun = fullBox("trun", 0, trunFlags, [
         ...u32(run.samples),
         ...u32(offset),
+        ...(first ? u32(FIRST_FLAGS) : []),
         ...samples,
       ]);
       return box("traf", [...tfhd, ...tfdt, ...trun]);
@@ -141,9 +153,14 @@ export function fragmented(
   const parts = [FTYP, ...(doubleFtyp ? [FTYP] : []), moov];
   let at = parts.reduce((n, p) => n + p.length, 0);
   fragments.forEach((fragment, n) => {
-    const bytes = fragment.runs.reduce((sum, r) => sum + r.samples * SAMPLE_BYTES, 0);
-    const media = new Uint8Array(4 + bytes);
+    const samples = fragment.runs.reduce((sum, r) => sum + r.samples, 0);
+    const media = new Uint8Array(4 + samples * SAMPLE_BYTES);
     media.set(u32(n));
+    let sample = 0;
+    for (const run of fragment.runs) {
+      for (let i = 0; i < run.samples; i++)
+        media.set([...u32(n), ...u32(i)], 4 + sample++ * SAMPLE_BYTES);
+    }
     // A repeat is the same bytes again, made for the place of the one the mdat follows.
     const size = moofOf(n + 1, fragment, at, 4).length;
     if (fragment.repeated) at += size;
@@ -171,14 +188,29 @@ export const VOICE_TRACK: FixtureTrack = { id: 1, timescale: 44_100 };
 
 export interface ReadFragment {
   sequence: number;
-  /** The number the fixture gave the fragment's media. */
+  /** The number the fixture gave the fragment's media (or its first sample's fragment). */
   media: number;
   decodeTimes: bigint[];
-  /** Whether every trun's data offset lands on this fragment's media. */
+  /** Whether every trun's samples lie inside this fragment's mdat. */
   pointsAtMedia: boolean;
+  /** The samples, as "fragment:first-last" for each stretch of one fragment's samples. */
+  samples: string[];
+  /** Each sample's flags, where the truns give them. */
+  flags: number[];
 }
 
 const text = (bytes: Uint8Array, at: number) => String.fromCharCode(...bytes.subarray(at, at + 4));
+
+/** Stretches of consecutive samples of one fragment, as "fragment:first-last". */
+function stretches(ids: [number, number][]): string[] {
+  const out: [number, number, number][] = [];
+  for (const [fragment, index] of ids) {
+    const last = out[out.length - 1];
+    if (last && last[0] === fragment && last[2] === index - 1) last[2] = index;
+    else out.push([fragment, index, index]);
+  }
+  return out.map(([fragment, from, to]) => `${fragment}:${from}-${to}`);
+}
 
 /** The top-level box types and, for the fragments, what a player would read of them. */
 export function readBack(bytes: Uint8Array): { types: string[]; fragments: ReadFragment[] } {
@@ -197,9 +229,11 @@ export function readBack(bytes: Uint8Array): { types: string[]; fragments: ReadF
         media: view.getUint32(at + 8),
         decodeTimes: [],
         pointsAtMedia: true,
+        samples: [],
+        flags: [],
       };
+      const ids: [number, number][] = [];
       let base = moof.start;
-      let next = at + 8 + 4;
       for (let p = moof.start + 8; p < moof.start + moof.size - 4; p++) {
         const name = text(bytes, p);
         if (name === "mfhd") found.sequence = view.getUint32(p + 8);
@@ -211,12 +245,25 @@ export function readBack(bytes: Uint8Array): { types: string[]; fragments: ReadF
           );
         }
         if (name === "trun") {
-          const offset = view.getUint32(p + 12);
+          const flags = view.getUint32(p + 4) & 0xff_ffff;
           const count = view.getUint32(p + 8);
-          if (base + offset !== next) found.pointsAtMedia = false;
-          next += count * SAMPLE_BYTES;
+          let data = base + view.getUint32(p + 12);
+          let q = p + 16 + (flags & 0x4 ? 4 : 0);
+          for (let i = 0; i < count; i++) {
+            if (flags & 0x100) q += 4;
+            const sampleSize = flags & 0x200 ? view.getUint32(q) : SAMPLE_BYTES;
+            if (flags & 0x200) q += 4;
+            if (flags & 0x400) found.flags.push(view.getUint32(q));
+            else if (flags & 0x4 && i === 0) found.flags.push(view.getUint32(p + 16));
+            if (flags & 0x400) q += 4;
+            if (flags & 0x800) q += 4;
+            if (data < at + 8 || data + sampleSize > at + size) found.pointsAtMedia = false;
+            else ids.push([view.getUint32(data), view.getUint32(data + 4)]);
+            data += sampleSize;
+          }
         }
       }
+      found.samples = stretches(ids);
       fragments.push(found);
       moof = null;
     }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  FIRST_FLAGS,
   VOICE_TRACK,
   fragmented,
   readBack,
@@ -17,17 +18,22 @@ async function bytesOf(blob: Blob): Promise<Uint8Array> {
 }
 
 // WebKit's case: 3.3 s recorded around a 3.1 s pause, and all six seconds in the file. The
-// fragments last 0.998 s: the second to fourth lie mostly inside the pause.
+// fragments hold 43 samples of 23.2 ms (0.998 s); the pause takes samples 52 to 184 counted
+// from the start: the last nine of the second fragment's, and the first thirteen of the fifth.
 const PAUSE: PauseSpan[] = [{ startMs: 1_200, endMs: 4_300 }];
 const RECORDED_MS = 3_300;
-const FRAME = 43 * 1024;
+const SAMPLE = 1024;
+const FRAME = 43 * SAMPLE;
+const LEFT = ["0:0-42", "1:0-8", "4:13-42", "5:0-42"];
+/** Where each fragment left starts, in samples: 133 samples fewer from the fifth on. */
+const STARTS = [0, 43, 52, 82].map((n) => BigInt(n * SAMPLE));
 
 describe("taking paused stretches out of a fragmented MP4", () => {
   it.each<[string, Partial<FixtureRun>]>([
     ["32-bit decode times and durations per sample", {}],
     ["64-bit decode times past 32 bits", { wideTime: true, decodeTime: 0 }],
     ["durations from tfhd and an absolute base offset", { durationIn: "tfhd", absoluteBase: true }],
-  ])("leaves out the fragments inside the pause: %s", async (_, options) => {
+  ])("leaves out the samples inside the pause: %s", async (_, options) => {
     const fragments = voiceFragments(6, options).map((f, n) => ({
       runs: f.runs.map((r) => ({
         ...r,
@@ -41,27 +47,52 @@ describe("taking paused stretches out of a fragmented MP4", () => {
     expect(out.type).toBe("audio/mp4");
 
     const { types, fragments: left } = readBack(await bytesOf(out));
-    // One ftyp, the repeated moof once.
-    expect(types).toEqual(["ftyp", "moov", "moof", "mdat", "moof", "mdat", "moof", "mdat"]);
+    // One ftyp, the repeated moof once, and the fragments the pause emptied gone.
+    expect(types).toEqual(["ftyp", "moov", ...new Array(4).fill(["moof", "mdat"]).flat()]);
     const first = options.wideTime ? 2n ** 33n : 1n;
-    const step = BigInt(FRAME);
-    expect(left).toEqual([
-      { sequence: 1, media: 0, decodeTimes: [first], pointsAtMedia: true },
-      { sequence: 2, media: 4, decodeTimes: [first + step], pointsAtMedia: true },
-      { sequence: 3, media: 5, decodeTimes: [first + 2n * step], pointsAtMedia: true },
-    ]);
+    expect(left.map((f) => f.samples)).toEqual(LEFT.map((s) => [s]));
+    expect(left.map((f) => f.decodeTimes)).toEqual(STARTS.map((t) => [first + t]));
+    expect(left.map((f) => f.sequence)).toEqual([1, 2, 3, 4]);
+    expect(left.every((f) => f.pointsAtMedia)).toBe(true);
   });
 
   it("takes durations from trex when the fragment has none", async () => {
     const track = { ...VOICE_TRACK, trexDuration: 1024 };
     const input = fragmented([track], voiceFragments(6, { durationIn: "trex" }));
     const { fragments } = readBack(await bytesOf(await withoutPauses(mp4(input), PAUSE, 3_300)));
-    expect(fragments.map((f) => f.media)).toEqual([0, 4, 5]);
-    expect(fragments.map((f) => f.decodeTimes[0])).toEqual([1n, 1n + 44_032n, 1n + 88_064n]);
+    expect(fragments.flatMap((f) => f.samples)).toEqual(LEFT);
+    expect(fragments.map((f) => f.decodeTimes[0])).toEqual(STARTS.map((t) => 1n + t));
+  });
+
+  it("keeps each sample's own flags, and a run's first-sample flags only on that sample", async () => {
+    const each = fragmented([VOICE_TRACK], voiceFragments(6, { flagsIn: "sample" }));
+    const kept = readBack(await bytesOf(await withoutPauses(mp4(each), PAUSE, RECORDED_MS)));
+    const range = (from: number, to: number) =>
+      Array.from({ length: to - from + 1 }, (_, i) => from + i);
+    expect(kept.fragments.map((f) => f.flags)).toEqual([
+      range(0, 42),
+      range(0, 8),
+      range(13, 42),
+      range(0, 42),
+    ]);
+
+    // The fifth fragment loses its first sample: its flags don't pass to the next one.
+    const first = fragmented([VOICE_TRACK], voiceFragments(6, { flagsIn: "first" }));
+    const out = readBack(await bytesOf(await withoutPauses(mp4(first), PAUSE, RECORDED_MS)));
+    expect(out.fragments.map((f) => f.flags.filter((v) => v === FIRST_FLAGS).length)).toEqual([
+      1, 1, 0, 1,
+    ]);
+    expect(out.fragments.map((f) => f.flags[0])).toEqual([
+      FIRST_FLAGS,
+      FIRST_FLAGS,
+      0,
+      FIRST_FLAGS,
+    ]);
   });
 
   it("shifts each track by its own time and decides on the fragment as a whole", async () => {
-    // Audio at 48 kHz and video at 90 kHz in the same fragments of 1 s; two pauses.
+    // Audio at 48 kHz and video at 90 kHz in the same fragments of 1 s; two pauses. Picture and
+    // sound stay in step: whole fragments go.
     const tracks = [
       { id: 1, timescale: 48_000 },
       { id: 2, timescale: 90_000 },
@@ -100,11 +131,12 @@ describe("taking paused stretches out of a fragmented MP4", () => {
     expect(await withoutPauses(long, [{ startMs: 2_000, endMs: 2_000 }], 6_000)).toBe(long);
   });
 
-  it("keeps a recording a pause would empty, or whose pause covers no fragment's most", async () => {
+  it("keeps a recording a pause would empty, or whose pause covers no sample's most", async () => {
     const input = mp4(fragmented([VOICE_TRACK], voiceFragments(3)));
     expect(await withoutPauses(input, [{ startMs: 0, endMs: 3_000 }], 0)).toBe(input);
+    // A pause within one 23 ms sample, from before its middle to before its end.
     const short = mp4(fragmented([VOICE_TRACK], voiceFragments(3)));
-    expect(await withoutPauses(short, [{ startMs: 1_300, endMs: 1_600 }], 100)).toBe(short);
+    expect(await withoutPauses(short, [{ startMs: 1_170, endMs: 1_181 }], 0)).toBe(short);
   });
 
   const good = fragmented([VOICE_TRACK], voiceFragments(6));

@@ -27,10 +27,7 @@ async function signedInPage(browser: Browser, standin: Standin, email: string, t
   return page;
 }
 
-/**
- * Opens a section of the agent's page once its section list has settled: it draws tabs until
- * it has measured its width, and this page is narrow enough for the select.
- */
+/** Opens a section of the agent's page through the sections' select, as this page is narrow. */
 async function openSection(page: Page, agent: string, name: RegExp) {
   await expect(page.getByRole("button", { name: `${agent}'s settings` })).toBeVisible();
   await pickAgentSection(page, name, agent);

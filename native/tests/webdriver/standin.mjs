@@ -359,8 +359,7 @@ export function shownSection(app, page, agent) {
 
 /**
  * Opens a section of the agent's settings page that shows now: its tab, or when the page is
- * narrow the sections' select's option. The sections measure their room once drawn and may
- * turn into the select then: call it once the page has settled. Answers the page.
+ * narrow the sections' select's option. Answers the page.
  */
 export async function openAgentSection(app, agent, section) {
   const page = await waitForElement(app, "region", `${agent} settings`);

@@ -2,6 +2,13 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import { resolve } from "node:path";
 
+// What the pages share: React, the design system, its tokens and the lower libraries.
+const SHARED_BY_PAGES = /node_modules\/(react|react-dom|scheduler)\/|\/src\/(ui|styles|lib)\//;
+
+// The areas' own modules: each does its work when called, never on import, so a barrel's
+// unused exports (and their style sheets) stay out of the chunk that imports the barrel.
+const AREA_MODULE = /\/src\/(?!ui\/|styles\/|lib\/)[^?]*\.tsx?$/;
+
 export default defineConfig({
   plugins: [react()],
   base: "/",
@@ -13,6 +20,7 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     rolldownOptions: {
+      treeshake: { moduleSideEffects: (id: string) => !AREA_MODULE.test(id) },
       input: {
         main: resolve(import.meta.dirname, "index.html"),
         tray: resolve(import.meta.dirname, "tray.html"),
@@ -24,8 +32,11 @@ export default defineConfig({
         chunkFileNames: "assets/[name]-[hash:8].js",
         assetFileNames: "assets/[name]-[hash:8][extname]",
         // Code both pages use (React, the design system and its tokens) in one "styles"
-        // chunk; chunks loaded on demand, such as the icon drawings, stay apart.
-        codeSplitting: { groups: [{ name: "styles", minShareCount: 2 }] },
+        // chunk; chunks loaded on demand, such as the areas and the icon drawings, stay
+        // apart, with what only they share in chunks of their own.
+        codeSplitting: {
+          groups: [{ name: "styles", minShareCount: 2, test: SHARED_BY_PAGES }],
+        },
       },
     },
   },

@@ -8,6 +8,7 @@
 // in through its screens. Keys are real key presses sent through WebDriver to the focused page.
 
 import { readFileSync, existsSync } from "node:fs";
+import { loadavg } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -20,8 +21,13 @@ if (!existsSync(binary))
   throw new Error(`No program at ${binary}; build ${build} first.`);
 process.env.PELLMORA_BINARY = binary;
 
-const { startProgram, withTimeout } =
+const { renderingMode, startProgram, withTimeout } =
   await import("../tests/webdriver/session.mjs");
+// The test sessions draw with compositing for their screenshots; a benchmark measures the
+// program as it chooses for this machine.
+const OWN_RENDERING = {
+  PELLMORA_HARDWARE_ACCELERATION: process.env.PELLMORA_HARDWARE_ACCELERATION ?? "auto",
+};
 const { startStandin, signIn, waitFor } =
   await import("../tests/webdriver/standin.mjs");
 const { measureConversation, seedThread, summarize, ROOM } = await import(
@@ -64,10 +70,11 @@ const standin = await startStandin();
 const runs = [];
 let size = null;
 let version = null;
+let mode = null;
 try {
   for (let run = 0; run < rounds; run++) {
     const seeded = await seedThread(standin);
-    const app = await startProgram();
+    const app = await startProgram({ env: { PELLMORA_REPORT_RENDERING: "1", ...OWN_RENDERING } });
     try {
       await app.waitForPage();
       await app.driver
@@ -104,6 +111,7 @@ try {
       await app.driver.manage().setTimeouts({ script: STEP_LIMIT_MS });
       size ??= await script(app, "return `${innerWidth} × ${innerHeight}`;");
       version ??= await script(app, "return navigator.userAgent;");
+      mode ??= renderingMode(app.output.join(""));
       const press = (key) =>
         app.driver
           .actions()
@@ -122,6 +130,11 @@ try {
   await standin.stop();
 }
 
+// The load says how far the figures can be trusted on a shared machine.
+const load = loadavg()
+  .map((l) => l.toFixed(2))
+  .join(" ");
 console.log(
-  `The program (WebKitGTK: ${version}), ${rounds} runs, page ${size}\n${summarize(runs)}`,
+  `The program (WebKitGTK: ${version}; ${mode ?? "rendering mode not reported"}), ` +
+    `${rounds} runs, page ${size}, load average ${load}\n${summarize(runs)}`,
 );

@@ -44,7 +44,8 @@ if (!existsSync(join(dist, "index.html"))) throw new Error(`No built client in $
 
 // The same driver and stand-in helpers the WebDriver specs use, for the one-time sign-in.
 process.env.PELLMORA_BINARY = binaries.program;
-const { startProgram, removeFolder } = await import("../tests/webdriver/session.mjs");
+const { startProgram, removeFolder, renderingMode } =
+  await import("../tests/webdriver/session.mjs");
 const { startStandin, signIn, waitFor, STANDIN_EMAIL, STANDIN_PASSWORD } =
   await import("../tests/webdriver/standin.mjs");
 
@@ -214,7 +215,7 @@ async function launch(command, args, { env = {}, root, want }) {
         }
       });
     });
-    return { ms: Number(at - started) / 1e6, child, stop, lines };
+    return { ms: Number(at - started) / 1e6, child, stop, lines, errors };
   } catch (error) {
     await stop();
     error.message += `\nprobe: ${lines.join(" | ")}\nstderr: ${errors.join("").slice(-2000)}`;
@@ -247,13 +248,20 @@ function printRows() {
   }
 }
 
+// How the program said it draws its pages; the floor draws the same way.
+let mode = null;
+
 // Cold start and idle memory share each launch: the load time, then the tree's PSS 10 s on.
 async function coldStartAndMemory(client) {
   const starts = [];
   const memory = [];
   const parts = [];
   const one = async (command, args) => {
-    const run = await launch(command, args, { want: loaded });
+    const run = await launch(command, args, {
+      want: loaded,
+      env: { PELLMORA_REPORT_RENDERING: "1" },
+    });
+    mode ??= renderingMode(run.errors.join(""));
     await sleep(IDLE_MS);
     const pss = treePss(run.child.pid);
     await run.stop();
@@ -394,6 +402,7 @@ try {
   if (only.includes("bridge")) await bridge();
   if (only.includes("signed-in")) await signedInStart(client);
   printRows();
+  if (mode) console.log(`the program and the floor: ${mode}`);
   const mb = (p) =>
     Object.entries(p)
       .map(([name, kb]) => `${name} ${(kb / 1024).toFixed(1)}`)

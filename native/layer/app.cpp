@@ -123,8 +123,15 @@ void set_feature(WebKitSettings* settings, const char* identifier, bool on) {
   webkit_feature_list_unref(features);
 }
 
-GObjectPtr<WebKitSettings> make_settings(bool throttled, bool automation) {
+GObjectPtr<WebKitSettings> make_settings(bool throttled, bool automation,
+                                         std::optional<rendering::Acceleration> acceleration) {
   auto settings = adopt(webkit_settings_new());
+  if (acceleration) {
+    webkit_settings_set_hardware_acceleration_policy(
+        settings.get(), *acceleration == rendering::Acceleration::Always
+                            ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                            : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   webkit_settings_set_enable_media_stream(settings.get(), TRUE);
   if (!throttled) {
@@ -245,6 +252,12 @@ Builder& Builder::url_opener(UrlOpener opener) {
   m_state->opener = std::move(opener);
   return *this;
 }
+
+Builder& Builder::acceleration(rendering::Acceleration acceleration) {
+  m_state->acceleration = acceleration;
+  return *this;
+}
+
 Builder& Builder::web_storage(std::filesystem::path data_dir, std::filesystem::path cache_dir) {
   m_state->data_dir = std::move(data_dir);
   m_state->cache_dir = std::move(cache_dir);
@@ -282,8 +295,8 @@ result<std::unique_ptr<App>> Builder::build(AppContext context) {
     webkit_web_context_set_automation_allowed(web, TRUE);
     g_signal_connect(web, "automation-started", G_CALLBACK(automation_started_cb), impl.get());
   }
-  impl->settings = make_settings(true, impl->automation);
-  impl->unthrottled_settings = make_settings(false, impl->automation);
+  impl->settings = make_settings(true, impl->automation, impl->acceleration);
+  impl->unthrottled_settings = make_settings(false, impl->automation, impl->acceleration);
   impl->cancellable = adopt(g_cancellable_new());
 
   std::unique_ptr<App> app(new App(impl));

@@ -15,6 +15,7 @@
 
 #include "bridge.hpp"
 #include "core/context.hpp"
+#include "core/rendering.hpp"
 #include "core/result.hpp"
 #include "core/serve.hpp"
 #include "managed.hpp"
@@ -69,6 +70,8 @@ public:
   // Keeps web storage (local storage, caches) in "webview" folders under these, made
   // with mode 0700. Without it web storage lasts only as long as the process.
   Builder& web_storage(std::filesystem::path data_dir, std::filesystem::path cache_dir);
+  // Whether pages are drawn with accelerated compositing; without it WebKit decides.
+  Builder& acceleration(rendering::Acceleration acceleration);
 
   // Initialises GTK and WebKit on the calling thread, which becomes the main thread.
   result<std::unique_ptr<App>> build(AppContext context);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct AppParts {
   PageSource pages;
   UrlOpener opener;
   std::filesystem::path data_dir, cache_dir;
+  std::optional<rendering::Acceleration> acceleration;
 };
 
 struct App::Impl : AppParts, std::enable_shared_from_this<App::Impl> {

@@ -2,26 +2,13 @@
 // the last answer shared to #general and opened there, a new conversation started, the old one
 // reopened from Past conversations and continued.
 import type { Page } from "@playwright/test";
-import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
+import { NOON_ZONE, OFFSET_HOURS, openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, mainComposer, mainView } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
 test.beforeEach(() => test.slow());
-
-/**
- * A fixed-offset zone where it is about noon now, so every time this flow writes falls on one
- * local day and a "Today" label can't turn into "Yesterday" halfway.
- */
-const OFFSET_HOURS = (() => {
-  const offset = 12 - new Date().getUTCHours();
-  return offset > 12 ? offset - 24 : offset;
-})();
-const NOON_ZONE =
-  OFFSET_HOURS === 0
-    ? "Etc/UTC"
-    : `Etc/GMT${OFFSET_HOURS > 0 ? "-" : "+"}${Math.abs(OFFSET_HOURS)}`;
 
 test.use({ permissions: ["clipboard-read", "clipboard-write"], timezoneId: NOON_ZONE });
 

@@ -12,6 +12,20 @@ export interface ChatSeed {
   gatewayId: string;
 }
 
+/**
+ * A fixed-offset zone where it is about noon now, so every time a flow writes, and the seed's
+ * times counted back from now, fall where the flow expects them: a "Today" label can't turn
+ * into "Yesterday" halfway, whatever the hour the tests run.
+ */
+export const OFFSET_HOURS = (() => {
+  const offset = 12 - new Date().getUTCHours();
+  return offset > 12 ? offset - 24 : offset;
+})();
+export const NOON_ZONE =
+  OFFSET_HOURS === 0
+    ? "Etc/UTC"
+    : `Etc/GMT${OFFSET_HOURS > 0 ? "-" : "+"}${Math.abs(OFFSET_HOURS)}`;
+
 /** Sets up (or resets) Scout, its computers, memories and episodes, and Mira's chat with it. */
 export const seedAgentChat = (standin: Standin) =>
   standin.control<ChatSeed>("POST", "/_control/agents/chat-seed", {});

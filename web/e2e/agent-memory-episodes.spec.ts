@@ -3,13 +3,17 @@
 // back, and "Show" reaches the memory in the list; a recall test asks once the message goes
 // quiet and again at once when "Asked by" changes.
 import type { Page } from "@playwright/test";
-import { openScoutMemory, signInAfterChatSeed } from "./agent-fixtures";
+import { NOON_ZONE, openScoutMemory, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
 test.beforeEach(() => test.slow());
+
+// The seed's episodes are a few hours, a day and days old: at noon they fall under "Today",
+// "Yesterday" and "This week" whatever the hour.
+test.use({ timezoneId: NOON_ZONE });
 
 interface Recorded {
   calls: { method: string; path: string; body: unknown }[];

@@ -378,6 +378,42 @@ test.describe("messages in the app", () => {
     });
   }
 
+  test("the new messages pill stays clear of the day's line, with the slash menu open at 1280 × 800", async ({
+    page,
+    standin,
+  }) => {
+    await standin.control("POST", "/_control/messages/bulk", { roomName: "general", count: 40 });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openSignedIn(page, standin);
+    await openRoom(page, "design");
+    for (const n of [1, 2, 3]) await postAs(standin, NELKA, "general", LONG(n));
+    await openRoom(page, "general");
+    const pill = page.getByTitle("Show where the new messages start");
+    await expect(pill).toBeVisible();
+
+    const main = page.getByRole("main", { name: "Conversation general" });
+    await main.locator(".pm-composer [contenteditable='true']").first().click();
+    await page.keyboard.type("/");
+    await expect(page.getByRole("listbox", { name: "Commands" })).toBeVisible();
+    await expect(pill).toBeVisible();
+
+    const overlaps = await page.evaluate(() => {
+      const pillBox = document.querySelector(".pm-msglist__pill")!.getBoundingClientRect();
+      const view = document.querySelector(".pm-msglist__scroller")!.getBoundingClientRect();
+      return [...document.querySelectorAll(".pm-msglist__day-label")]
+        .map((label) => label.getBoundingClientRect())
+        .filter((box) => box.bottom > view.top && box.top < view.bottom)
+        .filter(
+          (box) =>
+            box.left < pillBox.right &&
+            pillBox.left < box.right &&
+            box.top < pillBox.bottom &&
+            pillBox.top < box.bottom,
+        ).length;
+    });
+    expect(overlaps).toBe(0);
+  });
+
   test("react from the picker, find :tada:, take the reaction back", async ({
     page,
     standin,

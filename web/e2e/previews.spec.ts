@@ -1,10 +1,11 @@
 // Preview cards under messages, against the stand-in's seeded files: a 3 MB log shows its start
 // (and a longer start on request) without its bytes being fetched, a 25 MB PDF says to open it
-// without being fetched, and a folded card stays folded across a reload.
+// without being fetched, and a folded card stays folded across a reload. And what arrives
+// after a room is opened (a link's picture, a file's text) doesn't move its last row.
 import type { Page, Request } from "@playwright/test";
 import { problemsBesidesHtmlFile, signInWithFiles } from "./files-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { openRoom } from "./messages-fixtures";
+import { listGeometry, openRoom, openSignedIn, postAs, row } from "./messages-fixtures";
 
 // Seeding a 3 MB file and drawing pages takes a while on a busy machine.
 test.slow();
@@ -121,4 +122,75 @@ test("a folded card stays folded across a reload, and unfolds with its code high
   await again.getByRole("button", { name: "Show the preview" }).click();
   await expect(again.locator(".pm-fpreview__body .fp-k").first()).toBeVisible();
   await expect(again.getByText(/^TypeScript · /)).toBeVisible();
+});
+
+/** Holds the next request whose path starts with `path` until `release` is called. */
+async function holdNext(standin: Standin, path: string) {
+  await standin.control("POST", "/_control/delay-next", { path, hold: true, times: 1 });
+  return {
+    /** Resolves once the request has reached the stand-in and waits there. */
+    arrived: () =>
+      expect
+        .poll(
+          async () =>
+            (await standin.control<{ rules: unknown[] }>("GET", "/_control/delays")).rules,
+        )
+        .toEqual([]),
+    release: () => standin.control("POST", "/_control/delay-release", {}),
+  };
+}
+
+/** After the page has painted twice more: whatever a load set off has been laid out. */
+const twoFrames = (page: Page) =>
+  page.evaluate(
+    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+  );
+
+test("a link's picture arriving late moves nothing in a room just opened", async ({
+  page,
+  standin,
+}) => {
+  await standin.control("POST", "/_control/messages/bulk", { roomName: "design", count: 40 });
+  const id = await postAs(
+    standin,
+    "nelka@example.com",
+    "design",
+    "What shipped: https://example.com/launch-notes",
+  );
+  await openSignedIn(page, standin);
+  const picture = await holdNext(standin, "/api/previews/release.png");
+  await openRoom(page, "design");
+
+  const card = row(page, id).locator(".pm-link-card");
+  await expect(card.getByRole("link", { name: "Launch notes: version 2.4" })).toBeVisible();
+  await picture.arrived();
+  const img = card.locator(".pm-link-card__picture img");
+  expect(await img.evaluate((el: HTMLImageElement) => el.naturalWidth)).toBe(0);
+  await twoFrames(page);
+  const before = await listGeometry(page, `message-${id}`);
+  expect(before.fromEnd).toBeLessThanOrEqual(2);
+
+  await picture.release();
+  await expect.poll(() => img.evaluate((el: HTMLImageElement) => el.naturalWidth)).toBe(320);
+  await twoFrames(page);
+  const after = await listGeometry(page, `message-${id}`);
+  expect(after.tracked).toBe(before.tracked);
+  expect(after.fromEnd).toBeLessThanOrEqual(2);
+});
+
+test("a long file's card has its folded size while its text is on the way", async ({
+  page,
+  standin,
+}) => {
+  const text = await holdNext(standin, "/api/files/file-build-log/preview");
+  await signInWithFiles(page, standin, { previews: true, room: "design" });
+  const card = page.getByRole("region", { name: "build.log" });
+  await text.arrived();
+  await expect(card.getByRole("button", { name: "Show more" })).toBeVisible();
+  const waiting = await card.boundingBox();
+
+  await text.release();
+  await expect(card.locator(".pm-fpreview__body .pm-fpreview__code")).toBeVisible();
+  await twoFrames(page);
+  expect((await card.boundingBox())?.height).toBe(waiting?.height);
 });

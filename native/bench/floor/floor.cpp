@@ -1,4 +1,5 @@
-// The platform floor for `make bench`: GTK 3 and one WebKitGTK view, nothing of the program.
+// The platform floor for `make bench`: GTK 3 and one WebKitGTK view, nothing of the program
+// but its choice of how pages are drawn.
 // Its figures say what WebKitGTK itself costs on this machine, so the program's figures can
 // be read as a ratio measured in the same run.
 //
@@ -18,6 +19,8 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include "core/rendering.hpp"
 
 namespace {
 
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  // Drawn as the program would draw on this machine, so the two are measured alike.
+  namespace rendering = pellmora::rendering;
+  const bool accelerated =
+      rendering::choose(rendering::observe()).acceleration == rendering::Acceleration::Always;
+  webkit_settings_set_hardware_acceleration_policy(
+      webkit_web_view_get_settings(view), accelerated ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                      : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
   if (bridge) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/rendering.hpp"
 #include "desktop/app_icon.hpp"
 #include "desktop/login_item.hpp"
 #include "desktop/updates.hpp"
@@ -25,6 +26,7 @@
 #include "shell/events.hpp"
 #include "shell/huddle_window.hpp"
 #include "shell/paths.hpp"
+#include "shell/quit_on_signal.hpp"
 #include "tray/tray.hpp"
 #include "tray/tray_panel.hpp"
 #include "tray/tray_state.hpp"
@@ -69,6 +71,7 @@ result<void> setup(layer::App& app, commands::Env& env) {
     std::fprintf(stderr, "Pellmora: no menu bar or tray icon: %s\n", tray.error().c_str());
   }
   keep_awake::start(app.state<keep_awake::KeepAwake>());
+  quit_on_signal::install(app);
   login_item::hide_if_opened_at_login(app, app.state<tray::TrayState>().close_to_tray.load());
   return {};
 }
@@ -104,6 +107,13 @@ layer::PermissionAnswer permission(const layer::PermissionRequest& request, bool
 }
 
 void configure(layer::Builder& builder) {
+  const rendering::Choice drawing = rendering::choose(rendering::observe());
+  if (drawing.warning)
+    std::fprintf(stderr, "Pellmora: %s\n", drawing.warning->c_str());
+  if (env_value(rendering::kReport) == "1")
+    std::fprintf(stderr, "Pellmora: %s\n", rendering::describe(drawing).c_str());
+  builder.acceleration(drawing.acceleration);
+
   builder.on_permission([](layer::Window& window, const layer::PermissionRequest& request) {
     return permission(request, window.shows_own_page());
   });
@@ -146,6 +156,8 @@ void run_each(const std::vector<Step>& steps) {
 void on_run_event(layer::App& app, layer::RunEvent event) {
   if (event != layer::RunEvent::Exit)
     return;
+  // A signal now ends the process at once: it is already on its way out.
+  quit_on_signal::uninstall();
   run_each({
       {"saving the huddle window's place", [] { huddle_window::remember(); }},
       {"releasing keep-awake", [&app] { keep_awake::release(app.state<keep_awake::KeepAwake>()); }},

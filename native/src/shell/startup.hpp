@@ -1,7 +1,8 @@
 #pragma once
-// What start-up puts into the application: the permission hook, the plugins, the managed
-// records, the setup hook, the window-event hook and the command handler, in that order;
-// and the exit steps run when the event loop ends.
+// What start-up puts into the application: how pages are drawn, the permission hook, the
+// plugins, the managed records, the setup hook (which also has the quitting signals quit),
+// the window-event hook and the command handler, in that order; and the exit steps run when
+// the event loop ends.
 
 #include <functional>
 #include <string>

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "layer_fixture.hpp"
 #include "shell/huddle_window.hpp"
 #include "shell/paths.hpp"
+#include "shell/quit_on_signal.hpp"
 #include "shell/screen_marks.hpp"
 #include "shell/startup.hpp"
 #include "tests/unit/shell_test_support.hpp"
@@ -41,6 +43,24 @@ using testing::run_until;
 bool alive(pid_t pid) {
   return pid > 0 && ::kill(pid, 0) == 0;
 }
+
+// Sets a signal's disposition for the life of the value.
+class ScopedDisposition {
+public:
+  ScopedDisposition(int signal, void (*handler)(int)) : m_signal(signal) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, &m_old);
+  }
+  ~ScopedDisposition() { sigaction(m_signal, &m_old, nullptr); }
+  ScopedDisposition(const ScopedDisposition&) = delete;
+  ScopedDisposition& operator=(const ScopedDisposition&) = delete;
+
+private:
+  int m_signal;
+  struct sigaction m_old {};
+};
 
 // Starts the application exactly as the program does and runs a test body once the setup
 // hook has run; the body may end the program itself, otherwise it ends when the body returns.
@@ -78,6 +98,25 @@ protected:
     const int code = app.run(startup::on_run_event);
     tray::testing::uninstall();
     return code;
+  }
+
+  // Starts a keep-alive process as a WSL distribution would have one; answers its pid, or -1.
+  static pid_t hold_keep_alive(layer::App& app) {
+    auto sleeper = child::Child::spawn({"/bin/sleep",
+                                        {"600"},
+                                        {},
+                                        child::Spec::Stream::null,
+                                        child::Spec::Stream::null,
+                                        child::Spec::Stream::null});
+    if (!sleeper) {
+      ADD_FAILURE() << sleeper.error();
+      return -1;
+    }
+    const pid_t pid = sleeper->pid();
+    auto& holds = app.state<wsl_computer::Holds>();
+    std::lock_guard lock(holds.lock);
+    holds.by_distro.emplace("Ubuntu", std::move(*sleeper));
+    return pid;
   }
 
   // Waits until the main window shows the program's page with its bridge.
@@ -379,20 +418,8 @@ TEST_F(ShellApp, ClosingTheMainWindowOtherwiseEndsTheProgramAfterTheExitSteps) {
       ASSERT_TRUE(keep.hold.has_value());
       inhibitor = keep.hold->hold.pid();
     }
-    // A keep-alive process as a WSL distribution would have one.
-    auto sleeper = child::Child::spawn({"/bin/sleep",
-                                        {"600"},
-                                        {},
-                                        child::Spec::Stream::null,
-                                        child::Spec::Stream::null,
-                                        child::Spec::Stream::null});
-    ASSERT_TRUE(sleeper) << sleeper.error();
-    wsl_hold = sleeper->pid();
-    {
-      auto& holds = app.state<wsl_computer::Holds>();
-      std::lock_guard lock(holds.lock);
-      holds.by_distro.emplace("Ubuntu", std::move(*sleeper));
-    }
+    wsl_hold = hold_keep_alive(app);
+    ASSERT_GT(wsl_hold, 0);
 
     ASSERT_TRUE(open_popup(main));
     layer::Window* huddle = app.window("huddle-1");
@@ -418,6 +445,67 @@ TEST_F(ShellApp, ClosingTheMainWindowOtherwiseEndsTheProgramAfterTheExitSteps) {
   EXPECT_EQ(saved->y, 150);
   EXPECT_FALSE(alive(inhibitor));
   EXPECT_FALSE(alive(wsl_hold));
+}
+
+// What a session's end, a shutdown or `kill` sends: each quits as Quit does, so the page goes
+// first and the exit steps stop the children. From then on a signal has its default effect:
+// a second one ends the program at once.
+TEST_F(ShellApp, ATerminatingSignalQuitsAsQuitDoes) {
+  auto handled = [](int signal) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+  };
+  for (int signal : quit_on_signal::kSignals) {
+    SCOPED_TRACE(strsignal(signal));
+    // As a desktop session starts the program, whatever started this test.
+    const ScopedDisposition defaults[] = {{SIGTERM, SIG_DFL}, {SIGINT, SIG_DFL}, {SIGHUP, SIG_DFL}};
+    pid_t wsl_hold = -1;
+    bool handled_while_running = true;
+    bool page_left = false;
+    bool default_while_quitting = false;
+    const int code = run([&](layer::App& app) {
+      layer::Window* main = main_window(app);
+      ASSERT_NE(main, nullptr);
+      wsl_hold = hold_keep_alive(app);
+      ASSERT_GT(wsl_hold, 0);
+      for (int each : quit_on_signal::kSignals)
+        handled_while_running = handled_while_running && handled(each);
+      ASSERT_EQ(::kill(::getpid(), signal), 0);
+      page_left = run_until([&] { return main->page_left(); });
+      default_while_quitting = true;
+      for (int each : quit_on_signal::kSignals)
+        default_while_quitting = default_while_quitting && !handled(each);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(handled_while_running);
+    EXPECT_TRUE(page_left) << "the page never went";
+    EXPECT_TRUE(default_while_quitting);
+    EXPECT_FALSE(alive(wsl_hold));
+  }
+}
+
+// nohup starts the program ignoring SIGHUP, a shell's background job ignoring SIGINT: that
+// was asked for, so those stay ignored while the others still quit.
+TEST_F(ShellApp, ASignalIgnoredAtStartStaysIgnored) {
+  const ScopedDisposition nohup[] = {{SIGTERM, SIG_DFL}, {SIGINT, SIG_DFL}, {SIGHUP, SIG_IGN}};
+  bool hangup_ignored = false;
+  bool page_left = false;
+  const int code = run([&](layer::App& app) {
+    layer::Window* main = main_window(app);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
+    run_until([] { return false; }, std::chrono::milliseconds(300));
+    hangup_ignored = !main->page_left();
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    page_left = run_until([&] { return main->page_left(); });
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(hangup_ignored);
+  EXPECT_TRUE(page_left);
+  struct sigaction action {};
+  sigaction(SIGHUP, nullptr, &action);
+  EXPECT_EQ(action.sa_handler, SIG_IGN);
 }
 
 TEST_F(ShellApp, AHuddleWindowThatNeverMovedLeavesNoPlaceBehind) {

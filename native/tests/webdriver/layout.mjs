@@ -1,7 +1,7 @@
 // Layout checks and pictures of the real program's screens, for specs that walk them:
 //
 //   await settle(app);                          // fonts loaded, transitions finished
-//   assert.deepEqual(await layoutFaults(app), []);
+//   assert.deepEqual(await layoutFaults(app), []);  // geometry, and every control reachable
 //   await saveScreen(app, "connect-light-1280x800");
 //   const shown = await inPage(app, "return shownText(arguments[0]);", "Live");
 //
@@ -239,9 +239,120 @@ const FAULTS = `
   }
   return JSON.stringify(faults);`;
 
-/** The layout faults of the page as it is now; an empty list when it is sound. */
+// The controls a person can't reach, as sentences: every enabled button, field, select and
+// link (inside the open modal dialog when there is one) is scrolled into view and must then
+// be what a click at the middle of its visible part lands on. A floating layer over it (a
+// menu, a pop-over, a toast, a panel fixed over a narrow window) is left alone: it is meant
+// to cover. Every pane is scrolled back
+// afterwards, so the page looks as it did.
+const UNREACHABLE = `
+  const faults = [];
+  const vw = document.documentElement.clientWidth;
+  const vh = document.documentElement.clientHeight;
+  const FLOATING = "[role=dialog], [role=alertdialog], [role=menu], [role=listbox], " +
+    "[role=tooltip], [role=status], [role=alert], dialog, [popover]";
+  // A layer fixed over the page (a side panel over a narrow window, with its scrim).
+  const fixedLayer = (el) => {
+    for (let a = el; a && a !== document.body; a = a.parentElement) {
+      if (getComputedStyle(a).position === "fixed") return a;
+    }
+    return null;
+  };
+  // Inside a closed disclosure, apart from its summary: not on screen until it is opened.
+  const folded = (el) => {
+    const closed = "details:not([open])";
+    for (let d = el.closest(closed); d; d = d.parentElement && d.parentElement.closest(closed)) {
+      const summary = d.querySelector(":scope > summary");
+      if (!summary || !summary.contains(el)) return true;
+    }
+    return false;
+  };
+  const name = (el) => {
+    const text = (el.getAttribute("aria-label") || el.getAttribute("title") ||
+      el.textContent || el.getAttribute("placeholder") || el.getAttribute("name") || "")
+      .replace(/\\s+/g, " ").trim();
+    return text.length > 40 ? text.slice(0, 39) + "…" : text;
+  };
+  const modals = [...document.querySelectorAll('[aria-modal="true"], dialog')].filter((d) =>
+    !hidden(d) && (d.getAttribute("aria-modal") === "true" || d.matches(":modal")));
+  const scope = modals.at(-1) || document.body;
+
+  const panes = [document.scrollingElement || document.documentElement,
+    ...document.body.querySelectorAll("*")].filter((el) =>
+      el.scrollHeight > el.clientHeight || el.scrollWidth > el.clientWidth);
+  const kept = panes.map((el) => [el, el.scrollTop, el.scrollLeft]);
+
+  const controls = [...scope.querySelectorAll(
+    "button, input:not([type=hidden]), select, textarea, a[href]")].filter((el) =>
+      !el.matches(":disabled") && el.getAttribute("aria-disabled") !== "true" &&
+      !el.closest("[inert], [aria-hidden=true]") && !folded(el) && !hidden(el));
+  try {
+    for (const el of controls) {
+      // At the nearest edge first; a sticky line or a floating button may lie there, so then
+      // in the middle of its pane, as a person would scroll a little further.
+      let fault = reach(el, "nearest");
+      if (fault) fault = reach(el, "center");
+      if (fault) faults.push(fault);
+    }
+  } finally {
+    for (const [el, top, left] of kept) {
+      el.scrollTop = top;
+      el.scrollLeft = left;
+    }
+  }
+  return JSON.stringify(faults);
+
+  function reach(el, where) {
+    try {
+      el.scrollIntoView({ block: where, inline: where, behavior: "instant" });
+    } catch {
+      el.scrollIntoView({ block: where, inline: where });
+    }
+    // The part of it in sight: inside the window and every box that clips it.
+    const r = el.getBoundingClientRect();
+    let box = { left: Math.max(r.left, 0), top: Math.max(r.top, 0),
+      right: Math.min(r.right, vw), bottom: Math.min(r.bottom, vh) };
+    for (const [a] of clippers(el)) {
+      if (a === el) continue;
+      const c = a.getBoundingClientRect();
+      const left = c.left + a.clientLeft;
+      const top = c.top + a.clientTop;
+      box = { left: Math.max(box.left, left), top: Math.max(box.top, top),
+        right: Math.min(box.right, left + a.clientWidth),
+        bottom: Math.min(box.bottom, top + a.clientHeight) };
+    }
+    const what = describe(el) + (name(el) ? ' "' + name(el) + '"' : "");
+    if (box.right - box.left < 1 || box.bottom - box.top < 1) {
+      return what + " can't be scrolled into view";
+    }
+    const hit = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    if (hit && (hit === el || el.contains(hit))) return null;
+    if (hit && hit.closest("label") && hit.closest("label").control === el) return null;
+    const layer = hit && (hit.closest(FLOATING) || fixedLayer(hit));
+    if (layer && !layer.contains(el)) return null;
+    // Rows drawn only near the view (content-visibility) are hit as a whole until the next
+    // frame draws their insides.
+    if (hit && hit.contains(el)) {
+      for (let a = el; a && a !== hit.parentElement; a = a.parentElement) {
+        if (getComputedStyle(a).contentVisibility === "auto") return null;
+      }
+    }
+    return what + " can't be clicked: " +
+      (hit ? describe(hit) + " is over it" : "nothing is there");
+  }`;
+
+/**
+ * The layout faults of the page as it is now; an empty list when it is sound. Besides the
+ * geometry above, every enabled control must be reachable: scrolled into view, a click at it
+ * lands on it.
+ */
 export async function layoutFaults(app) {
-  return JSON.parse(await inPage(app, FAULTS));
+  return [...JSON.parse(await inPage(app, FAULTS)), ...(await unreachableControls(app))];
+}
+
+/** The enabled controls that can't be scrolled into view and clicked, as sentences. */
+export async function unreachableControls(app) {
+  return JSON.parse(await inPage(app, UNREACHABLE));
 }
 
 /**

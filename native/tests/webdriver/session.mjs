@@ -9,7 +9,9 @@
 // The program allows automation only with WEBKIT_INSPECTOR_SERVER (set by the driver) and
 // PELLMORA_WEBDRIVER=1. Every request to the driver has a client-side time limit: a
 // program that never allows automation would otherwise make the session hang. Never set
-// WEBKIT_DISABLE_COMPOSITING_MODE here: screenshots then hang.
+// WEBKIT_DISABLE_COMPOSITING_MODE here: screenshots then hang. For the same reason the program
+// draws with accelerated compositing here unless PELLMORA_HARDWARE_ACCELERATION says otherwise
+// (the benchmarks pass the program's own choice): without a GPU it would choose not to.
 
 import { spawn } from "node:child_process";
 import {
@@ -184,6 +186,17 @@ async function newSession(url, { timeout, ...capabilities }) {
 }
 
 /**
+ * How the program draws its pages ("rendering with(out) accelerated compositing (why)"), from
+ * what it wrote on standard error when started with PELLMORA_REPORT_RENDERING=1; null when
+ * it wrote no such line.
+ */
+export function renderingMode(stderr) {
+  const prefix = "Pellmora: rendering ";
+  const line = stderr.split("\n").find((l) => l.startsWith(prefix));
+  return line ? line.slice("Pellmora: ".length).trim() : null;
+}
+
+/**
  * Starts WebKitWebDriver and the program, and opens a session on the program's main window.
  *
  * options.env             extra environment for the program (and the driver)
@@ -229,6 +242,7 @@ export async function startProgram(options = {}) {
   chmodSync(wrapper, 0o755);
 
   const env = {
+    PELLMORA_HARDWARE_ACCELERATION: "always",
     ...process.env,
     ...folders,
     PELLMORA_WEBDRIVER: "1",

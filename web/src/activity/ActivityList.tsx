@@ -1,11 +1,12 @@
 // The Activity list (tabs All, @me, Unread and Agents): grouped rows with read and saved
 // toggles, keys, "Show older" and live edits and deletions.
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Fragment, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { JUMP_EVENT } from "../desktop";
 import type { ActivityItem } from "../lib/api/activity";
 import { plainText, useLiveEvents, type Message } from "../lib/live";
 import { sendBus } from "../shell/bus";
 import { Button, EmptyState, IconButton, useToast } from "../ui";
+import { ROW_ATTRIBUTE, useVirtualRows, type VirtualRow } from "../ui/virtual";
 import { filterOf, groupItems, itemText, reasonIcon, verbOf, type InboxTab } from "./model";
 import {
   AuthorFace,
@@ -47,7 +48,15 @@ interface Props {
   now?: () => Date;
 }
 
-export function ActivityList({ inbox, tab, head, needsShown, now = () => new Date() }: Props) {
+const NOW = () => new Date();
+/** Heights of a group's heading and of a row until they are measured. */
+const HEAD_HEIGHT = 34;
+const ROW_HEIGHT = 64;
+
+/** A line of the list as it scrolls: a group's heading or one of its rows. */
+type Line = { group: number; item: null } | { group: number; item: ActivityItem; at: number };
+
+export function ActivityList({ inbox, tab, head, needsShown, now = NOW }: Props) {
   const look = useLookups();
   const toast = useToast();
   const latest = useLatest();
@@ -171,6 +180,51 @@ export function ActivityList({ inbox, tab, head, needsShown, now = () => new Dat
     else void toggleSaved(item);
   });
 
+  const lines = useMemo(() => {
+    const out: Line[] = [];
+    let at = 0;
+    groups.forEach((g, group) => {
+      out.push({ group, item: null });
+      for (const item of g.items) out.push({ group, item, at: at++ });
+    });
+    return out;
+  }, [groups]);
+  const heads = useMemo(() => lines.flatMap((line, index) => (line.item ? [] : [index])), [lines]);
+  const selectedLine = useMemo(
+    () => lines.findIndex((line) => line.item && line.at === selected),
+    [lines, selected],
+  );
+  const keep = useMemo(() => (selectedLine >= 0 ? [selectedLine] : []), [selectedLine]);
+  // The pane around the list scrolls (the Agents tab's decisions sit above it).
+  const scroller = useMemo(
+    () => ({
+      get current() {
+        return listRef.current?.parentElement ?? null;
+      },
+    }),
+    [listRef],
+  );
+  const estimate = useCallback(
+    (index: number) => (lines[index]?.item ? ROW_HEIGHT : HEAD_HEIGHT),
+    [lines],
+  );
+  const lineKey = useCallback(
+    (index: number) => {
+      const line = lines[index];
+      return !line ? index : line.item ? line.item.message.id : `group:${line.group}`;
+    },
+    [lines],
+  );
+  const virtual = useVirtualRows({
+    count: lines.length,
+    scroller,
+    list: listRef,
+    estimate,
+    rowKey: lineKey,
+    keep,
+    heads,
+  });
+
   let body: ReactNode;
   if (items === null) {
     body = (
@@ -186,35 +240,62 @@ export function ActivityList({ inbox, tab, head, needsShown, now = () => new Dat
         <EmptyState icon="inbox" text={EMPTY[tab] ?? EMPTY.all!} />
       );
   } else {
-    let index = 0;
+    // The mounted lines by group; a group's heading is always among them.
+    const mounted: { group: number; rows: VirtualRow[] }[] = [];
+    for (const row of virtual.rows) {
+      const group = lines[row.index]?.group;
+      if (group === undefined) continue;
+      const last = mounted[mounted.length - 1];
+      if (last && last.group === group) last.rows.push(row);
+      else mounted.push({ group, rows: [row] });
+    }
     body = (
       <>
         <ul className="pm-activity__list" ref={listRef} aria-label="Activity">
-          {groups.map((g, gi) => (
-            <li key={`${g.label}-${gi}`} className="pm-activity__group">
-              <h3 className="pm-activity__group-head">
-                {g.label} <span className="pm-activity__group-count">{g.items.length}</span>
-              </h3>
-              <ul>
-                {g.items.map((item) => {
-                  const at = index++;
-                  return (
-                    <ItemRow
-                      key={item.message.id}
-                      item={item}
-                      index={at}
-                      selected={at === selected}
-                      look={look}
-                      onSelect={() => setSelected(at)}
-                      onOpen={() => open(item)}
-                      onToggleRead={() => void toggleRead(item)}
-                      onToggleSaved={() => void toggleSaved(item)}
-                    />
-                  );
-                })}
-              </ul>
-            </li>
-          ))}
+          {mounted.map(({ group: gi, rows }) => {
+            const g = groups[gi]!;
+            const [title, ...items] = rows;
+            return (
+              <Fragment key={`${g.label}-${gi}`}>
+                <Gap height={title!.gap} />
+                <li className="pm-activity__group" data-first={gi === 0 || undefined}>
+                  <h3
+                    className="pm-activity__group-head"
+                    ref={virtual.measure}
+                    {...{ [ROW_ATTRIBUTE]: title!.index }}
+                  >
+                    {g.label} <span className="pm-activity__group-count">{g.items.length}</span>
+                  </h3>
+                  <ul>
+                    {items.map((row) => {
+                      const line = lines[row.index]!;
+                      if (!line.item) return null;
+                      const { item, at } = line;
+                      return (
+                        <Fragment key={row.key}>
+                          <Gap height={row.gap} />
+                          <ItemRow
+                            item={item}
+                            index={at}
+                            position={{ at: row.index - title!.index, of: g.items.length }}
+                            measure={virtual.measure}
+                            line={row.index}
+                            selected={at === selected}
+                            look={look}
+                            onSelect={() => setSelected(at)}
+                            onOpen={() => open(item)}
+                            onToggleRead={() => void toggleRead(item)}
+                            onToggleSaved={() => void toggleSaved(item)}
+                          />
+                        </Fragment>
+                      );
+                    })}
+                  </ul>
+                </li>
+              </Fragment>
+            );
+          })}
+          <Gap height={virtual.after} />
         </ul>
         {next && (
           <div className="pm-activity__more">
@@ -237,9 +318,19 @@ export function ActivityList({ inbox, tab, head, needsShown, now = () => new Dat
   );
 }
 
+/** Space held for lines not mounted, so the list scrolls as if whole. */
+function Gap({ height }: { height: number }) {
+  return height > 0 ? <li className="pm-activity__gap" style={{ height }} aria-hidden /> : null;
+}
+
 interface RowProps {
   item: ActivityItem;
   index: number;
+  /** Its place in its group, said to assistive technology as rows come and go. */
+  position?: { at: number; of: number };
+  /** Measures the row for a list that mounts only what is near its view. */
+  measure?: (element: Element | null) => void;
+  line?: number;
   selected: boolean;
   look: Lookups;
   onSelect(): void;
@@ -251,6 +342,9 @@ interface RowProps {
 export function ItemRow({
   item,
   index,
+  position,
+  measure,
+  line,
   selected,
   look,
   onSelect,
@@ -265,8 +359,12 @@ export function ItemRow({
   const rootText = root ? plainText(root.body) || "a message" : null;
   return (
     <li
+      ref={measure}
+      {...(line === undefined ? {} : { [ROW_ATTRIBUTE]: line })}
       className="pm-activity__row"
       data-row-index={index}
+      aria-posinset={position?.at}
+      aria-setsize={position?.of}
       data-unread={item.unread || undefined}
       aria-selected={selected}
       aria-label={`${author.name} ${verb}`}

@@ -290,3 +290,78 @@ it("lists decisions above the agents' answers, and approves from the row", async
   expect(await screen.findByText("Approved. Scout will start.")).toBeInTheDocument();
   expect(sent(fetch, "POST", "/api/runs/run-1/approve")).toHaveLength(1);
 });
+
+describe("a long list", () => {
+  // jsdom lays nothing out: a pane 300 pixels high, headings of 30 and rows of 60, and a list
+  // at the pane's top that moves up as the pane scrolls.
+  let restore: () => void = () => {};
+  beforeEach(() => {
+    const client = Object.getOwnPropertyDescriptor(Element.prototype, "clientHeight")!;
+    const offset = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight")!;
+    const rect = Element.prototype.getBoundingClientRect;
+    Element.prototype.getBoundingClientRect = function (this: Element) {
+      const own = rect.call(this);
+      if (!this.classList.contains("pm-activity__list")) return own;
+      const top = -(this.parentElement?.scrollTop ?? 0);
+      return { ...own, top, y: top };
+    };
+    Object.defineProperty(Element.prototype, "clientHeight", {
+      configurable: true,
+      get(this: Element) {
+        return this.classList.contains("pm-activity__body") ? 300 : 0;
+      },
+    });
+    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+      configurable: true,
+      get(this: HTMLElement) {
+        if (this.classList.contains("pm-activity__row")) return 60;
+        return this.classList.contains("pm-activity__group-head") ? 30 : 0;
+      },
+    });
+    restore = () => {
+      Element.prototype.getBoundingClientRect = rect;
+      Object.defineProperty(Element.prototype, "clientHeight", client);
+      Object.defineProperty(HTMLElement.prototype, "offsetHeight", offset);
+    };
+  });
+  afterEach(() => restore());
+
+  const many = {
+    items: Array.from({ length: 50 }, (_, i) => ({
+      message: msg({ id: `m-${i}`, authorMemberId: "m-other", body: `Note ${i}` }),
+      unread: false,
+      saved: false,
+      reasons: ["mention"],
+    })),
+    next: null,
+  };
+  const rows = () =>
+    screen.getAllByRole("listitem").filter((li) => li.dataset.rowIndex !== undefined);
+
+  it("mounts the rows near the view, and the keys mount the row they select", async () => {
+    await mount("all", { "GET /api/inbox?filter=all&limit=50": { json: many } });
+    await screen.findByRole("list", { name: "Activity" });
+    // One heading and the rows of two screens (the view and one below).
+    expect(rows().length).toBeLessThan(15);
+    expect(rows()[0]).toHaveAttribute("aria-posinset", "1");
+    expect(rows()[0]).toHaveAttribute("aria-setsize", "50");
+    expect(screen.getByRole("heading", { name: / 50$/ })).toBeInTheDocument();
+
+    // Scrolled to the end, the first rows are gone; the selection comes back with them.
+    await userEvent.keyboard("j");
+    expect(rows()[0]).toHaveAttribute("aria-selected", "true");
+    const pane = screen.getByRole("tabpanel");
+    pane.scrollTop = 2700;
+    act(() => {
+      pane.dispatchEvent(new Event("scroll"));
+    });
+    expect(screen.getByText("Note 49")).toBeInTheDocument();
+    // The selected row stays mounted, with its group's heading.
+    const shown = rows().map((r) => r.dataset.rowIndex);
+    expect(shown).toContain("0");
+    expect(shown).not.toContain("5");
+    await userEvent.keyboard("j");
+    const second = rows().find((r) => r.dataset.rowIndex === "1");
+    expect(second).toHaveAttribute("aria-selected", "true");
+  });
+});

@@ -1,6 +1,7 @@
 // The keys of Activity's lists: j/k (or the arrows) move, Enter or o opens, e toggles read or
 // done, s toggles saved. They stay out of the way of typing, dialogs, menus and search.
 import { useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 
 export type ListAction = "next" | "prev" | "open" | "toggle" | "save";
 
@@ -102,7 +103,8 @@ export function useRowKeys<T>(
     count: rows.length,
     selected,
     select: (index) => {
-      setSelected(index);
+      // Rendered at once: a list that mounts rows near its view mounts the selected one.
+      flushSync(() => setSelected(index));
       scrollSelected(listRef.current, index);
     },
     act: (action, index) => {

@@ -4,11 +4,11 @@ import { WorkspaceRoot, type RenderSettings } from "../shell";
 import { copyText, desktopNotifier } from "../desktop";
 import { UpdateBanner } from "../desktop/settings";
 import { Gate } from "./Gate";
-import { OnboardingFlow } from "../onboarding";
-import { SettingsView } from "../settings";
+import { OnboardingFlow } from "../onboarding/area";
 import { sendBus } from "../shell/bus";
-import "./settingsPages";
-import "./agentParts";
+import { SettingsView, composedAreas, installAreas } from "./areas";
+
+installAreas();
 
 function AppSettings({
   target,
@@ -57,6 +57,7 @@ export function App({ store, storage }: Pick<SessionProviderProps, "store" | "st
                 me={me}
                 notifier={desktopNotifier}
                 renderSettings={renderSettings}
+                areas={composedAreas}
               />
             )}
             renderOnboarding={(onboarding) => <AppOnboarding from={onboarding.from} />}

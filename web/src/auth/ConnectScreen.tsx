@@ -1,7 +1,7 @@
 import { useEffect, useState, type FormEvent } from "react";
-import { Button, Field, TextInput, Spinner } from "../ui";
+import { Button, Echo, EchoText, Field, TextInput, Spinner } from "../ui";
 import { probeServer } from "../lib/api/probe";
-import { serverHost } from "../lib/api/server";
+import { prepareTypedServer, serverHost } from "../lib/api/server";
 import { useSession } from "../lib/accounts/session";
 import { AuthFrame } from "./AuthFrame";
 import { checkTypedServer, probeFailureText } from "./connect";
@@ -14,7 +14,8 @@ export interface ConnectScreenProps {
 export function ConnectScreen({ onBack }: ConnectScreenProps) {
   const session = useSession();
   const [address, setAddress] = useState("");
-  const [error, setError] = useState<string | null>(null);
+  // With the typed values it repeats, so they can be shown shortened.
+  const [error, setError] = useState<{ text: string; echoes: string[] } | null>(null);
   const [checking, setChecking] = useState<string | null>(null);
 
   useEffect(() => {
@@ -30,8 +31,9 @@ export function ConnectScreen({ onBack }: ConnectScreenProps) {
     event.preventDefault();
     if (!address.trim() || checking) return;
     const checked = checkTypedServer(address, (s) => session.accounts.some((a) => a.server === s));
+    const echoes = (server: string) => [server, serverHost(server)];
     if (!checked.ok) {
-      setError(checked.error);
+      setError({ text: checked.error, echoes: echoes(prepareTypedServer(address)) });
       return;
     }
     setChecking(checked.server);
@@ -39,7 +41,7 @@ export function ConnectScreen({ onBack }: ConnectScreenProps) {
       await probeServer(checked.server);
       session.chooseServer(checked.server);
     } catch (err) {
-      setError(probeFailureText(checked.server, err));
+      setError({ text: probeFailureText(checked.server, err), echoes: echoes(checked.server) });
       setChecking(null);
     }
   };
@@ -49,7 +51,11 @@ export function ConnectScreen({ onBack }: ConnectScreenProps) {
       <h1 className="pm-auth__title">Connect to your server</h1>
       <p className="pm-auth__lead">Pellmora is self-hosted. Enter the address your team uses.</p>
       <form className="pm-auth__fields" onSubmit={(e) => void submit(e)} noValidate>
-        <Field label="Server address" hint="Starts with https://" error={error ?? undefined}>
+        <Field
+          label="Server address"
+          hint="Starts with https://"
+          error={error ? <EchoText text={error.text} values={error.echoes} /> : undefined}
+        >
           <TextInput
             mono
             autoFocus
@@ -71,7 +77,9 @@ export function ConnectScreen({ onBack }: ConnectScreenProps) {
           {checking ? (
             <>
               <Spinner />
-              <span className="pm-auth__checking">Checking {serverHost(checking)}…</span>
+              <span className="pm-auth__checking">
+                Checking <Echo value={serverHost(checking)} />…
+              </span>
             </>
           ) : (
             "Connect"

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { Button, Icon } from "../ui";
+import { Button, Echo, EchoText, Icon } from "../ui";
 import { serverHost } from "../lib/api/server";
 import { useSession } from "../lib/accounts/session";
 import { DragStrip } from "./AuthFrame";
@@ -15,10 +15,15 @@ export function ServerErrorScreen() {
       <DragStrip />
       <main className="pm-server-error__body">
         <Icon name="wifi-off" size={28} className="pm-server-error__icon" />
-        <h1 className="pm-server-error__title">Can't reach {host}.</h1>
+        <h1 className="pm-server-error__title">
+          Can't reach <Echo value={host} />.
+        </h1>
         <p className="pm-server-error__text">
-          {error || "The server didn't answer."} Your messages are safe on the server; this device
-          just can't see it right now.
+          <EchoText
+            text={error || "The server didn't answer."}
+            values={account ? [account.server, host] : []}
+          />{" "}
+          Your messages are safe on the server; this device just can't see it right now.
         </p>
         <div className="pm-server-error__actions">
           <Button icon="refresh-cw" onClick={retry}>
@@ -29,7 +34,7 @@ export function ServerErrorScreen() {
           </Button>
         </div>
         <Button variant="link" size="sm" onClick={() => setSigningOut(true)}>
-          Sign out of {host}
+          Sign out of <Echo value={host} />
         </Button>
       </main>
       {signingOut && <SignOutDialog onClose={() => setSigningOut(false)} />}

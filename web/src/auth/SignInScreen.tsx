@@ -1,5 +1,5 @@
 import { useEffect, useState, type FormEvent } from "react";
-import { Button, Field, TextInput, Spinner, Banner } from "../ui";
+import { Button, Echo, EchoText, Field, TextInput, Spinner, Banner } from "../ui";
 import { createApi } from "../lib/api/client";
 import { errorText } from "../lib/api/errors";
 import { serverHost } from "../lib/api/server";
@@ -69,12 +69,18 @@ export function SignInScreen({ server }: { server: string }) {
       <h1 className="pm-auth__title">{signup ? "Create your account" : "Sign in"}</h1>
       <div className="pm-auth__server">
         <span className="pm-auth__dot" aria-hidden="true" />
-        <span className="pm-auth__host">{serverHost(server)}</span>
+        <span className="pm-auth__host">
+          <Echo value={serverHost(server)} />
+        </span>
         <Button variant="link" size="sm" onClick={() => session.cancelPendingServer()}>
           change
         </Button>
       </div>
-      {error && <Banner tone="danger">{error}</Banner>}
+      {error && (
+        <Banner tone="danger">
+          <EchoText text={error} values={[email.trim(), name.trim(), server, serverHost(server)]} />
+        </Banner>
+      )}
       <form className="pm-auth__fields" onSubmit={(e) => void submit(e)} noValidate>
         {signup && (
           <Field label="Your name" hint="Shown to your team and your agents.">

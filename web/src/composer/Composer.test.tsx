@@ -2,6 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from "@testing-library/react"
 import type { Editor } from "@tiptap/core";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { BUILTINS } from "../commands/builtin";
 import type { SlashSetup } from "../commands/types";
 import { ApiError } from "../lib/api/errors";
 import { mountInWorkspace, restoreFetch } from "../messages/actions/testWorkspace";
@@ -221,6 +222,52 @@ describe("slash commands in the box", () => {
     expect(onSend).not.toHaveBeenCalled();
     expect(onSendFiles).not.toHaveBeenCalled();
     expect(editorBox()).toHaveTextContent("/todo review this");
+  });
+});
+
+describe("picking from the slash menu", () => {
+  const setup: SlashSetup = {
+    commands: BUILTINS,
+    context: {
+      place: "room",
+      inThread: false,
+      roomId: "r-1",
+      threadRootId: null,
+      decisions: [],
+      running: [],
+      canAttach: true,
+      chatAgentName: null,
+      chatRuntime: null,
+      managesChatAgent: false,
+    },
+    environment: () => {
+      throw new Error("picking a command must not run it");
+    },
+    deps: {} as SlashSetup["deps"],
+  };
+
+  it.each([
+    ["Tab", () => press("Tab")],
+    ["Enter on a partial name", () => press("Enter")],
+    [
+      "a click on the entry",
+      () => fireEvent.click(screen.getByRole("option", { name: /^\/topic\b/ })),
+    ],
+  ])("%s leaves the name and one space, the caret after it", async (_, pick) => {
+    await mountInWorkspace(<Composer onSend={vi.fn()} slash={setup} />);
+    act(() => typeText(liveEditor(), "/top"));
+    expect(screen.getByRole("listbox", { name: "Commands" })).toBeInTheDocument();
+
+    await act(async () => pick());
+    const editor = liveEditor();
+    expect(editor.getText()).toBe("/topic ");
+    expect(editor.state.selection.empty).toBe(true);
+    expect(editor.state.selection.from).toBe(editor.state.doc.content.size - 1);
+    expect(screen.queryByRole("listbox", { name: "Commands" })).toBeNull();
+
+    act(() => typeText(editor, "Launch planning"));
+    expect(editor.getText()).toBe("/topic Launch planning");
+    expect(screen.getByText("/topic <text>")).toBeInTheDocument();
   });
 });
 

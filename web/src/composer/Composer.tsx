@@ -15,6 +15,7 @@ import {
   LinkEditor,
   markdownToHtml,
   readDraft,
+  setPlainText,
   unescapeMarkdown,
   useComposerEditor,
   writeDraft,
@@ -496,6 +497,9 @@ function ComposerBox(props: LoadedComposerProps) {
               .focus("end")
               .run()
           }
+          putText={(text) => {
+            if (editorRef.current) setPlainText(editorRef.current, text);
+          }}
           clear={clearBox}
           sendText={(markdown) => {
             pending.current = markdown.trim();

@@ -15,6 +15,7 @@ export interface SlashHostProps {
   setup: SlashSetup;
   actions: ComposerActions;
   replaceText(markdown: string): void;
+  putText(text: string): void;
   clear(): void;
   sendText(markdown: string): void;
   handle: Ref<SlashHandle>;
@@ -26,12 +27,22 @@ export function SlashHost({
   setup,
   actions,
   replaceText,
+  putText,
   clear,
   sendText,
   handle,
 }: SlashHostProps) {
   const { markdown, plain } = useComposerText(store);
-  const slash = useSlashCommands({ setup, actions, markdown, plain, replaceText, clear, sendText });
+  const slash = useSlashCommands({
+    setup,
+    actions,
+    markdown,
+    plain,
+    replaceText,
+    putText,
+    clear,
+    sendText,
+  });
   useImperativeHandle(handle, () => ({ onKeyDown: slash.onKeyDown, submit: slash.submit }), [
     slash,
   ]);

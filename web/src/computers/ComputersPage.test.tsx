@@ -271,4 +271,36 @@ describe("This computer card", () => {
     ).toBeTruthy();
     expect(screen.getByRole("button", { name: "Another computer" })).toBeTruthy();
   });
+
+  it("without the gateway and with no computer, gives this computer its commands below its card", async () => {
+    harness = settingsHarness({ gateways: [], members, features: [] });
+    render(
+      <ComputersPage
+        native={fakeNative({ record: { available: false } })}
+        userAgent={LINUX}
+        now={() => NOW}
+      />,
+      { wrapper: harness.Wrapper },
+    );
+    const thisOne = await screen.findByRole("region", { name: "This computer" });
+    await within(thisOne).findByText(/with the commands below\./);
+    harness.fetch.routes["POST /api/gateways"] = {
+      json: {
+        gateway: { id: "g-new", name: "Nelka's desk" },
+        token: TOKEN,
+        commands: [`npx pellmora-gateway@latest connect --server ${SERVER} --token ${TOKEN}`],
+      },
+    };
+    await userEvent.click(within(thisOne).getByRole("button", { name: "Get the commands" }));
+    const flow = screen.getByRole("region", { name: "Add a computer" });
+    // The commands follow the card that points to them.
+    expect(thisOne.compareDocumentPosition(flow) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    expect(within(thisOne).queryByRole("button", { name: "Get the commands" })).toBeNull();
+    await userEvent.type(within(flow).getByLabelText("Computer name"), "Nelka's desk");
+    await userEvent.click(within(flow).getByRole("button", { name: "Create token" }));
+    expect(await within(flow).findByText("Run these on Nelka's desk")).toBeTruthy();
+    expect(within(flow).getByText(TOKEN)).toBeTruthy();
+    await userEvent.click(within(flow).getByRole("button", { name: "Done" }));
+    expect(within(thisOne).getByRole("button", { name: "Get the commands" })).toBeTruthy();
+  });
 });

@@ -247,6 +247,8 @@ export function ComputersPage({
           onStatus={setStatus}
           onStarted={() => setStartedAt(now())}
           onError={setError}
+          onAddComputer={() => setAdding({ server: false, issued: null })}
+          adding={adding !== null}
           now={now}
         />
       )}

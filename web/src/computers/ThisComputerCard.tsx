@@ -22,6 +22,10 @@ export interface ThisComputerCardProps {
   /** The gateway was just started from this card, so it may take a moment to connect. */
   onStarted(): void;
   onError(text: string | null): void;
+  /** Opens the add-a-computer flow below the card, whose commands connect this computer too. */
+  onAddComputer(): void;
+  /** The add flow is open, so its commands already follow. */
+  adding: boolean;
   now?: () => number;
 }
 
@@ -47,10 +51,19 @@ export function ThisComputerCard(p: ThisComputerCardProps) {
     if (!status) return <p>Checking this {machine}…</p>;
     if (!status.available) {
       return (
-        <Head title={`This ${machine}`}>
-          This copy of Pellmora doesn't include the gateway. Connect it like any other computer,
-          with the commands below.
-        </Head>
+        <>
+          <Head title={`This ${machine}`}>
+            This copy of Pellmora doesn't include the gateway. Connect it like any other computer,
+            with the commands below.
+          </Head>
+          {!p.adding && (
+            <div className="pm-computers-actions">
+              <Button icon="terminal" onClick={p.onAddComputer}>
+                Get the commands
+              </Button>
+            </div>
+          )}
+        </>
       );
     }
     const name = p.gateway?.name ?? p.connection?.gatewayName ?? `This ${machine}`;

@@ -1,27 +1,26 @@
 import {
+  Fragment,
   memo,
-  useEffect,
-  type CSSProperties,
   type KeyboardEvent,
+  type ReactNode,
   type RefObject,
   type UIEvent,
 } from "react";
+import { ROW_ATTRIBUTE, type VirtualRow } from "../ui/virtual";
 import { EmojiGlyph } from "./Glyph";
-import type { CellBlock, PickerSection } from "./picker";
+import type { CellBlock, GridLine, PickerSection } from "./picker";
 import { applyTone, type SkinTone } from "./tone";
 import type { EmojiEntry } from "./types";
 
-/** How far beyond the view a held-back block is drawn, so scrolling rarely meets a blank. */
-const REVEAL_MARGIN = "320px 0px";
-
 export interface EmojiGridProps {
   sections: readonly PickerSection[];
-  /** The cells of each section in blocks (see `cellBlocks`). */
-  blocks: readonly CellBlock[][];
-  /** The blocks drawn; the others only hold their place. */
-  shown: ReadonlySet<string>;
-  /** Asks for blocks that came near the view to be drawn. */
-  onReveal: (keys: string[]) => void;
+  lines: readonly GridLine[];
+  /** The lines mounted: those in and near the view, the cursor's and their sections' titles. */
+  mounted: readonly VirtualRow[];
+  /** The height of the lines held back after the last mounted one. */
+  after: number;
+  /** Measures a title or empty text as it mounts. */
+  measure: (element: Element | null) => void;
   tone: SkinTone;
   /** Prefix of the cell ids, so the grid can name its cursor cell. */
   idPrefix: string;
@@ -32,16 +31,22 @@ export interface EmojiGridProps {
   onScroll: (event: UIEvent<HTMLDivElement>) => void;
 }
 
+/** Space held for lines not mounted, so the scroll height is the whole list's. */
+function Gap({ height }: { height: number }) {
+  return height > 0 ? <div className="pm-emoji-grid__gap" style={{ height }} aria-hidden /> : null;
+}
+
 /**
- * The sections and their cells in one listbox. It re-renders only when the sections, the drawn
- * blocks or the tone change: the cursor is marked on the cells directly. About 1,900 buttons
- * would make opening slow, so only the blocks near the view are drawn.
+ * The sections and their cells in one listbox. About 1,900 buttons would make opening slow, so
+ * only the lines near the view are mounted, in their sections. It re-renders when the sections,
+ * the mounted lines or the tone change: the cursor is marked on the cells directly.
  */
 export const EmojiGrid = memo(function EmojiGrid({
   sections,
-  blocks,
-  shown,
-  onReveal,
+  lines,
+  mounted,
+  after,
+  measure,
   tone,
   idPrefix,
   gridRef,
@@ -50,29 +55,22 @@ export const EmojiGrid = memo(function EmojiGrid({
   onKeyDown,
   onScroll,
 }: EmojiGridProps) {
-  // Held-back blocks are drawn once they come near the view. Without an observer (never in a
-  // browser) everything is drawn.
-  useEffect(() => {
-    const grid = gridRef.current;
-    if (!grid) return;
-    const held = [...grid.querySelectorAll<HTMLElement>("[data-held]")];
-    if (held.length === 0) return;
-    if (typeof IntersectionObserver === "undefined") {
-      onReveal(held.map((el) => el.dataset.held!));
-      return;
-    }
-    const observer = new IntersectionObserver(
-      (entries) => {
-        const keys = entries
-          .filter((entry) => entry.isIntersecting)
-          .map((entry) => (entry.target as HTMLElement).dataset.held!);
-        if (keys.length > 0) onReveal(keys);
-      },
-      { root: grid, rootMargin: REVEAL_MARGIN },
-    );
-    for (const el of held) observer.observe(el);
-    return () => observer.disconnect();
-  }, [gridRef, blocks, shown, onReveal]);
+  // Each section's first cell over all sections, for the cells' places in their section.
+  const firsts: number[] = [];
+  let count = 0;
+  for (const section of sections) {
+    firsts.push(count);
+    count += section.entries.length;
+  }
+  // The mounted lines by section; a section's title is always among them.
+  const groups: { section: number; rows: VirtualRow[] }[] = [];
+  for (const row of mounted) {
+    const line = lines[row.index];
+    if (!line) continue;
+    const last = groups[groups.length - 1];
+    if (last && last.section === line.section) last.rows.push(row);
+    else groups.push({ section: line.section, rows: [row] });
+  }
 
   return (
     <div
@@ -85,45 +83,69 @@ export const EmojiGrid = memo(function EmojiGrid({
       onScroll={onScroll}
       onMouseLeave={() => onHover(null)}
     >
-      {sections.map((section, at) => {
+      {groups.map(({ section: at, rows }) => {
+        const section = sections[at]!;
         const titleId = `${idPrefix}-section-${section.key}`;
         return (
-          <div
-            key={section.key}
-            className="pm-emoji-section"
-            role="group"
-            aria-labelledby={titleId}
-            data-section={section.key}
-            data-tab={section.tab}
-          >
-            <div className="pm-emoji-section__title" id={titleId}>
-              {section.title}
+          <Fragment key={section.key}>
+            <Gap height={rows[0]!.gap} />
+            <div
+              className="pm-emoji-section"
+              role="group"
+              aria-labelledby={titleId}
+              data-section={section.key}
+              data-tab={section.tab}
+            >
+              {rows.map((row, i) => {
+                const line = lines[row.index]!;
+                const mark = { ref: measure, [ROW_ATTRIBUTE]: row.index };
+                let body: ReactNode;
+                if (line.kind === "title") {
+                  body = (
+                    <div className="pm-emoji-section__title" id={titleId} {...mark}>
+                      {section.title}
+                    </div>
+                  );
+                } else if (line.kind === "empty") {
+                  body = (
+                    <div className="pm-emoji-section__empty" {...mark}>
+                      {section.empty}
+                    </div>
+                  );
+                } else {
+                  body = (
+                    <Block
+                      block={line.block}
+                      first={line.block.start - firsts[at]!}
+                      size={section.entries.length}
+                      tone={tone}
+                      idPrefix={idPrefix}
+                      onPickIndex={onPickIndex}
+                      onHover={onHover}
+                    />
+                  );
+                }
+                return (
+                  <Fragment key={row.key}>
+                    {i > 0 && <Gap height={row.gap} />}
+                    {body}
+                  </Fragment>
+                );
+              })}
             </div>
-            {section.entries.length === 0 ? (
-              <div className="pm-emoji-section__empty">{section.empty}</div>
-            ) : (
-              blocks[at]?.map((block) => (
-                <Block
-                  key={block.key}
-                  block={block}
-                  drawn={shown.has(block.key)}
-                  tone={tone}
-                  idPrefix={idPrefix}
-                  onPickIndex={onPickIndex}
-                  onHover={onHover}
-                />
-              ))
-            )}
-          </div>
+          </Fragment>
         );
       })}
+      <Gap height={after} />
     </div>
   );
 });
 
 interface BlockProps {
   block: CellBlock;
-  drawn: boolean;
+  /** Its first cell's place in its section, and the section's size. */
+  first: number;
+  size: number;
   tone: SkinTone;
   idPrefix: string;
   onPickIndex: (index: number) => void;
@@ -132,20 +154,16 @@ interface BlockProps {
 
 const Block = memo(function Block({
   block,
-  drawn,
+  first,
+  size,
   tone,
   idPrefix,
   onPickIndex,
   onHover,
 }: BlockProps) {
-  const rows = { "--rows": block.rows } as CSSProperties;
-  if (!drawn) {
-    return (
-      <div className="pm-emoji-section__held" data-held={block.key} style={rows} aria-hidden />
-    );
-  }
+  // Not measured: a block's rows have a fixed height.
   return (
-    <div className="pm-emoji-section__cells" style={rows}>
+    <div className="pm-emoji-section__cells">
       {block.entries.map((entry, offset) => {
         const at = block.start + offset;
         const custom = entry.group === "custom";
@@ -155,6 +173,8 @@ const Block = memo(function Block({
             type="button"
             role="option"
             aria-selected={false}
+            aria-setsize={size}
+            aria-posinset={first + offset + 1}
             tabIndex={-1}
             id={`${idPrefix}-cell-${at}`}
             data-index={at}

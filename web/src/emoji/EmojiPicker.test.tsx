@@ -262,27 +262,6 @@ describe("a list far longer than the view", () => {
       group,
     }));
 
-  // Stands in for the browser's observer: the test says which held blocks came near the view.
-  let watching: { callback: IntersectionObserverCallback; targets: Set<Element> }[] = [];
-  class FakeObserver {
-    private entry: { callback: IntersectionObserverCallback; targets: Set<Element> };
-    constructor(callback: IntersectionObserverCallback) {
-      this.entry = { callback, targets: new Set() };
-      watching.push(this.entry);
-    }
-    observe(target: Element) {
-      this.entry.targets.add(target);
-    }
-    disconnect() {
-      watching = watching.filter((w) => w !== this.entry);
-    }
-  }
-  const comeNear = (target: Element) => {
-    const watcher = watching.find((w) => w.targets.has(target))!;
-    const entry = { target, isIntersecting: true } as unknown as IntersectionObserverEntry;
-    act(() => watcher.callback([entry], {} as IntersectionObserver));
-  };
-  const held = (grid: HTMLElement) => [...grid.querySelectorAll<HTMLElement>("[data-held]")];
   const names = (grid: HTMLElement) =>
     within(grid)
       .getAllByRole("option")
@@ -295,34 +274,81 @@ describe("a list far longer than the view", () => {
       ...many("nature", 50),
       ...many("flags", 40),
     ]);
-    watching = [];
-    vi.stubGlobal("IntersectionObserver", FakeObserver);
-  });
-  afterEach(() => {
-    cleanup();
-    vi.unstubAllGlobals();
   });
 
-  it("draws the blocks that fill the view and holds the others' place until they come near", () => {
-    const { grid } = open();
-    // Getting Work Done (one row) and three blocks of people: 12 rows and more.
-    expect(names(grid)).toHaveLength(6 + 3 * 36);
-    expect(names(grid)).toContain("people 101");
-    expect(names(grid)).not.toContain("people 102");
-    const [rest, ...others] = held(grid);
-    expect(rest).toHaveAttribute("data-held", "people:3");
-    // 18 cells: two rows of nine.
-    expect(rest!.style.getPropertyValue("--rows")).toBe("2");
-    expect(others.map((el) => el.dataset.held)).toContain("flags:1");
-    expect([...watching[0]!.targets]).toEqual(held(grid));
+  // jsdom lays nothing out: a grid 300 pixels high with titles of 30 (cells have their exact
+  // height without measuring).
+  function laidOut() {
+    const height = Object.getOwnPropertyDescriptor(Element.prototype, "clientHeight")!;
+    const offset = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight")!;
+    Object.defineProperty(Element.prototype, "clientHeight", {
+      configurable: true,
+      get(this: Element) {
+        return this.classList.contains("pm-emoji-grid") ? 300 : 0;
+      },
+    });
+    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+      configurable: true,
+      get(this: HTMLElement) {
+        return this.classList.contains("pm-emoji-section__title") ? 30 : 0;
+      },
+    });
+    return () => {
+      Object.defineProperty(Element.prototype, "clientHeight", height);
+      Object.defineProperty(HTMLElement.prototype, "offsetHeight", offset);
+    };
+  }
+  const scrollTo = (grid: HTMLElement, top: number) => {
+    grid.scrollTop = top;
+    fireEvent.scroll(grid);
+  };
+  const gaps = (grid: HTMLElement) =>
+    [...grid.querySelectorAll<HTMLElement>(".pm-emoji-grid__gap")].map((g) => g.style.height);
 
-    comeNear(rest!);
-    expect(names(grid)).toContain("people 119");
-    expect(held(grid).map((el) => el.dataset.held)).not.toContain("people:3");
-    // Drawn cells stay, and the rest are still watched.
-    expect(names(grid)).toContain("people 101");
-    expect(watching).toHaveLength(1);
-    expect([...watching[0]!.targets]).toEqual(held(grid));
+  it("mounts the lines near the view and holds the place of the others as it scrolls", () => {
+    const restore = laidOut();
+    try {
+      const { grid } = open();
+      // Getting Work Done (30 + 37) and People (30 + 4 blocks to 615): within two screens.
+      expect(names(grid)).toHaveLength(6 + 126);
+      expect(names(grid)).toContain("people 119");
+      expect(screen.queryByRole("group", { name: "Nature" })).toBeNull();
+      expect(gaps(grid)).toHaveLength(1);
+
+      // Near the end: People is gone, Flags is mounted under its title, space held above.
+      scrollTo(grid, 1000);
+      expect(names(grid)).not.toContain("people 0");
+      expect(names(grid)).toEqual(expect.arrayContaining(["flags 0", "flags 39"]));
+      expect(screen.getByRole("group", { name: "Flags" })).toBeInTheDocument();
+      expect(parseFloat(gaps(grid)[0]!)).toBeGreaterThan(300);
+
+      scrollTo(grid, 0);
+      expect(names(grid)).toContain("people 0");
+      expect(names(grid)).not.toContain("flags 39");
+    } finally {
+      restore();
+    }
+  });
+
+  it("keeps the cursor's cell mounted and named when the grid scrolls away from it", async () => {
+    const restore = laidOut();
+    try {
+      const { user, grid, cursorCell } = open();
+      await user.keyboard("{ArrowDown}{End}");
+      expect(cursorCell()).toHaveAccessibleName("flags 39");
+      expect(cursorCell()).toHaveAttribute("aria-posinset", "41");
+      expect(cursorCell()).toHaveAttribute("aria-setsize", "41");
+      scrollTo(grid, 0);
+      expect(names(grid)).toContain("people 0");
+      expect(cursorCell()).toHaveAccessibleName("flags 39");
+      expect(grid).toHaveAttribute("aria-activedescendant", cursorCell()!.id);
+      // Home from there mounts the first cell again.
+      scrollTo(grid, 1000);
+      await user.keyboard("{Home}");
+      expect(cursorCell()).toHaveAccessibleName("check mark button");
+    } finally {
+      restore();
+    }
   });
 
   it("draws the block the cursor moves into", async () => {
@@ -344,11 +370,8 @@ describe("a list far longer than the view", () => {
     expect(names(grid)).toEqual(expect.arrayContaining(["chequered flag", "flags 0", "flags 39"]));
   });
 
-  it("draws every block where the page has no intersection observer", () => {
-    vi.unstubAllGlobals();
-    vi.stubGlobal("IntersectionObserver", undefined);
+  it("mounts every line where the grid has no size to tell which are in view", () => {
     const { grid } = open();
-    expect(held(grid)).toEqual([]);
     expect(names(grid)).toHaveLength(6 + 126 + 51 + 1 + 1 + 1 + 1 + 1 + 41);
   });
 });

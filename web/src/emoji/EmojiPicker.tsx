@@ -11,6 +11,7 @@ import {
 import { flushSync } from "react-dom";
 import type { CustomEmojiApi } from "../lib/api/customEmoji";
 import { Button, Icon, Spinner } from "../ui";
+import { useVirtualRows } from "../ui/virtual";
 import { AddEmojiDialog } from "./AddEmojiDialog";
 import { displayCode } from "./codes";
 import { EmojiGlyph } from "./Glyph";
@@ -18,14 +19,16 @@ import { EmojiGrid } from "./EmojiGrid";
 import { useCustomEntries, useEmojiList } from "./hooks";
 import {
   FREQUENT_COUNT,
+  type GridLines as GridLayout,
   PICKER_TABS,
   TAB_SCROLL_GAP,
   blockOf,
   buildSections,
   cellBlocks,
+  gridLines,
   gridMove,
   isTypedKey,
-  leadingBlocks,
+  lineEstimate,
   tabAtScroll,
   type TabKey,
 } from "./picker";
@@ -91,21 +94,25 @@ export function EmojiPicker({
   const sizes = useMemo(() => sections.map((s) => s.entries.length), [sections]);
   const blocks = useMemo(() => cellBlocks(sections), [sections]);
 
-  // The blocks drawn: those that fill the view when a list is shown, then any that come near
-  // the view, a tab jumps to, or the cursor moves into. A new list starts over.
-  const opening = useMemo(() => new Set(leadingBlocks(blocks)), [blocks]);
-  const [drawn, setDrawn] = useState({ of: blocks, keys: opening as ReadonlySet<string> });
-  const drawnKeys = drawn.of === blocks ? drawn.keys : opening;
-  const reveal = useCallback(
-    (keys: readonly string[]) =>
-      setDrawn((prev) => {
-        const base = prev.of === blocks ? prev.keys : opening;
-        if (keys.every((key) => base.has(key)))
-          return prev.of === blocks ? prev : { of: blocks, keys: base };
-        return { of: blocks, keys: new Set([...base, ...keys]) };
-      }),
-    [blocks, opening],
+  const layout = useMemo(() => gridLines(sections, blocks), [sections, blocks]);
+
+  // The cursor's block stays mounted wherever the grid is scrolled: the listbox names its cell.
+  const [cursorBlock, setCursorBlock] = useState<{ of: GridLayout; line: number } | null>(null);
+  const keep = useMemo(
+    () => (cursorBlock && cursorBlock.of === layout ? [cursorBlock.line] : []),
+    [cursorBlock, layout],
   );
+  const estimate = useCallback((index: number) => lineEstimate(layout.lines[index]), [layout]);
+  const lineKey = useCallback((index: number) => layout.lines[index]?.key ?? index, [layout]);
+  const virtual = useVirtualRows({
+    count: layout.lines.length,
+    scroller: gridRef,
+    estimate,
+    rowKey: lineKey,
+    keep,
+    heads: layout.titles,
+  });
+  const { startOf } = virtual;
 
   const setCursor = useCallback(
     (index: number | null) => {
@@ -118,7 +125,8 @@ export function EmojiPicker({
       }
       cursorRef.current = index;
       const block = index === null ? undefined : blockOf(blocks, index);
-      if (block && !drawnKeys.has(block.key)) flushSync(() => reveal([block.key]));
+      const line = block ? layout.lineOfBlock.get(block.key) : undefined;
+      if (line !== undefined) flushSync(() => setCursorBlock({ of: layout, line }));
       const cell = index === null ? null : grid?.querySelector(`[data-index="${index}"]`);
       if (cell) {
         cell.classList.add(CURSOR);
@@ -130,7 +138,7 @@ export function EmojiPicker({
       }
       setCursorEntry(index === null ? null : (cells[index] ?? null));
     },
-    [cells, blocks, drawnKeys, reveal],
+    [cells, blocks, layout],
   );
 
   const followScroll = useCallback(() => {
@@ -149,16 +157,16 @@ export function EmojiPicker({
 
   const scrollToTab = useCallback(
     (tab: TabKey) => {
+      // Lines not mounted hold their place, so a section not mounted yet is where its start
+      // says; its lines mount as the scroll lands, before the next paint.
       const grid = gridRef.current;
       const section = grid?.querySelector<HTMLElement>(`[data-tab="${tab}"]`);
-      // Held-back blocks keep their exact height, so the section is already where it will be;
-      // its first rows are drawn before the next paint.
-      const at = sections.findIndex((s) => s.tab === tab);
-      if (at >= 0) reveal(leadingBlocks(blocks.slice(at)));
-      if (grid && section) grid.scrollTop = Math.max(0, section.offsetTop - TAB_SCROLL_GAP);
+      const title = layout.titles[sections.findIndex((s) => s.tab === tab)];
+      const top = section ? section.offsetTop : title !== undefined ? startOf(title) : null;
+      if (grid && top !== null) grid.scrollTop = Math.max(0, top - TAB_SCROLL_GAP);
       setActiveTab(tab);
     },
-    [sections, blocks, reveal],
+    [sections, layout, startOf],
   );
 
   // A new visible list starts with no cursor at the top; a tab chosen while searching scrolls
@@ -319,9 +327,10 @@ export function EmojiPicker({
       {list ? (
         <EmojiGrid
           sections={sections}
-          blocks={blocks}
-          shown={drawnKeys}
-          onReveal={reveal}
+          lines={layout.lines}
+          mounted={virtual.rows}
+          after={virtual.after}
+          measure={virtual.measure}
           tone={tone}
           idPrefix={idPrefix}
           gridRef={gridRef}

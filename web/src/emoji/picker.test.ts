@@ -5,7 +5,9 @@ import {
   cellBlocks,
   gridMove,
   isTypedKey,
-  leadingBlocks,
+  gridLines,
+  lineEstimate,
+  CELL_HEIGHT,
   tabAtScroll,
   type PickerSection,
 } from "./picker";
@@ -110,11 +112,27 @@ describe("cell blocks", () => {
     expect(blockOf(blocks, index)?.key).toBe(key);
   });
 
-  it("takes the leading blocks until they fill the rows asked for", () => {
-    expect(leadingBlocks(blocks)).toEqual(["a:0", "c:0", "c:1", "c:2"]);
-    expect(leadingBlocks(blocks, 5)).toEqual(["a:0", "c:0"]);
-    expect(leadingBlocks(blocks.slice(2), 5)).toEqual(["c:0", "c:1"]);
-    expect(leadingBlocks([])).toEqual([]);
+  it("lays the sections out as lines: each title, then its empty text or its blocks", () => {
+    const sections = [section("a", 6), section("b", 0), section("c", 80)];
+    const { lines, titles, lineOfBlock } = gridLines(sections, blocks);
+    expect(lines.map((l) => l.key)).toEqual([
+      "title:a",
+      "a:0",
+      "title:b",
+      "empty:b",
+      "title:c",
+      "c:0",
+      "c:1",
+      "c:2",
+    ]);
+    expect(titles).toEqual([0, 2, 4]);
+    expect(lineOfBlock.get("c:1")).toBe(6);
+    // Cells have their exact height: four rows, then one.
+    expect(lines.slice(5).map(lineEstimate)).toEqual([
+      4 * CELL_HEIGHT,
+      4 * CELL_HEIGHT,
+      CELL_HEIGHT,
+    ]);
   });
 });
 

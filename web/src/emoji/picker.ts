@@ -123,12 +123,15 @@ export function buildSections({
 }
 
 /**
- * The cells of a section come in blocks of a few rows, so the grid can draw only the blocks near
- * the view and hold the place of the others with their exact height (rows have a fixed height).
+ * The cells of a section come in blocks of a few rows, the units the grid mounts as they come
+ * near its view; a block has the exact height of its rows (rows have a fixed height).
  */
 export const BLOCK_ROWS = 4;
-/** Rows drawn when a list is first shown: more than the grid shows at once. */
-export const OPENING_ROWS = 12;
+/** The height of a row of cells: `--emoji-cell` in emoji.css. */
+export const CELL_HEIGHT = 37;
+/** Heights of a section title and of an empty section's text until they are measured. */
+const TITLE_HEIGHT = 30;
+const EMPTY_HEIGHT = 50;
 
 export interface CellBlock {
   key: string;
@@ -168,16 +171,48 @@ export function blockOf(blocks: readonly CellBlock[][], index: number): CellBloc
   return undefined;
 }
 
-/** The keys of the blocks from the start of the list (or of one section) that fill `rows`. */
-export function leadingBlocks(blocks: readonly CellBlock[][], rows = OPENING_ROWS): string[] {
-  const keys: string[] = [];
-  let filled = 0;
-  for (const block of blocks.flat()) {
-    if (filled >= rows) break;
-    keys.push(block.key);
-    filled += block.rows;
-  }
-  return keys;
+/** One line of the grid as it scrolls: a section's title, its empty text or a block of cells. */
+export type GridLine =
+  | { kind: "title"; key: string; section: number }
+  | { kind: "empty"; key: string; section: number }
+  | { kind: "cells"; key: string; section: number; block: CellBlock };
+
+export interface GridLines {
+  lines: GridLine[];
+  /** The line of each section's title. */
+  titles: number[];
+  /** The line of each block, by its key. */
+  lineOfBlock: Map<string, number>;
+}
+
+/** The grid's lines, section after section. */
+export function gridLines(
+  sections: readonly PickerSection[],
+  blocks: readonly CellBlock[][],
+): GridLines {
+  const lines: GridLine[] = [];
+  const titles: number[] = [];
+  const lineOfBlock = new Map<string, number>();
+  sections.forEach((section, at) => {
+    titles.push(lines.length);
+    lines.push({ kind: "title", key: `title:${section.key}`, section: at });
+    const own = blocks[at] ?? [];
+    if (section.entries.length === 0) {
+      lines.push({ kind: "empty", key: `empty:${section.key}`, section: at });
+    }
+    for (const block of own) {
+      lineOfBlock.set(block.key, lines.length);
+      lines.push({ kind: "cells", key: block.key, section: at, block });
+    }
+  });
+  return { lines, titles, lineOfBlock };
+}
+
+/** A line's height before it is measured: exact for cells. */
+export function lineEstimate(line: GridLine | undefined): number {
+  if (!line) return 0;
+  if (line.kind === "cells") return line.block.rows * CELL_HEIGHT;
+  return line.kind === "title" ? TITLE_HEIGHT : EMPTY_HEIGHT;
 }
 
 export type GridMove = { cursor: number } | { focusSearch: true };

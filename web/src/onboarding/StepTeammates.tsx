@@ -114,6 +114,7 @@ export function StepTeammates({ state, update, next, wsApi, left }: StepProps) {
       <StepFooter
         left={left}
         error={error}
+        echoes={toSend}
         skip={mail ? { label: "Skip for now", onClick: next } : null}
         submit={
           mail

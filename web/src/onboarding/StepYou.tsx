@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { Field, TextInput } from "../ui";
+import { Echo, Field, TextInput } from "../ui";
 import { errorText } from "../lib/api/errors";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
@@ -51,7 +51,11 @@ export function StepYou({
     >
       <StepHead
         kicker="Welcome"
-        title={`Let's set you up, ${first}.`}
+        title={
+          <>
+            Let's set you up, <Echo value={first} />.
+          </>
+        }
         lead="Two minutes. People and agents will see this next to everything you write."
       />
       <Field label="Your name">

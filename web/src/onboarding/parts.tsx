@@ -1,6 +1,6 @@
 // What every step shares: its heading, its footer, and the props the frame hands it.
 import type { ReactNode } from "react";
-import { Button, Spinner } from "../ui";
+import { Button, EchoText, Spinner } from "../ui";
 import type { Api } from "../lib/api/client";
 import type { FlowState } from "./state";
 
@@ -43,14 +43,16 @@ export interface StepFooterProps {
   submit: { label?: string; disabled?: boolean; busy?: boolean; form?: boolean; onClick?(): void };
   skip?: { label: string; onClick(): void } | null;
   error?: string | null;
+  /** What the user typed that the error may repeat, shown shortened when long. */
+  echoes?: readonly string[];
 }
 
-export function StepFooter({ left, submit, skip, error }: StepFooterProps) {
+export function StepFooter({ left, submit, skip, error, echoes = [] }: StepFooterProps) {
   return (
     <footer className="pm-onb__footer">
       {error && (
         <p className="pm-onb__error" role="alert">
-          {error}
+          <EchoText text={error} values={echoes} />
         </p>
       )}
       <div className="pm-onb__buttons">

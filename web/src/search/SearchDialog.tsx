@@ -233,7 +233,10 @@ export function SearchDialog({
   const select = (at: number) => setSelection({ key: questionKey, at });
 
   useEffect(() => {
-    inputRef.current?.focus();
+    // At the end of what is there already (a question typed while the dialog loaded).
+    const input = inputRef.current;
+    input?.focus();
+    input?.setSelectionRange(input.value.length, input.value.length);
   }, []);
 
   // Where the list is scrolled to and how tall it is, for the rows to mount.

@@ -1,7 +1,7 @@
 // What search and sharing give the conversation view: the header's search button (the same as
 // Ctrl+F) and the dialog that shares a thread publicly.
 import type { ConversationSlots } from "../conversation/slots";
-import { ShareThreadDialog } from "../files/links";
+import { ShareThreadDialog } from "../files/lazy";
 import { sendBus } from "../shell/bus";
 import { shortcutLabel } from "../shell/shortcuts";
 import { IconButton } from "../ui";

@@ -6,6 +6,7 @@ import { hasFeature } from "../lib/api/features";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace } from "../lib/live";
 import { SignOutDialog } from "../auth/SignOutDialog";
+import { roleLabel } from "../shell/role";
 import { SectionHead, SettingsGroup, SettingsRow, SignOutNoteRow } from "./blocks";
 import { deviceLabel, useAppSetup, useDevice } from "./device";
 import { FlowFigure } from "./previews";
@@ -21,7 +22,7 @@ export function SignedInPart({ onAddServer }: { onAddServer?: () => void }) {
   const [signingOut, setSigningOut] = useState(false);
   const host = serverHost(ws.account.server);
   const name = ws.user?.name ?? ws.me?.displayName ?? "";
-  const role = ws.me?.role === "owner" ? "Owner" : "Member";
+  const role = roleLabel(ws.me?.role);
   const live = ws.connection === "online";
   const state = STATE_TEXT[ws.connection];
   return (

@@ -19,7 +19,9 @@ import {
 } from "./sizing";
 import { SidePanelColumn, panelPriority } from "./sidePanel";
 import { ThreadPanel, threadTarget, type ThreadTarget } from "../conversation/thread";
-import { SearchDialog, goToResult, type SearchTarget } from "../search";
+import type { SearchTarget } from "../search";
+import { goToResult } from "../search/route";
+import { SearchDialog } from "../search/lazy";
 import { switcherEntries, type OpenWorkspace } from "./switcher";
 import type { PageView } from "./views";
 

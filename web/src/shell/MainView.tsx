@@ -1,16 +1,16 @@
-import { HandedToYou } from "../agents/ownership";
+import { HandedToYou } from "../agents/area";
 import { useEffect, useState } from "react";
 import { EmptyState, Icon, PaneHeader } from "../ui";
 import { hasFeature } from "../lib/api/features";
 import { useWorkspace } from "../lib/live";
 import { JUMP_EVENT } from "../desktop";
-import { ChatView } from "../agents/chat";
-import { NewAgentWizard } from "../agents/wizard";
+import { ChatView } from "../agents/area";
+import { NewAgentWizard } from "../agents/area";
 import { onBus, openSettings, sendBus } from "./bus";
 import { ConversationView, MessageYourselfHost } from "../conversation";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
-import { ActivityPage } from "../activity";
-import { FilesPage } from "../files/page";
+import { ActivityPage } from "../activity/area";
+import { FilesPage } from "../files/lazy";
 import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
 
 export interface MainViewProps {

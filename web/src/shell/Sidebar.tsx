@@ -44,7 +44,7 @@ import {
 } from "./views";
 import { WorkspaceSwitcher, type WorkspaceSwitcherProps } from "./WorkspaceSwitcher";
 import { ScheduledEntry } from "../conversation/scheduled";
-import { useFilesCount } from "../files/page";
+import { useFilesCount } from "../files/page/count";
 
 export interface SidebarProps {
   rail: boolean;

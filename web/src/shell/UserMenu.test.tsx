@@ -10,14 +10,25 @@ import { UserMenu } from "./UserMenu";
 let harness: Harness;
 afterEach(() => harness?.fetch.restore());
 
-async function openMenu(status: UserStatus | null) {
+async function openMenu(status: UserStatus | null, role?: string) {
   harness = settingsHarness();
-  const viewer = member({ id: "m-me", handle: "nelka", displayName: "Nelka Dev", status });
+  const viewer = member({ id: "m-me", handle: "nelka", displayName: "Nelka Dev", status, role });
   harness.fetch.routes["GET /api/members"] = { json: [viewer] };
   render(<UserMenu rail={false} />, { wrapper: harness.Wrapper });
   await act(async () => {});
   await userEvent.click(screen.getByRole("button", { name: /Nelka Dev/ }));
 }
+
+describe("the user menu's own line", () => {
+  it.each([
+    ["owner", "Owner"],
+    ["member", "Member"],
+    [undefined, "Member"],
+  ])("names the role %s as Settings does: %s", async (role, label) => {
+    await openMenu(null, role);
+    expect(screen.getByText(`nelka@example.com · ${label}`)).toBeInTheDocument();
+  });
+});
 
 describe("the user menu's status item", () => {
   it("opens the status dialog", async () => {

@@ -7,6 +7,7 @@ import { ownStatus } from "../people/status";
 import { SignOutDialog } from "../auth/SignOutDialog";
 import { openSettings, sendBus } from "./bus";
 import { useMenuFrame } from "./menu";
+import { roleLabel } from "./role";
 import { shortcutLabel } from "./shortcuts";
 import { statusLabel } from "./status";
 
@@ -48,7 +49,7 @@ export function UserMenu({ rail }: { rail: boolean }) {
   }, [shown]);
 
   const name = ws.user?.name ?? ws.me?.displayName ?? "You";
-  const role = ws.me?.role ?? "member";
+  const role = roleLabel(ws.me?.role);
   const gateways = [...ws.state.gateways.values()];
   const online = gateways.filter((g) => g.online).length;
   const status = statusLabel(ownStatus(ws.user, ws.me));

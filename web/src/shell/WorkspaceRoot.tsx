@@ -1,27 +1,13 @@
-import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useState, type ReactNode } from "react";
 import type { Account } from "../lib/accounts/store";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
 import { WorkspaceProvider, type Notifier } from "../lib/live";
-import { CustomEmojiSync } from "../emoji";
-import { MessageSlotsProvider, type MessageSlots } from "../messages/slots";
-import { RelayFormHost } from "../messages/relay";
-import { ComposerEditorSlot, preloadComposer } from "../composer";
+import { MessageSlotsProvider } from "../messages/slots";
 import { useTraySync } from "../desktop";
-import { ConversationSlotsProvider } from "../conversation";
-import { PresenceProvider, ProfileCardLayer, StatusBadge, StatusDialogHost } from "../people";
-import { DmsHost, RoomsHost, dmSlots, roomSlots } from "../rooms";
-import { searchSlots } from "../search";
-import { filesSlots } from "../files/slots";
-import { InboxProvider, WindowBadge } from "../activity";
-import { FileContextProvider, useFileContext } from "../files/context";
-import { inlinePreview, usePreviewsOffered } from "../files/previews";
-import { ClipPlayer, ClipRecorderProvider } from "../clips";
-import { useRunSlots } from "../agents/runs";
-import { requestSystemCard } from "../agents/requests";
-import { OwnerAsksProvider } from "../agents/requests/owner";
-import { GuidelineDialogHost } from "../agents/requests/guideline";
-import { mergeSlots } from "./conversationSlots";
+import { ConversationSlotsProvider } from "../conversation/slots";
+import { useComposedMessageSlots, wrapProviders, type ComposedAreas } from "../app/plug";
+import { preloadWhenIdle } from "../app/lazyView";
 import {
   onBus,
   sendBus,
@@ -45,71 +31,45 @@ export interface WorkspaceRootProps {
   notifier?: Notifier;
   /** Settings, drawn over the whole frame while a target is set. */
   renderSettings: RenderSettings;
+  /** What the areas plug in: providers, slots and hosts. */
+  areas: ComposedAreas;
 }
 
-// What later areas plug into message rows; rows show their own fallbacks for the rest.
-const SLOTS: MessageSlots = {
-  editor: (props) => <ComposerEditorSlot {...props} />,
-  statusBadge: (memberId) => <StatusBadge memberId={memberId} />,
-  clipPlayer: (file) => <ClipPlayer file={file} />,
-  systemCard: requestSystemCard,
-};
-
-/**
- * Message rows open their files through the file context, with previews while offered, and
- * show their runs' cards.
- */
-function RowSlots({ children }: { children: ReactNode }) {
-  const files = useFileContext();
-  const previews = usePreviewsOffered();
-  const runs = useRunSlots();
-  const value = useMemo<MessageSlots>(
-    () => ({
-      ...SLOTS,
-      ...runs,
-      openFile: (file, list) => file.id && files.open(list, file.id),
-      inlinePreview: previews ? inlinePreview : undefined,
-    }),
-    [files, previews, runs],
-  );
-  return <MessageSlotsProvider value={value}>{children}</MessageSlotsProvider>;
-}
-
-const CONVERSATION_SLOTS = mergeSlots(roomSlots, dmSlots, searchSlots, filesSlots);
-
-/** The open workspace: the live store, then Settings or the layout. */
-export function WorkspaceRoot({ account, me, notifier, renderSettings }: WorkspaceRootProps) {
+/** The open workspace: the live store, the areas' providers, then Settings or the layout. */
+export function WorkspaceRoot({
+  account,
+  me,
+  notifier,
+  renderSettings,
+  areas,
+}: WorkspaceRootProps) {
   const session = useSession();
-  useEffect(() => {
-    void preloadComposer();
-  }, []);
+  // After the first paint, the areas' chunks arrive in idle time so opening one costs no fetch.
+  useEffect(() => preloadWhenIdle(areas.preload), [areas]);
   return (
     <WorkspaceProvider api={session.api!} account={account} me={me} notifier={notifier}>
-      <CustomEmojiSync api={session.api!} />
-      <PresenceProvider>
-        <InboxProvider>
-          <OwnerAsksProvider>
-            <FileContextProvider>
-              <RowSlots>
-                <ConversationSlotsProvider value={CONVERSATION_SLOTS}>
-                  <ClipRecorderProvider>
-                    <ProfileCardLayer>
-                      <ShellFrame renderSettings={renderSettings} server={account.server} />
-                    </ProfileCardLayer>
-                  </ClipRecorderProvider>
-                  <RoomsHost />
-                  <DmsHost />
-                  <StatusDialogHost />
-                  <GuidelineDialogHost />
-                  <WindowBadge />
-                </ConversationSlotsProvider>
-                <RelayFormHost />
-              </RowSlots>
-            </FileContextProvider>
-          </OwnerAsksProvider>
-        </InboxProvider>
-      </PresenceProvider>
+      {wrapProviders(
+        areas.providers,
+        <AreaSlots areas={areas}>
+          <ShellFrame renderSettings={renderSettings} server={account.server} />
+          {areas.hosts.map((Host, i) => (
+            <Host key={i} />
+          ))}
+        </AreaSlots>,
+      )}
     </WorkspaceProvider>
+  );
+}
+
+/** The message and conversation slots the areas fill, some from hooks, for everything inside. */
+function AreaSlots({ areas, children }: { areas: ComposedAreas; children: ReactNode }) {
+  const messageSlots = useComposedMessageSlots(areas);
+  return (
+    <MessageSlotsProvider value={messageSlots}>
+      <ConversationSlotsProvider value={areas.conversationSlots}>
+        {children}
+      </ConversationSlotsProvider>
+    </MessageSlotsProvider>
   );
 }
 

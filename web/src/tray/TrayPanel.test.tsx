@@ -395,6 +395,23 @@ describe("jumps into the main window", () => {
     expect(commands(fake, "tray_open_main").map((c) => c.args)).toEqual([{ target }]);
   });
 
+  it("without the gateway offers only the way to connect this computer from Computers", async () => {
+    const state = samplePanelState(NOW);
+    state.local = { available: false };
+    const { fake } = await mount(fakeHost(), state);
+    const card = screen.getByRole("heading", { name: "This computer" }).closest("section")!;
+    expect(card).toHaveTextContent("This copy of Pellmora doesn't include the gateway.");
+    expect(
+      within(card)
+        .getAllByRole("button")
+        .map((b) => b.textContent),
+    ).toEqual(["Use this computer for agents"]);
+    fireEvent.click(within(card).getByRole("button", { name: "Use this computer for agents" }));
+    expect(commands(fake, "tray_open_main").map((c) => c.args)).toEqual([
+      { target: { kind: "settings", tab: "computers" } },
+    ]);
+  });
+
   it("opens an agent from the ask list", async () => {
     const { fake } = await mount();
     fireEvent.click(screen.getByRole("button", { name: /Ask an agent/ }));

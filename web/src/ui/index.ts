@@ -28,6 +28,7 @@ export type { ToastOptions } from "./Toast";
 export { TerminalBlock } from "./TerminalBlock";
 export { useCopyFeedback, COPY_FAILED_TEXT } from "./copyFeedback";
 export { Modal } from "./Modal";
+export { Echo, EchoText } from "./Echo";
 export { ClipboardProvider, useCopyText, browserCopyText } from "./clipboard";
 export type { CopyText } from "./clipboard";
 export { PopoutDocumentProvider, usePopoutDocument } from "./popout";

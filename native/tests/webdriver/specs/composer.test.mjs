@@ -183,6 +183,56 @@ test("typing, Enter and Shift+Enter, a mention at a line's end, ArrowUp to edit,
   assert.equal(third.body, "See [the docs](https://example.com/docs)");
 });
 
+test("a command picked from the slash menu keeps its space: Tab, Enter on a partial name, a click", async (t) => {
+  await standin.reset();
+  const general = await roomId("general");
+  const app = await startProgram({ env: QUIET });
+  t.after(() => app.kill());
+  await signIn(app, standin);
+  await openRoom(app, general, "general");
+
+  // The box's exact text (a trailing space too) and whether the menu is open.
+  const state = async () =>
+    JSON.parse(
+      await inPage(
+        app,
+        `const pm = document.querySelector("main .pm-composer:not(.pm-composer--edit) .pm-composer__input");
+         return JSON.stringify({
+           text: pm.textContent,
+           menu: !!document.querySelector("main [role=listbox][aria-label=Commands]"),
+           focused: pm.contains(document.activeElement),
+         });`,
+      ),
+    );
+  const picks = [
+    ["Tab", () => keys(app, Key.TAB)],
+    ["Enter", () => keys(app, Key.ENTER)],
+    ["a click", async () => (await waitForElement(app, "option", "/topic")).click()],
+  ];
+  for (const [how, pick] of picks) {
+    await keys(app, "/top");
+    await waitFor(`the menu open before ${how}`, async () => (await state()).menu);
+    await pick();
+    await waitFor(`"/topic " in the box after ${how}`, async () => {
+      const now = await state();
+      return now.text === "/topic " && !now.menu && now.focused;
+    });
+    const topic = `Launch planning by ${how}`;
+    await keys(app, topic);
+    const typed = await state();
+    assert.equal(typed.text, `/topic ${topic}`, how);
+    assert.equal(typed.menu, false, how);
+    // Enter runs the command as typed: the room takes the topic.
+    await keys(app, Key.ENTER);
+    await waitFor(`#general's topic set after ${how}`, async () => {
+      const rooms = (await standin.control("GET", "/_control/state")).conversations;
+      return rooms.find((c) => c.id === general)?.topic === topic;
+    });
+    await waitFor("the box emptied", async () => (await state()).text === "");
+  }
+  assert.equal(await app.stop(), 0);
+});
+
 /**
  * Puts `data` on the X clipboard as `type` with xclip, under the program's display, and
  * answers the running xclip: it serves the clipboard until it is stopped or replaced.

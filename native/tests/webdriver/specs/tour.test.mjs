@@ -17,8 +17,8 @@
 // agents and stand-ins (an agent's Sharing and Versions, the agent directory, the take-over
 // dialog from the Work page, the stand-in set-up's steps, and a stand-in's times with the editor).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
-// the window, no text is cut) and a picture is saved to screens/<screen>-<theme>-<size>.png
-// for review. Where people tripped
+// the window, no text is cut, every enabled control can be scrolled to and clicked) and a
+// picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
 // over something in WebKitGTK, its own check says what must hold.
 //
 // One program and one stand-in serve every pass; a pass starts over from the connect screen
@@ -71,6 +71,8 @@ const SETTINGS_PAGES = [
 
 // A server address no server answers, with no place to break a line.
 const LONG_ADDRESS = `https://${"a".repeat(600)}.example.com`;
+// One of 3,000 characters: its error alone would outgrow the window if it were shown whole.
+const HUGE_ADDRESS = `https://${"a".repeat(2980)}.example.com`;
 
 let standin;
 let app;
@@ -223,6 +225,11 @@ const CONNECT_ERROR = `
     widerThanItsBox: error.scrollWidth > error.clientWidth + 1,
     sideways: sideways.map(describe),
   });`;
+
+/** The typed values the page shows back shortened: what is shown, and the tooltip's length. */
+const ECHOES = `
+  return JSON.stringify([...document.querySelectorAll(".pm-echo")].filter((el) => !hidden(el))
+    .map((el) => ({ shown: el.textContent, title: (el.getAttribute("title") || "").length })));`;
 
 /** Whether the connect screen's face is fetched up front and is the face its text uses. */
 const OWN_FACE = `
@@ -432,6 +439,23 @@ async function authScreens(pass, email) {
     );
     assert.ok(error.lines > 1, "the address wraps over several lines");
   });
+
+  await paste("Server address", HUGE_ADDRESS);
+  await press(app, "Connect");
+  await waitForText(app, "No Pellmora server answered at");
+  await settle(app);
+  const echoes = JSON.parse(await inPage(app, ECHOES));
+  await pass.screen("connect-error-huge");
+  await pass.check(
+    "a 3,000-character address is shown cut in the middle, whole in its tooltip",
+    () => {
+      assert.equal(HUGE_ADDRESS.length, 3000);
+      assert.equal(echoes.length, 1, JSON.stringify(echoes));
+      assert.match(echoes[0].shown, /^https:\/\/a+…a+\.example\.com$/);
+      assert.ok(echoes[0].shown.length <= 80, `${echoes[0].shown.length} characters shown`);
+      assert.equal(echoes[0].title, 3000);
+    },
+  );
 
   await fill(app, "Server address", standin.url);
   await press(app, "Connect");
@@ -1855,7 +1879,6 @@ for (const size of SIZES) {
 }
 
 // ---- Governing agents, and stand-ins ----
-
 
 /** Today (0), tomorrow (1)… at `hour` on this machine's clock, as the server takes it. */
 const dayAt = (offset, hour) => {

@@ -2,6 +2,7 @@ import { useRef, useState, type KeyboardEvent, type ReactNode, type RefObject } 
 import { clockDuration } from "../../lib/dates";
 import { useLiveWorkspace } from "../../lib/live";
 import type { FileRecord } from "../../messages";
+import { CLIP_VIDEO, boxStyle } from "../../messages/files/box";
 import { Icon, IconButton } from "../../ui";
 import { fileAddress } from "../../files/rules";
 import { useClipTranscription, type ClipTranscription } from "../transcribe";
@@ -152,6 +153,8 @@ export function ClipPlayerView({ file, title, src, poster, transcription }: Clip
           className="pm-clip__video"
           src={src ?? undefined}
           poster={poster ?? undefined}
+          // Its box is set before the metadata says the video's size.
+          style={boxStyle(CLIP_VIDEO)}
           controls
           playsInline
           preload="metadata"

@@ -15,8 +15,9 @@ export interface WaveformProps {
 /** The clip's waveform; pressing or dragging on it moves the play position. */
 export function Waveform({ values, length, position, onSeek }: WaveformProps) {
   const ref = useRef<HTMLDivElement>(null);
-  const width = useWidth(ref, () => 240);
-  const bars = waveformBars(values, barCount(width));
+  // Only the number of bars that fit matters: a resize that keeps it renders nothing.
+  const count = useWidth(ref, () => barCount(240), barCount);
+  const bars = waveformBars(values, count);
   const played = playedBars(bars.length, position, length);
   const dragging = useRef(false);
 

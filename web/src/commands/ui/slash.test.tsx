@@ -114,6 +114,7 @@ describe("useSlashCommands", () => {
       markdown: plain,
       plain,
       replaceText: vi.fn(),
+      putText: vi.fn(),
       clear: vi.fn(),
       sendText: vi.fn(),
     };

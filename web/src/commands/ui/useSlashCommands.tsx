@@ -22,6 +22,8 @@ export interface SlashCommandsOptions {
   markdown: string;
   plain: string;
   replaceText(markdown: string): void;
+  /** Puts this exact text in the box, caret at its end: a picked name keeps its space. */
+  putText(text: string): void;
   clear(): void;
   sendText(markdown: string): void;
   /** For tests: where awaited runs are followed. */
@@ -111,7 +113,7 @@ export function useSlashCommands(options: SlashCommandsOptions): SlashCommands {
         const line = `/${action.name}`;
         void run({ markdown: line, plain: line });
       } else if (action?.kind === "insert") {
-        latest.current.replaceText(action.text);
+        latest.current.putText(action.text);
       }
     },
     [entries, naming, run],

@@ -1,5 +1,6 @@
 // The composer's rich-text editor: set-up, nodes, keys, Markdown out and in, links and drafts.
 export {
+  setPlainText,
   useComposerEditor,
   type ComposerEditorOptions,
   type ComposerKeys,

@@ -35,6 +35,17 @@ export function plainText(editor: Editor): string {
   return editor.getText({ blockSeparator: "\n" });
 }
 
+/**
+ * Puts this exact text in the box, the caret at its end. Text that is not Markdown must not go
+ * through the HTML parser, which drops white space at the edges of a paragraph.
+ */
+export function setPlainText(editor: Editor, text: string): void {
+  const content = text
+    .split("\n")
+    .map((line) => ({ type: "paragraph", content: line ? [{ type: "text", text: line }] : [] }));
+  editor.chain().setContent({ type: "doc", content }, { emitUpdate: true }).focus("end").run();
+}
+
 export function useComposerEditor(options: ComposerEditorOptions): Editor | null {
   const latest = useRef(options);
   useLayoutEffect(() => {

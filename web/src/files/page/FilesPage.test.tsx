@@ -367,3 +367,60 @@ describe("a conversation's files", () => {
     expect(asked(m)).toEqual(["/api/files?roomId=d-1&limit=50"]);
   });
 });
+
+describe("a long Files list", () => {
+  // jsdom lays nothing out: a pane 200 pixels high with rows of 40, the table at its top moving
+  // up as it scrolls.
+  let restore: () => void = () => {};
+  beforeEach(() => {
+    const client = Object.getOwnPropertyDescriptor(Element.prototype, "clientHeight")!;
+    const offset = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight")!;
+    const rect = Element.prototype.getBoundingClientRect;
+    Object.defineProperty(Element.prototype, "clientHeight", {
+      configurable: true,
+      get(this: Element) {
+        return this.classList.contains("pm-library__scroll") ? 200 : 0;
+      },
+    });
+    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+      configurable: true,
+      get(this: HTMLElement) {
+        return this.classList.contains("pm-library-table__row") ? 40 : 0;
+      },
+    });
+    Element.prototype.getBoundingClientRect = function (this: Element) {
+      const own = rect.call(this);
+      if (this.tagName !== "TBODY") return own;
+      const top = -(this.closest(".pm-library__scroll")?.scrollTop ?? 0);
+      return { ...own, top, y: top };
+    };
+    restore = () => {
+      Element.prototype.getBoundingClientRect = rect;
+      Object.defineProperty(Element.prototype, "clientHeight", client);
+      Object.defineProperty(HTMLElement.prototype, "offsetHeight", offset);
+    };
+  });
+  afterEach(() => restore());
+
+  it("mounts the rows near the view and keeps the selected one while it scrolls away", async () => {
+    const many = Array.from({ length: 40 }, (_, i) => file(`f${i}`));
+    await mount(list("limit=50", many));
+    const table = screen.getByRole("grid", { name: "Files" });
+    expect(table).toHaveAttribute("aria-rowcount", "41");
+    // The view (5 rows) and a screen below it.
+    expect(names()).toEqual(many.slice(0, 10).map((f) => f.name));
+    fireEvent.click(screen.getAllByRole("row")[2]!);
+    expect(screen.getAllByRole("row")[2]).toHaveAttribute("aria-rowindex", "3");
+
+    const pane = table.closest<HTMLElement>(".pm-library__scroll")!;
+    pane.scrollTop = 1400;
+    act(() => {
+      fireEvent.scroll(pane);
+    });
+    expect(names()).toContain("f39.pdf");
+    expect(names()).not.toContain("f5.pdf");
+    // The selected row is still there, its detail open.
+    expect(names()).toContain("f1.pdf");
+    expect(screen.getByRole("complementary", { name: "File detail" })).toHaveTextContent("f1.pdf");
+  });
+});

@@ -158,6 +158,7 @@ function Library({ roomId, onShowAll, compact }: Required<FilesPageProps>) {
             margin={PAGE_MARGIN}
           >
             <FilesTable
+              scroller={scroller}
               files={rows}
               selectedId={selectedId}
               // The docked detail panel leaves no room for the "By" column.

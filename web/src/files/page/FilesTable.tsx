@@ -1,8 +1,18 @@
-import type { KeyboardEvent } from "react";
+import {
+  Fragment,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type RefObject,
+} from "react";
 import { formatSize, shortStamp } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import type { FileRecord } from "../../messages";
 import { AgentMark, Button, Icon } from "../../ui";
+import { ROW_ATTRIBUTE, useVirtualRows } from "../../ui/virtual";
 import { fileLook } from "../rules";
 import type { ShortAccess } from "./access";
 import { isSent } from "./model";
@@ -18,14 +28,72 @@ export interface FilesTableProps {
   /** Opens the viewer. */
   onOpen: (file: FileRecord) => void;
   onShareIn: (file: FileRecord) => void;
+  /** The pane that scrolls the table: only rows near its view are mounted. */
+  scroller?: RefObject<HTMLElement | null>;
 }
 
+/** A row's height until it is measured. */
+const ROW_HEIGHT = 41;
+const NO_SCROLLER: RefObject<HTMLElement | null> = { current: null };
+
 export function FilesTable(props: FilesTableProps) {
-  const { files, selectedId, compact } = props;
+  const { files, selectedId, compact, scroller = NO_SCROLLER } = props;
+  const body = useRef<HTMLTableSectionElement>(null);
+  const head = useRef<HTMLTableRowElement>(null);
+  // The selected row and the focused one stay mounted while the table scrolls.
+  const [focused, setFocused] = useState<number | null>(null);
+  const selectedAt = useMemo(
+    () => (selectedId ? files.findIndex((f) => f.id === selectedId) : -1),
+    [files, selectedId],
+  );
+  const keep = useMemo(
+    () => [selectedAt, focused ?? -1].filter((at) => at >= 0),
+    [selectedAt, focused],
+  );
+  const rowKey = useCallback((at: number) => files[at]?.id ?? `row-${at}`, [files]);
+  const virtual = useVirtualRows({
+    count: files.length,
+    scroller,
+    list: body,
+    estimate: () => ROW_HEIGHT,
+    rowKey,
+    keep,
+  });
+  const windowed = virtual.rows.length < files.length;
+
+  // Columns size to the rows mounted: while only some are, a column never narrows, so widths
+  // don't shift as rows come and go.
+  useLayoutEffect(() => {
+    for (const th of head.current?.cells ?? []) {
+      if (!windowed) {
+        th.style.minWidth = "";
+        continue;
+      }
+      const width = th.offsetWidth;
+      if (width > parseFloat(th.style.minWidth || "0")) th.style.minWidth = `${width}px`;
+    }
+  });
+  useLayoutEffect(() => {
+    for (const th of head.current?.cells ?? []) th.style.minWidth = "";
+  }, [compact]);
+
+  const columns = compact ? 5 : 6;
+  const gap = (height: number) =>
+    height > 0 ? (
+      <tr className="pm-library-table__gap" aria-hidden>
+        <td colSpan={columns} style={{ height }} />
+      </tr>
+    ) : null;
+
   return (
-    <table className="pm-library-table" role="grid" aria-label="Files">
+    <table
+      className="pm-library-table"
+      role="grid"
+      aria-label="Files"
+      aria-rowcount={files.length + 1}
+    >
       <thead>
-        <tr>
+        <tr ref={head} aria-rowindex={1}>
           <th scope="col">Name</th>
           <th scope="col">Shared in</th>
           {!compact && <th scope="col">By</th>}
@@ -38,15 +106,30 @@ export function FilesTable(props: FilesTableProps) {
           </th>
         </tr>
       </thead>
-      <tbody>
-        {files.map((file, i) => (
-          <Row
-            key={file.id ?? `row-${i}`}
-            {...props}
-            file={file}
-            selected={!!file.id && file.id === selectedId}
-          />
-        ))}
+      <tbody
+        ref={body}
+        onFocus={(e) => {
+          const at = (e.target as HTMLElement).closest("tr")?.getAttribute(ROW_ATTRIBUTE);
+          setFocused(at ? Number(at) : null);
+        }}
+        onBlur={() => setFocused(null)}
+      >
+        {virtual.rows.map((row) => {
+          const file = files[row.index]!;
+          return (
+            <Fragment key={row.key}>
+              {gap(row.gap)}
+              <Row
+                {...props}
+                file={file}
+                line={row.index}
+                measure={virtual.measure}
+                selected={!!file.id && file.id === selectedId}
+              />
+            </Fragment>
+          );
+        })}
+        {gap(virtual.after)}
       </tbody>
     </table>
   );
@@ -88,7 +171,14 @@ function Row({
   onSelect,
   onOpen,
   onShareIn,
-}: FilesTableProps & { file: FileRecord; selected: boolean }) {
+  line,
+  measure,
+}: FilesTableProps & {
+  file: FileRecord;
+  selected: boolean;
+  line: number;
+  measure: (element: Element | null) => void;
+}) {
   const ws = useWorkspace();
   const look = fileLook(file);
   const by = typeof file.uploadedBy === "string" ? file.uploadedBy : null;
@@ -103,8 +193,11 @@ function Row({
   };
   return (
     <tr
+      ref={measure}
+      {...{ [ROW_ATTRIBUTE]: line }}
       className="pm-library-table__row"
       aria-selected={selected}
+      aria-rowindex={line + 2}
       tabIndex={0}
       onClick={() => onSelect(file)}
       onDoubleClick={() => onOpen(file)}

@@ -9,7 +9,7 @@ import type { FileRecord } from "../../messages";
 import { Button, Icon, IconButton, Skeleton } from "../../ui";
 import { useFilesClient, type ServerPreview } from "../client";
 import { kindLabel } from "../highlight";
-import { downloadAddress, fileAddress, serverPreviewKind } from "../rules";
+import { downloadAddress, fileAddress, previewKind, serverPreviewKind } from "../rules";
 import { HtmlFrame, PdfThumbnail, fetchText } from "../viewer";
 import {
   FAILED_TEXT,
@@ -28,6 +28,9 @@ import "./previews.css";
 /** How close to view, in pixels, a card starts loading. */
 export const NEAR_MARGIN = 300;
 
+/** A text at least this long fills the folded body whatever it holds (a table aside). */
+export const FILLS_FOLD_BYTES = 8 * 1024;
+
 type Mode = "preview" | "source";
 
 export function PreviewCard({ file }: { file: FileRecord }) {
@@ -44,6 +47,9 @@ export function PreviewCard({ file }: { file: FileRecord }) {
   const isPdf = serverPreviewKind(file) === "pdf";
   const html = !isPdf && isHtmlFile(file);
   const pageable = html && size !== null && size <= HTML_PREVIEW_BYTES && !!address;
+  // Known before the text arrives, so the card can take its folded size from the first frame.
+  const fillsFold =
+    !isPdf && previewKind(file) !== "csv" && size !== null && size >= FILLS_FOLD_BYTES;
 
   const [hidden, setHidden] = useState(() => readCollapsedPreviews().includes(id));
   const [unfolded, setUnfolded] = useState(false);
@@ -113,21 +119,23 @@ export function PreviewCard({ file }: { file: FileRecord }) {
     body =
       pdfFailed || !address || size === null || size > PDF_PREVIEW_BYTES ? (
         <p className="pm-fpreview__note">{PDF_FAILED_TEXT}</p>
-      ) : working ? (
+      ) : (
         <button
           type="button"
           className="pm-fpreview__pdf"
           aria-label={`Open ${name}`}
           onClick={open}
         >
-          <PdfThumbnail
-            url={address}
-            width={240}
-            onPages={setPages}
-            onFail={() => setPdfFailed(true)}
-          />
+          {working && (
+            <PdfThumbnail
+              url={address}
+              width={240}
+              onPages={setPages}
+              onFail={() => setPdfFailed(true)}
+            />
+          )}
         </button>
-      ) : null;
+      );
   } else if (showPage) {
     more = true;
     body =
@@ -160,6 +168,15 @@ export function PreviewCard({ file }: { file: FileRecord }) {
         onClick={openFromBody}
       >
         {view.node}
+      </div>
+    );
+  } else if (fillsFold) {
+    // The folded text will overflow its box: until it arrives the box and "Show more" are
+    // there already, so a card near the end of a conversation doesn't grow when it does.
+    more = true;
+    body = (
+      <div className="pm-fpreview__body pm-fpreview__waiting" aria-busy="true">
+        {working && <Skeleton shape="row" count={3} label="Loading the preview" />}
       </div>
     );
   } else if (working) {

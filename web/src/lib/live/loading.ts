@@ -1,8 +1,11 @@
 // Loading the workspace over REST: the whole of it (at mount and after reconnects), a room's
 // messages and runs, older pages, threads, pins, and the lists of what waits for the viewer.
 import { hasFeature } from "../api/features";
+import { applyEvent } from "./events";
 import { approvalNotification, permissionNotification } from "./notify";
-import type { ListName } from "./store";
+import { ReadLog } from "./readLog";
+import { RoomMemory } from "./roomMemory";
+import type { ListName, Loaded } from "./store";
 import type { Approval, Conversation, Message, PermissionRequest, PinEntry, Run } from "./types";
 import type { LiveWorkspace } from "./workspace";
 
@@ -28,6 +31,9 @@ export function pinEntries(value: unknown): PinEntry[] {
 
 export class Loader {
   private reloadSeq = 0;
+  private landedSeq = 0;
+  /** Events from the channel while a workspace read is out. */
+  readonly readLog = new ReadLog();
   private listSeq: Record<ListName, number> = {
     approvals: 0,
     interrupted: 0,
@@ -35,43 +41,65 @@ export class Loader {
     permissions: 0,
   };
 
-  constructor(private live: LiveWorkspace) {}
+  readonly memory: RoomMemory;
+
+  constructor(private live: LiveWorkspace) {
+    this.memory = new RoomMemory(live.store);
+  }
+
+  /**
+   * A room opened: one held shows at once (the live events keep it current); one never opened
+   * (or let go) is loaded by whoever shows it.
+   */
+  openedRoom(roomId: string): void {
+    this.memory.openedRoom(roomId);
+  }
 
   /** Loads the workspace, its members, conversations and computers, then the waiting lists. */
   async reload(): Promise<void> {
     const { live } = this;
     const seq = ++this.reloadSeq;
     const api = live.api;
-    const [workspace, members, conversations, gateways] = await Promise.all([
-      api.workspace(),
-      api.members(),
-      api.conversations(),
-      api.gateways(),
-    ]);
-    const archived = hasFeature(workspace, "room-archive")
-      ? await api.archivedConversations().catch(() => [])
-      : [];
-    // A newer reload, or the end of this workspace, makes this answer stale.
-    if (seq !== this.reloadSeq || !live.isRunning) return;
-    live.store.loaded({
-      workspace,
-      members: list(members),
-      conversations: list<Conversation>(conversations),
-      archived: list<Conversation>(archived),
-      gateways: list(gateways),
-    });
+    const since = this.readLog.begin(seq);
+    let read: Loaded;
+    try {
+      const [workspace, members, conversations, gateways] = await Promise.all([
+        api.workspace(),
+        api.members(),
+        api.conversations(),
+        api.gateways(),
+      ]);
+      const archived = hasFeature(workspace, "room-archive")
+        ? await api.archivedConversations().catch(() => [])
+        : [];
+      read = {
+        workspace,
+        members: list(members),
+        conversations: list<Conversation>(conversations),
+        archived: list<Conversation>(archived),
+        gateways: list(gateways),
+      };
+    } finally {
+      this.readLog.end(seq);
+    }
+    // An answer older than the one landed, or the end of this workspace, makes it stale. An
+    // older one landing first is kept: it shows the workspace sooner.
+    if (seq < this.landedSeq || !live.isRunning) return;
+    this.landedSeq = seq;
+    live.store.loaded(read);
+    for (const event of since) applyEvent(live.store, event, live.viewer);
     live.sync.membersChanged();
     live.sync.roomsChanged();
     const refreshes = [this.refreshApprovals(false), this.refreshPermissions(false)];
-    if (hasFeature(workspace, "run-leases")) refreshes.push(this.refreshInterrupted());
-    if (hasFeature(workspace, "memory-review")) refreshes.push(this.refreshHeld());
+    if (hasFeature(read.workspace, "run-leases")) refreshes.push(this.refreshInterrupted());
+    if (hasFeature(read.workspace, "memory-review")) refreshes.push(this.refreshHeld());
     await Promise.all(refreshes);
   }
 
   async loadConversation(roomId: string): Promise<void> {
     const { api, store } = this.live;
     const [messages, runs] = await Promise.all([api.messages(roomId), api.runs(roomId)]);
-    store.setMessages(roomId, list<Message>(messages));
+    this.memory.landRoom(roomId, list<Message>(messages));
     store.mergeRuns(list<Run>(runs));
   }
 
@@ -83,8 +111,9 @@ export class Loader {
   }
 
   async loadThread(rootId: string): Promise<void> {
+    this.memory.openedThread(rootId);
     const reply = await this.live.api.thread<{ root?: Message; replies?: Message[] }>(rootId);
-    this.live.store.setThread(rootId, list<Message>(reply.replies), reply.root ?? null);
+    this.memory.landThread(rootId, list<Message>(reply.replies), reply.root ?? null);
   }
 
   async loadPins(roomId: string): Promise<void> {

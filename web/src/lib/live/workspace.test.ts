@@ -7,6 +7,7 @@ import { clearReadMarkersForTests, takeUnreadSnapshot } from "./readMarkers";
 import { rendererLookups } from "./rendererLookups";
 import { FakePage, conversation, fakeSockets, member, message } from "./testing";
 import type { LiveEvent } from "./types";
+import { PAGE_SIZE } from "./store";
 import { LiveWorkspace, SECOND_RELOAD_MS } from "./workspace";
 
 const SERVER = "https://team.example.com";
@@ -176,6 +177,39 @@ describe("loading", () => {
     await vi.advanceTimersByTimeAsync(SECOND_RELOAD_MS);
     await settle();
     expect(h.asked("GET", "/api/conversations")).toBe(before + 2);
+  });
+
+  it("reopens a held room from memory, and a later load keeps its older pages", async () => {
+    h = await mount();
+    // A full newest page: the room has older ones.
+    const newest = Array.from({ length: PAGE_SIZE }, (_, i) =>
+      message({ id: `n-${i}`, roomId: "r-1" }),
+    );
+    h.fetch.routes["GET /api/rooms/r-1/messages"] = json(newest);
+    h.live.setActiveConversation("r-1");
+    await h.live.loadConversation("r-1");
+    const oldest = h.live.store.roomList("r-1")!.first()!.createdAt;
+    const older = message({ id: "older", roomId: "r-1", createdAt: "2024-12-31T00:00:00.000Z" });
+    h.fetch.routes[`GET /api/rooms/r-1/messages?before=${encodeURIComponent(oldest)}`] = json([
+      older,
+    ]);
+    await h.live.loadOlder("r-1");
+    h.live.setActiveConversation("r-2");
+    const held = h.live.store.roomMessages("r-1");
+
+    // Reopened a moment later: what is held, and no request.
+    h.live.setActiveConversation("r-1");
+    expect(h.live.store.roomMessages("r-1")).toBe(held);
+    expect(h.asked("GET", "/api/rooms/r-1/messages")).toBe(1);
+
+    // Loaded again (after a reconnect): the newest page lands over what is held.
+    h.fetch.routes["GET /api/rooms/r-1/messages"] = json(structuredClone(newest));
+    await h.live.loadConversation("r-1");
+    expect(h.asked("GET", "/api/rooms/r-1/messages")).toBe(2);
+    expect(h.live.store.roomMessages("r-1")?.map((m) => m.id)).toEqual([
+      "older",
+      ...newest.map((m) => m.id),
+    ]);
   });
 
   it("asks for older messages before the oldest loaded one", async () => {

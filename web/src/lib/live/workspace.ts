@@ -80,6 +80,8 @@ export class LiveWorkspace {
   private connectionState: ConnectionState = { connection: "connecting", retryIn: null };
   private connectionListeners = new Set<() => void>();
   private wasOffline = false;
+  /** Whether this channel has been online: its first time catches up on what it missed. */
+  private wasOnline = false;
   private atEnd = new Map<string, boolean>();
   private timers = new Set<unknown>();
   private stops: (() => void)[] = [];
@@ -137,6 +139,7 @@ export class LiveWorkspace {
   private openChannel(): void {
     const workspaceId = this.workspaceId;
     if (!workspaceId) return;
+    this.wasOnline = false;
     this.channel = new RealtimeChannel({
       server: this.account.server,
       token: this.account.token,
@@ -220,17 +223,27 @@ export class LiveWorkspace {
     if (connection === "offline") this.wasOffline = true;
     if (connection === "online") {
       if (this.wasOffline) this.reloadAfterReconnect();
+      else if (!this.wasOnline) this.catchUp();
       this.wasOffline = false;
+      this.wasOnline = true;
       this.sync.onOnline();
     }
   }
 
-  private reloadAfterReconnect(): void {
+  /**
+   * Reads again what may have changed before the channel was online: the server tells the
+   * channel only what happens after it signed in.
+   */
+  private catchUp(): void {
     this.reload().catch((error: unknown) => {
       console.error("Pellmora: couldn't reload the workspace", error);
     });
     const active = this.store.activeConversationId;
     if (active) this.loadConversation(active).catch(() => {});
+  }
+
+  private reloadAfterReconnect(): void {
+    this.catchUp();
     this.later(() => {
       this.reload().catch(() => {});
     }, SECOND_RELOAD_MS);
@@ -288,6 +301,7 @@ export class LiveWorkspace {
 
   setActiveConversation = (id: string | null): void => {
     this.store.setActive(id);
+    if (id) this.loader.openedRoom(id);
     if (id && this.atEnd.get(id) && this.page.focused()) this.markRead(id);
   };
 
@@ -347,6 +361,7 @@ export class LiveWorkspace {
       this.atEnd.get(message.roomId) === true;
 
     applyEvent(store, event, this.viewer, reading);
+    this.loader.readLog.note(event);
     this.workspaceEvents.emit(event);
 
     switch (event.type) {

@@ -34,9 +34,90 @@ export function setRenderContext(context: RenderContext | null): void {
   override = context;
 }
 
-export function getRenderContext(): RenderContext {
+function currentContext(): RenderContext {
   if (override) return override;
   const lookups = rendererLookups();
   if (fromLive?.lookups !== lookups) fromLive = { lookups, context: contextFromLookups(lookups) };
   return fromLive.context;
 }
+
+/** One answer the renderer had from the context. */
+export type ContextRead =
+  | { ask: "kind" | "name"; handle: string; answer: string | null }
+  | { ask: "me"; answer: string | null }
+  | { ask: "room"; id: string | undefined; name: string; answer: string };
+
+function roomAnswer(room: RoomEntry | null | undefined): string {
+  return room ? JSON.stringify([room.id, room.name, room.private, room.joined]) : "";
+}
+
+function answerOf(context: RenderContext, read: ContextRead): string | null {
+  switch (read.ask) {
+    case "kind":
+      return context.kindOf(read.handle);
+    case "name":
+      return context.nameOf?.(read.handle) ?? null;
+    case "me":
+      return context.meHandle;
+    case "room":
+      return roomAnswer(context.room?.({ id: read.id, name: read.name }));
+  }
+}
+
+/** The context as the renderer sees it while its reads are noted down. */
+function noting(context: RenderContext, reads: ContextRead[]): RenderContext {
+  const note = (read: ContextRead) => reads.push(read);
+  return {
+    kindOf(handle) {
+      const answer = context.kindOf(handle);
+      note({ ask: "kind", handle, answer });
+      return answer;
+    },
+    nameOf(handle) {
+      const answer = context.nameOf?.(handle) ?? null;
+      note({ ask: "name", handle, answer });
+      return answer;
+    },
+    get meHandle() {
+      note({ ask: "me", answer: context.meHandle });
+      return context.meHandle;
+    },
+    room(ref) {
+      const room = context.room?.(ref) ?? null;
+      note({ ask: "room", id: ref.id, name: ref.name, answer: roomAnswer(room) });
+      return room;
+    },
+  };
+}
+
+let reading: ContextRead[] | null = null;
+
+export function getRenderContext(): RenderContext {
+  const context = currentContext();
+  return reading ? noting(context, reading) : context;
+}
+
+/**
+ * What a render read from the context, so that a result can outlive a change of look-ups that
+ * it never asked about (a member's status, a room it doesn't name).
+ */
+export const contextReads = {
+  /** Runs `render`, noting every look-up it makes. */
+  during<T>(render: () => T): [T, readonly ContextRead[]] {
+    const outer = reading;
+    const reads: ContextRead[] = [];
+    reading = reads;
+    try {
+      return [render(), reads];
+    } finally {
+      reading = outer;
+    }
+  },
+  /** Whether the current context still answers every one of them alike. */
+  hold(reads: readonly ContextRead[]): boolean {
+    const context = currentContext();
+    return reads.every((read) => answerOf(context, read) === read.answer);
+  },
+};
+
+export type ContextReads = typeof contextReads;

@@ -11,8 +11,11 @@ export {
 } from "./languages";
 export {
   contextFromLookups,
+  contextReads,
   getRenderContext,
   setRenderContext,
+  type ContextRead,
+  type ContextReads,
   type RenderContext,
 } from "./context";
 export {

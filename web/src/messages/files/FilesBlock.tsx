@@ -7,6 +7,7 @@ import { Icon, IconButton } from "../../ui";
 import { fileTypeLine } from "../rules";
 import { useMessageSlots } from "../slots";
 import type { FileRecord } from "../types";
+import { FILE_PICTURE, boxStyle } from "./box";
 import { fileIcon, groupFiles } from "./fileKinds";
 import "./files.css";
 
@@ -109,6 +110,7 @@ function Thumbnail({ file, src, onOpen, onDownload }: FileProps & { src: string 
       className="pm-files__thumb"
       aria-label={`Open ${name}`}
       onClick={() => onOpen(file)}
+      style={boxStyle(FILE_PICTURE)}
     >
       <img src={src} alt={name} loading="lazy" decoding="async" onError={() => setBroken(true)} />
     </button>

@@ -1,6 +1,7 @@
 import { useState, type MouseEvent } from "react";
 import { openLink as systemOpen } from "../../desktop";
 import { Icon, IconButton } from "../../ui";
+import { LINK_PICTURE, LINK_PICTURE_ONLY, boxStyle } from "../files/box";
 import { previewColor } from "./color";
 import type { LinkPreview } from "./previewCache";
 import "./links.css";
@@ -60,6 +61,14 @@ export function PreviewCard({ preview, onRemove, compact, open = systemOpen }: P
       onClick={follow}
       tabIndex={picture === "only" ? undefined : -1}
       aria-label={picture === "only" ? (preview.title ?? preview.url) : undefined}
+      // Shaped before the picture arrives, so the row never grows when it does.
+      style={
+        picture === "only"
+          ? boxStyle(LINK_PICTURE_ONLY)
+          : picture === "large"
+            ? boxStyle(LINK_PICTURE)
+            : undefined
+      }
     >
       <img src={preview.image} alt="" loading="lazy" referrerPolicy="no-referrer" />
     </a>

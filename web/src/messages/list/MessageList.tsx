@@ -28,7 +28,7 @@ import {
 import { ticketsFor } from "../../lib/live/lookups";
 import { useMarkdownSurface } from "../../lib/markdown";
 import { IconButton, useToast } from "../../ui";
-import { MessageItem } from "../row";
+import { MessageItem, RowStates, RowStatesProvider } from "../row";
 import type { MessageRecord } from "../types";
 import {
   NO_ARRIVALS,
@@ -260,6 +260,7 @@ function ListBody({
 
   const runsOn = useCallback((id: string) => (runs ? ticketsFor(runs, id) : []), [runs]);
   const [chunker] = useState(() => new Chunker());
+  const [rowStates] = useState(() => new RowStates());
   const sections = useMemo(
     () =>
       shown
@@ -625,61 +626,65 @@ function ListBody({
         onClick={takeOver(surface.onClick)}
         onAuxClick={takeOver(surface.onAuxClick)}
       >
-        <div ref={contentRef} className="pm-msglist__content">
-          {loadingOlder && (
-            <p className="pm-msglist__older" role="status">
-              Loading earlier messages…
-            </p>
-          )}
-          {header}
-          {messages.length === 0 && empty}
-          {sections.map((section) => (
-            <section key={section.key} className="pm-msglist__day" aria-label={section.label}>
-              <div className="pm-msglist__day-divider" role="separator">
-                <span className="pm-msglist__day-label" title={section.title}>
-                  {section.label}
-                </span>
-              </div>
-              {section.chunks.map((chunk) => (
-                <div
-                  key={chunk.key}
-                  className="pm-msglist__chunk"
-                  style={{ containIntrinsicSize: `auto ${chunk.rows.length * ROW_ESTIMATE_PX}px` }}
-                >
-                  {chunk.rows.map(({ message, grouped }) => (
-                    <Fragment key={message.id}>
-                      {message.id === shownDivider && (
-                        <div
-                          ref={dividerRef}
-                          id={`new-${message.id}`}
-                          className="pm-msglist__new"
-                          role="separator"
-                          aria-label={dividerLabel}
-                        >
-                          <span className="pm-msglist__new-label">New</span>
-                        </div>
-                      )}
-                      <div ref={rowRef} className="pm-msglist__row" data-message-id={message.id}>
-                        <MessageItem
-                          message={message}
-                          conversation={conversation}
-                          inRoom={inRoom}
-                          grouped={grouped}
-                          flash={flashing === message.id}
-                          threadOpen={openThreadId === message.id}
-                          unread={unreadIds.has(message.id)}
-                          arrived={arrivals.arrived.has(message.id)}
-                          onOpenThread={onOpenThread}
-                          onShare={onShare}
-                        />
-                      </div>
-                    </Fragment>
-                  ))}
+        <RowStatesProvider value={rowStates}>
+          <div ref={contentRef} className="pm-msglist__content">
+            {loadingOlder && (
+              <p className="pm-msglist__older" role="status">
+                Loading earlier messages…
+              </p>
+            )}
+            {header}
+            {messages.length === 0 && empty}
+            {sections.map((section) => (
+              <section key={section.key} className="pm-msglist__day" aria-label={section.label}>
+                <div className="pm-msglist__day-divider" role="separator">
+                  <span className="pm-msglist__day-label" title={section.title}>
+                    {section.label}
+                  </span>
                 </div>
-              ))}
-            </section>
-          ))}
-        </div>
+                {section.chunks.map((chunk) => (
+                  <div
+                    key={chunk.key}
+                    className="pm-msglist__chunk"
+                    style={{
+                      containIntrinsicSize: `auto ${chunk.rows.length * ROW_ESTIMATE_PX}px`,
+                    }}
+                  >
+                    {chunk.rows.map(({ message, grouped }) => (
+                      <Fragment key={message.id}>
+                        {message.id === shownDivider && (
+                          <div
+                            ref={dividerRef}
+                            id={`new-${message.id}`}
+                            className="pm-msglist__new"
+                            role="separator"
+                            aria-label={dividerLabel}
+                          >
+                            <span className="pm-msglist__new-label">New</span>
+                          </div>
+                        )}
+                        <div ref={rowRef} className="pm-msglist__row" data-message-id={message.id}>
+                          <MessageItem
+                            message={message}
+                            conversation={conversation}
+                            inRoom={inRoom}
+                            grouped={grouped}
+                            flash={flashing === message.id}
+                            threadOpen={openThreadId === message.id}
+                            unread={unreadIds.has(message.id)}
+                            arrived={arrivals.arrived.has(message.id)}
+                            onOpenThread={onOpenThread}
+                            onShare={onShare}
+                          />
+                        </div>
+                      </Fragment>
+                    ))}
+                  </div>
+                ))}
+              </section>
+            ))}
+          </div>
+        </RowStatesProvider>
       </div>
       {boundary && indicators.divider === "above" && pillCount > 0 && (
         <div className="pm-msglist__pill">

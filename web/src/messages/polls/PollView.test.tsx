@@ -3,6 +3,7 @@ import type { RecordedRequest } from "../../lib/api/testing";
 import { message } from "../../lib/live/testing";
 import { renderInWorkspace, type Mounted } from "../reactions/testing";
 import type { MessageRecord, Poll } from "../types";
+import { RowStates, RowStatesProvider } from "../row";
 import { PollView } from "./PollView";
 
 let mounted: Mounted | null = null;
@@ -240,4 +241,43 @@ it("shows up to three faces and the count for a named poll", async () => {
   expect(lisbon).toHaveAttribute("title", "Nelka Dev, Rina Solberg, Tomás Ek and Scout");
   expect(lisbon.querySelector(".pm-poll__bar")).toHaveStyle({ width: "100%" });
   expect(option(/Oslo/)).toHaveAttribute("title", "Vote for this");
+});
+
+describe("a poll's row drawn again after the list let it go", () => {
+  // The list keeps what the user did in a row above it; the row's element comes and goes.
+  const states = new RowStates();
+  const inList = (msg: MessageRecord, shown: boolean) => (
+    <RowStatesProvider value={states}>{shown && <PollView message={msg} />}</RowStatesProvider>
+  );
+
+  it("keeps an answer being typed, and an anonymous poll's choice until the server answers", async () => {
+    const msg = {
+      ...pollMessage({ allowAdding: true, anonymous: true }),
+      id: "p-1",
+    };
+    const m = await renderInWorkspace(inList(msg, true), {
+      routes: { "GET /api/polls/p-1": mine(["o-2"]) },
+    });
+    mounted = m;
+    await act(async () => {});
+    fireEvent.click(screen.getByRole("button", { name: "Add an answer" }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Another answer" }), {
+      target: { value: "Tall" },
+    });
+
+    m.again(inList(msg, false));
+    expect(screen.queryByRole("region", { name: "Poll" })).toBeNull();
+    // The server is slow the second time: the choice shows from the list's memory meanwhile.
+    let answer = () => {};
+    m.fetch.routes["GET /api/polls/p-1"] = async () => {
+      await new Promise<void>((go) => (answer = go));
+      return mine(["o-2"]);
+    };
+    m.again(inList(msg, true));
+    expect(screen.getByRole("textbox", { name: "Another answer" })).toHaveValue("Tall");
+    expect(option(/Oslo/)).toHaveAttribute("aria-pressed", "true");
+    answer();
+    await act(async () => {});
+    expect(option(/Oslo/)).toHaveAttribute("aria-pressed", "true");
+  });
 });

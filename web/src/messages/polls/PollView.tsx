@@ -16,6 +16,7 @@ import {
   optionTitle,
   voteSignature,
 } from "./poll";
+import { useRowState } from "../row/rowState";
 import { useCommands } from "./useCommands";
 import "./polls.css";
 
@@ -30,7 +31,12 @@ const FACES = 3;
 /** The viewer's choices: from the voters, or for an anonymous poll from the server. */
 function useMine(message: MessageRecord, poll: Poll, viewerId: string, preview: boolean) {
   const commands = useCommands();
-  const [anonymousMine, setAnonymousMine] = useState<string[]>([]);
+  // Kept above the row, so a row drawn again shows the choice until the server's answer.
+  const [anonymousMine, setAnonymousMine] = useRowState<string[]>(
+    preview ? undefined : message.id,
+    "pollMine",
+    [],
+  );
   const ticket = useRef(0);
   const anonymous = !!poll.anonymous && !preview;
   const signature = voteSignature(poll);
@@ -45,7 +51,7 @@ function useMine(message: MessageRecord, poll: Poll, viewerId: string, preview: 
       },
       () => {},
     );
-  }, [anonymous, commands, message.id, signature]);
+  }, [anonymous, commands, message.id, signature, setAnonymousMine]);
 
   const take = (answer: PollChoices) => {
     ticket.current += 1;
@@ -80,7 +86,12 @@ function PollBody({
   const viewerId = live.viewer.memberId;
   const { mine, take } = useMine(message, poll, viewerId, preview);
   const [busy, setBusy] = useState(false);
-  const [adding, setAdding] = useState<string | null>(null);
+  // An answer being typed outlives the row's element.
+  const [adding, setAdding] = useRowState<string | null>(
+    preview ? undefined : message.id,
+    "pollAnswer",
+    null,
+  );
 
   const closed = isClosed(poll);
   const voted = mine.length > 0;

@@ -5,7 +5,12 @@ import { useMessageSlots, type EditorSlotProps } from "../slots";
 
 export const EDIT_PLACEHOLDER = "Edit message";
 
-function PlainEditor({ initial, placeholder, onSubmit, onCancel, busy }: EditorSlotProps) {
+interface Props extends EditorSlotProps {
+  /** Hears each change of the text, so a row drawn again starts from it. */
+  onText?: (text: string) => void;
+}
+
+function PlainEditor({ initial, placeholder, onSubmit, onCancel, busy, onText }: Props) {
   const [text, setText] = useState(initial);
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.nativeEvent.isComposing) return;
@@ -26,7 +31,10 @@ function PlainEditor({ initial, placeholder, onSubmit, onCancel, busy }: EditorS
         value={text}
         rows={3}
         autoFocus
-        onChange={(e) => setText(e.target.value)}
+        onChange={(e) => {
+          setText(e.target.value);
+          onText?.(e.target.value);
+        }}
         onKeyDown={onKeyDown}
       />
       <div className="pm-msg__editor-actions">
@@ -41,8 +49,8 @@ function PlainEditor({ initial, placeholder, onSubmit, onCancel, busy }: EditorS
   );
 }
 
-export function InlineEditor(props: Omit<EditorSlotProps, "placeholder">) {
+export function InlineEditor({ onText, ...props }: Omit<Props, "placeholder">) {
   const slots = useMessageSlots();
   const full: EditorSlotProps = { ...props, placeholder: EDIT_PLACEHOLDER };
-  return slots.editor ? <>{slots.editor(full)}</> : <PlainEditor {...full} />;
+  return slots.editor ? <>{slots.editor(full)}</> : <PlainEditor {...full} onText={onText} />;
 }

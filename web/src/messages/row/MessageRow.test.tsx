@@ -7,6 +7,7 @@ import type { MessageSlots } from "../slots";
 import type { MessageRecord } from "../types";
 import { MessageItem } from "./MessageItem";
 import { MessageRow, type MessageRowProps } from "./MessageRow";
+import { RowStates, RowStatesProvider } from "./rowState";
 import { renderInWorkspace, viewer, type MountedWorkspace, type WorkspaceFixture } from "./testing";
 
 // Sibling areas stand in as markers, so these tests see where the row places them and what it
@@ -78,6 +79,13 @@ async function show(ui: ReactNode, fixture: WorkspaceFixture = {}) {
 }
 
 const article = (m: MessageRecord) => document.getElementById(`message-${m.id}`)!;
+
+/** A row as a list holds it: its element comes and goes, what the user did stays above it. */
+function inList(states: RowStates, row: MessageRecord, shown: boolean) {
+  return (
+    <RowStatesProvider value={states}>{shown && <MessageRow {...props(row)} />}</RowStatesProvider>
+  );
+}
 
 describe("author and head", () => {
   it.each([
@@ -334,6 +342,22 @@ describe("content", () => {
       expect(box.style.maxHeight).toBe("380px");
     });
 
+    it("keeps an unfolded body open when its row is drawn again", async () => {
+      height = 900;
+      const m = msg();
+      const states = new RowStates();
+      await show(inList(states, m, true));
+      resize();
+      await userEvent.click(screen.getByRole("button", { name: "Read more" }));
+      mounted!.rerender(inList(states, m, false));
+      expect(document.querySelector(".pm-msg")).toBeNull();
+      observed.length = 0;
+      mounted!.rerender(inList(states, m, true));
+      resize();
+      expect(article(m).querySelector<HTMLElement>(".pm-msg__foldbox")!.style.maxHeight).toBe("");
+      expect(screen.getByRole("button", { name: "Show less" })).toBeInTheDocument();
+    });
+
     it("leaves a 520 px body alone, and re-measures when it grows", async () => {
       height = 520;
       const m = msg();
@@ -524,6 +548,35 @@ describe("inline edit", () => {
     );
     expect(within(article(others)).queryByRole("button", { name: "Edit message" })).toBeNull();
     expect(within(article(own)).getByRole("button", { name: "Edit message" })).toBeInTheDocument();
+  });
+
+  it("keeps a half-typed edit, and the text it started from, when its row is drawn again", async () => {
+    const m = editable();
+    const states = new RowStates();
+    await show(inList(states, m, true), {
+      features: EDIT,
+      routes: patchRoute({ json: { ...m, body: "x" } }),
+    });
+    await userEvent.click(screen.getByRole("button", { name: "Edit message" }));
+    await userEvent.type(screen.getByRole("textbox", { name: "Edit message" }), " again");
+    mounted!.rerender(inList(states, m, false));
+    expect(screen.queryByRole("textbox")).toBeNull();
+    mounted!.rerender(inList(states, m, true));
+    const area = screen.getByRole("textbox", { name: "Edit message" });
+    expect(area).toHaveValue("Hello there   again");
+
+    // Typed back to the start: still nothing to save.
+    await userEvent.clear(area);
+    await userEvent.type(area, "Hello there");
+    mounted!.rerender(inList(states, m, false));
+    mounted!.rerender(inList(states, m, true));
+    await userEvent.type(screen.getByRole("textbox", { name: "Edit message" }), "{Enter}");
+    expect(screen.queryByRole("textbox")).toBeNull();
+    expect(patches()).toEqual([]);
+    // Closed stays closed.
+    mounted!.rerender(inList(states, m, false));
+    mounted!.rerender(inList(states, m, true));
+    expect(screen.queryByRole("textbox")).toBeNull();
   });
 
   it("closes without a request when the text is unchanged", async () => {

@@ -17,6 +17,7 @@ import { AskLine } from "./AskLine";
 import { Attachments } from "./Attachments";
 import { InlineEditor } from "./InlineEditor";
 import { useKeyboardFocus } from "./keyboardFocus";
+import { useRowState } from "./rowState";
 import { DeletedBody, MarkdownBody, PollBody, SpecialBody, specialKindOf } from "./RowBody";
 import { EditedMark, RowGutter, RowHead } from "./RowHead";
 import { StandInNote } from "./StandInNote";
@@ -44,15 +45,21 @@ export interface MessageRowProps {
 /** Opening, saving and closing the inline editor; a request for this message opens it. */
 function useInlineEdit(message: MessageRecord, editable: boolean, api: Api) {
   const toast = useToast();
-  const [editing, setEditing] = useState(false);
+  // Open, the text it started from and what was typed outlive the row's element.
+  const [editing, setEditing] = useRowState(message.id, "editing", false);
+  const [start, setStart] = useRowState(message.id, "editStart", "");
+  const [draft, setDraft] = useRowState<string | null>(message.id, "editDraft", null);
   const [busy, setBusy] = useState(false);
-  const start = useRef("");
   const body = message.body;
   const open = useCallback(() => {
-    start.current = body.trim();
+    setStart(body.trim());
+    setDraft(null);
     setEditing(true);
-  }, [body]);
-  const close = useCallback(() => setEditing(false), []);
+  }, [body, setStart, setDraft, setEditing]);
+  const close = useCallback(() => {
+    setDraft(null);
+    setEditing(false);
+  }, [setDraft, setEditing]);
 
   useEffect(() => {
     if (!editable) return;
@@ -63,8 +70,8 @@ function useInlineEdit(message: MessageRecord, editable: boolean, api: Api) {
 
   const submit = useCallback(
     async (text: string) => {
-      if (text.trim() === start.current) {
-        setEditing(false);
+      if (text.trim() === start) {
+        close();
         return;
       }
       const next = validMessageBody(text);
@@ -75,17 +82,17 @@ function useInlineEdit(message: MessageRecord, editable: boolean, api: Api) {
       setBusy(true);
       try {
         await api.editMessage(message.id, { body: next });
-        setEditing(false);
+        close();
       } catch (error) {
         toast(errorText(error), { tone: "danger" });
       } finally {
         setBusy(false);
       }
     },
-    [api, message.id, toast],
+    [api, message.id, toast, start, close],
   );
   // A message that stops being editable (deleted, archived) closes its editor.
-  return { editing: editing && editable, busy, open, close, submit };
+  return { editing: editing && editable, busy, draft, setDraft, open, close, submit };
 }
 
 function MessageRowView({
@@ -137,7 +144,8 @@ function MessageRowView({
   if (edit.editing) {
     content = (
       <InlineEditor
-        initial={message.body}
+        initial={edit.draft ?? message.body}
+        onText={edit.setDraft}
         busy={edit.busy}
         onSubmit={(text) => void edit.submit(text)}
         onCancel={edit.close}
@@ -158,6 +166,7 @@ function MessageRowView({
             memberCount={world.members.size}
             roomList={world.rooms}
             after={editedAfter}
+            messageId={message.id}
           />
         )}
       </>

@@ -1,6 +1,7 @@
 // The message's content: the rendered Markdown body (folded when long), "Message deleted", or
 // the view of a special content in its place.
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 import { MarkdownSurface } from "../../lib/markdown";
 import { Icon } from "../../ui";
 import { PollView } from "../polls";
@@ -9,6 +10,7 @@ import type { MessageRecord } from "../types";
 import type { RoomEntry } from "../../lib/live";
 import { bodies } from "./bodyCache";
 import { watchHeight } from "./heights";
+import { useRowState } from "./rowState";
 
 /** Bodies taller than this fold to `FOLDED_HEIGHT`. */
 export const FOLD_ABOVE = 520;
@@ -65,6 +67,8 @@ interface MarkdownBodyProps {
   memberCount: number;
   roomList: readonly RoomEntry[];
   after?: ReactNode;
+  /** Keeps the fold's state above the row. */
+  messageId?: string;
 }
 
 export function MarkdownBody({
@@ -74,6 +78,7 @@ export function MarkdownBody({
   memberCount,
   roomList,
   after,
+  messageId,
 }: MarkdownBodyProps) {
   const html = useMemo(
     () => bodies.html(body, { rooms, roomMention }),
@@ -83,15 +88,23 @@ export function MarkdownBody({
   );
   const ref = useRef<HTMLDivElement>(null);
   const [tall, setTall] = useState(false);
-  const [open, setOpen] = useState(false);
+  const [open, setOpen] = useRowState(messageId, "fold", false);
+
+  const tallNow = useRef(false);
 
   // The text's own height, which the fold doesn't cap, from the shared resize observer: a
-  // layout read here would lay out every row of a long list as it mounts. Watched from a layout
-  // effect so that a tall body is folded before its first paint.
+  // layout read here would lay out every row of a long list as it mounts. The observer reports
+  // before the frame is painted, and a change is applied at once, so a tall body never shows
+  // unfolded for a frame (nor the row jumps when it folds).
   useLayoutEffect(() => {
     const text = ref.current?.firstElementChild;
     if (!text) return;
-    return watchHeight(text, (height) => setTall(height > FOLD_ABOVE));
+    return watchHeight(text, (height) => {
+      const next = height > FOLD_ABOVE;
+      if (next === tallNow.current) return;
+      tallNow.current = next;
+      flushSync(() => setTall(next));
+    });
   }, []);
 
   const folded = tall && !open;

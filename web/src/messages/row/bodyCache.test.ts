@@ -1,3 +1,4 @@
+import { contextReads, getRenderContext, renderBody, setRenderContext } from "../../lib/markdown";
 import { BodyCache } from "./bodyCache";
 
 function cacheOf(limit: number) {
@@ -53,5 +54,69 @@ describe("rendered bodies kept across mounts", () => {
     expect(calls).toEqual([]);
     cache.html("b");
     expect(calls).toEqual(["b"]);
+  });
+});
+
+describe("bodies checked against the look-ups they made", () => {
+  const people: Record<string, { kind: string; name: string }> = {};
+  const rooms: Record<string, { id: string; name: string; private: boolean; joined: boolean }> = {};
+  // A fresh context each time, as the live workspace makes one for every member or room change.
+  const newContext = () =>
+    setRenderContext({
+      kindOf: (h) => people[h]?.kind ?? null,
+      nameOf: (h) => people[h]?.name ?? null,
+      meHandle: "mira",
+      room: ({ name }) => rooms[name] ?? null,
+    });
+  let calls: string[] = [];
+  const cache = () =>
+    new BodyCache(
+      10,
+      (body, options) => {
+        calls.push(body);
+        return renderBody(body, options);
+      },
+      getRenderContext,
+      contextReads,
+    );
+
+  beforeEach(() => {
+    calls = [];
+    people.rina = { kind: "human", name: "Rina Das" };
+    delete people.omar;
+    rooms.design = { id: "r1", name: "design", private: false, joined: true };
+    newContext();
+  });
+  afterEach(() => setRenderContext(null));
+
+  it("keeps a body through look-up changes it never asked about", () => {
+    const c = cache();
+    const first = c.html("@rina look at #design");
+    people.sam = { kind: "human", name: "Sam" };
+    rooms.ops = { id: "r2", name: "ops", private: false, joined: true };
+    newContext();
+    expect(c.html("@rina look at #design")).toBe(first);
+    expect(calls).toHaveLength(1);
+  });
+
+  it.each<[string, string, () => void, string]>([
+    ["a renamed member", "@rina hi", () => (people.rina!.name = "Rina D."), "Rina D."],
+    [
+      "a member it took for text",
+      "@omar hi",
+      () => (people.omar = { kind: "human", name: "Omar" }),
+      "Omar",
+    ],
+    ["a room that went private", "see #design", () => (rooms.design!.private = true), "design"],
+    ["a room that was deleted", "see #design", () => delete rooms.design, "#design"],
+  ])("renders again after %s", (_what, body, change, shows) => {
+    const c = cache();
+    const before = c.html(body);
+    change();
+    newContext();
+    const after = c.html(body);
+    expect(calls).toEqual([body, body]);
+    expect(after).not.toBe(before);
+    expect(after).toContain(shows);
   });
 });

@@ -47,6 +47,7 @@ export function useResizablePanel({
     readPanelWidth(readStored(storageKey), defaultWidth, min),
   );
   const [max, setMax] = useState<number | null>(null);
+  const measured = useRef<number | null>(null);
   const [el, setEl] = useState<HTMLElement | null>(null);
   const drag = useRef<{ startX: number; startWidth: number; last: number } | null>(null);
 
@@ -72,23 +73,25 @@ export function useResizablePanel({
           },
           min,
         );
+    // Most reports leave the room as it was: those render nothing.
+    if (next === measured.current) return;
+    measured.current = next;
     setMax(next);
   }, [el, place, overlay, min]);
 
-  // Measured before paint, and again whenever the room around the panel changes.
+  // Measured before paint, and again whenever the room around the panel changes: from the
+  // observer, which reports once a frame after layout, so its reads cost no extra layout. The
+  // window's resize event is only for engines without one (it also resizes the container).
   useLayoutEffect(measure, [measure]);
   useEffect(() => {
     const container = place?.container.current ?? el?.parentElement;
-    window.addEventListener("resize", measure);
-    let observer: ResizeObserver | undefined;
-    if (container && typeof ResizeObserver !== "undefined") {
-      observer = new ResizeObserver(() => measure());
-      observer.observe(container);
+    if (!container || typeof ResizeObserver === "undefined") {
+      window.addEventListener("resize", measure);
+      return () => window.removeEventListener("resize", measure);
     }
-    return () => {
-      window.removeEventListener("resize", measure);
-      observer?.disconnect();
-    };
+    const observer = new ResizeObserver(() => measure());
+    observer.observe(container);
+    return () => observer.disconnect();
   }, [measure, place, el]);
 
   const commit = useCallback(

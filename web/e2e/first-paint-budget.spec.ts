@@ -1,0 +1,54 @@
+// The scripts a signed-in window fetches before its sidebar is painted stay within a budget,
+// so a new area can't quietly grow the start: areas are chunks fetched after the first paint.
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { gzipSync } from "node:zlib";
+import { expect, test } from "./fixtures";
+import { signIn } from "./session";
+
+const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirname, "../dist"));
+
+// Measured when every area became its own chunk: 1,469,119 bytes raw, 494,442 gzip (it was
+// 2,318,572 and 730,463 with every area in the main script); about 5 % above that. Raise these
+// only for what the first paint needs.
+const BUDGET = { raw: 1_540_000, gzip: 520_000 };
+
+test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  await signIn(page, standin);
+  // The time the sidebar's rooms are first in a painted frame, seen from inside the page.
+  await page.addInitScript(() => {
+    const w = window as unknown as { __sidebarPainted?: number };
+    const seen = () => document.querySelector('[aria-label="Rooms"] button');
+    new MutationObserver((_, observer) => {
+      if (!seen()) return;
+      observer.disconnect();
+      requestAnimationFrame(() => (w.__sidebarPainted = performance.now()));
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.reload();
+  await expect(
+    page.getByRole("region", { name: "Rooms" }).getByRole("button").first(),
+  ).toBeVisible();
+  await page.waitForFunction(() => "__sidebarPainted" in window);
+  const scripts = await page.evaluate(() => {
+    const painted = (window as unknown as { __sidebarPainted: number }).__sidebarPainted;
+    return performance
+      .getEntriesByType("resource")
+      .filter((e) => e.startTime < painted && new URL(e.name).pathname.endsWith(".js"))
+      .map((e) => new URL(e.name).pathname);
+  });
+  const files = [...new Set(scripts)].map((path) => readFileSync(resolve(DIST, `.${path}`)));
+  const raw = files.reduce((sum, file) => sum + file.length, 0);
+  const gzip = files.reduce((sum, file) => sum + gzipSync(file).length, 0);
+  test
+    .info()
+    .annotations.push({ type: "first paint scripts", description: `${raw} raw, ${gzip} gzip` });
+  expect(scripts.some((path) => /\/assets\/main-[\w-]+\.js$/.test(path))).toBe(true);
+  expect(raw, "raw bytes of script before the sidebar paints").toBeLessThanOrEqual(BUDGET.raw);
+  expect(gzip, "gzip bytes of script before the sidebar paints").toBeLessThanOrEqual(BUDGET.gzip);
+  expect(pageProblems).toEqual([]);
+});

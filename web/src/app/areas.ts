@@ -1,0 +1,75 @@
+// Every area of the workspace, listed once. A new area adds its registration here; the root
+// composes them (lists in this order, named parts by name) and never names an area itself.
+import { composeAreas, preloadSettingsPages, type Area, type ComposedAreas } from "./plug";
+import { lazyView } from "./lazyView";
+import { registerSettingsPage } from "../settings/registry";
+import { agentSections } from "../agents/settings/sections";
+import { emojiArea } from "../emoji/area";
+import { peopleArea } from "../people/area";
+import { activityArea } from "../activity/area";
+import { agentsArea } from "../agents/area";
+import { filesArea } from "../files/area";
+import { clipsArea } from "../clips/area";
+import { composerArea } from "../composer/area";
+import { messagesArea } from "../messages/area";
+import { roomsArea, directMessagesArea } from "../rooms/area";
+import { searchArea } from "../search/area";
+import { appearanceArea } from "../appearance-settings/area";
+import { desktopArea } from "../desktop/area";
+import { computersArea } from "../computers/area";
+
+/** Settings, opened with its pages at hand: its chunk waits for theirs. */
+export const SettingsView = lazyView(() =>
+  Promise.all([import("../settings/SettingsView"), preloadSettingsPages(composedAreas)]).then(
+    ([m]) => m.SettingsView,
+  ),
+);
+
+const settingsArea: Area = { name: "settings", preload: [SettingsView.preload] };
+
+// Chunks are fetched in this order after the first paint: the composer first, since every
+// conversation shows one.
+export const AREAS: readonly Area[] = [
+  composerArea,
+  emojiArea,
+  peopleArea,
+  activityArea,
+  agentsArea,
+  filesArea,
+  clipsArea,
+  messagesArea,
+  roomsArea,
+  directMessagesArea,
+  searchArea,
+  appearanceArea,
+  desktopArea,
+  computersArea,
+  settingsArea,
+];
+
+/**
+ * The providers, outermost first. Presence is read by everything inside; the inbox and the
+ * owners' asks by the file context's views; the file context lends the clip recorder and the
+ * composer their finder; the profile-card layer is innermost so its cards see every other.
+ */
+export const PROVIDER_ORDER: readonly string[] = [
+  "presence",
+  "inbox",
+  "ownerAsks",
+  "fileContext",
+  "clipRecorder",
+  "profileCard",
+];
+
+export const composedAreas = composeAreas(AREAS, PROVIDER_ORDER);
+
+let installed = false;
+
+/** Puts the areas' pages and sections into the app's registries, once. */
+export function installAreas(areas: ComposedAreas = composedAreas): void {
+  if (installed) return;
+  installed = true;
+  for (const [key, page] of areas.settingsPages) registerSettingsPage(key, page);
+  for (const [id, section] of areas.agentSections) agentSections.register(id, section);
+  for (const install of areas.install) install();
+}

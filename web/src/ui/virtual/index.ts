@@ -1,0 +1,2 @@
+export { useVirtualRows, ROW_ATTRIBUTE } from "./useVirtualRows";
+export type { VirtualRow, VirtualRows, VirtualRowsOptions } from "./useVirtualRows";

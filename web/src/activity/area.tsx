@@ -10,5 +10,4 @@ export const activityArea: Area = {
   name: "activity",
   providers: { inbox: InboxProvider },
   hosts: [WindowBadge],
-  preload: [ActivityPage.preload],
 };

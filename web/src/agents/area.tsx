@@ -116,13 +116,6 @@ export const agentsArea: Area = {
       useMark: marks.memory,
     },
   },
-  preload: [
-    AgentSettingsPage.preload,
-    ChatView.preload,
-    NewAgentWizard.preload,
-    HandedToYou.preload,
-    UsageView.preload,
-  ],
   install() {
     registerDecisionRows();
     registerHeldRows();

@@ -25,10 +25,8 @@ export const SettingsView = lazyView(() =>
   ),
 );
 
-const settingsArea: Area = { name: "settings", preload: [SettingsView.preload] };
+const settingsArea: Area = { name: "settings" };
 
-// Chunks are fetched in this order after the first paint: the composer first, since every
-// conversation shows one.
 export const AREAS: readonly Area[] = [
   composerArea,
   emojiArea,

@@ -1,5 +1,5 @@
 import { act, render, screen } from "@testing-library/react";
-import { lazyView, preloadWhenIdle } from "./lazyView";
+import { lazyView } from "./lazyView";
 
 function Greeting({ name }: { name: string }) {
   return <p>Hello {name}</p>;
@@ -37,53 +37,5 @@ describe("a lazy view", () => {
     await View.preload();
     await View.preload();
     expect(load).toHaveBeenCalledTimes(2);
-  });
-});
-
-describe("preloading in idle time", () => {
-  beforeEach(() => vi.useFakeTimers());
-  afterEach(() => vi.useRealTimers());
-
-  it("without requestIdleCallback, fetches one chunk at a time after a timeout, past a failure", async () => {
-    const order: string[] = [];
-    let finishFirst: () => void = () => {};
-    const loads = [
-      () => {
-        order.push("a");
-        return new Promise<void>((resolve) => (finishFirst = resolve));
-      },
-      () => {
-        order.push("b");
-        return Promise.reject(new Error("gone"));
-      },
-      () => {
-        order.push("c");
-        return Promise.resolve();
-      },
-    ];
-    const win = { setTimeout: window.setTimeout.bind(window) } as unknown as Window;
-    preloadWhenIdle(loads, win);
-    expect(order).toEqual([]);
-    await vi.runAllTimersAsync();
-    // The second waits for the first.
-    expect(order).toEqual(["a"]);
-    finishFirst();
-    await vi.runAllTimersAsync();
-    expect(order).toEqual(["a", "b", "c"]);
-  });
-
-  it("uses requestIdleCallback where the page has it", async () => {
-    const idle: (() => void)[] = [];
-    const win = {
-      requestIdleCallback: (fn: () => void) => idle.push(fn),
-      setTimeout: () => {
-        throw new Error("not idle time");
-      },
-    } as unknown as Window;
-    const load = vi.fn(() => Promise.resolve());
-    preloadWhenIdle([load], win);
-    expect(load).not.toHaveBeenCalled();
-    idle.shift()!();
-    expect(load).toHaveBeenCalledTimes(1);
   });
 });

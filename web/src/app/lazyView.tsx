@@ -1,5 +1,5 @@
-// Views of areas kept out of the main script: each is a chunk asked for on first use, or
-// earlier when the page is idle, so opening it later costs no fetch.
+// Views of areas kept out of the main script: each is a chunk asked for on first use (or
+// earlier through `preload`).
 import { lazy, Suspense, useState, type ComponentType, type ReactNode } from "react";
 
 export type LazyView<P extends object> = ((props: P) => ReactNode) & {
@@ -38,33 +38,4 @@ export function lazyView<P extends object>(
     );
   }
   return Object.assign(LazyView, { preload });
-}
-
-type IdleWindow = Window & {
-  requestIdleCallback?: (fn: () => void, options?: { timeout: number }) => number;
-};
-
-/** Runs `fn` when the page is idle; WebKitGTK may lack `requestIdleCallback`, so a timeout then. */
-export function whenIdle(fn: () => void, win: IdleWindow = window): void {
-  if (win.requestIdleCallback) win.requestIdleCallback(fn, { timeout: 2000 });
-  else win.setTimeout(fn, 200);
-}
-
-/**
- * Fetches the chunks one at a time, each in idle time, so the page stays responsive. A chunk
- * that fails is asked for again on first use.
- */
-export function preloadWhenIdle(
-  loads: readonly (() => Promise<unknown>)[],
-  win: IdleWindow = window,
-): void {
-  let next = 0;
-  const step = () => {
-    const load = loads[next++];
-    if (!load) return;
-    void load()
-      .catch(() => undefined)
-      .then(() => whenIdle(step, win));
-  };
-  whenIdle(step, win);
 }

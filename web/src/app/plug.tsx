@@ -35,7 +35,10 @@ export interface Area {
   agentSections?: Record<string, Partial<AgentSection>>;
   /** Mounted once inside every provider, beside the layout (dialog hosts, badges). */
   hosts?: ComponentType[];
-  /** The area's chunks, fetched in idle time after the first paint. */
+  /**
+   * Chunks the first screen needs soon (the composer), asked for as the workspace opens;
+   * every other view is fetched on first use.
+   */
   preload?: (() => Promise<unknown>)[];
   /** Run once when the areas are installed: fills registries the area owns. */
   install?: () => void;

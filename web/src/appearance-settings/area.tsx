@@ -17,5 +17,4 @@ export const appearanceArea: Area = {
     "account:messages": own(MessagesMediaPage),
     "account:accessibility": own(AccessibilityPage),
   },
-  preload: [AppearancePage.preload, MessagesMediaPage.preload, AccessibilityPage.preload],
 };

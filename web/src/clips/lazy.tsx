@@ -1,7 +1,6 @@
 // The clips' views as chunks of their own, for the area and for the places that show them.
 import { lazyView } from "../app/lazyView";
 
-export const ClipPlayer = lazyView(() => import("./player").then((m) => m.ClipPlayer));
 export const TranscriptionPart = lazyView(() =>
   import("./settings").then((m) => m.TranscriptionPart),
 );

@@ -10,5 +10,4 @@ const ComputersSettingsPage = lazyView(() =>
 export const computersArea: Area = {
   name: "computers",
   settingsPages: { computers: ComputersSettingsPage },
-  preload: [ComputersSettingsPage.preload],
 };

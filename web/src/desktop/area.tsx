@@ -23,5 +23,4 @@ export const desktopArea: Area = {
     "account:device/keep-awake": own(KeepAwakePart),
     "account:you/updates": own(AboutThisApp),
   },
-  preload: [NotificationsPart.preload, CloseToTrayRow.preload, KeepAwakePart.preload],
 };

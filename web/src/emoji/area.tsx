@@ -1,8 +1,6 @@
-// What emoji add: the workspace's custom emoji kept current, and the emoji list fetched in
-// idle time so the picker's first open has it at hand.
+// What emoji add: the workspace's custom emoji kept current.
 import type { Area } from "../app/plug";
 import { useSession } from "../lib/accounts/session";
-import { loadEmoji } from "./data";
 import { CustomEmojiSync } from "./hooks";
 
 function CustomEmojiHost() {
@@ -13,5 +11,4 @@ function CustomEmojiHost() {
 export const emojiArea: Area = {
   name: "emoji",
   hosts: [CustomEmojiHost],
-  preload: [loadEmoji],
 };

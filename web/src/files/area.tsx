@@ -26,5 +26,4 @@ export const filesArea: Area = {
   liveMessageSlots: { claims: ["openFile", "inlinePreview"], use: useFileSlots },
   conversationSlots: filesSlots,
   settingsPages: { "workspace:links": own(views.PublicLinksSettings) },
-  preload: Object.values(views).map((view) => view.preload),
 };

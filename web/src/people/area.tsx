@@ -14,5 +14,4 @@ export const peopleArea: Area = {
   messageSlots: { statusBadge: (memberId) => <StatusBadge memberId={memberId} /> },
   hosts: [StatusDialogHost],
   settingsPages: { profile: ProfilePage },
-  preload: [ProfilePage.preload],
 };

@@ -2,10 +2,8 @@
 // opened by the layout.
 import type { Area } from "../app/plug";
 import { searchSlots } from "./slots";
-import { SearchDialog } from "./lazy";
 
 export const searchArea: Area = {
   name: "search",
   conversationSlots: searchSlots,
-  preload: [SearchDialog.preload],
 };

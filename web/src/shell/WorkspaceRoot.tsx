@@ -7,7 +7,6 @@ import { MessageSlotsProvider } from "../messages/slots";
 import { useTraySync } from "../desktop";
 import { ConversationSlotsProvider } from "../conversation/slots";
 import { useComposedMessageSlots, wrapProviders, type ComposedAreas } from "../app/plug";
-import { preloadWhenIdle } from "../app/lazyView";
 import {
   onBus,
   sendBus,
@@ -44,8 +43,11 @@ export function WorkspaceRoot({
   areas,
 }: WorkspaceRootProps) {
   const session = useSession();
-  // After the first paint, the areas' chunks arrive in idle time so opening one costs no fetch.
-  useEffect(() => preloadWhenIdle(areas.preload), [areas]);
+  // What the first screen needs soon (the composer's editor) is asked for as the workspace
+  // opens, behind the first paint.
+  useEffect(() => {
+    for (const load of areas.preload) void load();
+  }, [areas]);
   return (
     <WorkspaceProvider api={session.api!} account={account} me={me} notifier={notifier}>
       {wrapProviders(

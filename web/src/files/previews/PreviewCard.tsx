@@ -119,23 +119,21 @@ export function PreviewCard({ file }: { file: FileRecord }) {
     body =
       pdfFailed || !address || size === null || size > PDF_PREVIEW_BYTES ? (
         <p className="pm-fpreview__note">{PDF_FAILED_TEXT}</p>
-      ) : (
+      ) : working ? (
         <button
           type="button"
           className="pm-fpreview__pdf"
           aria-label={`Open ${name}`}
           onClick={open}
         >
-          {working && (
-            <PdfThumbnail
-              url={address}
-              width={240}
-              onPages={setPages}
-              onFail={() => setPdfFailed(true)}
-            />
-          )}
+          <PdfThumbnail
+            url={address}
+            width={240}
+            onPages={setPages}
+            onFail={() => setPdfFailed(true)}
+          />
         </button>
-      );
+      ) : null;
   } else if (showPage) {
     more = true;
     body =

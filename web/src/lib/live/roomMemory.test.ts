@@ -53,11 +53,9 @@ describe("a newest page over what is held", () => {
   it("keeps what arrived live while the page was on its way, and changes nothing for an equal page", () => {
     const missed = room(["missed"]);
     const arrived = [...held, ...room(["live"])];
-    expect(ids(mergeNewest(arrived, [...again(held.slice(3)), ...missed], FULL)!.messages)).toEqual([
-      ...ids(held)!,
-      "missed",
-      "live",
-    ]);
+    expect(ids(mergeNewest(arrived, [...again(held.slice(3)), ...missed], FULL)!.messages)).toEqual(
+      [...ids(held)!, "missed", "live"],
+    );
     expect(mergeNewest(held, again(held.slice(1)), FULL)).toBeNull();
   });
 

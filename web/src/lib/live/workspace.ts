@@ -80,8 +80,6 @@ export class LiveWorkspace {
   private connectionState: ConnectionState = { connection: "connecting", retryIn: null };
   private connectionListeners = new Set<() => void>();
   private wasOffline = false;
-  /** Whether this channel has been online: its first time catches up on what it missed. */
-  private wasOnline = false;
   private atEnd = new Map<string, boolean>();
   private timers = new Set<unknown>();
   private stops: (() => void)[] = [];
@@ -139,7 +137,6 @@ export class LiveWorkspace {
   private openChannel(): void {
     const workspaceId = this.workspaceId;
     if (!workspaceId) return;
-    this.wasOnline = false;
     this.channel = new RealtimeChannel({
       server: this.account.server,
       token: this.account.token,
@@ -223,27 +220,17 @@ export class LiveWorkspace {
     if (connection === "offline") this.wasOffline = true;
     if (connection === "online") {
       if (this.wasOffline) this.reloadAfterReconnect();
-      else if (!this.wasOnline) this.catchUp();
       this.wasOffline = false;
-      this.wasOnline = true;
       this.sync.onOnline();
     }
   }
 
-  /**
-   * Reads again what may have changed before the channel was online: the server tells the
-   * channel only what happens after it signed in.
-   */
-  private catchUp(): void {
+  private reloadAfterReconnect(): void {
     this.reload().catch((error: unknown) => {
       console.error("Pellmora: couldn't reload the workspace", error);
     });
     const active = this.store.activeConversationId;
     if (active) this.loadConversation(active).catch(() => {});
-  }
-
-  private reloadAfterReconnect(): void {
-    this.catchUp();
     this.later(() => {
       this.reload().catch(() => {});
     }, SECOND_RELOAD_MS);

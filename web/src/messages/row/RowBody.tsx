@@ -1,7 +1,6 @@
 // The message's content: the rendered Markdown body (folded when long), "Message deleted", or
 // the view of a special content in its place.
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { flushSync } from "react-dom";
 import { MarkdownSurface } from "../../lib/markdown";
 import { Icon } from "../../ui";
 import { PollView } from "../polls";
@@ -90,21 +89,13 @@ export function MarkdownBody({
   const [tall, setTall] = useState(false);
   const [open, setOpen] = useRowState(messageId, "fold", false);
 
-  const tallNow = useRef(false);
-
   // The text's own height, which the fold doesn't cap, from the shared resize observer: a
-  // layout read here would lay out every row of a long list as it mounts. The observer reports
-  // before the frame is painted, and a change is applied at once, so a tall body never shows
-  // unfolded for a frame (nor the row jumps when it folds).
+  // layout read here would lay out every row of a long list as it mounts. Watched from a layout
+  // effect so that a tall body is folded before its first paint.
   useLayoutEffect(() => {
     const text = ref.current?.firstElementChild;
     if (!text) return;
-    return watchHeight(text, (height) => {
-      const next = height > FOLD_ABOVE;
-      if (next === tallNow.current) return;
-      tallNow.current = next;
-      flushSync(() => setTall(next));
-    });
+    return watchHeight(text, (height) => setTall(height > FOLD_ABOVE));
   }, []);
 
   const folded = tall && !open;

@@ -139,7 +139,8 @@ export function removeFolder(path) {
   }
 }
 
-function alive(pid) {
+/** Whether a process with this id is running. */
+export function alive(pid) {
   try {
     process.kill(pid, 0);
     return true;

@@ -10,7 +10,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { inPage } from "../layout.mjs";
-import { removeFolder, startProgram } from "../session.mjs";
+import { alive, removeFolder, startProgram } from "../session.mjs";
 import { signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
 
 const fakes = resolve(dirname(fileURLToPath(import.meta.url)), "../../fakes");
@@ -26,15 +26,6 @@ before(async () => {
 after(async () => {
   if (standin) await standin.stop();
 });
-
-function running(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 /** The live processes whose parent is `pid`. */
 function childrenOf(pid) {
@@ -119,11 +110,11 @@ for (const signal of ["SIGTERM", "SIGHUP"]) {
     await waitFor("the program ending", () => existsSync(exitFile), 15000);
     assert.equal(readFileSync(exitFile, "utf8").trim(), "0");
     // Reaped before the program ended, not left to end by itself.
-    assert.equal(running(inhibitor), false);
+    assert.equal(alive(inhibitor), false);
     // WebKit's own helpers follow within moments.
     await waitFor(
       "every child of the program ending",
-      () => children.every((child) => !running(child)),
+      () => children.every((child) => !alive(child)),
       10000,
     );
     assert.equal(await first.stop(), 0);

@@ -19,26 +19,28 @@ test("a signed-in window fetches no more script than its budget before the sideb
   pageProblems,
 }) => {
   await signIn(page, standin);
-  // The time the sidebar's rooms are first in a painted frame, seen from inside the page.
+  // The time the sidebar's rooms enter the page, seen from inside it. Not the frame that
+  // paints them: on a busy machine that frame comes late, after the chunks the open room asks
+  // for once it is drawn, which the sidebar never waited for.
   await page.addInitScript(() => {
-    const w = window as unknown as { __sidebarPainted?: number };
+    const w = window as unknown as { __sidebarDrawn?: number };
     const seen = () => document.querySelector('[aria-label="Rooms"] button');
     new MutationObserver((_, observer) => {
       if (!seen()) return;
       observer.disconnect();
-      requestAnimationFrame(() => (w.__sidebarPainted = performance.now()));
+      w.__sidebarDrawn = performance.now();
     }).observe(document, { childList: true, subtree: true });
   });
   await page.reload();
   await expect(
     page.getByRole("region", { name: "Rooms" }).getByRole("button").first(),
   ).toBeVisible();
-  await page.waitForFunction(() => "__sidebarPainted" in window);
+  await page.waitForFunction(() => "__sidebarDrawn" in window);
   const scripts = await page.evaluate(() => {
-    const painted = (window as unknown as { __sidebarPainted: number }).__sidebarPainted;
+    const drawn = (window as unknown as { __sidebarDrawn: number }).__sidebarDrawn;
     return performance
       .getEntriesByType("resource")
-      .filter((e) => e.startTime < painted && new URL(e.name).pathname.endsWith(".js"))
+      .filter((e) => e.startTime < drawn && new URL(e.name).pathname.endsWith(".js"))
       .map((e) => new URL(e.name).pathname);
   });
   const files = [...new Set(scripts)].map((path) => readFileSync(resolve(DIST, `.${path}`)));

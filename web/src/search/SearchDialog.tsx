@@ -232,8 +232,9 @@ export function SearchDialog({
     selection.key === questionKey ? Math.min(selection.at, Math.max(0, rows.length - 1)) : 0;
   const select = (at: number) => setSelection({ key: questionKey, at });
 
-  useEffect(() => {
-    // At the end of what is there already (a question typed while the dialog loaded).
+  useLayoutEffect(() => {
+    // At the end of what is there already (a question typed while the dialog loaded). Before
+    // the browser takes another key: the field it was typed into has just gone.
     const input = inputRef.current;
     input?.focus();
     input?.setSelectionRange(input.value.length, input.value.length);

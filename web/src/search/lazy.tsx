@@ -1,7 +1,7 @@
 // The search dialog as a chunk of its own, fetched in idle time or on first use. Until it
 // arrives, a field in the dialog's place takes what is typed, so a quick Ctrl+K and question
 // loses no key: the dialog starts from what was typed.
-import { useRef } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { lazyView } from "../app/lazyView";
 import type { SearchDialogProps } from "./SearchDialog";
@@ -12,7 +12,14 @@ const Dialog = lazyView<Props>(
   () =>
     import("./SearchDialog").then(({ SearchDialog: View }) => {
       function TypedSearchDialog({ typed, initialQuery, ...props }: Props) {
-        return <View {...props} initialQuery={typed.current ?? initialQuery} />;
+        const [start, setStart] = useState(() => typed.current ?? initialQuery);
+        // The dialog can be drawn in slices while the stand-in field still takes keys; a key
+        // that came after this render read the field starts the dialog again with it, before
+        // anything is painted.
+        useLayoutEffect(() => {
+          if (typed.current !== null && typed.current !== start) setStart(typed.current);
+        }, [typed, start]);
+        return <View key={start} {...props} initialQuery={start} />;
       }
       return TypedSearchDialog;
     }),

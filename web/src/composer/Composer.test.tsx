@@ -337,6 +337,21 @@ describe("tools", () => {
     expect(onTyping).toHaveBeenLastCalledWith(false);
   });
 
+  it.each([
+    ["a space after a word", "Thanks, ", "Thanks, again"],
+    ["a mention and its space", "@tomas ", "@tomas again"],
+    ["spaces after a second line", "one\n\ntwo  ", "one\n\ntwo  again"],
+  ])("opens a draft ending with %s as it was left", async (_, draft, typed) => {
+    writeDraft("room:r-1:main", draft);
+    await mountInWorkspace(<Composer onSend={vi.fn()} draftKey="room:r-1:main" />);
+    const editor = liveEditor();
+    act(() => {
+      editor.commands.focus("end");
+      typeText(editor, "again");
+    });
+    expect(readDraft("room:r-1:main")).toBe(typed);
+  });
+
   it("leaves an Escape it doesn't use to the page (the thread panel closes on it)", async () => {
     const seen: KeyboardEvent[] = [];
     const listen = (e: KeyboardEvent) => seen.push(e);

@@ -46,6 +46,18 @@ export function setPlainText(editor: Editor, text: string): void {
   editor.chain().setContent({ type: "doc", content }, { emitUpdate: true }).focus("end").run();
 }
 
+/**
+ * The HTML parser drops white space at the end of a paragraph: a draft left as "Thanks, " would
+ * come back as "Thanks,", and the next word would join it. Put it back where the text ends.
+ */
+function keepTrailingSpace(editor: Editor, markdown: string): void {
+  const trailing = /[ \t]+$/.exec(markdown)?.[0];
+  const last = editor.state.doc.lastChild;
+  if (!trailing || !last?.isTextblock || last.textContent.endsWith(trailing)) return;
+  const end = editor.state.doc.content.size - 1;
+  editor.view.dispatch(editor.state.tr.insertText(trailing, end).setMeta("addToHistory", false));
+}
+
 export function useComposerEditor(options: ComposerEditorOptions): Editor | null {
   const latest = useRef(options);
   useLayoutEffect(() => {
@@ -63,6 +75,7 @@ export function useComposerEditor(options: ComposerEditorOptions): Editor | null
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
       editorProps: { attributes: editorAttributes(options.placeholder) },
+      onCreate: ({ editor: current }) => keepTrailingSpace(current, options.initialMarkdown),
       onUpdate: ({ editor: current }) => {
         latest.current.onChange(toMarkdown(current.state.doc), plainText(current));
       },

@@ -1,11 +1,12 @@
 // Loading the workspace over REST: the whole of it (at mount and after reconnects), a room's
 // messages and runs, older pages, threads, pins, and the lists of what waits for the viewer.
 import { hasFeature } from "../api/features";
+import { catchUp } from "./catchUp";
 import { applyEvent } from "./events";
 import { approvalNotification, permissionNotification } from "./notify";
 import { ReadLog } from "./readLog";
 import { RoomMemory } from "./roomMemory";
-import type { ListName, Loaded } from "./store";
+import { normalizeConversation, type ListName, type Loaded } from "./store";
 import type { Approval, Conversation, Message, PermissionRequest, PinEntry, Run } from "./types";
 import type { LiveWorkspace } from "./workspace";
 
@@ -32,6 +33,10 @@ export function pinEntries(value: unknown): PinEntry[] {
 export class Loader {
   private reloadSeq = 0;
   private landedSeq = 0;
+  /** The last read landed, what a catch-up is compared with. */
+  private landed: Loaded | null = null;
+  /** The last whole load asked for. */
+  private reading: Promise<void> | null = null;
   /** Events from the channel while a workspace read is out. */
   readonly readLog = new ReadLog();
   private listSeq: Record<ListName, number> = {
@@ -56,7 +61,39 @@ export class Loader {
   }
 
   /** Loads the workspace, its members, conversations and computers, then the waiting lists. */
-  async reload(): Promise<void> {
+  reload(): Promise<void> {
+    const reading = this.load((read) => this.live.store.loaded(read));
+    this.reading = reading;
+    return reading;
+  }
+
+  /**
+   * Reads the workspace again once the channel is subscribed, and lays over the last read only
+   * what changed since it; gives the rooms that changed. A first read still out is waited for;
+   * with none landed it is a whole load.
+   */
+  async catchUp(): Promise<readonly string[]> {
+    await this.reading?.catch(() => {});
+    const before = this.landed;
+    if (!before) {
+      await this.reload();
+      return [];
+    }
+    let rooms: string[] = [];
+    await this.load((read) => {
+      const { events, conversations } = catchUp(before, read);
+      const { store, viewer } = this.live;
+      for (const event of events) applyEvent(store, event, viewer);
+      // As a read places them: the record is whole, so nothing of the held one is kept.
+      for (const c of conversations) store.placeConversation(normalizeConversation(c));
+      if (conversations.length) store.commit();
+      rooms = conversations.map((c) => c.id);
+    });
+    return rooms;
+  }
+
+  /** One read of the workspace, landed by `land` unless a newer one landed first. */
+  private async load(land: (read: Loaded) => void): Promise<void> {
     const { live } = this;
     const seq = ++this.reloadSeq;
     const api = live.api;
@@ -86,7 +123,8 @@ export class Loader {
     // older one landing first is kept: it shows the workspace sooner.
     if (seq < this.landedSeq || !live.isRunning) return;
     this.landedSeq = seq;
-    live.store.loaded(read);
+    this.landed = read;
+    land(read);
     for (const event of since) applyEvent(live.store, event, live.viewer);
     live.sync.membersChanged();
     live.sync.roomsChanged();

@@ -212,6 +212,97 @@ describe("loading", () => {
     ]);
   });
 
+  describe("what changes around the first connection", () => {
+    const reporter = member({ id: "m-reporter", kind: "agent", displayName: "Status reporter" });
+
+    /**
+     * A server whose members can change; the channel tells of a change only once subscribed,
+     * and the members read can be held after its answer is taken.
+     */
+    function server() {
+      const routes = baseRoutes();
+      const members = [...(routes["GET /api/members"] as { json: unknown[] }).json];
+      let hold: Promise<void> | null = null;
+      let release = () => {};
+      routes["GET /api/members"] = async () => {
+        const answer = json([...members]);
+        await hold;
+        return answer;
+      };
+      return {
+        routes,
+        holdMembers() {
+          hold = new Promise<void>((done) => (release = done));
+        },
+        release: () => release(),
+        add(socketOpen: boolean, harness: Harness | null) {
+          members.push(reporter);
+          if (socketOpen) harness!.push({ type: "member.updated", member: reporter });
+        },
+      };
+    }
+
+    it.each([
+      ["before the first read answers", "before"],
+      ["between the first read and the connection", "between"],
+      ["right after the connection", "after"],
+    ] as const)("keeps a member created %s", async (_, moment) => {
+      const s = server();
+      if (moment === "before") s.holdMembers();
+      h = await mount(s.routes, false);
+      if (moment === "before") {
+        s.add(false, h);
+        s.release();
+        await settle();
+      }
+      if (moment === "between") s.add(false, h);
+      h.sockets.last().connect();
+      if (moment === "after") s.add(true, h);
+      await settle();
+      expect(h.live.store.members.get("m-reporter")).toMatchObject({
+        displayName: "Status reporter",
+      });
+      expect(h.live.store.isReady).toBe(true);
+    });
+
+    it("lays only what changed over the first read: an open room keeps its records", async () => {
+      h = await mount(baseRoutes(), false);
+      h.live.setActiveConversation("r-1");
+      await h.live.loadConversation("r-1");
+      const state = h.live.store.getState();
+      const room = state.conversations.get("r-1");
+      const rows = state.messages.get("r-1");
+      // Before the channel: a message in the open room, design renamed, a room gone.
+      h.fetch.routes["GET /api/rooms/r-1/messages"] = json([
+        structuredClone(rows![0]),
+        message({ id: "b", roomId: "r-1", createdAt: "2025-01-01T13:00:00.000Z" }),
+      ]);
+      h.fetch.routes["GET /api/conversations"] = json([
+        conversation({ id: "r-1", name: "general" }),
+        conversation({ id: "r-2", name: "design-team" }),
+      ]);
+      h.fetch.routes["GET /api/conversations?archived=1"] = json([]);
+      h.sockets.last().connect();
+      await settle();
+      const after = h.live.store.getState();
+      expect(after.conversations.get("r-1")).toBe(room);
+      expect(after.conversations.get("r-2")?.name).toBe("design-team");
+      expect(after.archived.has("r-old")).toBe(false);
+      expect(after.messages.get("r-1")?.map((m) => m.id)).toEqual(["a", "b"]);
+      expect(after.messages.get("r-1")?.[0]).toBe(rows?.[0]);
+    });
+
+    it("reads again once, not after a reconnect, which reloads instead", async () => {
+      h = await mount();
+      expect(h.asked("GET", "/api/members")).toBe(2);
+      h.sockets.last().drop();
+      vi.advanceTimersByTime(1000);
+      h.sockets.last().connect();
+      await settle();
+      expect(h.asked("GET", "/api/members")).toBe(3);
+    });
+  });
+
   it("asks for older messages before the oldest loaded one", async () => {
     h = await mount();
     await h.live.loadConversation("r-1");

@@ -220,9 +220,30 @@ export class LiveWorkspace {
     if (connection === "offline") this.wasOffline = true;
     if (connection === "online") {
       if (this.wasOffline) this.reloadAfterReconnect();
+      else this.catchUp();
       this.wasOffline = false;
       this.sync.onOnline();
     }
+  }
+
+  /**
+   * A channel newly subscribed (the first, or one reopened for a new token): what changed
+   * before it was, in the workspace and in the rooms shown or held that changed.
+   */
+  private catchUp(): void {
+    const active = this.store.activeConversationId;
+    this.loader
+      .catchUp()
+      .then((changed) => {
+        const rooms = new Set(changed);
+        if (active) rooms.add(active);
+        for (const id of rooms) {
+          if (this.store.roomList(id)) this.loadConversation(id).catch(() => {});
+        }
+      })
+      .catch((error: unknown) => {
+        console.error("Pellmora: couldn't catch up with the workspace", error);
+      });
   }
 
   private reloadAfterReconnect(): void {

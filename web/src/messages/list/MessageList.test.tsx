@@ -596,4 +596,20 @@ describe("the message list", () => {
     expect(scroller().scrollTop).toBe(end() - 200 - 50 - 20);
     expect(dividerId()).toBe("new-n1");
   });
+
+  it("keeps a move made while stuck at the end when rows change before its scroll event", async () => {
+    await open();
+    setMessages(many("s", 20));
+    // A script or the user scrolls up; its event comes with the next frame, after a row that
+    // was drawn for the first time grew and a message arrived.
+    scroller().scrollTop = 100;
+    const place = topOf(rowEl("s3")) - 100;
+    heights.set("s19", 300);
+    resizeAll();
+    expect(scroller().scrollTop).toBe(100);
+    arrive(msg("n1"));
+    fireEvent.scroll(scroller());
+    expect(topOf(rowEl("s3")) - scroller().scrollTop).toBe(place);
+    expect(dividerId()).toBe("new-n1");
+  });
 });

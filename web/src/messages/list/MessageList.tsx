@@ -214,6 +214,8 @@ function ListBody({
   const anchor = useRef<{ el: HTMLElement; top: number } | null>(null);
   /** Where the list itself last put the view. */
   const ownTop = useRef<number | null>(null);
+  /** Where the view was when the list last looked: at a render, a resize or a scroll event. */
+  const seenTop = useRef<number | null>(null);
   const holdAnchor = useRef(false);
   const lastHeight = useRef(0);
   const lastFirstId = useRef<string | null | undefined>(undefined);
@@ -412,6 +414,9 @@ function ListBody({
     const el = scrollerRef.current;
     const list = shownRef.current;
     if (!el || !list) return;
+    // Moved since the list last looked, with the scroll event still to come (it comes with the
+    // next frame): the user's or a script's move, judged now, or sticking would undo it.
+    if (seenTop.current !== null && el.scrollTop !== seenTop.current) takeMove(el);
     const first = list[0]?.id ?? null;
     const previousFirst = lastFirstId.current;
     const prepended =
@@ -450,6 +455,7 @@ function ListBody({
     else recordAnchor(el);
     review(el);
     ownTop.current = el.scrollTop;
+    seenTop.current = el.scrollTop;
   };
   const adjustRef = useRef(adjust);
   adjustRef.current = adjust;
@@ -581,10 +587,16 @@ function ListBody({
     const own = ownTop.current;
     ownTop.current = null;
     if (el.scrollTop === own) return;
+    if (el.scrollTop !== seenTop.current) takeMove(el);
+    review(el, true);
+  };
+
+  /** A move not made by the list: where it ends says whether the list sticks and what it holds. */
+  const takeMove = (el: HTMLElement) => {
     holdAnchor.current = false;
     stick.current = distanceFromEnd(el) <= STICK_PX;
     recordAnchor(el);
-    review(el, true);
+    seenTop.current = el.scrollTop;
   };
 
   const scrollTo = (top: number) => {

@@ -67,8 +67,16 @@ async function mount() {
 beforeEach(() => {
   observers.length = 0;
   vi.stubGlobal("IntersectionObserver", FakeObserver);
-  vi.useFakeTimers({ shouldAdvanceTime: true });
 });
+
+/**
+ * The card is drawn with real timers; from here on time moves only when the test says, so a
+ * slow machine can't carry the clock past the 1,500 ms the test stops short of.
+ */
+async function drawnThenStill() {
+  await screen.findByText("1 new");
+  vi.useFakeTimers();
+}
 afterEach(() => {
   restoreFetch();
   vi.useRealTimers();
@@ -87,7 +95,7 @@ it("draws the card with its root, the replies not loaded and the new one", async
 
 it("marks a card seen after 1,500 ms at least half in view with the window focused", async () => {
   const { reads } = await mount();
-  await screen.findByText("1 new");
+  await drawnThenStill();
   act(() => observers.at(-1)!.fire(0.4));
   await act(async () => vi.advanceTimersByTime(3_000));
   expect(reads()).toBe(0);
@@ -102,7 +110,7 @@ it("marks a card seen after 1,500 ms at least half in view with the window focus
 
 it("waits for the window's focus", async () => {
   const { reads } = await mount();
-  await screen.findByText("1 new");
+  await drawnThenStill();
   page!.isFocused = false;
   act(() => observers.at(-1)!.fire(1));
   await act(async () => vi.advanceTimersByTime(5_000));

@@ -13,6 +13,7 @@
 // draws with accelerated compositing here unless PELLMORA_HARDWARE_ACCELERATION says otherwise
 // (the benchmarks pass the program's own choice): without a GPU it would choose not to.
 
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import {
   chmodSync,
@@ -147,6 +148,49 @@ export function alive(pid) {
   } catch {
     return false;
   }
+}
+
+/** Polls `check` until it answers something truthy, and answers that. */
+export async function waitFor(what, check, ms = 15000) {
+  const end = Date.now() + ms;
+  let last;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > end) {
+      throw new Error(
+        `${what} didn't happen within ${ms / 1000} s${last ? `: ${last.message}` : ""}`,
+      );
+    }
+    await sleep(100);
+  }
+}
+
+/**
+ * Turns keep-awake on for now with every other rule off, and answers the id of the sleep
+ * inhibitor the program starts (the fake one writes its id first in `log` once it runs).
+ */
+export async function holdSleepInhibitor(app, log) {
+  const settings = await app.invoke("keep_awake_set", {
+    settings: {
+      once: null,
+      schedules: [],
+      whileAgents: false,
+      onlyOnPower: false,
+      keepDisplay: false,
+    },
+  });
+  assert.equal(settings.ok, true, settings.error);
+  const once = await app.invoke("keep_awake_once");
+  assert.equal(once.ok, true, once.error);
+  assert.equal(once.value.active, true);
+  return waitFor("the sleep inhibitor", () =>
+    existsSync(log) ? Number(readFileSync(log, "utf8").split("\t")[0]) : 0,
+  );
 }
 
 // The driver leaves the program running when a session fails; end it ourselves.

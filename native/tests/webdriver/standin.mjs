@@ -17,7 +17,9 @@ import { dirname, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
-import { withTimeout } from "./session.mjs";
+import { waitFor, withTimeout } from "./session.mjs";
+
+export { waitFor };
 
 const here = dirname(fileURLToPath(import.meta.url));
 const STANDIN_DIR = resolve(here, "../../../tools/standin");
@@ -119,26 +121,6 @@ export async function startStandin({ verbose = false } = {}) {
         child.kill("SIGTERM");
       }),
   };
-}
-
-/** Polls `check` until it answers something truthy, and answers that. */
-export async function waitFor(what, check, ms = 15000) {
-  const end = Date.now() + ms;
-  let last;
-  for (;;) {
-    try {
-      const value = await check();
-      if (value) return value;
-    } catch (error) {
-      last = error;
-    }
-    if (Date.now() > end) {
-      throw new Error(
-        `${what} didn't happen within ${ms / 1000} s${last ? `: ${last.message}` : ""}`,
-      );
-    }
-    await sleep(100);
-  }
 }
 
 // Runs in the page: the first visible element that matches, by role and accessible name.

@@ -9,32 +9,13 @@ import { dirname, join, resolve } from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { startProgram, withTimeout } from "../session.mjs";
+import { alive, holdSleepInhibitor, startProgram, waitFor, withTimeout } from "../session.mjs";
 
 const fakes = resolve(dirname(fileURLToPath(import.meta.url)), "../../fakes");
 
 // A web process that outlives the program briefly would otherwise still be writing its
 // shader cache while the session's folders are removed.
 const quiet = { MESA_SHADER_CACHE_DISABLE: "true" };
-
-async function waitFor(what, check, ms = 15000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`${what} didn't happen`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-function running(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 /** Opens a pop-up from the current page, kept as window.__popup; true when one opened. */
 function openPopup(app, url = "about:blank") {
@@ -135,24 +116,8 @@ test("quitting writes the huddle window's place and ends the sleep inhibitor", a
   const { driver } = app;
 
   await app.waitForPage();
-  const settings = await app.invoke("keep_awake_set", {
-    settings: {
-      once: null,
-      schedules: [],
-      whileAgents: false,
-      onlyOnPower: false,
-      keepDisplay: false,
-    },
-  });
-  assert.equal(settings.ok, true, settings.error);
-  const once = await app.invoke("keep_awake_once");
-  assert.equal(once.ok, true, once.error);
-  assert.equal(once.value.active, true);
-  // The stand-in writes its log once it runs.
-  const inhibitor = await waitFor("the sleep inhibitor", () =>
-    existsSync(log) ? Number(readFileSync(log, "utf8").split("\t")[0]) : 0,
-  );
-  assert.ok(running(inhibitor));
+  const inhibitor = await holdSleepInhibitor(app, log);
+  assert.ok(alive(inhibitor));
 
   const main = await driver.getWindowHandle();
   assert.equal(await openPopup(app), true);
@@ -169,5 +134,5 @@ test("quitting writes the huddle window's place and ends the sleep inhibitor", a
   assert.deepEqual(Object.keys(saved), ["x", "y", "width", "height"]);
   assert.equal(saved.x, 260);
   assert.equal(saved.y, 140);
-  assert.equal(running(inhibitor), false);
+  assert.equal(alive(inhibitor), false);
 });

@@ -10,7 +10,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { inPage } from "../layout.mjs";
-import { alive, removeFolder, startProgram } from "../session.mjs";
+import { alive, holdSleepInhibitor, removeFolder, startProgram } from "../session.mjs";
 import { signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
 
 const fakes = resolve(dirname(fileURLToPath(import.meta.url)), "../../fakes");
@@ -82,21 +82,7 @@ for (const signal of ["SIGTERM", "SIGHUP"]) {
     t.after(() => first.kill());
     await signIn(first, standin);
     // A held sleep inhibitor is a child that only the exit steps end.
-    const settings = await first.invoke("keep_awake_set", {
-      settings: {
-        once: null,
-        schedules: [],
-        whileAgents: false,
-        onlyOnPower: false,
-        keepDisplay: false,
-      },
-    });
-    assert.equal(settings.ok, true, settings.error);
-    const once = await first.invoke("keep_awake_once");
-    assert.equal(once.ok, true, once.error);
-    const inhibitor = await waitFor("the sleep inhibitor", () =>
-      existsSync(log) ? Number(readFileSync(log, "utf8").split("\t")[0]) : 0,
-    );
+    const inhibitor = await holdSleepInhibitor(first, log);
 
     await openGeneral(first);
     // Sent at once after the last key: the draft is written as the page goes, not later.

@@ -5,7 +5,10 @@
 //   node native/bench/messages_webkit.mjs BUILD_DIR   (scripts/bench.d/messages, under a display)
 //
 // PELLMORA_BENCH_ROUNDS sets the number of runs (3); each starts the program afresh and signs
-// in through its screens. The program's page is the one built into BUILD_DIR.
+// in through its screens. The program's page is the one built into BUILD_DIR. Where perf is
+// installed, one more run, not counted in the figures, samples the program's processes
+// during the first open and the scroll and prints where their time went
+// (PELLMORA_BENCH_PROFILE=0 leaves it out).
 
 import { readFileSync, existsSync } from "node:fs";
 import { loadavg } from "node:os";
@@ -31,6 +34,10 @@ const { startStandin, signIn, waitFor, STANDIN_EMAIL, STANDIN_PASSWORD } =
 const { measureRoom, seedRooms, summarize, OTHER_ROOM } = await import(
   join(repo, "web/bench/probe/room-run.mjs")
 );
+
+const { canProfile, formatProfile, profileDuring } = await import("./engine_profile.mjs");
+const PROFILED_STEPS = new Set(["open", "sweep"]);
+const profiling = process.env.PELLMORA_BENCH_PROFILE !== "0" && canProfile();
 
 const PROBE = readFileSync(join(repo, "web/bench/probe/room-probe.js"), "utf8");
 const STEP_LIMIT_MS = 15 * 60 * 1000;
@@ -60,13 +67,17 @@ const script = (app, source, ...args) => app.driver.executeScript(source, ...arg
 
 const standin = await startStandin();
 const runs = [];
+const profiles = [];
 let size = null;
 let version = null;
 let mode = null;
 try {
-  for (let run = 0; run < rounds; run++) {
+  for (let run = 0; run < rounds + (profiling ? 1 : 0); run++) {
+    const profiled = run === rounds;
     const seeded = await seedRooms(standin, STANDIN_EMAIL, STANDIN_PASSWORD);
-    const app = await startProgram({ env: { PELLMORA_REPORT_RENDERING: "1", ...OWN_RENDERING } });
+    const app = await startProgram({
+      env: { PELLMORA_REPORT_RENDERING: "1", ...OWN_RENDERING },
+    });
     try {
       await app.waitForPage();
       await app.driver
@@ -101,17 +112,32 @@ try {
       size ??= await script(app, "return `${innerWidth} × ${innerHeight}`;");
       version ??= await script(app, "return navigator.userAgent;");
       mode ??= renderingMode(app.output.join(""));
-      runs.push(
-        await measureRoom(caller(app), standin, seeded, (line) =>
-          console.log(`run ${run + 1}: ${line}`),
-        ),
+      const call = caller(app);
+      const measured = await measureRoom(
+        profiled ? profiledCall(call, app.root) : call,
+        standin,
+        seeded,
+        (line) => console.log(`${profiled ? "profiled run" : `run ${run + 1}`}: ${line}`),
       );
+      if (!profiled) runs.push(measured);
     } finally {
       await app.stop();
     }
   }
 } finally {
   await standin.stop();
+}
+
+/** Samples the first call of each profiled step; the others run as they are. */
+function profiledCall(call, root) {
+  return async (name, ...args) => {
+    if (!PROFILED_STEPS.has(name) || profiles.some((p) => p.name === name)) {
+      return call(name, ...args);
+    }
+    const { value, rows } = await profileDuring(root, () => call(name, ...args));
+    profiles.push({ name, rows });
+    return value;
+  };
 }
 
 // The load says how far the figures can be trusted on a shared machine.
@@ -122,3 +148,8 @@ console.log(
   `The program (WebKitGTK: ${version}; ${mode ?? "rendering mode not reported"}), ` +
     `${rounds} runs, page ${size}, load average ${load}\n${summarize(runs)}`,
 );
+for (const { name, rows } of profiles) {
+  console.log(
+    `Where the time went during "${name}" (perf, by process and library):\n${formatProfile(rows)}`,
+  );
+}

@@ -100,7 +100,7 @@ function stopChild(child, signal = "SIGTERM") {
 
 // Processes whose environment points at this run's folders: the program's WebKit helpers
 // outlive it for a moment and still write their caches.
-function processesUsing(root) {
+export function processesUsing(root) {
   const marker = `XDG_CACHE_HOME=${join(root, "cache")}`;
   const found = [];
   for (const entry of readdirSync("/proc")) {
@@ -191,6 +191,23 @@ export async function holdSleepInhibitor(app, log) {
   return waitFor("the sleep inhibitor", () =>
     existsSync(log) ? Number(readFileSync(log, "utf8").split("\t")[0]) : 0,
   );
+}
+
+/** The live processes whose parent is `pid`. */
+export function childrenOf(pid) {
+  const found = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      // The name in brackets may hold spaces; the parent's id is the second field after it.
+      const stat = readFileSync(`/proc/${entry}/stat`, "latin1");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (parent === pid) found.push(Number(entry));
+    } catch {
+      // Gone already.
+    }
+  }
+  return found;
 }
 
 // The driver leaves the program running when a session fails; end it ourselves.

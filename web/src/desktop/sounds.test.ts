@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { NOTES, SoundPlayer } from "./sounds";
+import { NOTES, QUIET_MS, SoundPlayer } from "./sounds";
 import { fakeHost } from "./testing";
 
 function fakeContext(state: AudioContextState = "running") {
@@ -16,6 +16,10 @@ function fakeContext(state: AudioContextState = "running") {
     currentTime: 0,
     destination: {},
     resume: vi.fn(() => Promise.resolve()),
+    suspend: vi.fn(() => {
+      ctx.state = "suspended";
+      return Promise.resolve();
+    }),
     decodeAudioData: vi.fn((b: ArrayBuffer) => Promise.resolve({ length: b.byteLength })),
     createGain: node,
     createBiquadFilter: () => ({ ...node(), type: "", frequency: param() }),
@@ -98,5 +102,51 @@ describe("SoundPlayer", () => {
     expect(remove).toHaveBeenCalledWith("keydown", expect.any(Function), true);
     window.dispatchEvent(new KeyboardEvent("keydown"));
     expect(raw.resume).toHaveBeenCalledTimes(2);
+  });
+
+  it("rests the output once quiet, still counts it ready, and wakes it for the next sound", async () => {
+    vi.useFakeTimers();
+    try {
+      const { ctx, raw, started } = fakeContext();
+      raw.resume.mockImplementation(() => {
+        raw.state = "running";
+        return Promise.resolve();
+      });
+      const player = new SoundPlayer({
+        host: fakeHost(false),
+        createContext: () => ctx,
+        fetchFile: () => Promise.reject(new Error("no files here")),
+      });
+      expect(await player.playSound("message", 1)).toBe(true);
+      vi.advanceTimersByTime(QUIET_MS - 1);
+      expect(raw.suspend).not.toHaveBeenCalled();
+      // A second sound puts the rest off again.
+      expect(await player.playSound("message", 1)).toBe(true);
+      vi.advanceTimersByTime(QUIET_MS - 1);
+      expect(raw.suspend).not.toHaveBeenCalled();
+      vi.advanceTimersByTime(1);
+      expect(raw.state).toBe("suspended");
+      expect(player.audioReady).toBe(true);
+      expect(await player.playSound("mention", 1)).toBe(true);
+      expect(raw.resume).toHaveBeenCalledTimes(1);
+      expect(started).toHaveLength(NOTES.message.length * 3 * 2 + NOTES.mention.length * 3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("rests an output that runs from the start with nothing played", () => {
+    vi.useFakeTimers();
+    try {
+      const { ctx, raw } = fakeContext();
+      const player = new SoundPlayer({ host: fakeHost(false), createContext: () => ctx });
+      player.unlock();
+      expect(player.audioReady).toBe(true);
+      vi.advanceTimersByTime(QUIET_MS);
+      expect(raw.suspend).toHaveBeenCalledTimes(1);
+      expect(player.audioReady).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -76,6 +76,13 @@ async function fetchBytes(url: string): Promise<ArrayBuffer> {
   return response.arrayBuffer();
 }
 
+/**
+ * How long the output stays running after the last sound starts. A running output keeps the
+ * engine's audio thread pumping silence (about a tenth of a core in WebKitGTK), so it rests
+ * between sounds; every sound is far shorter than this.
+ */
+export const QUIET_MS = 5_000;
+
 export class SoundPlayer {
   private readonly host: DesktopHost;
   private readonly createContext: () => AudioContext | null;
@@ -83,6 +90,9 @@ export class SoundPlayer {
   private context: AudioContext | null | undefined;
   private decoded = new Map<string, Promise<AudioBuffer>>();
   private unlocked = false;
+  /** The output has run once: the page may play, even while it rests. */
+  private allowed = false;
+  private quiet: ReturnType<typeof setTimeout> | undefined;
 
   constructor(options: SoundPlayerOptions = {}) {
     this.host = options.host ?? nativeHost;
@@ -97,7 +107,8 @@ export class SoundPlayer {
   }
 
   get audioReady(): boolean {
-    return this.output()?.state === "running";
+    if (!this.allowed && this.output()?.state === "running") this.ran();
+    return this.allowed;
   }
 
   private async running(): Promise<AudioContext | null> {
@@ -110,7 +121,19 @@ export class SoundPlayer {
         // Still suspended: no gesture yet.
       }
     }
-    return ctx.state === "running" ? ctx : null;
+    if (ctx.state !== "running") return null;
+    this.ran();
+    return ctx;
+  }
+
+  /** Notes that the output runs, and lets it rest once nothing has played for a while. */
+  private ran(): void {
+    this.allowed = true;
+    clearTimeout(this.quiet);
+    this.quiet = setTimeout(() => {
+      const ctx = this.context;
+      if (ctx?.state === "running") void ctx.suspend().catch(() => {});
+    }, QUIET_MS);
   }
 
   /**
@@ -125,7 +148,9 @@ export class SoundPlayer {
     const tryResume = () => {
       void ctx.resume().then(
         () => {
-          if (ctx.state === "running") stop();
+          if (ctx.state !== "running") return;
+          this.ran();
+          stop();
         },
         () => {},
       );

@@ -3,14 +3,14 @@
 // steps stop the children before the program ends.
 
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { inPage } from "../layout.mjs";
-import { alive, holdSleepInhibitor, removeFolder, startProgram } from "../session.mjs";
+import { alive, childrenOf, holdSleepInhibitor, removeFolder, startProgram } from "../session.mjs";
 import { signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
 
 const fakes = resolve(dirname(fileURLToPath(import.meta.url)), "../../fakes");
@@ -26,23 +26,6 @@ before(async () => {
 after(async () => {
   if (standin) await standin.stop();
 });
-
-/** The live processes whose parent is `pid`. */
-function childrenOf(pid) {
-  const found = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      // The name in brackets may hold spaces; the parent's id is the second field after it.
-      const stat = readFileSync(`/proc/${entry}/stat`, "latin1");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (parent === pid) found.push(Number(entry));
-    } catch {
-      // Gone already.
-    }
-  }
-  return found;
-}
 
 async function openGeneral(app) {
   const state = await standin.control("GET", "/_control/state");

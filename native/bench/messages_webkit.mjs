@@ -36,6 +36,7 @@ const { measureRoom, seedRooms, summarize, OTHER_ROOM } = await import(
 );
 
 const { canProfile, formatProfile, profileDuring } = await import("./engine_profile.mjs");
+const { treePss } = await import("./processes.mjs");
 const PROFILED_STEPS = new Set(["open", "sweep"]);
 const profiling = process.env.PELLMORA_BENCH_PROFILE !== "0" && canProfile();
 
@@ -113,13 +114,14 @@ try {
       version ??= await script(app, "return navigator.userAgent;");
       mode ??= renderingMode(app.output.join(""));
       const call = caller(app);
+      const memory = {};
       const measured = await measureRoom(
-        profiled ? profiledCall(call, app.root) : call,
+        profiled ? profiledCall(call, app.root) : weighedCall(call, app.root, memory),
         standin,
         seeded,
         (line) => console.log(`${profiled ? "profiled run" : `run ${run + 1}`}: ${line}`),
       );
-      if (!profiled) runs.push(measured);
+      if (!profiled) runs.push({ ...measured, memory });
     } finally {
       await app.stop();
     }
@@ -140,6 +142,20 @@ function profiledCall(call, root) {
   };
 }
 
+/** Takes the memory of the program's processes before the scroll to the top and back, and after. */
+function weighedCall(call, root, memory) {
+  return async (name, ...args) => {
+    if (name !== "sweep") return call(name, ...args);
+    const pid = Number(readFileSync(join(root, "pid"), "utf8").trim());
+    memory.before = treePss(pid).mb;
+    const value = await call(name, ...args);
+    // What the scroll let go of is given back on the engine's next collections.
+    await new Promise((r) => setTimeout(r, 5000));
+    memory.after = treePss(pid).mb;
+    return value;
+  };
+}
+
 // The load says how far the figures can be trusted on a shared machine.
 const load = loadavg()
   .map((l) => l.toFixed(2))
@@ -148,6 +164,15 @@ console.log(
   `The program (WebKitGTK: ${version}; ${mode ?? "rendering mode not reported"}), ` +
     `${rounds} runs, page ${size}, load average ${load}\n${summarize(runs)}`,
 );
+const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+if (runs.length) {
+  const before = median(runs.map((r) => r.memory.before));
+  const after = median(runs.map((r) => r.memory.after));
+  console.log(
+    `Memory of the program's processes (PSS), scrolled to the top and back: ` +
+      `${before.toFixed(1)} MB before, ${after.toFixed(1)} MB after (${(after / before).toFixed(2)}×; target ≤ 1.2×)`,
+  );
+}
 for (const { name, rows } of profiles) {
   console.log(
     `Where the time went during "${name}" (perf, by process and library):\n${formatProfile(rows)}`,

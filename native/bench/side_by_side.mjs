@@ -16,13 +16,15 @@
 // each load to a pipe; process start is taken here just before the spawn.
 
 import { spawn, execFile } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir, cpus } from "node:os";
 import { dirname, extname, join, normalize, resolve, sep } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+
+import { processTree, treePss } from "./processes.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, "../..");
@@ -109,48 +111,6 @@ function folders(root) {
   };
   for (const dir of Object.values(out)) mkdirSync(dir, { recursive: true, mode: 0o700 });
   return out;
-}
-
-// Every process below `pid`, itself included, read from /proc.
-function processTree(pid) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "latin1");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  const tree = [];
-  const queue = [pid];
-  while (queue.length) {
-    const next = queue.shift();
-    tree.push(next);
-    queue.push(...(children.get(next) ?? []));
-  }
-  return tree;
-}
-
-/** Total proportional set size of the tree, in MB, with each process's share by name. */
-function treePss(pid) {
-  let total = 0;
-  const parts = {};
-  for (const p of processTree(pid)) {
-    try {
-      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, "latin1");
-      const kb = Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
-      const name = readFileSync(`/proc/${p}/comm`, "latin1").trim();
-      total += kb;
-      parts[name] = (parts[name] ?? 0) + kb;
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return { mb: total / 1024, parts };
 }
 
 function alive(pid) {

@@ -1,109 +1,73 @@
-import { mendFocusWhileSheetsLoad } from "./sheetFocus";
+import { focusWithCurrentStyle } from "./sheetFocus";
 
 const realFocus = HTMLElement.prototype.focus;
+const realStyle = window.getComputedStyle;
 
-const failed = new WeakSet<HTMLLinkElement>();
+// WebKitGTK, played in jsdom: focus() goes by the style an element had at the last style
+// update, and skips the update while a sheet loads; reading the computed style updates it.
+const rendered = new WeakMap<Element, string>();
+const updateStyle = (el: HTMLElement) => rendered.set(el, el.style.visibility || "visible");
+const sheetLoading = () => !!document.querySelector('link[rel="stylesheet"][data-loading]');
 
-// WebKitGTK's fault, played in jsdom: while a sheet is pending, focus() blurs what had the
-// focus and gives it to no one.
-function webkitFocus(this: HTMLElement, options?: FocusOptions) {
-  const pending = [...document.querySelectorAll<HTMLLinkElement>('link[rel="stylesheet"]')].some(
-    (link) => !link.sheet && !failed.has(link),
-  );
-  if (!pending) return realFocus.call(this, options);
-  (document.activeElement as HTMLElement | null)?.blur();
+function engineFocus(this: HTMLElement, options?: FocusOptions) {
+  if (!sheetLoading()) updateStyle(this);
+  if (rendered.get(this) === "hidden") return (document.activeElement as HTMLElement).blur();
+  realFocus.call(this, options);
 }
 
-function addSheet(): HTMLLinkElement {
+function engineStyle(el: Element, pseudo?: string | null) {
+  if (el instanceof HTMLElement) updateStyle(el);
+  return realStyle.call(window, el, pseudo);
+}
+
+/** A field with the focus, and a card drawn hidden (as a popup is before it is placed). */
+function drawn() {
+  const field = document.createElement("input");
+  const card = Object.assign(document.createElement("div"), { tabIndex: -1 });
+  card.style.visibility = "hidden";
+  document.body.append(field, card);
+  field.focus();
+  updateStyle(card);
+  return { field, card };
+}
+
+function addLoadingSheet() {
   const link = Object.assign(document.createElement("link"), { rel: "stylesheet" });
+  link.dataset.loading = "";
   document.head.append(link);
-  return link;
 }
-
-function loadSheet(link: HTMLLinkElement) {
-  Object.defineProperty(link, "sheet", { value: {}, configurable: true });
-  link.dispatchEvent(new Event("load"));
-}
-
-function addButton(name: string): HTMLButtonElement {
-  const button = document.createElement("button");
-  button.textContent = name;
-  document.body.append(button);
-  return button;
-}
-
-let unmend: () => void;
 
 beforeEach(() => {
-  HTMLElement.prototype.focus = webkitFocus;
-  unmend = mendFocusWhileSheetsLoad();
+  HTMLElement.prototype.focus = engineFocus;
+  window.getComputedStyle = engineStyle;
 });
 
 afterEach(() => {
-  unmend();
   HTMLElement.prototype.focus = realFocus;
+  window.getComputedStyle = realStyle;
   document.head.replaceChildren();
   document.body.replaceChildren();
 });
 
-describe("mendFocusWhileSheetsLoad", () => {
-  it("gives the focus to the element asked for once every pending sheet is in", () => {
-    const field = addButton("field");
-    field.focus();
-    const [first, second] = [addSheet(), addSheet()];
-    const card = addButton("card");
-    card.focus({ preventScroll: true });
-    expect(document.activeElement).toBe(document.body);
-    loadSheet(first);
-    expect(document.activeElement).toBe(document.body);
-    loadSheet(second);
-    expect(document.activeElement).toBe(card);
-  });
-
-  it("counts a sheet that failed to load as in", () => {
-    const link = addSheet();
-    const card = addButton("card");
+describe("focusWithCurrentStyle", () => {
+  it("without it, a card shown while a sheet loads loses the focus to the body", () => {
+    const { card } = drawn();
+    addLoadingSheet();
+    card.style.visibility = "";
     card.focus();
-    failed.add(link);
-    link.dispatchEvent(new Event("error"));
-    expect(document.activeElement).toBe(card);
-  });
-
-  it("gives the focus to the last element asked for", () => {
-    const link = addSheet();
-    const [menu, item] = [addButton("menu"), addButton("item")];
-    menu.focus();
-    item.focus();
-    loadSheet(link);
-    expect(document.activeElement).toBe(item);
+    expect(document.activeElement).toBe(document.body);
   });
 
   it.each([
-    [
-      "the focus went elsewhere meanwhile",
-      (_card: HTMLElement, other: HTMLElement, link: HTMLLinkElement) => {
-        // A click, say, once this sheet is in but before the last one is.
-        loadSheet(link);
-        other.focus();
-      },
-      "other",
-    ],
-    ["the element left the page", (card: HTMLElement) => card.remove(), "body"],
-  ])("keeps the focus where it is when %s", (_, meanwhile, expected) => {
-    const link = addSheet();
-    const last = addSheet();
-    const [card, other] = [addButton("card"), addButton("other")];
-    card.focus();
-    meanwhile(card, other, link);
-    loadSheet(last);
-    expect(document.activeElement).toBe(expected === "other" ? other : document.body);
-  });
-
-  it("leaves a focus that worked alone, and its removal puts focus() back", () => {
-    const card = addButton("card");
+    ["while a sheet loads", true],
+    ["with every sheet in", false],
+  ])("gives the focus to a card shown %s", (_, loading) => {
+    const remove = focusWithCurrentStyle();
+    const { card } = drawn();
+    if (loading) addLoadingSheet();
+    card.style.visibility = "";
     card.focus();
     expect(document.activeElement).toBe(card);
-    unmend();
-    expect(HTMLElement.prototype.focus).toBe(webkitFocus);
+    remove();
   });
 });

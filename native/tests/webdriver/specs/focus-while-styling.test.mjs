@@ -1,8 +1,7 @@
-// While a style sheet loads, WebKitGTK gives no focus to an element whose style changed
-// meanwhile (a card drawn hidden, placed, then shown): focus() blurs what had the focus and
-// leaves the body focused. A chunk's sheet is a <link> in the head, so a dialog, menu or field
-// that takes the focus while any chunk arrives meets this; the page asks again once the sheets
-// are in.
+// While a style sheet loads, WebKitGTK's focus() goes by stale style: an element whose style
+// changed meanwhile (a card drawn hidden, placed, then shown) gets no focus, and what had it is
+// blurred. A chunk's sheet is a <link> in the head, so a dialog, menu or field that takes the
+// focus while any chunk arrives meets this; the page brings the style up to date first.
 
 import assert from "node:assert/strict";
 import { test } from "node:test";
@@ -40,7 +39,7 @@ const PROBE = `
   link.addEventListener("load", loaded);
   link.addEventListener("error", loaded);`;
 
-test("an element focused while a sheet loads has the focus once the sheet is in", async (t) => {
+test("an element shown and focused while a sheet loads takes the focus", async (t) => {
   const app = await startProgram();
   t.after(() => app.kill());
   await app.waitForPage();
@@ -50,7 +49,8 @@ test("an element focused while a sheet loads has the focus once the sheet is in"
     await withTimeout(app.driver.executeAsyncScript(PROBE), 10000, "The probe"),
   );
   assert.equal(seen.pending, true, "the sheet was loading when the card was focused");
+  assert.equal(seen.during, "probe-card", "the card has the focus at once");
   assert.equal(seen.sheet, "load");
-  assert.equal(seen.after, "probe-card", `focused: ${seen.during}, then ${seen.after}`);
+  assert.equal(seen.after, "probe-card", "and keeps it once the sheet is in");
   assert.equal(await app.stop(), 0);
 });

@@ -6,10 +6,12 @@ import { inDesktopShell } from "./lib/native";
 import { followAppearance, followStoredTheme, installTextSizeKeys } from "./lib/appearance";
 import { installCodeCopyButtons, installFileDrag, markTitlebar, titlebarMode } from "./app/startup";
 import { copyText, syncCloseToTray, unlockSound } from "./desktop";
+import { focusWithCurrentStyle } from "./lib/sheetFocus";
 
 const html = document.documentElement;
 
 // Start-up, in order.
+focusWithCurrentStyle();
 markTitlebar(html, titlebarMode(inDesktopShell, navigator.userAgent));
 installCodeCopyButtons(document, copyText);
 installFileDrag(window, html);

@@ -17,6 +17,13 @@ import { searchArea } from "../search/area";
 import { appearanceArea } from "../appearance-settings/area";
 import { desktopArea } from "../desktop/area";
 import { computersArea } from "../computers/area";
+import { ActivityPage } from "../activity/area";
+import { ChatView, HandedToYou, NewAgentWizard } from "../agents/area";
+import * as files from "../files/lazy";
+import { TranscriptionPart } from "../clips/lazy";
+import { SearchDialog } from "../search/lazy";
+import { loadEmoji } from "../emoji";
+import type { Load } from "./idle";
 
 /** Settings, opened with its pages at hand: its chunk waits for theirs. */
 export const SettingsView = lazyView(() =>
@@ -59,7 +66,34 @@ export const PROVIDER_ORDER: readonly string[] = [
   "profileCard",
 ];
 
-export const composedAreas = composeAreas(AREAS, PROVIDER_ORDER);
+/**
+ * Views opened from the main view rather than plugged in, and the emoji data: fetched in idle
+ * time after the first paint, in this order, before the plugged-in parts (settings pages,
+ * agent sections) and Settings itself. A view kept out of the main script is added here.
+ */
+const IDLE_VIEWS: readonly Load[] = [
+  SearchDialog.preload,
+  loadEmoji,
+  ActivityPage.preload,
+  files.FileViewer.preload,
+  files.FileTabs.preload,
+  files.AttachFinder.preload,
+  files.ShareInDialog.preload,
+  files.ShareThreadDialog.preload,
+  files.FilesPage.preload,
+  files.PublicLinksSettings.preload,
+  ChatView.preload,
+  NewAgentWizard.preload,
+  HandedToYou.preload,
+  TranscriptionPart.preload,
+];
+
+const composed = composeAreas(AREAS, PROVIDER_ORDER);
+
+export const composedAreas: ComposedAreas = {
+  ...composed,
+  idle: [...IDLE_VIEWS, ...composed.idle, SettingsView.preload],
+};
 
 let installed = false;
 

@@ -152,6 +152,19 @@ describe("composing areas", () => {
     expect(() => composeAreas([{ name: "x", providers }], order)).toThrow(error);
   });
 
+  it("lists the fetches of lazy settings pages, agent sections and marks for idle time", () => {
+    const lazy = (name: string) => Object.assign(() => null, { preload: async () => name });
+    const [page, plainPage, section, mark] = [lazy("page"), view, lazy("section"), lazy("mark")];
+    const composed = composeAreas(
+      [
+        { name: "a", settingsPages: { one: page, two: plainPage } },
+        { name: "b", agentSections: { s: { view: section, useMark: mark }, plain: { view } } },
+      ],
+      [],
+    );
+    expect(composed.idle).toEqual([page.preload, section.preload, mark.preload]);
+  });
+
   it("adds what hooks give after the static slots, and refuses what a hook didn't claim", () => {
     const live = [
       { claims: ["footer", "menu.continueIn"] as const, use: () => ({}) },

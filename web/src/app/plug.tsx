@@ -6,6 +6,7 @@ import type { MessageSlots } from "../messages/slots";
 import type { ConversationSlots } from "../conversation/slots";
 import type { SettingsPage } from "../settings/registry";
 import type { AgentSection } from "../agents/settings/sections";
+import type { Load } from "./idle";
 
 export type Wrapper = ComponentType<{ children: ReactNode }>;
 
@@ -37,9 +38,9 @@ export interface Area {
   hosts?: ComponentType[];
   /**
    * Chunks the first screen needs soon (the composer), asked for as the workspace opens;
-   * every other view is fetched on first use.
+   * every other view is fetched in idle time after the first paint, or on first use.
    */
-  preload?: (() => Promise<unknown>)[];
+  preload?: Load[];
   /** Run once when the areas are installed: fills registries the area owns. */
   install?: () => void;
 }
@@ -53,7 +54,9 @@ export interface ComposedAreas {
   settingsPages: [string, SettingsPage][];
   agentSections: [string, Partial<AgentSection>][];
   hosts: ComponentType[];
-  preload: (() => Promise<unknown>)[];
+  preload: Load[];
+  /** What is fetched in idle time after the first paint, in this order. */
+  idle: Load[];
   install: (() => void)[];
 }
 
@@ -150,6 +153,7 @@ export function composeAreas(
     agentSections: [],
     hosts: [],
     preload: [],
+    idle: [],
     install: [],
   };
   const claims: Claims = new Map();
@@ -182,6 +186,7 @@ export function composeAreas(
     out.preload.push(...(area.preload ?? []));
     if (area.install) out.install.push(area.install);
   }
+  out.idle = lazyParts(out);
   for (const name of providerOrder) {
     const wrapper = providers.get(name);
     if (!wrapper) throw new Error(`Provider "${name}" is in the order but no area gives it.`);
@@ -237,6 +242,20 @@ export function own(View: ComponentType & { preload?: () => Promise<unknown> }):
     return <View />;
   }
   return Object.assign(OwnPage, { preload: View.preload });
+}
+
+type Lazy = { preload?: Load };
+
+/** The fetches of the lazy parts the areas plug in: settings pages, agent sections and marks. */
+function lazyParts(areas: ComposedAreas): Load[] {
+  const parts: unknown[] = [
+    ...areas.settingsPages.map(([, page]) => page),
+    ...areas.agentSections.flatMap(([, section]) => [section.view, section.useMark]),
+  ];
+  return parts.flatMap((part) => {
+    const preload = (part as Lazy | undefined)?.preload;
+    return preload ? [preload] : [];
+  });
 }
 
 /** Fetches what the pages of `areas` need, where they are lazy. */

@@ -2,11 +2,12 @@ import { useCallback, useEffect, useState, type ReactNode } from "react";
 import type { Account } from "../lib/accounts/store";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
-import { WorkspaceProvider, type Notifier } from "../lib/live";
+import { useLive, WorkspaceProvider, type Notifier } from "../lib/live";
 import { MessageSlotsProvider } from "../messages/slots";
 import { useTraySync } from "../desktop";
 import { ConversationSlotsProvider } from "../conversation/slots";
 import { useComposedMessageSlots, wrapProviders, type ComposedAreas } from "../app/plug";
+import { idleFetcher, type IdleFetcher } from "../app/idle";
 import {
   onBus,
   sendBus,
@@ -54,6 +55,7 @@ export function WorkspaceRoot({
         areas.providers,
         <AreaSlots areas={areas}>
           <ShellFrame renderSettings={renderSettings} server={account.server} />
+          <IdlePreload loads={areas.idle} />
           {areas.hosts.map((Host, i) => (
             <Host key={i} />
           ))}
@@ -61,6 +63,22 @@ export function WorkspaceRoot({
       )}
     </WorkspaceProvider>
   );
+}
+
+/**
+ * Once the workspace has loaded (its sidebar drawn), the areas' chunks are fetched in idle time,
+ * so opening one later waits for no fetch.
+ */
+export function IdlePreload({
+  loads,
+  fetcher = idleFetcher,
+}: {
+  loads: ComposedAreas["idle"];
+  fetcher?: IdleFetcher;
+}) {
+  const ready = useLive((state) => state.ready);
+  useEffect(() => (ready ? fetcher.run(loads) : undefined), [ready, loads, fetcher]);
+  return null;
 }
 
 /** The message and conversation slots the areas fill, some from hooks, for everything inside. */

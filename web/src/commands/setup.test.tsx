@@ -11,7 +11,7 @@ import {
 import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
 import { ToastProvider } from "../ui/Toast";
 import { resetCatalogues } from "./catalogue";
-import { environmentMembers, placeOf, useSlashSetup, waitingHere } from "./setup";
+import { environmentMembers, loadBuiltins, placeOf, useSlashSetup, waitingHere } from "./setup";
 import type { SlashSetup } from "./types";
 
 const idOf = (d: unknown) => {
@@ -159,7 +159,8 @@ describe("a conversation's slash set-up", () => {
       </ToastProvider>
     );
     const { rerender } = render(tree(target, "first"));
-    await act(async () => {});
+    // The built-ins are a chunk of their own: wait for it as the catalogue's answer.
+    await act(() => loadBuiltins());
     /** The composer mounting again, for the conversation as it is now. */
     const remount = (shown: Conversation, key: string) => rerender(tree(shown, key));
     return Object.assign(seen, { remount });

@@ -221,6 +221,11 @@ export interface SlashSetup {
   context: CommandContext;
   /** Built-ins merged with the workspace's catalogue. */
   commands: readonly CommandRecord[];
+  /**
+   * The commands once the built-ins are fetched (they may still be arriving when `commands` is
+   * read); without it, `commands` is the whole list.
+   */
+  complete?: () => Promise<readonly CommandRecord[]>;
   /** Read when a command runs. */
   environment(): CommandEnvironment;
   deps: Omit<RunnerDeps, "composer" | "env" | "context">;

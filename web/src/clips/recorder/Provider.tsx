@@ -3,7 +3,7 @@
 import { useMemo, useState, type ReactNode } from "react";
 import { RecorderSlot, type ClipMode, type Recorder } from "../../composer/attachments/context";
 import { useLive } from "../../lib/live";
-import { ClipRecorder } from "./Recorder";
+import { ClipRecorder } from "../lazy";
 
 interface Asked {
   id: number;

@@ -23,9 +23,7 @@ export function typeInto(target: Element | null, text: string): void {
 }
 
 /** `lazyView` for a dialog that takes keys at once; Escape before it arrives calls `onClose`. */
-export function lazyTyped<P extends object>(
-  load: () => Promise<ComponentType<P>>,
-): LazyView<P> {
+export function lazyTyped<P extends object>(load: () => Promise<ComponentType<P>>): LazyView<P> {
   const View = lazyView<WithTyped<P>>(
     () =>
       load().then((Loaded) => {
@@ -55,7 +53,9 @@ export function lazyTyped<P extends object>(
           aria-busy="true"
           autoFocus
           onChange={(event) => (typed.text = event.currentTarget.value)}
-          onKeyDown={(event) => event.key === "Escape" && (props as { onClose?: () => void }).onClose?.()}
+          onKeyDown={(event) =>
+            event.key === "Escape" && (props as { onClose?: () => void }).onClose?.()
+          }
         />,
         (typed.before?.ownerDocument ?? document).body,
       ),

@@ -6,4 +6,6 @@ export const TranscriptionPart = lazyView(() =>
 );
 
 /** The recorder dialog, fetched when a clip is first asked for. */
-export const ClipRecorder = lazyView(() => import("./recorder/Recorder").then((m) => m.ClipRecorder));
+export const ClipRecorder = lazyView(() =>
+  import("./recorder/Recorder").then((m) => m.ClipRecorder),
+);

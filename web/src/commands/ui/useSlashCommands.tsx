@@ -94,13 +94,10 @@ export function useSlashCommands(options: SlashCommandsOptions): SlashCommands {
           return true;
         }
       }
-      const next = await runCommand(
-        commands,
-        typed,
-        current.context,
-        current.environment(),
-        { ...current.deps, composer: actions },
-      );
+      const next = await runCommand(commands, typed, current.context, current.environment(), {
+        ...current.deps,
+        composer: actions,
+      });
       if (!next) return false;
       if (ticket === runs.current) show(next);
       return true;

@@ -1,7 +1,6 @@
 // What a conversation, or a thread of it, hands its composer for slash commands: where they
 // run, what they may reach, and the built-ins merged with the workspace's own commands.
 import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
-import { createStandinsClient } from "../agents/standins/client";
 import { openLink } from "../desktop";
 import { isDayFirst } from "../lib/dates";
 import {
@@ -16,14 +15,13 @@ import { canManageAgent, canUseAgent } from "../lib/live/lookups";
 import { useCommands } from "../messages/polls/useCommands";
 import { openSettings, sendBus, type SettingsTarget } from "../shell/bus";
 import { useToast } from "../ui/Toast";
-import { createTodosClient } from "../work/todos/client";
 import { useCatalogueOf } from "./catalogue";
 import { mergeCatalogue, type MergeLookups } from "./merge";
+import type { Builtins } from "./builtin";
 import type {
   CommandContext,
   CommandEnvironment,
   CommandPlace,
-  CommandRecord,
   EnvMember,
   SlashSetup,
 } from "./types";
@@ -98,17 +96,17 @@ function openedRead(store: ShownStore, conversation: Conversation): string | nul
 
 // The built-ins are a chunk of their own, asked for once a composer is drawn: the first paint
 // doesn't wait for them, and a command sent before they arrive waits for them instead.
-let builtins: readonly CommandRecord[] | null = null;
-let loadingBuiltins: Promise<readonly CommandRecord[]> | null = null;
+let builtins: Builtins | null = null;
+let loadingBuiltins: Promise<Builtins> | null = null;
 const builtinsWaiting = new Set<() => void>();
 
 /** Fetches the built-in commands; the same promise every time, unless fetching failed. */
-export function loadBuiltins(): Promise<readonly CommandRecord[]> {
+export function loadBuiltins(): Promise<Builtins> {
   return (loadingBuiltins ??= import("./builtin").then(
-    (m) => {
-      builtins = m.BUILTINS;
+    ({ BUILTINS, clientsFor }) => {
+      builtins = { BUILTINS, clientsFor };
       for (const listener of builtinsWaiting) listener();
-      return m.BUILTINS;
+      return builtins;
     },
     (error: unknown) => {
       // Asked again on the next command rather than failing for the page's life.
@@ -176,17 +174,15 @@ export function useSlashSetup(
     };
   }, [conversation, threadRootId, members, viewerId, approvals, permissions, runs, files]);
 
-  const { list, complete } = useMemo(() => {
+  const { list, merge } = useMemo(() => {
     const lookups: MergeLookups = {
       member: (id) => (id ? members.get(id) : undefined),
       canUseAgent: (id) => canUseAgent(members.get(id), viewerId),
       meId: viewerId,
     };
-    const list = mergeCatalogue(loaded ?? [], catalogue, lookups);
-    const complete = loaded
-      ? () => Promise.resolve(list)
-      : () => loadBuiltins().then((all) => mergeCatalogue(all, catalogue, lookups));
-    return { list, complete };
+    const list = mergeCatalogue(loaded?.BUILTINS ?? [], catalogue, lookups);
+    const merge = (all: Builtins) => mergeCatalogue(all.BUILTINS, catalogue, lookups);
+    return { list, merge };
   }, [loaded, catalogue, members, viewerId]);
 
   const deps = useMemo((): SlashSetup["deps"] => {
@@ -226,8 +222,7 @@ export function useSlashSetup(
           ? sendBus("pellmora:new-agent")
           : openSettings({ ...detail, tab: page } as SettingsTarget),
       openTodo: (id) => sendBus("pellmora:open-todos", { id }),
-      todos: createTodosClient(api),
-      standins: createStandinsClient(api),
+      ...loaded?.clientsFor(api),
     };
   }, [
     api,
@@ -240,7 +235,20 @@ export function useSlashSetup(
     features,
     lastReadAt,
     openPastConversations,
+    loaded,
   ]);
+
+  const complete = useMemo(
+    (): SlashSetup["complete"] =>
+      loaded
+        ? () => Promise.resolve({ commands: list, deps })
+        : () =>
+            loadBuiltins().then((all) => ({
+              commands: merge(all),
+              deps: { ...deps, ...all.clientsFor(api) },
+            })),
+    [loaded, list, merge, deps, api],
+  );
 
   return useMemo(
     (): SlashSetup => ({

@@ -222,10 +222,10 @@ export interface SlashSetup {
   /** Built-ins merged with the workspace's catalogue. */
   commands: readonly CommandRecord[];
   /**
-   * The commands once the built-ins are fetched (they may still be arriving when `commands` is
-   * read); without it, `commands` is the whole list.
+   * The commands, and what they reach, once the built-ins are fetched (they may still be
+   * arriving when `commands` is read); without it, `commands` and `deps` are whole.
    */
-  complete?: () => Promise<readonly CommandRecord[]>;
+  complete?: () => Promise<Pick<SlashSetup, "commands" | "deps">>;
   /** Read when a command runs. */
   environment(): CommandEnvironment;
   deps: Omit<RunnerDeps, "composer" | "env" | "context">;

@@ -170,16 +170,19 @@ describe("useSlashCommands", () => {
 
   it("runs a command sent while the built-ins are still coming once they arrive", async () => {
     const { hook, options, calls } = host("/mute");
-    let arrive!: (list: typeof BUILTINS) => void;
-    const complete = () => new Promise<typeof BUILTINS>((resolve) => (arrive = resolve));
-    hook.rerender({ ...options, setup: { ...options.setup, commands: [], complete } });
+    const whole = options.setup;
+    let arrive!: () => void;
+    const complete = () => new Promise<SlashSetup>((resolve) => (arrive = () => resolve(whole)));
+    // Until then the setup has neither the commands nor what they reach.
+    const held = { ...whole, commands: [], deps: {} as SlashSetup["deps"], complete };
+    hook.rerender({ ...options, setup: held });
     let sent: Promise<boolean> = Promise.resolve(false);
     act(() => {
       sent = hook.result.current.submit();
     });
     expect(calls).toEqual([]);
     await act(async () => {
-      arrive(BUILTINS);
+      arrive();
       expect(await sent).toBe(true);
     });
     expect(calls).toEqual([

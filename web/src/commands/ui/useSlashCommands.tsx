@@ -84,10 +84,10 @@ export function useSlashCommands(options: SlashCommandsOptions): SlashCommands {
       const { setup: current, actions } = latest.current;
       if (!current) return false;
       const ticket = ++runs.current;
-      let commands = current.commands;
+      let { commands, deps } = current;
       if (current.complete) {
         try {
-          commands = await current.complete();
+          ({ commands, deps } = await current.complete());
         } catch {
           // The text stays in the box to send again; it never goes out as a message.
           if (ticket === runs.current) show({ kind: "error", message: COMMANDS_UNREACHABLE });
@@ -95,7 +95,7 @@ export function useSlashCommands(options: SlashCommandsOptions): SlashCommands {
         }
       }
       const next = await runCommand(commands, typed, current.context, current.environment(), {
-        ...current.deps,
+        ...deps,
         composer: actions,
       });
       if (!next) return false;

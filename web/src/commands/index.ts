@@ -38,7 +38,7 @@ export {
   reloadCatalogue,
   readCatalogue,
   useCatalogue,
-} from "./catalogue";
+} from "./workspaceCatalogue";
 export { mergeCatalogue, type MergeLookups } from "./merge";
 export { menuEntries, helpGroups, availabilityOf, type MenuEntry, type HelpGroup } from "./rank";
 export { runCommand, FAILED } from "./run";

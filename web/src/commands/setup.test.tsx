@@ -10,7 +10,7 @@ import {
 } from "../lib/live";
 import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
 import { ToastProvider } from "../ui/Toast";
-import { resetCatalogues } from "./catalogue";
+import { resetCatalogues } from "./workspaceCatalogue";
 import { environmentMembers, loadBuiltins, placeOf, useSlashSetup, waitingHere } from "./setup";
 import type { SlashSetup } from "./types";
 

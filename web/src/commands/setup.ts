@@ -15,7 +15,7 @@ import { canManageAgent, canUseAgent } from "../lib/live/lookups";
 import { useCommands } from "../messages/polls/useCommands";
 import { openSettings, sendBus, type SettingsTarget } from "../shell/bus";
 import { useToast } from "../ui/Toast";
-import { useCatalogueOf } from "./catalogue";
+import { useCatalogueOf } from "./workspaceCatalogue";
 import { mergeCatalogue, type MergeLookups } from "./merge";
 import type { Builtins } from "./builtin";
 import type {

@@ -44,4 +44,4 @@ export { menuEntries, helpGroups, availabilityOf, type MenuEntry, type HelpGroup
 export { runCommand, FAILED } from "./run";
 export * from "./types";
 // Last: the built-ins it pulls in import this index, so everything above is ready for them.
-export { useSlashSetup, placeOf } from "./setup";
+export { useSlashSetup, placeOf, loadBuiltins } from "./setup";

@@ -8,10 +8,11 @@ import { signIn } from "./session";
 
 const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirname, "../dist"));
 
-// Measured when every area became its own chunk: 1,469,119 bytes raw, 494,442 gzip (it was
-// 2,318,572 and 730,463 with every area in the main script); about 5 % above that. Raise these
-// only for what the first paint needs.
-const BUDGET = { raw: 1_540_000, gzip: 520_000 };
+// Measured once the slash commands, the file viewer and finder, the clip recorder and the room
+// dialogs came on first use: 1,190,803 bytes raw, 403,469 gzip (1,469,119 and 494,442 before
+// them; 2,318,572 and 730,463 with every area in the main script); about 5 % above that. Raise
+// these only for what the first paint needs.
+const BUDGET = { raw: 1_250_000, gzip: 424_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({
   page,

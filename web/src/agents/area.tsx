@@ -9,7 +9,7 @@ import { registerDecisionRows } from "./runs/decisions/rows";
 import { registerHeldRows } from "./requests/held/rows";
 import { registerOwnerAskRows } from "./requests/owner/rows";
 import { OwnerAsksProvider } from "./requests/owner/OwnerAsksProvider";
-import { GuidelineDialogHost, openGuidelineDialog } from "./requests/guideline/GuidelineCard";
+import { GuidelineDialogHost, openGuidelineDialog } from "./requests/guideline/GuidelineLine";
 import { requestSystemCard } from "./requests";
 import { useRunSlots } from "./runs/slots";
 import { PREMADE_ROWS } from "./premade/registry";

@@ -4,3 +4,8 @@ import { lazyView } from "../app/lazyView";
 export const TranscriptionPart = lazyView(() =>
   import("./settings").then((m) => m.TranscriptionPart),
 );
+
+/** The recorder dialog, fetched when a clip is first asked for. */
+export const ClipRecorder = lazyView(() =>
+  import("./recorder/Recorder").then((m) => m.ClipRecorder),
+);

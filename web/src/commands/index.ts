@@ -38,10 +38,10 @@ export {
   reloadCatalogue,
   readCatalogue,
   useCatalogue,
-} from "./catalogue";
+} from "./workspaceCatalogue";
 export { mergeCatalogue, type MergeLookups } from "./merge";
 export { menuEntries, helpGroups, availabilityOf, type MenuEntry, type HelpGroup } from "./rank";
 export { runCommand, FAILED } from "./run";
 export * from "./types";
 // Last: the built-ins it pulls in import this index, so everything above is ready for them.
-export { useSlashSetup, placeOf } from "./setup";
+export { useSlashSetup, placeOf, loadBuiltins } from "./setup";

@@ -10,8 +10,8 @@ import {
 } from "../lib/live";
 import { FakePage, conversation, fakeSockets, member } from "../lib/live/testing";
 import { ToastProvider } from "../ui/Toast";
-import { resetCatalogues } from "./catalogue";
-import { environmentMembers, placeOf, useSlashSetup, waitingHere } from "./setup";
+import { resetCatalogues } from "./workspaceCatalogue";
+import { environmentMembers, loadBuiltins, placeOf, useSlashSetup, waitingHere } from "./setup";
 import type { SlashSetup } from "./types";
 
 const idOf = (d: unknown) => {
@@ -159,7 +159,8 @@ describe("a conversation's slash set-up", () => {
       </ToastProvider>
     );
     const { rerender } = render(tree(target, "first"));
-    await act(async () => {});
+    // The built-ins are a chunk of their own: wait for it as the catalogue's answer.
+    await act(() => loadBuiltins());
     /** The composer mounting again, for the conversation as it is now. */
     const remount = (shown: Conversation, key: string) => rerender(tree(shown, key));
     return Object.assign(seen, { remount });

@@ -1,7 +1,6 @@
 // What a conversation, or a thread of it, hands its composer for slash commands: where they
 // run, what they may reach, and the built-ins merged with the workspace's own commands.
-import { useMemo, useRef } from "react";
-import { createStandinsClient } from "../agents/standins/client";
+import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
 import { openLink } from "../desktop";
 import { isDayFirst } from "../lib/dates";
 import {
@@ -16,10 +15,9 @@ import { canManageAgent, canUseAgent } from "../lib/live/lookups";
 import { useCommands } from "../messages/polls/useCommands";
 import { openSettings, sendBus, type SettingsTarget } from "../shell/bus";
 import { useToast } from "../ui/Toast";
-import { createTodosClient } from "../work/todos/client";
-import { BUILTINS } from "./builtin";
-import { useCatalogueOf } from "./catalogue";
-import { mergeCatalogue } from "./merge";
+import { useCatalogueOf } from "./workspaceCatalogue";
+import { mergeCatalogue, type MergeLookups } from "./merge";
+import type { Builtins } from "./builtin";
 import type {
   CommandContext,
   CommandEnvironment,
@@ -96,6 +94,35 @@ function openedRead(store: ShownStore, conversation: Conversation): string | nul
   return kept.get(conversation.id) ?? null;
 }
 
+// The built-ins are a chunk of their own, asked for once a composer is drawn: the first paint
+// doesn't wait for them, and a command sent before they arrive waits for them instead.
+let builtins: Builtins | null = null;
+let loadingBuiltins: Promise<Builtins> | null = null;
+const builtinsWaiting = new Set<() => void>();
+
+/** Fetches the built-in commands; the same promise every time, unless fetching failed. */
+export function loadBuiltins(): Promise<Builtins> {
+  return (loadingBuiltins ??= import("./builtin").then(
+    ({ BUILTINS, clientsFor }) => {
+      builtins = { BUILTINS, clientsFor };
+      for (const listener of builtinsWaiting) listener();
+      return builtins;
+    },
+    (error: unknown) => {
+      // Asked again on the next command rather than failing for the page's life.
+      loadingBuiltins = null;
+      throw error;
+    },
+  ));
+}
+
+function watchBuiltins(listener: () => void): () => void {
+  builtinsWaiting.add(listener);
+  return () => builtinsWaiting.delete(listener);
+}
+
+const readBuiltins = () => builtins;
+
 /** What the view hosting the composer offers beyond the conversation itself. */
 export interface SlashHost {
   openPastConversations?: () => void;
@@ -115,6 +142,11 @@ export function useSlashSetup(
   const permissions = useLive((s) => s.permissions);
   const files = useLive((s) => (s.workspace?.capabilities ?? live.capabilities).files === true);
   const catalogue = useCatalogueOf(commands, conversation.id);
+  const loaded = useSyncExternalStore(watchBuiltins, readBuiltins);
+  useEffect(() => {
+    // A failure here is told when a command is sent.
+    loadBuiltins().catch(() => {});
+  }, []);
   const viewerId = live.viewer.memberId;
   const api = live.api;
   const features = useLive((s) => (s.workspace?.capabilities ?? live.capabilities).features);
@@ -142,15 +174,16 @@ export function useSlashSetup(
     };
   }, [conversation, threadRootId, members, viewerId, approvals, permissions, runs, files]);
 
-  const list = useMemo(
-    () =>
-      mergeCatalogue(BUILTINS, catalogue, {
-        member: (id) => (id ? members.get(id) : undefined),
-        canUseAgent: (id) => canUseAgent(members.get(id), viewerId),
-        meId: viewerId,
-      }),
-    [catalogue, members, viewerId],
-  );
+  const { list, merge } = useMemo(() => {
+    const lookups: MergeLookups = {
+      member: (id) => (id ? members.get(id) : undefined),
+      canUseAgent: (id) => canUseAgent(members.get(id), viewerId),
+      meId: viewerId,
+    };
+    const list = mergeCatalogue(loaded?.BUILTINS ?? [], catalogue, lookups);
+    const merge = (all: Builtins) => mergeCatalogue(all.BUILTINS, catalogue, lookups);
+    return { list, merge };
+  }, [loaded, catalogue, members, viewerId]);
 
   const deps = useMemo((): SlashSetup["deps"] => {
     const member = (id: string | null | undefined) => (id ? members.get(id) : undefined);
@@ -189,8 +222,7 @@ export function useSlashSetup(
           ? sendBus("pellmora:new-agent")
           : openSettings({ ...detail, tab: page } as SettingsTarget),
       openTodo: (id) => sendBus("pellmora:open-todos", { id }),
-      todos: createTodosClient(api),
-      standins: createStandinsClient(api),
+      ...loaded?.clientsFor(api),
     };
   }, [
     api,
@@ -203,12 +235,26 @@ export function useSlashSetup(
     features,
     lastReadAt,
     openPastConversations,
+    loaded,
   ]);
+
+  const complete = useMemo(
+    (): SlashSetup["complete"] =>
+      loaded
+        ? () => Promise.resolve({ commands: list, deps })
+        : () =>
+            loadBuiltins().then((all) => ({
+              commands: merge(all),
+              deps: { ...deps, ...all.clientsFor(api) },
+            })),
+    [loaded, list, merge, deps, api],
+  );
 
   return useMemo(
     (): SlashSetup => ({
       context,
       commands: list,
+      complete,
       deps,
       // Read when a command runs, so "tomorrow" and the members are those of that moment.
       environment: (): CommandEnvironment => {
@@ -224,6 +270,6 @@ export function useSlashSetup(
         };
       },
     }),
-    [context, list, deps, live, conversation, viewerId],
+    [context, list, complete, deps, live, conversation, viewerId],
   );
 }

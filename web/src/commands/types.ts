@@ -221,6 +221,11 @@ export interface SlashSetup {
   context: CommandContext;
   /** Built-ins merged with the workspace's catalogue. */
   commands: readonly CommandRecord[];
+  /**
+   * The commands, and what they reach, once the built-ins are fetched (they may still be
+   * arriving when `commands` is read); without it, `commands` and `deps` are whole.
+   */
+  complete?: () => Promise<Pick<SlashSetup, "commands" | "deps">>;
   /** Read when a command runs. */
   environment(): CommandEnvironment;
   deps: Omit<RunnerDeps, "composer" | "env" | "context">;

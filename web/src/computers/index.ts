@@ -44,8 +44,12 @@ export {
 } from "./wslScripts";
 export { readScriptLine, readProbe, scriptErrorText, scriptWarningText } from "./wslLines";
 export type { ScriptLine, ProbeAnswer } from "./wslLines";
-export { readManifest, fetchDesktopDownload, type DesktopDownload } from "./manifest";
-export { DOWNLOAD_BASE } from "./wslFlow";
+export {
+  readManifest,
+  fetchDesktopDownload,
+  DOWNLOAD_BASE,
+  type DesktopDownload,
+} from "./manifest";
 export {
   startThisComputer,
   cardState,

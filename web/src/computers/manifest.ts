@@ -1,5 +1,8 @@
 // The desktop program's download manifest: the newest version and a package for this platform.
 
+/** Where the gateway installer and the desktop packages are published. */
+export const DOWNLOAD_BASE = "https://download.pellmora.app";
+
 export interface DesktopDownload {
   version: string;
   url: string;

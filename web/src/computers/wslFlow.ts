@@ -1,6 +1,7 @@
 // Setting up a WSL distro as a computer: the probe, the install-and-connect run, the
 // keep-alive task, and the upkeep scripts run later from its card.
 import type { WslDistroReport } from "./claudeWhere";
+import { DOWNLOAD_BASE } from "./manifest";
 import type { GatewayNative } from "./native";
 import type { KeepAliveMethod } from "./thisComputer";
 import { readProbe, readScriptLine, scriptErrorText, scriptWarningText } from "./wslLines";
@@ -12,8 +13,6 @@ import {
   updateScript,
 } from "./wslScripts";
 
-/** Where the gateway installer is published. */
-export const DOWNLOAD_BASE = "https://download.pellmora.app";
 /** After this long without the gateway online, the flow says where to look. */
 export const STILL_NOTHING_MS = 45_000;
 export const LOG_LINES = 200;

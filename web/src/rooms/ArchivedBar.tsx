@@ -3,7 +3,8 @@ import { isDeletedRelay } from "../conversation";
 import { useWorkspace, type Conversation } from "../lib/live";
 import { Button } from "../ui";
 import { useRoomCalls } from "./actions";
-import { LifecycleDialog, type LifecycleKind } from "./lifecycle/LifecycleDialog";
+import { LifecycleDialog } from "./lazy";
+import type { LifecycleKind } from "./lifecycle/LifecycleDialog";
 import { canManageRoom } from "./roles";
 import "./manage.css";
 

@@ -1,7 +1,6 @@
 import { useEffect, useState } from "react";
 import { onBus } from "../shell/bus";
-import { BrowseRoomsDialog } from "./BrowseRoomsDialog";
-import { CreateRoomDialog } from "./CreateRoomDialog";
+import { BrowseRoomsDialog, CreateRoomDialog } from "./lazy";
 
 type Open = { kind: "create" } | { kind: "browse"; query: string } | null;
 

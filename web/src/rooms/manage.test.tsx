@@ -61,7 +61,8 @@ describe("the archived bar", () => {
     });
     expect(screen.getByText("This room is archived. Restore it to post.")).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Delete" }));
-    expect(screen.getByRole("dialog", { name: "Delete #launch?" })).toBeInTheDocument();
+    // The dialog is a chunk of its own, fetched when first opened.
+    expect(await screen.findByRole("dialog", { name: "Delete #launch?" })).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     fireEvent.click(screen.getByRole("button", { name: "Restore" }));
     expect(await screen.findByText("Restored #launch")).toBeInTheDocument();

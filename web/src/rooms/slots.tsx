@@ -1,10 +1,8 @@
 // What rooms put into the conversation view: the Pinned and Room options header actions, Room
 // details, Add people, Edit room, and the archived bar.
 import type { ConversationSlots } from "../conversation/slots";
-import { AddPeopleDialog } from "./AddPeopleDialog";
 import { ArchivedBar } from "./ArchivedBar";
-import { RoomDetailsDialog } from "./details/RoomDetailsDialog";
-import { EditRoomDialog } from "./EditRoomDialog";
+import { AddPeopleDialog, EditRoomDialog, RoomDetailsDialog } from "./lazy";
 import { PinnedAction } from "./header/PinnedPopover";
 import { RoomMenuAction } from "./header/RoomMenu";
 

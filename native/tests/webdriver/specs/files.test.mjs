@@ -393,7 +393,10 @@ test("a voice clip with a pause records as one MP4, uploads from app://, plays, 
     "the program finds whisper-cli beside it and the base model",
   );
   await openRoom(app, general, "general");
-  const composer = await inPage(app, `return document.querySelector("main .pm-composer");`);
+  // The composer itself, not the empty box that holds its place until its chunk arrives.
+  const composer = await waitFor("the composer", () =>
+    inPage(app, `return document.querySelector("main .pm-composer:not([aria-hidden])");`),
+  );
   const before = standin.output.join("").length;
 
   // Record, pause for a few seconds of the wall clock, resume, and finish.

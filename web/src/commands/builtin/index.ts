@@ -1,5 +1,8 @@
-// Every built-in command, in catalogue order.
-import type { CommandRecord } from "../types";
+// Every built-in command, in catalogue order, and the clients only they use.
+import type { Api } from "../../lib/api/client";
+import { createStandinsClient } from "../../agents/standins/client";
+import { createTodosClient } from "../../work/todos/client";
+import type { CommandRecord, RunnerDeps } from "../types";
 import { AGENT_CHAT_COMMANDS } from "./agentChat";
 import { AGENT_WORK_COMMANDS } from "./agentWork";
 import { FOLLOW_COMMANDS } from "./follows";
@@ -85,3 +88,13 @@ export const BUILTINS: CommandRecord[] = [
   bitbucket,
   help,
 ].filter((record): record is CommandRecord => !!record);
+
+/** The clients the built-ins reach besides the API: loaded with them, not before. */
+export function clientsFor(api: Api): Pick<RunnerDeps, "todos" | "standins"> {
+  return { todos: createTodosClient(api), standins: createStandinsClient(api) };
+}
+
+export interface Builtins {
+  BUILTINS: readonly CommandRecord[];
+  clientsFor: typeof clientsFor;
+}

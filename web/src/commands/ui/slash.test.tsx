@@ -6,7 +6,7 @@ import type { CommandContext, Outcome, SlashSetup } from "../types";
 import type { RunSource } from "./awaitRun";
 import { menuKey } from "./menuKeys";
 import { OutcomePanel } from "./OutcomePanel";
-import { useSlashCommands } from "./useSlashCommands";
+import { COMMANDS_UNREACHABLE, useSlashCommands } from "./useSlashCommands";
 
 const context: CommandContext = {
   place: "room",
@@ -166,6 +166,44 @@ describe("useSlashCommands", () => {
     render(<>{unknown.hook.result.current.panel}</>);
     fireEvent.click(screen.getByRole("button", { name: "Send as a message" }));
     expect(unknown.options.sendText).toHaveBeenCalledWith("/shrug 2\\*3");
+  });
+
+  it("runs a command sent while the built-ins are still coming once they arrive", async () => {
+    const { hook, options, calls } = host("/mute");
+    const whole = options.setup;
+    let arrive!: () => void;
+    const complete = () => new Promise<SlashSetup>((resolve) => (arrive = () => resolve(whole)));
+    // Until then the setup has neither the commands nor what they reach.
+    const held = { ...whole, commands: [], deps: {} as SlashSetup["deps"], complete };
+    hook.rerender({ ...options, setup: held });
+    let sent: Promise<boolean> = Promise.resolve(false);
+    act(() => {
+      sent = hook.result.current.submit();
+    });
+    expect(calls).toEqual([]);
+    await act(async () => {
+      arrive();
+      expect(await sent).toBe(true);
+    });
+    expect(calls).toEqual([
+      ["setNotify", "r1", { notify: "off" }],
+      ["toast", "Muted #launch."],
+    ]);
+    expect(options.sendText).not.toHaveBeenCalled();
+  });
+
+  it("keeps a command in the box, with a sentence, when the built-ins can't be fetched", async () => {
+    const { hook, options, calls } = host("/mute");
+    const complete = () => Promise.reject(new Error("Failed to fetch dynamically imported module"));
+    hook.rerender({ ...options, setup: { ...options.setup, commands: [], complete } });
+    await act(async () => {
+      expect(await hook.result.current.submit()).toBe(true);
+    });
+    render(<>{hook.result.current.panel}</>);
+    expect(screen.getByText(COMMANDS_UNREACHABLE)).toBeInTheDocument();
+    expect(calls).toEqual([]);
+    expect(options.sendText).not.toHaveBeenCalled();
+    expect(options.clear).not.toHaveBeenCalled();
   });
 
   it("lets plain text through", async () => {

@@ -15,6 +15,9 @@ import { composing, menuKey, type KeyLike } from "./menuKeys";
 import { OutcomePanel } from "./OutcomePanel";
 import { HintLine, SlashMenu } from "./SlashMenu";
 
+export const COMMANDS_UNREACHABLE =
+  "Commands couldn't be loaded. Check your connection, then send it again.";
+
 export interface SlashCommandsOptions {
   setup: SlashSetup | null;
   actions: ComposerActions;
@@ -81,13 +84,20 @@ export function useSlashCommands(options: SlashCommandsOptions): SlashCommands {
       const { setup: current, actions } = latest.current;
       if (!current) return false;
       const ticket = ++runs.current;
-      const next = await runCommand(
-        current.commands,
-        typed,
-        current.context,
-        current.environment(),
-        { ...current.deps, composer: actions },
-      );
+      let { commands, deps } = current;
+      if (current.complete) {
+        try {
+          ({ commands, deps } = await current.complete());
+        } catch {
+          // The text stays in the box to send again; it never goes out as a message.
+          if (ticket === runs.current) show({ kind: "error", message: COMMANDS_UNREACHABLE });
+          return true;
+        }
+      }
+      const next = await runCommand(commands, typed, current.context, current.environment(), {
+        ...deps,
+        composer: actions,
+      });
       if (!next) return false;
       if (ticket === runs.current) show(next);
       return true;

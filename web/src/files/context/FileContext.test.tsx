@@ -6,6 +6,7 @@ import { conversationTitle, type LiveEvent } from "../../lib/live";
 import { conversation, member } from "../../lib/live/testing";
 import type { FileRecord } from "../../messages";
 import { ToastProvider } from "../../ui";
+import { AttachFinder, FileTabs, FileViewer, ShareInDialog } from "../lazy";
 import { FileContextProvider, useFileContext, type FileContextValue } from "./FileContext";
 
 const live = vi.hoisted(() => ({ current: {} as unknown }));
@@ -67,6 +68,11 @@ vi.mock("../finder", () => ({
     </div>
   ),
 }));
+
+// The views are chunks of their own: fetched before the tests, they draw at once.
+beforeAll(() =>
+  Promise.all([FileViewer, FileTabs, AttachFinder, ShareInDialog].map((view) => view.preload())),
+);
 
 const viewerProps = vi.hoisted(() => ({
   current: null as null | { refresh: (id: string) => Promise<string | null> },

@@ -24,10 +24,9 @@ import { sendBus } from "../../shell/bus";
 import { useToast } from "../../ui";
 import { useFilesClient } from "../client";
 import { agentOwnedBy } from "../rules";
-import { FileTabs, type FileTab } from "../detail";
-import { AttachFinder } from "../finder";
-import { FileViewer, type ViewerItem } from "../viewer";
-import { ShareInDialog } from "./ShareInDialog";
+import type { FileTab } from "../detail";
+import { AttachFinder, FileTabs, FileViewer, ShareInDialog } from "../lazy";
+import type { ViewerItem } from "../viewer";
 import {
   canShareSource,
   dropFile,

@@ -5,7 +5,7 @@ import { hasFeature } from "../../lib/api/features";
 import { useWorkspace, type Conversation } from "../../lib/live";
 import type { HeaderActionProps } from "../../conversation/slots";
 import { useMenuFrame } from "../../shell/menu";
-import { BringInDialog } from "../bringIn/BringInDialog";
+import { BringInDialog } from "../lazy";
 import "./dm.css";
 
 /** A group conversation: a direct message with no purpose and three or more members. */

@@ -121,13 +121,14 @@ describe("the host", () => {
   it("opens New message and Archived conversations from the bus", async () => {
     await mount({ "GET /api/dms/archived": { json: [] } });
     act(() => sendBus("pellmora:new-message"));
-    expect(screen.getByRole("dialog", { name: "New message" })).toBeVisible();
+    // Each dialog is a chunk of its own, fetched when first opened.
+    expect(await screen.findByRole("dialog", { name: "New message" })).toBeVisible();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     act(() => sendBus("pellmora:archived-conversations"));
     await act(async () => {});
-    expect(screen.getByRole("dialog", { name: "Archived conversations" })).toBeVisible();
+    expect(await screen.findByRole("dialog", { name: "Archived conversations" })).toBeVisible();
     expect(
-      screen.getByText(
+      await screen.findByText(
         "No archived conversations. Whoever starts a group conversation can archive it from its ⋯ menu.",
       ),
     ).toBeVisible();

@@ -4,8 +4,7 @@ import { useWorkspace, type Conversation, type Member } from "../../lib/live";
 import { onBus } from "../../shell/bus";
 import { PrivateRoomPrompt } from "../check/PrivateRoomPrompt";
 import { runPrivateRoomCheck, setPrivateRoomCheck, type OutsiderChoice } from "../check/run";
-import { ArchivedConversationsDialog } from "./ArchivedConversationsDialog";
-import { NewMessageDialog } from "./NewMessageDialog";
+import { ArchivedConversationsDialog, NewMessageDialog } from "../lazy";
 
 /** New message, archived conversations and the private-room prompt, opened through the bus. */
 export function DmsHost() {

@@ -1,5 +1,5 @@
 import type { ConversationSlots } from "../../conversation/slots";
-import { BringInDialog } from "../bringIn/BringInDialog";
+import { BringInDialog } from "../lazy";
 import { privateRoomCheck } from "../check/run";
 import { DmActions } from "./DmActions";
 

@@ -13,7 +13,8 @@ import {
   useToast,
 } from "../../ui";
 import { useRoomCalls } from "../actions";
-import { LifecycleDialog, type LifecycleKind } from "../lifecycle/LifecycleDialog";
+import { LifecycleDialog } from "../lazy";
+import type { LifecycleKind } from "../lifecycle/LifecycleDialog";
 import { canManageRoom } from "../roles";
 import {
   NOTIFY_CHOICES,

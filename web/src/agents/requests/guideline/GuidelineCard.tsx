@@ -1,9 +1,8 @@
-// The guideline card of a room's details, its dialog for other conversations, and the lines
-// that say it changed.
-import { useMemo, useState, useSyncExternalStore } from "react";
+// The guideline card of a room's details and its dialog for other conversations: a chunk of
+// their own, fetched when one is first shown.
+import { useMemo, useState } from "react";
 import { renderBody, MarkdownSurface } from "../../../lib/markdown";
 import { useWorkspace, type Conversation } from "../../../lib/live";
-import type { MessageRecord } from "../../../messages/types";
 import { Button, Modal } from "../../../ui";
 import { GuidelineEditor } from "./GuidelineEditor";
 import {
@@ -12,7 +11,6 @@ import {
   guidelineOf,
   isLong,
   placeName,
-  systemLine,
   updatedLine,
 } from "./texts";
 import "./guideline.css";
@@ -91,60 +89,25 @@ function GuidelineBody({
   );
 }
 
-// The dialog of a conversation's guideline: one at a time, opened from anywhere.
-let dialogFor: string | null = null;
-const watchers = new Set<() => void>();
-const setDialog = (id: string | null) => {
-  dialogFor = id;
-  watchers.forEach((w) => w());
-};
-const watch = (w: () => void) => {
-  watchers.add(w);
-  return () => void watchers.delete(w);
-};
-
-/** Opens the guideline dialog of a conversation (the direct-message header's button). */
-export function openGuidelineDialog(conversation: Conversation): void {
-  setDialog(conversation.id);
-}
-
-/** Mounted once in the workspace root: the dialog `openGuidelineDialog` opens. */
-export function GuidelineDialogHost() {
-  const ws = useWorkspace();
-  const id = useSyncExternalStore(watch, () => dialogFor);
-  const conversation = id
-    ? (ws.state.conversations.get(id) ?? ws.state.archived.get(id))
-    : undefined;
-  if (!conversation) return null;
-  const close = () => setDialog(null);
+/** A conversation's guideline as a dialog; written at once when there is none yet. */
+export function GuidelineDialog({
+  conversation,
+  onClose,
+}: {
+  conversation: Conversation;
+  onClose: () => void;
+}) {
   const writing = !guidelineOf(conversation);
   return (
-    <Modal header={GUIDELINE_TITLE} width={560} onClose={close} closeOnScrim={false}>
+    <Modal header={GUIDELINE_TITLE} width={560} onClose={onClose} closeOnScrim={false}>
       <div className="pm-guideline pm-guideline--dialog">
         <GuidelineBody
           key={conversation.id}
           conversation={conversation}
           editing={writing}
-          onEditorDone={writing ? close : undefined}
+          onEditorDone={writing ? onClose : undefined}
         />
       </div>
     </Modal>
-  );
-}
-
-/** The lines of "guideline_updated" and "responder_changed". */
-export function GuidelineLine({ message }: { message: MessageRecord }) {
-  const ws = useWorkspace();
-  const line = systemLine(message.system ?? {}, ws.me?.id, ws.member);
-  const conversation = ws.state.conversations.get(message.roomId);
-  return (
-    <p className="pm-guideline-line">
-      <span>{line.text}</span>
-      {line.view && conversation && (
-        <Button size="sm" variant="link" onClick={() => openGuidelineDialog(conversation)}>
-          View
-        </Button>
-      )}
-    </p>
   );
 }

@@ -12,12 +12,8 @@ import {
   systemMessage,
   tomas,
 } from "../capability/testing";
-import {
-  GuidelineCard,
-  GuidelineDialogHost,
-  GuidelineLine,
-  openGuidelineDialog,
-} from "./GuidelineCard";
+import { GuidelineCard } from "./GuidelineCard";
+import { GuidelineDialogHost, GuidelineLine, openGuidelineDialog } from "./GuidelineLine";
 import { HowAgentsRespond } from "./HowAgentsRespond";
 import {
   counter,
@@ -313,7 +309,8 @@ describe("the guideline card", () => {
     );
     expect(screen.queryByRole("dialog")).toBeNull();
     act(() => openGuidelineDialog(rooms.dm));
-    const dialog = screen.getByRole("dialog", { name: "Guideline for agents" });
+    // The dialog is a chunk of its own, fetched when first opened.
+    const dialog = await screen.findByRole("dialog", { name: "Guideline for agents" });
     expect(dialog).toHaveTextContent("Every agent working in this conversation is told this");
     fireEvent.change(within(dialog).getByRole("textbox"), { target: { value: "Be brief." } });
     await act(async () => fireEvent.click(within(dialog).getByRole("button", { name: "Save" })));

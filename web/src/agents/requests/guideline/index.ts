@@ -1,10 +1,6 @@
 // A conversation's guideline for agents, its default answering agent, and their lines.
-export {
-  GuidelineCard,
-  GuidelineDialogHost,
-  GuidelineLine,
-  openGuidelineDialog,
-} from "./GuidelineCard";
+export { GuidelineCard, GuidelineDialog } from "./GuidelineCard";
+export { GuidelineDialogHost, GuidelineLine, openGuidelineDialog } from "./GuidelineLine";
 export { GuidelineEditor, type GuidelineEditorProps } from "./GuidelineEditor";
 export { HowAgentsRespond } from "./HowAgentsRespond";
 export {

@@ -1,5 +1,5 @@
 // /catchup: an agent sums up what the user missed here, in the user's private chat with it.
-import { catalogueKey, readCatalogue } from "../../catalogue";
+import { catalogueKey, readCatalogue } from "../../workspaceCatalogue";
 import { joinTokens, parseMoment, takeMention, tokenize } from "../../index";
 import type { CommandEnvironment, EnvMember, RunnerDeps } from "../../types";
 import { agentRefusal, command, DONE, errorOutcome, fail, isFuture, isWord, ok } from "../shared";

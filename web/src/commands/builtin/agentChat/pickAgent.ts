@@ -2,7 +2,7 @@
 // user picks one, the command runs again with it remembered, and the cached catalogue (whose
 // catch-up default just changed) is read again.
 import { ApiError } from "../../../lib/api/errors";
-import { reloadCatalogue } from "../../catalogue";
+import { reloadCatalogue } from "../../workspaceCatalogue";
 import type { Outcome, PickOption, RunnerDeps } from "../../types";
 import { errorOutcome } from "../shared";
 

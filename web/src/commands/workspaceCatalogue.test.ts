@@ -5,7 +5,7 @@ import {
   reloadCatalogue,
   resetCatalogues,
   subscribeCatalogue,
-} from "./catalogue";
+} from "./workspaceCatalogue";
 import { EMPTY_CATALOGUE, type Catalogue } from "./types";
 
 const withSkill = (name: string): Catalogue => ({

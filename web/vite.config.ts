@@ -28,9 +28,15 @@ export default defineConfig({
         catalogue: resolve(import.meta.dirname, "catalogue.html"),
       },
       output: {
-        entryFileNames: "assets/[name]-[hash:8].js",
+        // The catalogue's own files go in a folder of their own, which the program leaves
+        // out; a shared chunk named after some module can never fall under that rule.
+        entryFileNames: (chunk) =>
+          chunk.name === "catalogue" ? "catalogue/[name]-[hash:8].js" : "assets/[name]-[hash:8].js",
         chunkFileNames: "assets/[name]-[hash:8].js",
-        assetFileNames: "assets/[name]-[hash:8][extname]",
+        assetFileNames: (asset) =>
+          asset.names.includes("catalogue.css")
+            ? "catalogue/[name]-[hash:8][extname]"
+            : "assets/[name]-[hash:8][extname]",
         // Code both pages use (React, the design system and its tokens) in one "styles"
         // chunk; chunks loaded on demand, such as the areas and the icon drawings, stay
         // apart, with what only they share in chunks of their own.

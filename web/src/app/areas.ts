@@ -20,7 +20,10 @@ import { computersArea } from "../computers/area";
 import { ActivityPage } from "../activity/area";
 import { ChatView, HandedToYou, NewAgentWizard } from "../agents/area";
 import * as files from "../files/lazy";
-import { TranscriptionPart } from "../clips/lazy";
+import { ClipRecorder, TranscriptionPart } from "../clips/lazy";
+import * as rooms from "../rooms/lazy";
+import { loadBuiltins } from "../commands";
+import { GuidelineDialogHost } from "../agents/requests/guideline/GuidelineLine";
 import { SearchDialog } from "../search/lazy";
 import { loadEmoji } from "../emoji";
 import type { Load } from "./idle";
@@ -72,6 +75,7 @@ export const PROVIDER_ORDER: readonly string[] = [
  * agent sections) and Settings itself. A view kept out of the main script is added here.
  */
 const IDLE_VIEWS: readonly Load[] = [
+  loadBuiltins,
   SearchDialog.preload,
   loadEmoji,
   ActivityPage.preload,
@@ -86,6 +90,17 @@ const IDLE_VIEWS: readonly Load[] = [
   NewAgentWizard.preload,
   HandedToYou.preload,
   TranscriptionPart.preload,
+  ClipRecorder.preload,
+  rooms.CreateRoomDialog.preload,
+  rooms.BrowseRoomsDialog.preload,
+  rooms.NewMessageDialog.preload,
+  rooms.RoomDetailsDialog.preload,
+  rooms.AddPeopleDialog.preload,
+  rooms.EditRoomDialog.preload,
+  rooms.LifecycleDialog.preload,
+  rooms.BringInDialog.preload,
+  rooms.ArchivedConversationsDialog.preload,
+  GuidelineDialogHost.preload,
 ];
 
 const composed = composeAreas(AREAS, PROVIDER_ORDER);

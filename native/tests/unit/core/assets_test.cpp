@@ -121,7 +121,7 @@ TEST(ScriptHash, MatchesKnownDigest) {
 
 // The test-only catalogue page is built with the client but never shipped.
 bool test_only(const std::string& path) {
-  return path.rfind("/catalogue.html", 0) == 0 || path.rfind("/assets/catalogue-", 0) == 0;
+  return path.rfind("/catalogue.html", 0) == 0 || path.rfind("/catalogue/", 0) == 0;
 }
 
 // The generated tables hold exactly the built web client.

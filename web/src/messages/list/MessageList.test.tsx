@@ -634,25 +634,31 @@ describe("a long message list", () => {
     expect(screen.getByRole("button", { name: "350 new messages" })).toBeInTheDocument();
   });
 
-  it("keeps the focused row mounted, and a half-typed edit through a scroll out and back", async () => {
-    features = ["message-edit"];
-    await open();
-    setMessages(many("m", 300, me.id));
-    act(() => requestEdit("m290"));
-    const editor = () => screen.queryByRole("textbox", { name: "Edit message" });
-    fireEvent.change(editor()!, { target: { value: "Half typed" } });
-    expect(editor()).toHaveFocus();
+  it.each([
+    ["a room", {}],
+    ["a thread", { inRoom: false, whole: true }],
+  ])(
+    "keeps the focused row mounted in %s, and a half-typed edit through a scroll out and back",
+    async (_, props) => {
+      features = ["message-edit"];
+      await open(props);
+      setMessages(many("m", 300, me.id));
+      act(() => requestEdit("m290"));
+      const editor = () => screen.queryByRole("textbox", { name: "Edit message" });
+      fireEvent.change(editor()!, { target: { value: "Half typed" } });
+      expect(editor()).toHaveFocus();
 
-    // Focus inside the row holds it wherever the view goes.
-    scrollTo(0);
-    expect(rows()).toContain("m290");
-    expect(editor()).toHaveFocus();
+      // Focus inside the row holds it wherever the view goes.
+      scrollTo(0);
+      expect(rows()).toContain("m290");
+      expect(editor()).toHaveFocus();
 
-    // Let go, it unmounts; back in view, it is as it was left.
-    act(() => editor()!.blur());
-    expect(rows()).not.toContain("m290");
-    expect(editor()).toBeNull();
-    scrollTo(contentHeight(scroller()) - VIEW);
-    expect(editor()).toHaveValue("Half typed");
-  });
+      // Let go, it unmounts; back in view, it is as it was left.
+      act(() => editor()!.blur());
+      expect(rows()).not.toContain("m290");
+      expect(editor()).toBeNull();
+      scrollTo(contentHeight(scroller()) - VIEW);
+      expect(editor()).toHaveValue("Half typed");
+    },
+  );
 });

@@ -1,6 +1,7 @@
 // Messages against the stand-in: the list (older pages, jumping back, the "New" divider),
 // reactions and the picker, polls, the message menu, relays' actions and forms, blocks, custom
 // emoji and a hostile message; first the stand-in's own message operations the flows rely on.
+import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import {
   callsOf,
@@ -290,6 +291,13 @@ test.describe("the stand-in's message operations", () => {
 
 // ---- The client ----
 
+/** Two frames: rows for a new place in the list mount with its scroll event, a frame later. */
+const nextFrames = (page: Page) =>
+  page.evaluate(
+    () =>
+      new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
+  );
+
 test.describe("messages in the app", () => {
   test("a 500-message room: older pages keep the first visible message still, then Jump to latest", async ({
     page,
@@ -313,7 +321,13 @@ test.describe("messages in the app", () => {
       await new Promise<void>((go) => (release = go));
       await route.continue();
     });
-    for (let pages = 0; !(await main.getByText(/\(#1\)$/).count()); pages++) {
+    // Only the rows near the view are mounted: the first message is looked for at the top.
+    const firstShown = async () => {
+      await scrollList(page, "top");
+      await nextFrames(page);
+      return (await main.getByText(/\(#1\)$/).count()) > 0;
+    };
+    for (let pages = 0; !(await firstShown()); pages++) {
       expect(pages).toBeLessThan(12);
       await scrollList(page, "top");
       await expect.poll(() => asked).toBe(pages + 1);

@@ -126,26 +126,29 @@ test("messages: older pages keep their place, links reach the opener, emoji and 
   await settle(app);
   const before = await inPage(app, FIRST_VISIBLE);
   assert.ok(before, "a row is visible");
-  const rowsBefore = await inPage(
+  // Only rows near the view are mounted: rows drawn above it at their real height move the view
+  // with them, so where it ended up is read rather than assumed; the page shows as more height.
+  const { scrollTop: from, scrollHeight: heightBefore } = await inPage(
     app,
-    `return document.querySelectorAll("main .pm-msglist__row[data-message-id]").length;`,
+    `const { scrollTop, scrollHeight } = document.querySelector("main .pm-msglist__scroller");
+     return { scrollTop, scrollHeight };`,
   );
   await inPage(app, `document.querySelector("main .pm-msglist__scroller").scrollTop = 40;`);
   await waitFor("an older page", async () => {
-    const rows = await inPage(
+    const height = await inPage(
       app,
-      `return document.querySelectorAll("main .pm-msglist__row[data-message-id]").length;`,
+      `return document.querySelector("main .pm-msglist__scroller").scrollHeight;`,
     );
     const loading = await inPage(
       app,
       `return /Loading earlier messages/.test(document.body.innerText);`,
     );
-    return rows > rowsBefore && !loading;
+    return height > heightBefore && !loading;
   });
   await settle(app);
   const after = await rowOffset(app, before.id);
-  // Scrolling up 260 px moved it down by as much; the page above must not move it further.
-  const moved = Math.abs(after - (before.offset + (300 - 40)));
+  // Scrolling up moved it down by as much; the page above must not move it further.
+  const moved = Math.abs(after - (before.offset + (from - 40)));
   assert.ok(
     moved <= 2,
     `the first visible row moved ${moved.toFixed(1)} px (offset ${before.offset} then ${after})`,
@@ -157,10 +160,13 @@ test("messages: older pages keep their place, links reach the opener, emoji and 
     roomName: "general",
     body: "The notes are at https://example.com/notes/launch for anyone catching up.",
   });
+  // It comes at the end, far below the view, where its row is mounted.
   await waitFor("the new message with its link", () =>
     inPage(
       app,
-      `return !!document.querySelector('main a[href="https://example.com/notes/launch"]');`,
+      `const scroller = document.querySelector("main .pm-msglist__scroller");
+       scroller.scrollTop = scroller.scrollHeight;
+       return !!document.querySelector('main a[href="https://example.com/notes/launch"]');`,
     ),
   );
   const page = await app.driver.getCurrentUrl();

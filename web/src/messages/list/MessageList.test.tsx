@@ -13,8 +13,8 @@ import { clearReadMarkersForTests } from "../../lib/live/readMarkers";
 import { FakePage, conversation, fakeSockets, member } from "../../lib/live/testing";
 import { MarkdownSurface } from "../../lib/markdown";
 import { ToastProvider } from "../../ui";
+import { requestEdit } from "../editRequests";
 import { MessageList, type MessageListProps } from "./MessageList";
-import { FIRST_ROWS, MORE_ROWS } from "./scroll";
 
 // Every render of a row draws its reaction bar: the stand-in counts the rows drawn, and the
 // renderer is watched for bodies rendered again.
@@ -51,7 +51,8 @@ const session: Me = {
 // ---- A layout for jsdom: rows, dividers and the loading line stack up in a 400 px view. ----
 
 const VIEW = 400;
-const BOXES = ".pm-msglist__row, .pm-msglist__new, .pm-msglist__day-divider, .pm-msglist__older";
+const BOXES =
+  ".pm-msglist__row, .pm-msglist__new, .pm-msglist__day-divider, .pm-msglist__older, .pm-msglist__gap";
 const heights = new Map<string, number>();
 let rowHeight = 50;
 const scrollTops = new WeakMap<Element, number>();
@@ -61,6 +62,7 @@ function heightOf(el: Element): number {
     return heights.get((el as HTMLElement).dataset.messageId ?? "") ?? rowHeight;
   }
   if (el.matches(".pm-msglist__new")) return 20;
+  if (el.matches(".pm-msglist__gap")) return parseFloat((el as HTMLElement).style.height);
   if (el.matches(BOXES)) return 30;
   return 0;
 }
@@ -79,20 +81,14 @@ function topOf(el: Element): number {
 const isScroller = (el: Element) => el.classList.contains("pm-msglist__scroller");
 const contentHeight = (el: Element) => boxesOf(el).reduce((sum, box) => sum + heightOf(box), 0);
 
-// A chunk of rows spans the boxes inside it.
-const isChunk = (el: Element) => el.classList.contains("pm-msglist__chunk");
-const boxesIn = (chunk: Element) => [...chunk.querySelectorAll(BOXES)];
-
 function installLayout() {
   const scrollHeight = (el: Element) => (isScroller(el) ? Math.max(VIEW, contentHeight(el)) : 0);
   vi.spyOn(HTMLElement.prototype, "offsetTop", "get").mockImplementation(function (this: Element) {
-    if (isChunk(this)) return boxesIn(this).length ? topOf(boxesIn(this)[0]!) : 0;
     return this.matches(BOXES) ? topOf(this) : 0;
   });
   vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (
     this: Element,
   ) {
-    if (isChunk(this)) return boxesIn(this).reduce((sum, box) => sum + heightOf(box), 0);
     return heightOf(this);
   });
   vi.spyOn(Element.prototype, "clientHeight", "get").mockImplementation(function (this: Element) {
@@ -113,6 +109,21 @@ function installLayout() {
   });
 }
 
+/** Boxes as the page sees them: where the list's items start in the view, and rows' heights. */
+function layOutBoxes() {
+  vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+    const view = this.closest(".pm-msglist__scroller");
+    const at = (top: number, height: number) =>
+      ({ top, bottom: top + height, height, left: 0, right: 600, width: 600 }) as DOMRect;
+    if (!view) return at(0, 0);
+    if (this === view) return at(0, VIEW);
+    const scrolled = scrollTops.get(view) ?? 0;
+    // The rows' own box: where its first row or line is.
+    const first = this.matches(BOXES) ? this : this.querySelector(BOXES);
+    return at((first ? topOf(first) : 0) - scrolled, heightOf(this));
+  });
+}
+
 // ---- Observers the test drives. ----
 
 const resizers = new Set<() => void>();
@@ -121,7 +132,12 @@ class FakeResizeObserver {
     resizers.add(this.fire);
   }
   fire = () => this.callback([]);
-  observe() {}
+  /** As in a browser, an element observed is reported once, with its size, when laid out. */
+  observe(target: Element) {
+    const height = heightOf(target);
+    const entry = { target, borderBoxSize: [{ blockSize: height }], contentRect: { height } };
+    this.callback([entry as unknown as ResizeObserverEntry]);
+  }
   unobserve() {}
   disconnect() {
     resizers.delete(this.fire);
@@ -159,6 +175,8 @@ function showRow(id: string, visible: number, height: number) {
 // ---- The workspace around the list. ----
 
 let fetch: FakeFetch;
+/** The workspace's features for the next `open`. */
+let features: string[] = [];
 let page: FakePage;
 let live: LiveWorkspace;
 
@@ -178,7 +196,7 @@ let rerender: (props: Partial<MessageListProps>) => void = () => {};
 
 async function open(props: Partial<MessageListProps> = {}, room = {}) {
   fetch = installFakeFetch({
-    "GET /api/workspace": { json: workspace },
+    "GET /api/workspace": { json: { ...workspace, capabilities: { features } } },
     "GET /api/members": { json: [me, nelka] },
     "GET /api/conversations": { json: [conversation({ id: ROOM, name: "design", ...room })] },
     "GET /api/gateways": { json: [] },
@@ -252,10 +270,12 @@ const olderRequests = () => fetch.requests.filter((r) => r.url.includes("before=
 
 beforeEach(() => {
   installLayout();
+  layOutBoxes();
   vi.stubGlobal("ResizeObserver", FakeResizeObserver);
   vi.stubGlobal("IntersectionObserver", FakeIntersectionObserver);
   heights.clear();
   rowHeight = 50;
+  features = [];
   seen.rows.length = 0;
   seen.bodies.length = 0;
 });
@@ -432,7 +452,6 @@ describe("the message list", () => {
     const atTop = topOf(rowEl("p0")) - scroller().scrollTop;
     await act(async () => answer());
     expect(screen.queryByText("Loading earlier messages…")).toBeNull();
-    expect(rowEl("q0")).toBeInTheDocument();
     expect(topOf(rowEl("p0")) - scroller().scrollTop).toBe(atTop);
     expect(rowEl("p5")).toBe(row);
 
@@ -441,6 +460,9 @@ describe("the message list", () => {
     heights.set("p1", 250);
     resizeAll();
     expect(topOf(rowEl("p5")) - scroller().scrollTop).toBe(before);
+    // The page's rows are mounted as the view reaches them.
+    scrollTo(0);
+    expect(rowEl("q0")).toBeInTheDocument();
   });
 
   it("jumps to a message not loaded yet through older pages, centres and flashes it", async () => {
@@ -518,59 +540,6 @@ describe("the message list", () => {
     expect(new Set(seen.rows)).toEqual(new Set(["a0", "a1", "a2", "a3", "n1"]));
   });
 
-  it("opens a long list with its newest rows and mounts older ones as the view nears the top, still", async () => {
-    await open();
-    const all = many("m", FIRST_ROWS + MORE_ROWS + 20);
-    fetch.routes[
-      `GET /api/rooms/${ROOM}/messages?before=${encodeURIComponent(all[0]!.createdAt)}`
-    ] = { json: [] };
-    setMessages(all);
-    const rows = () => document.querySelectorAll(".pm-msglist__row");
-    expect(rows()).toHaveLength(FIRST_ROWS);
-    expect(rowEl(`m${MORE_ROWS + 20}`)).toBeInTheDocument();
-    expect(scroller().scrollTop).toBe(contentHeight(scroller()) - VIEW);
-
-    const kept = rowEl(`m${MORE_ROWS + 21}`);
-    const place = topOf(kept) - 40;
-    scrollTo(40);
-    expect(rows()).toHaveLength(FIRST_ROWS + MORE_ROWS);
-    expect(rowEl(`m${MORE_ROWS + 21}`)).toBe(kept);
-    expect(topOf(kept) - scroller().scrollTop).toBe(place);
-    expect(olderRequests()).toHaveLength(0);
-
-    scrollTo(40);
-    expect(rows()).toHaveLength(all.length);
-    expect(olderRequests()).toHaveLength(0);
-    // Everything loaded is in: only now does the top ask the server.
-    scrollTo(0);
-    await act(async () => {});
-    expect(olderRequests()).toHaveLength(1);
-  });
-
-  it("mounts down to a loaded message it jumps to, without asking the server", async () => {
-    await open();
-    setMessages(many("m", FIRST_ROWS * 2));
-    expect(document.querySelector('[data-message-id="m20"]')).toBeNull();
-    rerender({ flashId: "m20", flashSeq: 1 });
-    const row = rowEl("m20");
-    expect(scroller().scrollTop).toBe(topOf(row) - (VIEW - 50) / 2);
-    expect(row.querySelector(".pm-msg--flash")).not.toBeNull();
-    expect(olderRequests()).toHaveLength(0);
-  });
-
-  it("mounts down to a divider placed far up, so its pill shows", async () => {
-    const since = new Date(clock + 30 * 60_000 + 30_000).toISOString();
-    await open({}, { unread: FIRST_ROWS + 50, lastReadAt: since });
-    live.setActiveConversation(ROOM);
-    setMessages(many("m", FIRST_ROWS + 80));
-    expect(dividerId()).toBe("new-m30");
-    expect(rowEl("m20")).toBeInTheDocument();
-    expect(document.querySelector('[data-message-id="m19"]')).toBeNull();
-    expect(
-      screen.getByRole("button", { name: `${FIRST_ROWS + 50} new messages` }),
-    ).toBeInTheDocument();
-  });
-
   it("renders no body again when a conversation opens a second time", async () => {
     await open();
     setMessages([msg("a", nelka.id, { body: "Kept **once**" }), msg("b")]);
@@ -612,4 +581,84 @@ describe("the message list", () => {
     expect(topOf(rowEl("s3")) - scroller().scrollTop).toBe(place);
     expect(dividerId()).toBe("new-n1");
   });
+});
+
+describe("a long message list", () => {
+  const rows = () =>
+    [...document.querySelectorAll<HTMLElement>(".pm-msglist__row")].map(
+      (el) => el.dataset.messageId,
+    );
+
+  it("mounts the rows in and near the view, and others as the view moves to them", async () => {
+    await open();
+    const all = many("m", 1000);
+    setMessages(all);
+    expect(scroller().scrollTop).toBe(contentHeight(scroller()) - VIEW);
+    expect(rows().length).toBeLessThan(40);
+    expect(rows()).toContain("m999");
+
+    fetch.routes[
+      `GET /api/rooms/${ROOM}/messages?before=${encodeURIComponent(all[0]!.createdAt)}`
+    ] = { json: [] };
+    scrollTo(0);
+    expect(rows()).toContain("m0");
+    expect(rows()).not.toContain("m999");
+    expect(rows().length).toBeLessThan(40);
+  });
+
+  it("mounts a short list whole", async () => {
+    await open();
+    setMessages(many("m", 40));
+    expect(rows()).toHaveLength(40);
+  });
+
+  it("mounts a loaded message it jumps to, without asking the server", async () => {
+    await open();
+    setMessages(many("m", 400));
+    expect(document.querySelector('[data-message-id="m20"]')).toBeNull();
+    rerender({ flashId: "m20", flashSeq: 1 });
+    const row = rowEl("m20");
+    expect(scroller().scrollTop).toBe(topOf(row) - (VIEW - 50) / 2);
+    expect(row.querySelector(".pm-msg--flash")).not.toBeNull();
+    expect(olderRequests()).toHaveLength(0);
+  });
+
+  it("keeps a divider placed far up mounted, so its pill shows", async () => {
+    const since = new Date(clock + 30 * 60_000 + 30_000).toISOString();
+    await open({}, { unread: 350, lastReadAt: since });
+    live.setActiveConversation(ROOM);
+    setMessages(many("m", 380));
+    expect(dividerId()).toBe("new-m30");
+    expect(rows()).toContain("m30");
+    expect(rows()).not.toContain("m100");
+    expect(screen.getByRole("button", { name: "350 new messages" })).toBeInTheDocument();
+  });
+
+  it.each([
+    ["a room", {}],
+    ["a thread", { inRoom: false, whole: true }],
+  ])(
+    "keeps the focused row mounted in %s, and a half-typed edit through a scroll out and back",
+    async (_, props) => {
+      features = ["message-edit"];
+      await open(props);
+      setMessages(many("m", 300, me.id));
+      act(() => requestEdit("m290"));
+      const editor = () => screen.queryByRole("textbox", { name: "Edit message" });
+      fireEvent.change(editor()!, { target: { value: "Half typed" } });
+      expect(editor()).toHaveFocus();
+
+      // Focus inside the row holds it wherever the view goes.
+      scrollTo(0);
+      expect(rows()).toContain("m290");
+      expect(editor()).toHaveFocus();
+
+      // Let go, it unmounts; back in view, it is as it was left.
+      act(() => editor()!.blur());
+      expect(rows()).not.toContain("m290");
+      expect(editor()).toBeNull();
+      scrollTo(contentHeight(scroller()) - VIEW);
+      expect(editor()).toHaveValue("Half typed");
+    },
+  );
 });

@@ -14,7 +14,6 @@ import {
   type MouseEvent,
   type ReactNode,
 } from "react";
-import { flushSync } from "react-dom";
 import { APPEARANCE_EVENT, readAppearance } from "../../lib/appearance";
 import { errorText } from "../../lib/api/errors";
 import {
@@ -28,6 +27,7 @@ import {
 import { ticketsFor } from "../../lib/live/lookups";
 import { useMarkdownSurface } from "../../lib/markdown";
 import { IconButton, useToast } from "../../ui";
+import { ROW_ATTRIBUTE, useVirtualRows, type VirtualRow } from "../../ui/virtual";
 import { MessageItem, RowStates, RowStatesProvider } from "../row";
 import type { MessageRecord } from "../types";
 import {
@@ -40,18 +40,14 @@ import {
   placeDivider,
   type ArrivalState,
 } from "./divider";
-import { Chunker } from "./chunks";
-import { buildSections } from "./grouping";
+import { ItemBuilder, type DayItem, type ListItem, type RowItem } from "./items";
 import {
   BOUNDARY_SEEN_MS,
   BOUNDARY_TICK_MS,
   BOUNDARY_TOP_PX,
-  FIRST_ROWS,
   FLASH_MS,
   JUMP_PAGES,
   JUMP_PX,
-  MORE_ROWS,
-  OLDER_PX,
   PILL_GAP_PX,
   STICK_PX,
   centredTop,
@@ -59,12 +55,13 @@ import {
   firstVisibleIndex,
   keepDistanceFromEnd,
   keepRowStill,
-  mountWith,
   placement,
   shouldLoadOlder,
   type Placement,
+  WHOLE_ROWS,
 } from "./scroll";
 import { SeenMarks } from "./seen";
+import { ItemSizes, layoutOf, lookOf, sizeKey } from "./sizes";
 import "./list.css";
 
 export interface MessageListProps {
@@ -105,6 +102,7 @@ const subscribeAppearance = (fn: () => void) => {
   return () => window.removeEventListener(APPEARANCE_EVENT, fn);
 };
 const groupingOn = () => readAppearance().grouping;
+const lookNow = () => lookOf(readAppearance());
 
 const SKELETON_WIDTHS = [62, 44, 80, 36];
 
@@ -135,14 +133,25 @@ interface Indicators {
 
 const EMPTY_IDS: ReadonlySet<string> = new Set();
 
-/** A row's height before it was ever laid out, for the size of a chunk not drawn yet. */
-const ROW_ESTIMATE_PX = 80;
+/** At most this many rows are held for being in view (a view of rows a few pixels tall). */
+const IN_VIEW_MAX = 200;
 
-const indexOf = (list: readonly MessageRecord[], id: string | null | undefined) =>
-  id ? list.findIndex((m) => m.id === id) : -1;
-/** The message whose row is the first mounted; null when every row is. */
-const mountedFrom = (list: readonly MessageRecord[], start: number) =>
-  start > 0 ? (list[start]?.id ?? null) : null;
+const NO_ITEMS: { items: readonly ListItem[]; heads: readonly number[] } = { items: [], heads: [] };
+
+/** A row's index among the items, looked for from the end, where the rows asked for mostly are. */
+function itemIndex(items: readonly ListItem[], id: string | null | undefined): number {
+  if (!id) return -1;
+  for (let i = items.length - 1; i >= 0; i--) {
+    const item = items[i]!;
+    if (item.kind === "row" && item.message.id === id) return i;
+  }
+  return -1;
+}
+
+/** Space held for rows not mounted, so the list scrolls as if whole. */
+function Gap({ height }: { height: number }) {
+  return height > 0 ? <div className="pm-msglist__gap" style={{ height }} aria-hidden /> : null;
+}
 
 /** Fields that change as messages are counted and read, and pins made; no row reads them. */
 const COUNTS = new Set(["unread", "mentions", "lastReadAt", "pinCount"]);
@@ -193,10 +202,10 @@ function ListBody({
   const [loadingOlder, setLoadingOlder] = useState(false);
   const [flashing, setFlashing] = useState<string | null>(null);
   const [indicators, setIndicators] = useState<Indicators>({ jump: false, divider: null });
-  // A long list mounts its newest rows first and older ones as the view comes near them; a row
-  // once mounted stays, with its state. The oldest mounted message; null: all, undefined: none
-  // yet.
-  const [mountFrom, setMountFrom] = useState<string | null | undefined>(undefined);
+  // Rows mounted wherever the view is: one a jump is to land on, and the one holding focus
+  // (scrolling it out would drop the focus).
+  const [wanted, setWanted] = useState<string | null>(null);
+  const [focusedId, setFocusedId] = useState<string | null>(null);
 
   const scrollerRef = useRef<HTMLDivElement>(null);
   const dividerRef = useRef<HTMLDivElement>(null);
@@ -205,13 +214,14 @@ function ListBody({
   arrivalsRef.current = arrivals;
   const messagesRef = useRef(messages);
   messagesRef.current = messages;
-  const startRef = useRef(0);
   const completeRef = useRef(complete);
   completeRef.current = complete;
 
   // Per mount: sticking, what the view last looked like, loading and jumping.
   const stick = useRef(true);
   const anchor = useRef<{ el: HTMLElement; top: number } | null>(null);
+  /** The last row in view when the list last looked. */
+  const lastInView = useRef<string | null>(null);
   /** Where the list itself last put the view. */
   const ownTop = useRef<number | null>(null);
   /** Where the view was when the list last looked: at a render, a resize or a scroll event. */
@@ -232,67 +242,76 @@ function ListBody({
 
   const shownDivider = dividerShown(arrivals);
 
-  let from = mountFrom;
-  if (messages && from === undefined) {
-    // A thread opening at its own boundary mounts down to it.
-    const first = Math.max(0, messages.length - FIRST_ROWS);
-    from = mountedFrom(messages, mountWith(first, indexOf(messages, boundaryId)));
-    setMountFrom(from);
-  }
-  let start = 0;
-  if (messages && from) {
-    const at = indexOf(messages, from);
-    start = at >= 0 ? at : Math.min(startRef.current, messages.length);
-  }
-  if (messages && start > 0) {
-    // The divider's row mounts, so that its pill can tell where it is.
-    const withDivider = mountWith(start, indexOf(messages, shownDivider));
-    if (withDivider < start) {
-      start = withDivider;
-      setMountFrom(mountedFrom(messages, start));
-    }
-  }
-  startRef.current = start;
-  const shown = useMemo(
-    () => (messages && start > 0 ? messages.slice(start) : messages),
-    [messages, start],
-  );
-  const shownRef = useRef(shown);
-  shownRef.current = shown;
-
   const runsOn = useCallback((id: string) => (runs ? ticketsFor(runs, id) : []), [runs]);
-  const [chunker] = useState(() => new Chunker());
+  const [builder] = useState(() => new ItemBuilder());
   const [rowStates] = useState(() => new RowStates());
-  const sections = useMemo(
+  const [sizes] = useState(() => new ItemSizes());
+  const look = useSyncExternalStore(subscribeAppearance, lookNow);
+  const { items, heads } = useMemo(
     () =>
-      shown
-        ? chunker.split(
-            buildSections(shown, { enabled: grouping, inRoom, runsOn, dividerId: shownDivider }),
-          )
-        : [],
-    [chunker, shown, grouping, inRoom, runsOn, shownDivider],
+      messages
+        ? builder.build(messages, { enabled: grouping, inRoom, runsOn, dividerId: shownDivider })
+        : NO_ITEMS,
+    [builder, messages, grouping, inRoom, runsOn, shownDivider],
   );
+  const itemsRef = useRef(items);
+  itemsRef.current = items;
+
+  // The rows in view when the list last looked stay mounted too: a render with rows new above
+  // them places the rows by where the view was, which would unmount the ones it holds still.
+  const viewFrom = anchor.current?.el.dataset.messageId ?? null;
+  const viewTo = lastInView.current;
+  const keep = useMemo(() => {
+    // A short list is mounted whole.
+    if ((messages?.length ?? 0) <= WHOLE_ROWS) return items.map((_, i) => i);
+    // The divider's row, so that its pill can tell where it is.
+    const ids = new Set([shownDivider, wanted, flashing, focusedId]);
+    const kept = [...ids].map((id) => itemIndex(items, id)).filter((i) => i >= 0);
+    const from = itemIndex(items, viewFrom);
+    const to = Math.max(from, itemIndex(items, viewTo));
+    if (from >= 0) for (let i = from; i <= Math.min(to, from + IN_VIEW_MAX); i++) kept.push(i);
+    return kept;
+  }, [items, messages, shownDivider, wanted, flashing, focusedId, viewFrom, viewTo]);
+  const estimate = useCallback((index: number) => sizes.sizeOf(items[index]!), [sizes, items]);
+  const rowKey = useCallback((index: number) => sizeKey(items[index]!), [items]);
+  const measured = useCallback(
+    (index: number, size: number) => {
+      const item = items[index];
+      if (item) sizes.measured(item, size);
+    },
+    [sizes, items],
+  );
+  const itemsEl = useRef<HTMLDivElement>(null);
+  const virtual = useVirtualRows({
+    count: items.length,
+    scroller: scrollerRef,
+    list: itemsEl,
+    estimate,
+    rowKey,
+    keep,
+    heads,
+    // The list holds its own place when rows above the view change height.
+    adjustOnResize: false,
+    margins: true,
+    measured,
+  });
+  const measure = virtual.measure;
 
   /** A stable ref for every row: the map of id to element. */
-  const rowRef = useCallback((el: HTMLElement | null) => {
-    if (!el) return;
-    const id = el.dataset.messageId ?? "";
-    rowEls.current.set(id, el);
-    return () => {
-      if (rowEls.current.get(id) === el) rowEls.current.delete(id);
-    };
-  }, []);
+  const rowRef = useCallback(
+    (el: HTMLElement | null) => {
+      if (!el) return;
+      const id = el.dataset.messageId ?? "";
+      rowEls.current.set(id, el);
+      measure(el);
+      return () => {
+        if (rowEls.current.get(id) === el) rowEls.current.delete(id);
+        measure(null);
+      };
+    },
+    [measure],
+  );
   const contentRef = useRef<HTMLDivElement>(null);
-
-  /** Mounts the next rows above; at once when the user scrolled, so the top never shows. */
-  const mountOlder = (now: boolean) => {
-    const list = messagesRef.current;
-    const begin = startRef.current;
-    if (!list || begin === 0) return;
-    const next = mountedFrom(list, Math.max(0, begin - MORE_ROWS));
-    if (now) flushSync(() => setMountFrom(next));
-    else setMountFrom(next);
-  };
 
   const loadOlder = useCallback(() => {
     if (loading.current) return;
@@ -326,33 +345,25 @@ function ListBody({
     return top;
   };
 
-  /**
-   * The first row in view, found among the chunks first: a row inside a chunk out of view has
-   * no layout of its own, and asking for its place would lay the chunk out.
-   */
+  /** The first row in view, among the mounted ones (they are in content order). */
   const recordAnchor = (el: HTMLElement) => {
-    const firstBelow = (items: HTMLElement[]) => {
-      const bottomOf = (i: number) => topIn(items[i]!) + items[i]!.offsetHeight;
-      const index = firstVisibleIndex(items.length, bottomOf, el.scrollTop);
-      return index >= 0 ? items[index] : undefined;
-    };
+    const rows: HTMLElement[] = [];
     // Children only: a search of the whole content would visit every element of every row.
-    const chunks: HTMLElement[] = [];
-    for (const section of contentRef.current?.children ?? []) {
+    for (const section of itemsEl.current?.children ?? []) {
       for (const child of section.children) {
-        if (child.classList.contains("pm-msglist__chunk")) chunks.push(child as HTMLElement);
+        if (child.classList.contains("pm-msglist__row")) rows.push(child as HTMLElement);
       }
     }
-    const chunk = firstBelow(chunks);
-    const rows = [...(chunk?.children ?? [])].filter((child) =>
-      child.classList.contains("pm-msglist__row"),
-    );
-    const row = firstBelow(rows as HTMLElement[]);
+    const bottomOf = (i: number) => topIn(rows[i]!) + rows[i]!.offsetHeight;
+    const index = firstVisibleIndex(rows.length, bottomOf, el.scrollTop);
+    const row = index >= 0 ? rows[index] : undefined;
     anchor.current = row ? { el: row, top: topIn(row) } : null;
+    const end = firstVisibleIndex(rows.length, bottomOf, el.scrollTop + el.clientHeight);
+    lastInView.current = (end >= 0 ? rows[end] : rows[rows.length - 1])?.dataset.messageId ?? null;
   };
 
   /** Jump button, divider placement, the end for the live store, and older rows or pages. */
-  const review = (el: HTMLElement, scrolled = false) => {
+  const review = (el: HTMLElement) => {
     const distance = distanceFromEnd(el);
     const end = distance <= STICK_PX;
     if (inRoom && atEnd.current !== end) {
@@ -368,11 +379,6 @@ function ListBody({
       divider: divider ? placement(topIn(divider), divider.offsetHeight, el) : null,
     };
     setIndicators((now) => (now.jump === next.jump && now.divider === next.divider ? now : next));
-    if (startRef.current > 0) {
-      // Rows already loaded come before another page.
-      if (el.scrollTop < OLDER_PX) mountOlder(scrolled);
-      return;
-    }
     const check = {
       inRoom,
       scrollTop: el.scrollTop,
@@ -391,13 +397,12 @@ function ListBody({
       jump.current = null;
       el.scrollTop = centredTop(topIn(row), row.offsetHeight, el.clientHeight);
       setFlashing(target.id);
+      setWanted(null);
       return true;
     }
-    const list = messagesRef.current ?? [];
-    const at = startRef.current > 0 ? indexOf(list, target.id) : -1;
-    if (at >= 0) {
-      // Loaded but not mounted yet: mount down to it; the next render centres it.
-      setMountFrom(mountedFrom(list, mountWith(startRef.current, at)));
+    if (itemIndex(itemsRef.current, target.id) >= 0) {
+      // Loaded but not mounted: mounted by the next render, which centres it.
+      setWanted(target.id);
       return false;
     }
     if (!inRoom || completeRef.current || target.tries >= JUMP_PAGES) {
@@ -412,8 +417,10 @@ function ListBody({
   /** After each render and resize: put the view where it belongs, then look around. */
   const adjust = () => {
     const el = scrollerRef.current;
-    const list = shownRef.current;
+    const list = messagesRef.current;
     if (!el || !list) return;
+    // Heights measured for another width, theme or font are all out of date.
+    if (sizes.layoutIs(layoutOf(el.clientWidth, look))) virtual.remeasure();
     // Moved since the list last looked, with the scroll event still to come (it comes with the
     // next frame): the user's or a script's move, judged now, or sticking would undo it.
     if (seenTop.current !== null && el.scrollTop !== seenTop.current) takeMove(el);
@@ -456,6 +463,8 @@ function ListBody({
     review(el);
     ownTop.current = el.scrollTop;
     seenTop.current = el.scrollTop;
+    // The rows to mount follow the view now, not with its scroll event a frame later.
+    virtual.sync();
   };
   const adjustRef = useRef(adjust);
   adjustRef.current = adjust;
@@ -572,9 +581,11 @@ function ListBody({
       ),
   );
   useEffect(() => () => seenMarks.dispose(), [seenMarks]);
+  // Again as rows mount and unmount with the view.
+  const mountedRows = virtual.rows;
   useEffect(() => {
     seenMarks.sync(unreadIds, (id) => rowEls.current.get(id));
-  }, [seenMarks, unreadIds, messages]);
+  }, [seenMarks, unreadIds, messages, mountedRows]);
 
   const onScroll = () => {
     const el = scrollerRef.current;
@@ -588,7 +599,7 @@ function ListBody({
     ownTop.current = null;
     if (el.scrollTop === own) return;
     if (el.scrollTop !== seenTop.current) takeMove(el);
-    review(el, true);
+    review(el);
   };
 
   /** A move not made by the list: where it ends says whether the list sticks and what it holds. */
@@ -628,6 +639,12 @@ function ListBody({
   const pillCount = boundary ? countFrom(messages, boundary.id, myId) : 0;
   const pending = arrivals.pending.size;
   const dividerLabel = inRoom ? "New messages" : "New replies";
+  // The mounted items by day; a day's line is always among them, before its rows.
+  const mounted: { head: VirtualRow; rows: VirtualRow[] }[] = [];
+  for (const row of virtual.rows) {
+    if (items[row.index]?.kind === "day") mounted.push({ head: row, rows: [] });
+    else mounted[mounted.length - 1]?.rows.push(row);
+  }
 
   return (
     <div className="pm-msglist">
@@ -635,6 +652,14 @@ function ListBody({
         ref={scrollerRef}
         className="pm-msglist__scroller"
         onScroll={onScroll}
+        onFocus={(event) => {
+          const row = (event.target as HTMLElement).closest<HTMLElement>("[data-message-id]");
+          setFocusedId(row?.dataset.messageId ?? null);
+        }}
+        onBlur={(event) => {
+          const next = event.relatedTarget as Node | null;
+          if (!next || !scrollerRef.current?.contains(next)) setFocusedId(null);
+        }}
         onClick={takeOver(surface.onClick)}
         onAuxClick={takeOver(surface.onAuxClick)}
       >
@@ -647,54 +672,67 @@ function ListBody({
             )}
             {header}
             {messages.length === 0 && empty}
-            {sections.map((section) => (
-              <section key={section.key} className="pm-msglist__day" aria-label={section.label}>
-                <div className="pm-msglist__day-divider" role="separator">
-                  <span className="pm-msglist__day-label" title={section.title}>
-                    {section.label}
-                  </span>
-                </div>
-                {section.chunks.map((chunk) => (
-                  <div
-                    key={chunk.key}
-                    className="pm-msglist__chunk"
-                    style={{
-                      containIntrinsicSize: `auto ${chunk.rows.length * ROW_ESTIMATE_PX}px`,
-                    }}
-                  >
-                    {chunk.rows.map(({ message, grouped }) => (
-                      <Fragment key={message.id}>
-                        {message.id === shownDivider && (
-                          <div
-                            ref={dividerRef}
-                            id={`new-${message.id}`}
-                            className="pm-msglist__new"
-                            role="separator"
-                            aria-label={dividerLabel}
-                          >
-                            <span className="pm-msglist__new-label">New</span>
-                          </div>
-                        )}
-                        <div ref={rowRef} className="pm-msglist__row" data-message-id={message.id}>
-                          <MessageItem
-                            message={message}
-                            conversation={conversation}
-                            inRoom={inRoom}
-                            grouped={grouped}
-                            flash={flashing === message.id}
-                            threadOpen={openThreadId === message.id}
-                            unread={unreadIds.has(message.id)}
-                            arrived={arrivals.arrived.has(message.id)}
-                            onOpenThread={onOpenThread}
-                            onShare={onShare}
-                          />
-                        </div>
-                      </Fragment>
-                    ))}
-                  </div>
-                ))}
-              </section>
-            ))}
+            <div ref={itemsEl}>
+              {mounted.map(({ head, rows }) => {
+                const day = items[head.index] as DayItem;
+                return (
+                  <Fragment key={day.key}>
+                    <Gap height={head.gap} />
+                    <section className="pm-msglist__day" aria-label={day.label}>
+                      <div
+                        ref={measure}
+                        className="pm-msglist__day-divider"
+                        role="separator"
+                        {...{ [ROW_ATTRIBUTE]: head.index }}
+                      >
+                        <span className="pm-msglist__day-label" title={day.title}>
+                          {day.label}
+                        </span>
+                      </div>
+                      {rows.map((row) => {
+                        const { message, grouped } = items[row.index] as RowItem;
+                        return (
+                          <Fragment key={message.id}>
+                            <Gap height={row.gap} />
+                            {message.id === shownDivider && (
+                              <div
+                                ref={dividerRef}
+                                id={`new-${message.id}`}
+                                className="pm-msglist__new"
+                                role="separator"
+                                aria-label={dividerLabel}
+                              >
+                                <span className="pm-msglist__new-label">New</span>
+                              </div>
+                            )}
+                            <div
+                              ref={rowRef}
+                              className="pm-msglist__row"
+                              data-message-id={message.id}
+                              {...{ [ROW_ATTRIBUTE]: row.index }}
+                            >
+                              <MessageItem
+                                message={message}
+                                conversation={conversation}
+                                inRoom={inRoom}
+                                grouped={grouped}
+                                flash={flashing === message.id}
+                                threadOpen={openThreadId === message.id}
+                                unread={unreadIds.has(message.id)}
+                                arrived={arrivals.arrived.has(message.id)}
+                                onOpenThread={onOpenThread}
+                                onShare={onShare}
+                              />
+                            </div>
+                          </Fragment>
+                        );
+                      })}
+                    </section>
+                  </Fragment>
+                );
+              })}
+              <Gap height={virtual.after} />
+            </div>
           </div>
         </RowStatesProvider>
       </div>

@@ -1,5 +1,5 @@
-// Which rows join the one above, and the day sections the rows fall into.
-import { dayHeading, dayKey, longDate, toDate } from "../../lib/dates";
+// Which rows join the one above.
+import { dayKey, toDate } from "../../lib/dates";
 import type { Run } from "../../lib/live";
 import type { MessageRecord } from "../types";
 
@@ -42,53 +42,4 @@ export function isGrouped(
   if (!before || !after || dayKey(before) !== dayKey(after)) return false;
   const gap = after.getTime() - before.getTime();
   return gap >= 0 && gap < GROUP_WINDOW_MS;
-}
-
-export interface ListRow {
-  message: MessageRecord;
-  grouped: boolean;
-}
-
-export interface DaySection {
-  /** The local date key (year-month-day). */
-  day: string;
-  /** Unique among the sections. */
-  key: string;
-  /** "Today", "Yesterday" or the date phrase. */
-  label: string;
-  /** The full en-US date. */
-  title: string;
-  rows: ListRow[];
-}
-
-/** Consecutive messages of one local day form a section; grouping runs across the whole list. */
-export function buildSections(
-  messages: readonly MessageRecord[],
-  ctx: GroupingContext,
-  now: Date = new Date(),
-): DaySection[] {
-  const sections: DaySection[] = [];
-  const used = new Map<string, number>();
-  let section: DaySection | undefined;
-  let previous: MessageRecord | undefined;
-  for (const message of messages) {
-    const day = dayKey(message.createdAt);
-    if (!section || section.day !== day) {
-      const date = toDate(message.createdAt);
-      // A day met again (out-of-order times) gets a key of its own, so React keys stay unique.
-      const seen = used.get(day) ?? 0;
-      used.set(day, seen + 1);
-      section = {
-        day,
-        key: seen ? `${day}#${seen}` : day,
-        label: date ? dayHeading(date, now) : "",
-        title: date ? longDate(date, "en-US") : "",
-        rows: [],
-      };
-      sections.push(section);
-    }
-    section.rows.push({ message, grouped: isGrouped(previous, message, ctx) });
-    previous = message;
-  }
-  return sections;
 }

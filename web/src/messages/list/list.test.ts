@@ -10,14 +10,13 @@ import {
   placeDivider,
   type ArrivalState,
 } from "./divider";
-import { CHUNK_ROWS, Chunker, type ChunkedSection } from "./chunks";
-import { buildSections, isGrouped, type GroupingContext } from "./grouping";
+import { isGrouped, type GroupingContext } from "./grouping";
+import { ItemBuilder, type RowItem } from "./items";
 import {
   centredTop,
   firstVisibleIndex,
   keepDistanceFromEnd,
   keepRowStill,
-  mountWith,
   placement,
   seenEnough,
   shouldLoadOlder,
@@ -27,6 +26,16 @@ import {
 const at = (local: string) => new Date(local).toISOString();
 const msg = (fields: Partial<MessageRecord> = {}): MessageRecord =>
   message({ roomId: "r1", authorMemberId: "m-ana", ...fields }) as MessageRecord;
+
+/** The items as day sections: each day's line with the rows under it. */
+function buildSections(messages: MessageRecord[], context: GroupingContext, now?: Date) {
+  const sections: { key: string; label: string; title: string; rows: RowItem[] }[] = [];
+  for (const item of new ItemBuilder().build(messages, context, now).items) {
+    if (item.kind === "day") sections.push({ ...item, rows: [] });
+    else sections[sections.length - 1]!.rows.push(item);
+  }
+  return sections;
+}
 
 const ctx = (over: Partial<GroupingContext> = {}): GroupingContext => ({
   enabled: true,
@@ -316,71 +325,5 @@ describe("scroll arithmetic", () => {
     expect(placement(60, 40, box)).toBe("above");
     expect(placement(90, 20, box)).toBe("on");
     expect(placement(500, 20, box)).toBe("below");
-  });
-});
-
-describe("mounting a long list", () => {
-  it.each([
-    ["nothing to keep", 400, -1, 400],
-    ["a row already mounted", 400, 450, 400],
-    ["a row above the mounted ones, with ten above it", 400, 120, 110],
-    ["a row near the top", 400, 4, 0],
-  ])("starts where it is with %s", (_, start, index, expected) => {
-    expect(mountWith(start, index)).toBe(expected);
-  });
-});
-
-describe("chunks of rows", () => {
-  // A day's rows a minute apart from 09:00, New York time.
-  const day = (date: string, ids: string[]) =>
-    ids.map((id, i) =>
-      msg({
-        id,
-        createdAt: new Date(Date.parse(`${date}T09:00:00-05:00`) + i * 60_000).toISOString(),
-      }),
-    );
-  const ids = (prefix: string, n: number) => Array.from({ length: n }, (_, i) => `${prefix}${i}`);
-  const split = (chunker: Chunker, messages: MessageRecord[]) =>
-    chunker.split(buildSections(messages, ctx()));
-  /** Each row's id to the key of its chunk, prefixed by its section. */
-  const chunkOf = (sections: ChunkedSection[]) =>
-    new Map(
-      sections.flatMap((s) =>
-        s.chunks.flatMap((c) => c.rows.map((r) => [r.message.id, `${s.key}/${c.key}`] as const)),
-      ),
-    );
-  const sizes = (sections: ChunkedSection[]) =>
-    sections.map((s) => s.chunks.map((c) => c.rows.length));
-
-  it("fills chunks within a day and starts a new one with each day", () => {
-    const sections = split(new Chunker(), [
-      ...day("2025-03-03", ids("a", CHUNK_ROWS + 5)),
-      ...day("2025-03-04", ids("b", 3)),
-    ]);
-    expect(sizes(sections)).toEqual([[CHUNK_ROWS, 5], [3]]);
-  });
-
-  it("keeps every row in its chunk as rows come at the end, at the start and in between", () => {
-    const chunker = new Chunker();
-    const all = day("2025-03-04", ids("m", 3 * CHUNK_ROWS));
-    const middle = all.slice(CHUNK_ROWS, 2 * CHUNK_ROWS - 5);
-    const before = chunkOf(split(chunker, middle));
-
-    // Newer rows fill the last chunk first; older ones the first chunk, then chunks above.
-    const grown = split(chunker, all);
-    const after = chunkOf(grown);
-    for (const [id, key] of before) expect(after.get(id)).toBe(key);
-    expect(sizes(grown)).toEqual([[CHUNK_ROWS - 5, CHUNK_ROWS, CHUNK_ROWS, 5]]);
-
-    // A row slipped in between two rows of a full chunk joins it rather than cutting it in two.
-    const late = msg({ id: "late", createdAt: all[CHUNK_ROWS + 3]!.createdAt });
-    const withLate = [...all.slice(0, CHUNK_ROWS + 4), late, ...all.slice(CHUNK_ROWS + 4)];
-    const final = split(chunker, withLate);
-    const keys = chunkOf(final);
-    for (const [id, key] of after) expect(keys.get(id)).toBe(key);
-    expect(keys.get("late")).toBe(keys.get(`m${CHUNK_ROWS + 3}`));
-    expect(final[0]!.chunks.map((c) => c.key)).toEqual([
-      ...new Set(final[0]!.chunks.map((c) => c.key)),
-    ]);
   });
 });

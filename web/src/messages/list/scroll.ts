@@ -21,12 +21,8 @@ export const BOUNDARY_TICK_MS = 500;
 export const SEEN_MS = 1_400;
 /** How much of an unread row must show (all of a shorter one). */
 export const SEEN_PX = 80;
-/** A long list opens with this many of its newest rows mounted... */
-export const FIRST_ROWS = 100;
-/** ...and mounts this many more each time the view comes near the top of them. */
-export const MORE_ROWS = 100;
-/** Rows mounted above one that must show (the divider's, a jump's), so it has context. */
-export const CONTEXT_ROWS = 10;
+/** A list of this many rows or fewer is mounted whole. */
+export const WHOLE_ROWS = 40;
 
 export interface ScrollBox {
   scrollTop: number;
@@ -100,14 +96,6 @@ export function firstVisibleIndex(
     else lo = mid + 1;
   }
   return lo < count ? lo : -1;
-}
-
-/**
- * The index of the first row to mount: `start`, or further up when the row at `index` (-1 for
- * none) must show.
- */
-export function mountWith(start: number, index: number): number {
-  return index >= 0 && index < start ? Math.max(0, index - CONTEXT_ROWS) : start;
 }
 
 /** Enough of a row shows to count it as seen: SEEN_PX of it, or all of a shorter one. */

@@ -1,7 +1,13 @@
 // Long lists mount only the rows in and near their view (the view and about a screen above and
 // below it) and hold the place of the others with gaps of their height, so the list scrolls,
 // searches with the keys and loads more at its end as if it were whole.
-import { useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
+import {
+  measureElement,
+  observeElementOffset,
+  useVirtualizer,
+  type Range,
+  type Virtualizer,
+} from "@tanstack/react-virtual";
 import {
   useCallback,
   useLayoutEffect,
@@ -31,6 +37,15 @@ export interface VirtualRowsOptions {
    * keeps its heading (and a sticky heading sticks).
    */
   heads?: readonly number[];
+  /**
+   * Whether the view moves by the change when a row above it is measured anew (on by default).
+   * Off for a list that holds its own place: both moving it would move it twice.
+   */
+  adjustOnResize?: boolean;
+  /** Rows with vertical margins of their own: a row's height counts them. */
+  margins?: boolean;
+  /** Told each height measured, for a list that keeps them past an unmount. */
+  measured?: (index: number, size: number) => void;
 }
 
 export interface VirtualRow {
@@ -53,6 +68,16 @@ export interface VirtualRows {
   startOf: (index: number) => number;
   /** Where a row ends in the scroller's content. */
   endOf: (index: number) => number;
+  /** The list moved its scroller itself: place the mounted rows by where it is now. */
+  sync: () => void;
+  /** Every measured height is out of date (the rows were laid out anew): measure them again. */
+  remeasure: () => void;
+}
+
+/** A row's height with its vertical margins. */
+function withMargins(element: Element, size: number): number {
+  const style = getComputedStyle(element);
+  return size + (parseFloat(style.marginTop) || 0) + (parseFloat(style.marginBottom) || 0);
 }
 
 /** The header at or before a row. */
@@ -77,8 +102,14 @@ export function useVirtualRows({
   list,
   keep = NONE,
   heads = NONE,
+  adjustOnResize = true,
+  margins = false,
+  measured,
 }: VirtualRowsOptions): VirtualRows {
   const instance = useRef<Virtualizer<HTMLElement, Element> | null>(null);
+  const readOffset = useRef<(() => void) | null>(null);
+  const measuredRef = useRef(measured);
+  measuredRef.current = measured;
   const [offset, setOffset] = useState(0);
   const [unsized, setUnsized] = useState(false);
 
@@ -126,17 +157,36 @@ export function useVirtualRows({
     // Nothing is guessed before the scroller is measured, which happens before the first paint:
     // a guess too large would mount rows only to unmount them.
     initialRect: { width: 0, height: 0 },
+    // The scroller's offset is read on its scroll events, which WebKitGTK sends a frame late; a
+    // list that moves its scroller itself has it read at once.
+    observeElementOffset: (inst, report) => {
+      readOffset.current = () => {
+        const el = inst.scrollElement;
+        if (el) report(el.scrollTop, false);
+      };
+      return observeElementOffset(inst, report);
+    },
+    measureElement: (element, entry, inst) => {
+      let size = measureElement(element, entry, inst);
+      if (margins) size = withMargins(element, size);
+      const index = Number(element.getAttribute(ROW_ATTRIBUTE));
+      measuredRef.current?.(index, size);
+      return size;
+    },
   });
   instance.current = v;
+  v.shouldAdjustScrollPositionOnItemSizeChange = adjustOnResize ? undefined : () => false;
 
   // After the virtualizer has read the scroller: whether it has a size, and where the list starts
   // in it when content sits above. After every render, as what sits above may change with any;
   // an unchanged value renders nothing.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
+    // Without a scroller (a list still loading), nothing is known: mounting every row would
+    // draw a long list whole the moment it comes.
     const rect = v.scrollRect;
-    setUnsized(rect !== null && rect.height === 0);
     const el = scroller.current;
+    setUnsized(!!el && rect !== null && rect.height === 0);
     const own = list?.current;
     if (el && own && own !== el) {
       const at = own.getBoundingClientRect().top - el.getBoundingClientRect().top + el.scrollTop;
@@ -176,7 +226,12 @@ export function useVirtualRows({
     (index: number) => v.measurementsCache[index]?.end ?? offset,
     [v, offset],
   );
-  return { rows, after, measure: v.measureElement, startOf, endOf };
+  const sync = useCallback(() => readOffset.current?.(), []);
+  const remeasure = useCallback(() => {
+    v.measure();
+    for (const element of v.elementsCache.values()) v.measureElement(element);
+  }, [v]);
+  return { rows, after, measure: v.measureElement, startOf, endOf, sync, remeasure };
 }
 
 const NONE: readonly number[] = [];

@@ -28,8 +28,10 @@ export default defineConfig({
         catalogue: resolve(import.meta.dirname, "catalogue.html"),
       },
       output: {
-        // The catalogue's own files go in a folder of their own, which the program leaves
-        // out; a shared chunk named after some module can never fall under that rule.
+        // The catalogue's own script and style sheet go in a folder of their own, which the
+        // program leaves out (it used to leave out every asset named "catalogue-…", and a chunk
+        // named after any module called catalogue went with them). Its sheet is known by its
+        // name, so no other chunk with styles may be named "catalogue".
         entryFileNames: (chunk) =>
           chunk.name === "catalogue" ? "catalogue/[name]-[hash:8].js" : "assets/[name]-[hash:8].js",
         chunkFileNames: "assets/[name]-[hash:8].js",

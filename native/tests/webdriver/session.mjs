@@ -170,6 +170,17 @@ export async function waitFor(what, check, ms = 15000) {
   }
 }
 
+/** Types `sequence` into whatever has the focus. */
+export const keys = (app, ...sequence) =>
+  app.driver
+    .actions()
+    .sendKeys(...sequence)
+    .perform();
+
+/** Presses `key` with `modifier` held. */
+export const chord = (app, modifier, key) =>
+  app.driver.actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
+
 /**
  * Turns keep-awake on for now with every other rule off, and answers the id of the sleep
  * inhibitor the program starts (the fake one writes its id first in `log` once it runs).

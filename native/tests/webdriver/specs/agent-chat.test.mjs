@@ -11,7 +11,7 @@ import { after, before, test } from "node:test";
 import { Key, Origin } from "selenium-webdriver";
 
 import { inPage, inkColumns, settle, windowPicture } from "../layout.mjs";
-import { startProgram, withTimeout } from "../session.mjs";
+import { keys, startProgram, withTimeout } from "../session.mjs";
 import {
   find,
   openAgentSection,
@@ -159,12 +159,6 @@ async function holdsStill(app, svg) {
   // A drag's reheat runs a few hundred ticks, at this engine's slow frames here.
   await waitFor("the graph holding still", () => inPage(app, "return window.__graphStill;"), 60000);
 }
-
-const keys = (app, ...sequence) =>
-  app.driver
-    .actions()
-    .sendKeys(...sequence)
-    .perform();
 
 test("Scout's memory graph lays out and draws in WebKitGTK, steps and zooms with keys, and keeps a dragged node", async (t) => {
   await seedChat();

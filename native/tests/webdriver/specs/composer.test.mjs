@@ -15,7 +15,7 @@ import { PNG } from "pngjs";
 import { Key } from "selenium-webdriver";
 
 import { inPage } from "../layout.mjs";
-import { removeFolder, startProgram } from "../session.mjs";
+import { chord, keys, removeFolder, startProgram } from "../session.mjs";
 import {
   fill,
   press,
@@ -51,14 +51,6 @@ async function roomId(name) {
   assert.ok(room, `#${name} is seeded`);
   return room.id;
 }
-
-const keys = (app, ...sequence) =>
-  app.driver
-    .actions()
-    .sendKeys(...sequence)
-    .perform();
-const chord = (app, modifier, key) =>
-  app.driver.actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
 
 /** Opens a room as the tray does and waits until its composer has the focus. */
 async function openRoom(app, id, name) {

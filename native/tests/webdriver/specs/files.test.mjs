@@ -23,7 +23,7 @@ import { after, before, test } from "node:test";
 import { Key } from "selenium-webdriver";
 
 import { inPage } from "../layout.mjs";
-import { programBinary, removeFolder, startProgram } from "../session.mjs";
+import { keys, programBinary, removeFolder, startProgram } from "../session.mjs";
 import {
   find,
   press,
@@ -63,12 +63,6 @@ after(async () => {
   if (standin) await standin.stop();
   if (scratch) removeFolder(scratch);
 });
-
-const keys = (app, ...sequence) =>
-  app.driver
-    .actions()
-    .sendKeys(...sequence)
-    .perform();
 
 /** A fresh stand-in with the seeded files; answers the seed's ids. */
 async function seedFiles() {

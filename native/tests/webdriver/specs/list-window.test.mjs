@@ -12,21 +12,13 @@ import { test } from "node:test";
 import { Key } from "selenium-webdriver";
 
 import { inPage, settle } from "../layout.mjs";
-import { removeFolder, startProgram } from "../session.mjs";
+import { chord, keys, removeFolder, startProgram } from "../session.mjs";
 import { signIn, startStandin, waitFor } from "../standin.mjs";
 
 // Rows in view and about a screen either side, with a few held (the focused row, the
 // divider's): far fewer than the list holds.
 const MOUNTED_AT_MOST = 120;
 const TARGET = "The kiln schedule moved to Thursday afternoon.";
-
-const keys = (app, ...sequence) =>
-  app.driver
-    .actions()
-    .sendKeys(...sequence)
-    .perform();
-const chord = (app, modifier, key) =>
-  app.driver.actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
 
 async function openConversation(app, id, name) {
   const answer = await app.invoke("tray_open_main", { target: { kind: "conversation", id } });

@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 import { Key } from "selenium-webdriver";
 
 import { inPage, settle } from "../layout.mjs";
-import { startProgram } from "../session.mjs";
+import { chord, keys, startProgram } from "../session.mjs";
 import { signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
 
 // Without it a web process would still be writing its shader cache while a session's folders
@@ -30,14 +30,6 @@ before(async () => {
 after(async () => {
   if (standin) await standin.stop();
 });
-
-const keys = (app, ...sequence) =>
-  app.driver
-    .actions()
-    .sendKeys(...sequence)
-    .perform();
-const chord = (app, modifier, key) =>
-  app.driver.actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
 
 /** A message written by `email` in #general, straight into the stand-in. */
 async function post(email, body, extra = {}) {

@@ -38,6 +38,58 @@
     window.WebSocket = Hooked;
   }
 
+  // Messages loaded, per room, noted from the client's page requests: the list mounts only the
+  // rows near its view, so the rows in the document don't say how many are loaded.
+  const loaded = new Map(); // room id -> Set of message ids
+  const roomOfMessage = new Map();
+  const pageWaiters = new Set();
+  const nativeFetch = window.fetch;
+  if (nativeFetch && !nativeFetch.__pmBenchHooked) {
+    const PAGE = /\/api\/rooms\/([^/?]+)\/messages(?:\?|$)/;
+    const hooked = async function (input, init) {
+      const reply = await nativeFetch.call(this, input, init);
+      const url = typeof input === "string" ? input : input.url;
+      const method = (init && init.method) || "GET";
+      const match = PAGE.exec(url);
+      if (match && method === "GET" && reply.ok) {
+        const room = decodeURIComponent(match[1]);
+        reply
+          .clone()
+          .json()
+          .then((page) => {
+            if (!Array.isArray(page)) return;
+            const ids = loaded.get(room) || new Set();
+            loaded.set(room, ids);
+            for (const message of page) {
+              ids.add(message.id);
+              roomOfMessage.set(message.id, room);
+            }
+            for (const wake of pageWaiters) wake({ room, ids: page.map((m) => m.id) });
+          })
+          .catch(() => {});
+      }
+      return reply;
+    };
+    hooked.__pmBenchHooked = true;
+    window.fetch = hooked;
+  }
+
+  /** The next page of messages the client receives, as { room, ids }. */
+  function nextPage(what, limit = 30000) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        pageWaiters.delete(wake);
+        reject(new Error(`${what} didn't arrive within ${limit / 1000} s`));
+      }, limit);
+      const wake = (page) => {
+        clearTimeout(timer);
+        pageWaiters.delete(wake);
+        resolve(page);
+      };
+      pageWaiters.add(wake);
+    });
+  }
+
   // Long tasks, where the engine reports them (Chromium does; WebKitGTK does not).
   const longTasks = [];
   const longTaskSupported =
@@ -164,6 +216,15 @@
   }
   const rows = (scroller) => scroller.querySelectorAll(ROW);
 
+  /** How many messages of the list's room the client has loaded (not only those mounted). */
+  function loadedIn(scroller) {
+    for (const row of rows(scroller)) {
+      const room = roomOfMessage.get(row.id.replace(/^message-/, ""));
+      if (room) return loaded.get(room).size;
+    }
+    return rows(scroller).length;
+  }
+
   /** Whether the element's bottom is inside the list's view (the list shows its end). */
   function endShown(el) {
     if (!el.isConnected) return false;
@@ -198,20 +259,29 @@
     const longestFrame = stopFrames(t1);
     return {
       ms: t1 - t0,
-      rows: rows(list()).length,
+      rows: loadedIn(list()),
+      mounted: rows(list()).length,
       longestTask: await longestTask(t0, t1),
       longestFrame,
     };
   }
 
-  /** Scrolls to the top until at least `count` rows are loaded; answers the number. */
+  /** Waits until a row of the page is in the list: the page has been laid out. */
+  const pageShown = (scroller, page, what) =>
+    whenTrue(
+      () => page.ids.some((id) => scroller.querySelector(`#message-${CSS.escape(id)}`)),
+      what,
+    );
+
+  /** Scrolls to the top until at least `count` messages are loaded; answers the number. */
   async function loadUntil(count) {
     for (;;) {
       const scroller = list();
-      const before = rows(scroller).length;
+      const before = loadedIn(scroller);
       if (before >= count) return before;
+      const arrived = nextPage(`A page beyond ${before} messages`);
       scroller.scrollTop = 0;
-      await whenTrue(() => rows(list()).length > before, `Rows beyond ${before} showing`);
+      await pageShown(scroller, await arrived, `Messages beyond ${before} showing`);
       await nextFrame();
       await nextTask();
     }
@@ -223,13 +293,13 @@
    */
   async function olderPage() {
     const scroller = list();
-    const before = rows(scroller).length;
+    const arrived = nextPage("An older page");
     scroller.scrollTop = 0;
     const ref = firstVisibleRow(scroller);
     const refTop = ref.getBoundingClientRect().top;
     const t0 = now();
     const stopFrames = frameRecorder(t0);
-    await whenTrue(() => rows(scroller).length > before, "An older page showing");
+    await pageShown(scroller, await arrived, "An older page showing");
     let drift = NaN;
     await untilFrame(() => {
       drift = ref.getBoundingClientRect().top - refTop;
@@ -244,7 +314,8 @@
       .pop();
     return {
       ms: t1 - t0,
-      rows: rows(scroller).length,
+      rows: loadedIn(scroller),
+      mounted: rows(scroller).length,
       drift,
       requestMs: request ? request.responseEnd - request.startTime : null,
       afterResponseMs: request ? t1 - request.responseEnd : null,
@@ -403,7 +474,7 @@
     const height = scroller.scrollHeight;
     await run(-1);
     await run(1);
-    return { gaps, height, step, rows: rows(scroller).length };
+    return { gaps, height, step, rows: loadedIn(scroller), mounted: rows(scroller).length };
   }
 
   window.__pmBench = {
@@ -416,7 +487,7 @@
     awaitArrival,
     openPicker,
     sweep,
-    rowCount: () => rows(list()).length,
+    rowCount: () => loadedIn(list()),
     // The helpers, for the conversation probe (conversation-probe.js) loaded after this one.
     lib: {
       ROW,
@@ -432,6 +503,7 @@
       scrollerOf,
       list,
       rows,
+      loadedIn,
       endShown,
     },
     /** Addresses the page has fetched that contain `part`. */

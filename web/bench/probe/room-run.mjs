@@ -82,11 +82,11 @@ export async function measureRoom(call, standin, seeded, log = () => {}) {
   log(`open ${ms(run.open.ms)}`);
   await call("loadUntil", OLDER_FROM);
   run.older = await call("olderPage");
-  log(`older page ${ms(run.older.ms)} into ${run.older.rows} rows`);
+  log(`older page ${ms(run.older.ms)} into ${run.older.rows} loaded, ${run.older.mounted} mounted`);
   await call("loadUntil", seeded.total);
   await call("open", OTHER_ROOM, seeded.otherLastId);
   run.reopen = await call("open", ROOM, seeded.lastId);
-  log(`reopen ${ms(run.reopen.ms)} with ${run.reopen.rows} rows`);
+  log(`reopen ${ms(run.reopen.ms)} with ${run.reopen.rows} loaded, ${run.reopen.mounted} mounted`);
   run.arrivals = [];
   for (let i = 0; i < ARRIVALS; i++) {
     await call("armArrival");
@@ -124,8 +124,8 @@ export function summarize(runs) {
   const lines = [
     "| what | median | target | notes |",
     "|---|---|---|---|",
-    `| open a room to its last row painted | ${ms(median(pick((r) => r.open.ms)))} | ≤ 150 ms | ${median(pick((r) => r.open.rows))} rows |`,
-    `| reopen with ${median(pick((r) => r.reopen.rows))} loaded | ${ms(median(pick((r) => r.reopen.ms)))} | ≤ 50 ms | longest task ${longestTasks.length ? ms(max(longestTasks)) : "not reported by this engine"}, longest frame ${ms(max(pick((r) => r.reopen.longestFrame)))} (≤ 200 ms) |`,
+    `| open a room to its last row painted | ${ms(median(pick((r) => r.open.ms)))} | ≤ 150 ms | ${median(pick((r) => r.open.rows))} loaded, ${median(pick((r) => r.open.mounted))} mounted |`,
+    `| reopen with ${median(pick((r) => r.reopen.rows))} loaded | ${ms(median(pick((r) => r.reopen.ms)))} | ≤ 50 ms | ${median(pick((r) => r.reopen.mounted))} rows mounted; longest task ${longestTasks.length ? ms(max(longestTasks)) : "not reported by this engine"}, longest frame ${ms(max(pick((r) => r.reopen.longestFrame)))} (≤ 200 ms) |`,
     `| an older page into ${median(pick((r) => r.older.rows))} rows, anchored | ${ms(median(pick((r) => r.older.ms)))} | ≤ 50 ms | request ${ms(median(pick((r) => r.older.requestMs)))}, response to paint ${ms(median(pick((r) => r.older.afterResponseMs)))}, first visible row moved ${max(pick((r) => Math.abs(r.older.drift))).toFixed(1)} px at most |`,
     `| one new message with 3,000 loaded | ${ms(median(numbers(arrivals.map((a) => a.ms))))} | ≤ 16 ms | rows whose DOM changed: ${rowsAtPaint.join(" or ")} by the paint, ${rowsTouched.join(" or ")} within 0.5 s |`,
     `| scrolling ${median(pick((r) => r.scroll.rows))} rows, 95th-percentile frame | ${ms(median(pick((r) => percentile(r.scroll.gaps, 0.95))))} | ≤ 20 ms | median frame ${ms(median(pick((r) => median(r.scroll.gaps))))}, ${median(pick((r) => r.scroll.gaps.length))} frames of ${median(pick((r) => r.scroll.step))} px a run |`,

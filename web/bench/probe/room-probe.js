@@ -42,6 +42,7 @@
   // rows near its view, so the rows in the document don't say how many are loaded.
   const loaded = new Map(); // room id -> Set of message ids
   const roomOfMessage = new Map();
+  const oldest = new Map(); // room id -> its oldest message loaded
   const pageWaiters = new Set();
   const nativeFetch = window.fetch;
   if (nativeFetch && !nativeFetch.__pmBenchHooked) {
@@ -63,6 +64,8 @@
             for (const message of page) {
               ids.add(message.id);
               roomOfMessage.set(message.id, room);
+              const first = oldest.get(room);
+              if (!first || message.createdAt < first.createdAt) oldest.set(room, message);
             }
             for (const wake of pageWaiters) wake({ room, ids: page.map((m) => m.id) });
           })
@@ -216,6 +219,15 @@
   }
   const rows = (scroller) => scroller.querySelectorAll(ROW);
 
+  /** The oldest message of the list's room the client has loaded. */
+  function oldestIn(scroller) {
+    for (const row of rows(scroller)) {
+      const room = roomOfMessage.get(row.id.replace(/^message-/, ""));
+      if (room) return oldest.get(room).id;
+    }
+    throw new Error("No loaded messages in the list");
+  }
+
   /** How many messages of the list's room the client has loaded (not only those mounted). */
   function loadedIn(scroller) {
     for (const row of rows(scroller)) {
@@ -293,16 +305,31 @@
    */
   async function olderPage() {
     const scroller = list();
-    const arrived = nextPage("An older page");
-    scroller.scrollTop = 0;
-    const ref = firstVisibleRow(scroller);
-    const refTop = ref.getBoundingClientRect().top;
+    const oldest = oldestIn(scroller);
+    let landed = false;
+    const arrived = nextPage("An older page").then((page) => {
+      landed = true;
+      return page;
+    });
     const t0 = now();
     const stopFrames = frameRecorder(t0);
+    scroller.scrollTop = 0;
+    // The rows at the top are mounted when the list takes the move; the view's first row then
+    // is the one the page must not move.
+    await whenTrue(
+      () => scroller.querySelector(`#message-${CSS.escape(oldest)}`),
+      "The oldest loaded row mounted",
+    );
+    const early = landed;
+    const ref = firstVisibleRow(scroller);
+    const refTop = ref.getBoundingClientRect().top;
     await pageShown(scroller, await arrived, "An older page showing");
+    // Looked up by id each time: a row the list unmounted and mounted again is the same row.
+    const refNow = () => document.getElementById(ref.id);
     let drift = NaN;
     await untilFrame(() => {
-      drift = ref.getBoundingClientRect().top - refTop;
+      const el = refNow();
+      drift = el ? el.getBoundingClientRect().top - refTop : NaN;
       return Math.abs(drift) <= 2;
     }, 60);
     await nextTask();
@@ -317,6 +344,9 @@
       rows: loadedIn(scroller),
       mounted: rows(scroller).length,
       drift,
+      remounted: refNow() !== ref,
+      // The page came before the rows at the top were mounted: the drift says nothing then.
+      early,
       requestMs: request ? request.responseEnd - request.startTime : null,
       afterResponseMs: request ? t1 - request.responseEnd : null,
       longestTask: await longestTask(t0, t1),

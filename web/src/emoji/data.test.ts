@@ -1,3 +1,4 @@
+import { vi } from "vitest";
 import {
   buildEmojiList,
   buildLookup,
@@ -72,16 +73,16 @@ describe("building the emoji list", () => {
 });
 
 describe("keeping what the fonts draw", () => {
-  it("drops sequences that fall apart into pieces, and keeps all when nothing measures", () => {
+  it("drops sequences that fall apart into pieces, and keeps all when nothing measures", async () => {
     const entries = fixtureList();
     const ballet = { ...entries[0]!, emoji: "🧑‍🩰", name: "ballet dancer" };
     // A joined sequence the font lacks is drawn piece by piece: two pictures wide.
     const width = (text: string) => (text === ballet.emoji ? 70 : 34);
-    expect(drawableOnly([...entries, ballet], width)).toEqual(entries);
-    expect(drawableOnly([...entries, ballet], () => 0)).toHaveLength(entries.length + 1);
+    expect(await drawableOnly([...entries, ballet], width)).toEqual(entries);
+    expect(await drawableOnly([...entries, ballet], () => 0)).toHaveLength(entries.length + 1);
   });
 
-  it("keeps single pictures whatever they measure: only a sequence can fall apart", () => {
+  it("keeps single pictures whatever they measure: only a sequence can fall apart", async () => {
     const entries = fixtureList();
     const keycap = { ...entries[0]!, emoji: "1\uFE0F\u20E3", name: "keycap: 1" };
     const measured: string[] = [];
@@ -90,9 +91,32 @@ describe("keeping what the fonts draw", () => {
       // Some single pictures are drawn wide (a sleeping face's "zzz"): only the keycap is dropped.
       return text === "✈️" || text === keycap.emoji ? 70 : 34;
     };
-    expect(drawableOnly([...entries, keycap], width)).toEqual(entries);
+    expect(await drawableOnly([...entries, keycap], width)).toEqual(entries);
     // U+FE0F alone doesn't make a sequence; of the fixture only the keycap needed measuring.
     expect(measured).toEqual(["\u{1F600}", keycap.emoji]);
+  });
+
+  it("lets the page run between slices of measuring, and keeps the order", async () => {
+    const entries = fixtureList();
+    const sequences = Array.from({ length: 40 }, (_, i) => ({
+      ...entries[0]!,
+      emoji: `\u{1F9D1}\u200D${String.fromCodePoint(0x1f300 + i)}`,
+      name: `sequence ${i}`,
+    }));
+    let clock = 0;
+    const now = vi.spyOn(performance, "now").mockImplementation(() => clock);
+    let pauses = 0;
+    // Each measure takes 3 ms: a pause comes every few sequences, never in the middle of one.
+    const width = (text: string) => {
+      clock += 3;
+      return text === sequences[7]!.emoji ? 70 : 34;
+    };
+    const kept = await drawableOnly([...sequences, ...entries], width, "\u{1F600}", async () => {
+      pauses += 1;
+    });
+    now.mockRestore();
+    expect(kept).toEqual([...sequences.slice(0, 7), ...sequences.slice(8), ...entries]);
+    expect(pauses).toBeGreaterThanOrEqual(10);
   });
 });
 

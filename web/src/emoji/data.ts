@@ -102,19 +102,37 @@ let loaded: Loaded | null = null;
 let pending: Promise<EmojiEntry[]> | null = null;
 const loadListeners = new Set<() => void>();
 
+/** How long measuring runs before it lets the page handle input: it is idle-time work. */
+const MEASURE_SLICE_MS = 8;
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 /**
  * The entries this computer's fonts draw as one picture. A sequence newer than the emoji font
- * falls apart into its pieces, drawn side by side: clearly wider than a plain emoji.
+ * falls apart into its pieces, drawn side by side: clearly wider than a plain emoji. Measured a
+ * few milliseconds at a time: all of it at once held a click on a room for tens of milliseconds.
  */
-export function drawableOnly(
+export async function drawableOnly(
   entries: EmojiEntry[],
   width: (text: string) => number,
   reference = "\u{1F600}",
-): EmojiEntry[] {
+  pause: () => Promise<void> = nextTask,
+): Promise<EmojiEntry[]> {
   const one = width(reference);
   if (!(one > 0)) return entries;
-  // Only a sequence can fall apart; measuring is slow, so single pictures are kept unmeasured.
-  return entries.filter((e) => !isSequence(e.emoji) || width(e.emoji) <= one * 1.5);
+  const kept: EmojiEntry[] = [];
+  let since = performance.now();
+  for (const entry of entries) {
+    // Only a sequence can fall apart; measuring is slow, so single pictures are kept unmeasured.
+    if (isSequence(entry.emoji)) {
+      if (performance.now() - since > MEASURE_SLICE_MS) {
+        await pause();
+        since = performance.now();
+      }
+      if (width(entry.emoji) > one * 1.5) continue;
+    }
+    kept.push(entry);
+  }
+  return kept;
 }
 
 /** More than one code point besides U+FE0F. */
@@ -147,7 +165,7 @@ async function importData(): Promise<EmojiEntry[]> {
     github.default as unknown as ShortcodeTable,
   );
   const width = emojiWidth();
-  return width ? drawableOnly(list, width) : list;
+  return width ? await drawableOnly(list, width) : list;
 }
 
 /** Installs a list as the loaded one (the loader does; tests hand in a small fixture). */

@@ -18,7 +18,7 @@ export async function profiled<T>(
   cdp: CDPSession,
   label: string,
   work: () => Promise<T>,
-  top = 15,
+  top = Number(process.env.PELLMORA_BENCH_TOP) || 15,
 ): Promise<T> {
   await cdp.send("Profiler.enable");
   await cdp.send("Profiler.setSamplingInterval", { interval: 200 });

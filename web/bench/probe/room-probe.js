@@ -261,6 +261,7 @@
     const stopFrames = frameRecorder(t0);
     target.click();
     await whenTrue(() => document.getElementById(`message-${lastId}`), `Row ${lastId} showing`);
+    const inDocument = now();
     const inView = await untilFrame(() => {
       const el = document.getElementById(`message-${lastId}`);
       return !!el && endShown(el);
@@ -271,6 +272,8 @@
     const longestFrame = stopFrames(t1);
     return {
       ms: t1 - t0,
+      // Our script's part (the click to the row in the document), the rest is the engine's.
+      scriptMs: inDocument - t0,
       rows: loadedIn(list()),
       mounted: rows(list()).length,
       longestTask: await longestTask(t0, t1),

@@ -30,17 +30,15 @@
 // Controls under /_control/huddles (see control()).
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
-import { ALL_ALLOWED, MEDIA_PATH, MediaRelay, REFUSING_PATH, type MediaPermissions } from "./media.ts";
-import { serverAddress } from "./messages.ts";
 import {
-  canUseAgent,
-  isRec,
-  mayRead,
-  nowIso,
-  person,
-  roomNamed,
-  workspaceOf,
-} from "./named.ts";
+  ALL_ALLOWED,
+  MEDIA_PATH,
+  MediaRelay,
+  REFUSING_PATH,
+  type MediaPermissions,
+} from "./media.ts";
+import { serverAddress } from "./messages.ts";
+import { canUseAgent, isRec, mayRead, nowIso, person, roomNamed, workspaceOf } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import {
@@ -529,7 +527,9 @@ export class HuddlesStandin {
       reachable: server.ready && server.reachable,
       url: server.ready ? serverAddress(ctx).replace(/^http/, "ws") + MEDIA_PATH : null,
       problem: server.ready && !server.reachable ? server.problem || "No answer." : null,
-      ...(ws.features.includes("huddle-links") ? { linkGuests: caps.huddleLinkGuests === true } : {}),
+      ...(ws.features.includes("huddle-links")
+        ? { linkGuests: caps.huddleLinkGuests === true }
+        : {}),
     };
   }
 
@@ -596,7 +596,8 @@ export class HuddlesStandin {
       const here = at(ctx);
       const ended = this.x.huddles
         .filter(
-          (h) => h.workspaceId === here.ws.id && h.status !== "live" && this.concerns(h, here.me.id),
+          (h) =>
+            h.workspaceId === here.ws.id && h.status !== "live" && this.concerns(h, here.me.id),
         )
         .sort((a, b) => b.startedAt.localeCompare(a.startedAt) || b.id.localeCompare(a.id));
       const before = ctx.query.get("before");
@@ -674,7 +675,8 @@ export class HuddlesStandin {
           (x) => x.id === id && x.workspaceId === here.ws.id && !x.removedAt,
         );
         if (!m) throw new HttpError(404, "That person isn't in this workspace.");
-        if (m.kind !== "human") throw new HttpError(400, `Add ${m.displayName} as an agent instead.`);
+        if (m.kind !== "human")
+          throw new HttpError(400, `Add ${m.displayName} as an agent instead.`);
         return m.id;
       });
       const count = unique([...h.participants.map((p) => p.memberId), ...h.ringing, ...people]);
@@ -773,7 +775,10 @@ export class HuddlesStandin {
     r.on("POST", "/api/huddles/:id/notes", (ctx) => {
       const { here, h } = notesHuddle(ctx);
       this.requireIn(h, here, "take notes");
-      if (!here.ws.features.includes("huddle-notes") || !this.room(h)?.memberIds.includes(here.me.id)) {
+      if (
+        !here.ws.features.includes("huddle-notes") ||
+        !this.room(h)?.memberIds.includes(here.me.id)
+      ) {
         throw new HttpError(403, "Only people in the conversation can take notes.");
       }
       if (capabilities(this.state, here.ws).voice !== true) {
@@ -846,10 +851,7 @@ export class HuddlesStandin {
       throw new HttpError(404, "That suggestion isn't here.");
     });
 
-    const guestAction = (
-      action: string,
-      act: (h: HuddleRec, guestId: string) => void,
-    ) => {
+    const guestAction = (action: string, act: (h: HuddleRec, guestId: string) => void) => {
       r.on("POST", `/api/huddles/:id/guests/:guestId/${action}`, (ctx) => {
         const here = at(ctx);
         const h = this.huddle(here, ctx.params.id);
@@ -949,9 +951,7 @@ export class HuddlesStandin {
     r.on("POST", "/api/meetings/:id/join", (ctx) => {
       const here = at(ctx);
       this.requireOn(here.ws);
-      const m = this.x.meetings.find(
-        (x) => x.id === ctx.params.id && x.workspaceId === here.ws.id,
-      );
+      const m = this.x.meetings.find((x) => x.id === ctx.params.id && x.workspaceId === here.ws.id);
       if (!m || !this.meetingSeen(m, here.me)) throw new HttpError(404, "That meeting isn't here.");
       if (m.status === "cancelled") throw new HttpError(409, "This meeting was cancelled.");
       const live = this.x.huddles.find((h) => h.id === m.huddleId && h.status === "live");

@@ -219,7 +219,12 @@ export class MediaRelay {
         reply({ ok: true });
         this.tell(
           room,
-          { type: "track_muted", identity: peer.grant.identity, sid: track.sid, muted: track.muted },
+          {
+            type: "track_muted",
+            identity: peer.grant.identity,
+            sid: track.sid,
+            muted: track.muted,
+          },
           peer,
         );
         return;
@@ -323,7 +328,8 @@ export class MediaRelay {
   /** What an identity may publish from now on, in its tokens and its connection. */
   setPermissions(room: string, identity: string, permissions: MediaPermissions): void {
     for (const grant of this.grants.values()) {
-      if (grant.room === room && grant.identity === identity) grant.permissions = { ...permissions };
+      if (grant.room === room && grant.identity === identity)
+        grant.permissions = { ...permissions };
     }
     const target = this.rooms.get(room);
     const peer = target?.peers.get(identity);

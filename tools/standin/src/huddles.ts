@@ -429,13 +429,17 @@ export class HuddlesStandin {
       throw new HttpError(403, `Only people in ${placeOf(room)} can join its huddle.`);
     }
     if (h.locked && !again) throw new HttpError(403, "This huddle is locked: nobody new can join.");
-    const refusal = this.x.refuseJoins[0];
-    if (refusal) {
-      refusal.times -= 1;
-      if (refusal.times <= 0) this.x.refuseJoins.shift();
-      throw new HttpError(refusal.status, refusal.error);
-    }
+    this.refuseIfTold();
     return this.enter(ctx, h, at.me);
+  }
+
+  /** A join refused by the controls, once per time asked. */
+  private refuseIfTold(): void {
+    const refusal = this.x.refuseJoins[0];
+    if (!refusal) return;
+    refusal.times -= 1;
+    if (refusal.times <= 0) this.x.refuseJoins.shift();
+    throw new HttpError(refusal.status, refusal.error);
   }
 
   /**
@@ -599,7 +603,8 @@ export class HuddlesStandin {
           (h) =>
             h.workspaceId === here.ws.id && h.status !== "live" && this.concerns(h, here.me.id),
         )
-        .sort((a, b) => b.startedAt.localeCompare(a.startedAt) || b.id.localeCompare(a.id));
+        // Kept in the order they started: newest first is the other way round.
+        .reverse();
       const before = ctx.query.get("before");
       let from = 0;
       if (before) {
@@ -626,6 +631,7 @@ export class HuddlesStandin {
       }
       const live = this.liveIn(room.id);
       if (live) return this.join(ctx, here, live);
+      this.refuseIfTold();
       const h = this.create(here.ws, room, here.me);
       const answer = this.enter(ctx, h, here.me);
       if (room.kind === "dm") {
@@ -950,9 +956,9 @@ export class HuddlesStandin {
 
     r.on("POST", "/api/meetings/:id/join", (ctx) => {
       const here = at(ctx);
-      this.requireOn(here.ws);
       const m = this.x.meetings.find((x) => x.id === ctx.params.id && x.workspaceId === here.ws.id);
       if (!m || !this.meetingSeen(m, here.me)) throw new HttpError(404, "That meeting isn't here.");
+      this.requireOn(here.ws);
       if (m.status === "cancelled") throw new HttpError(409, "This meeting was cancelled.");
       const live = this.x.huddles.find((h) => h.id === m.huddleId && h.status === "live");
       if (live) return this.join(ctx, here, live);
@@ -966,6 +972,7 @@ export class HuddlesStandin {
       if (!room.memberIds.includes(here.me.id) && !meetingPeople(m).includes(here.me.id)) {
         throw new HttpError(403, `Only people in ${placeOf(room)} can join its huddle.`);
       }
+      this.refuseIfTold();
       const h = this.create(here.ws, room, here.me, m);
       const answer = this.enter(ctx, h, here.me);
       this.meetingChanged(m);

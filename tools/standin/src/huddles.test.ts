@@ -313,11 +313,17 @@ describe("huddles", () => {
     const { mira, tomas, dm, general } = await team();
     const started = (await start(mira, dm)).body;
     const joined = (await join(tomas, started.huddle.id)).body;
-    const [miraMedia, tomasMedia] = await Promise.all([
-      mediaClient(started.connect),
-      mediaClient(joined.connect),
-    ]);
+    const miraMedia = await mediaClient(started.connect);
+    const tomasMedia = await mediaClient(joined.connect);
     const hears = await s.listen(mira);
+    await s.control("PUT", "/_control/capabilities", { voice: true });
+    const scout = (await mira.call("GET", "/api/members")).body.find(
+      (m: { handle: string }) => m.handle === "scout",
+    ).id;
+    const added = await mira.call("POST", `/api/huddles/${started.huddle.id}/agents`, {
+      agentId: scout,
+    });
+    const scoutMedia = await mediaClient(added.body.media);
 
     const moved = await s.control("POST", `/_control/huddles/${started.huddle.id}/move`, {
       member: "mira",
@@ -338,7 +344,18 @@ describe("huddles", () => {
         movedTo: { huddleId: moved.huddle.id, participantId: moved.participantId, roomId: general },
       },
     );
-    assert.deepEqual((await miraMedia.until((f) => f.type === "moved")).participants, []);
+    // Her agent goes with her.
+    assert.deepEqual(
+      moved.huddle.agents.map((a: { agentId: string }) => a.agentId),
+      [scout],
+    );
+    assert.deepEqual(
+      (await miraMedia.until((f) => f.type === "moved")).participants.map(
+        (p: { identity: string }) => p.identity,
+      ),
+      [],
+    );
+    await scoutMedia.until((f) => f.type === "moved");
     assert.equal(
       (await tomasMedia.until((f) => f.type === "participant_left")).identity,
       mira.memberId,
@@ -349,9 +366,11 @@ describe("huddles", () => {
       member: "tomas",
       room: "general",
     });
-    assert.equal(
-      (await miraMedia.until((f) => f.type === "participant_joined")).participant.identity,
-      tomas.memberId,
+    await miraMedia.settle();
+    const since = miraMedia.frames.slice(miraMedia.frames.findIndex((f) => f.type === "moved"));
+    assert.deepEqual(
+      since.filter((f) => f.type === "participant_joined").map((f) => f.participant.identity),
+      [scout, tomas.memberId],
     );
     const old = (await mira.call("GET", `/api/huddles/${started.huddle.id}`)).body;
     assert.deepEqual([old.status, old.movedTo], ["ended", { roomId: general }]);

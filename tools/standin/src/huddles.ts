@@ -194,6 +194,7 @@ export class HuddlesStandin {
     return this.state.conversations.find((c) => c.id === h.roomId);
   }
 
+  /** The record as clients read it: a copy, so a card keeps what it was last given. */
   view(h: HuddleRec) {
     const room = this.room(h);
     const inRoom = (id: string) => room?.memberIds.includes(id) ?? false;
@@ -207,19 +208,19 @@ export class HuddlesStandin {
       startedAt: h.startedAt,
       endedAt: h.endedAt,
       participants: h.participants.map((p) => ({ memberId: p.memberId })),
-      ringing: h.ringing,
+      ringing: [...h.ringing],
       guests: h.participants.map((p) => p.memberId).filter((id) => !inRoom(id)),
       webGuests: h.webGuests.map(({ id, identity, name }) => ({ id, identity, name })),
-      waiting: h.waiting,
+      waiting: h.waiting.map((w) => ({ ...w })),
       locked: h.locked,
       ...(h.meetingId ? { meetingId: h.meetingId } : {}),
       agents: h.agents.map(({ agentId, addedBy, connected }) => ({ agentId, addedBy, connected })),
-      notes: h.notes,
+      notes: h.notes && { ...h.notes },
       cardMessageId: h.cardMessageId,
-      people: h.people,
-      agentsEver: h.agentsEver,
+      people: [...h.people],
+      agentsEver: [...h.agentsEver],
       missed: ended ? h.rung.filter((id) => !h.people.includes(id)) : [],
-      guestNames: h.guestNames,
+      guestNames: [...h.guestNames],
       ...(h.title ? { title: h.title } : {}),
       ...(h.movedTo ? { movedTo: h.movedTo } : {}),
     };
@@ -333,13 +334,15 @@ export class HuddlesStandin {
 
   // ---- the life of a huddle ----
 
-  private mediaUrl(ctx: Ctx): string {
-    const base = serverAddress(ctx).replace(/^http/, "ws");
-    if (this.x.refuseMedia > 0) {
-      this.x.refuseMedia -= 1;
-      return base + REFUSING_PATH;
-    }
-    return base + MEDIA_PATH;
+  private relayUrl(ctx: Ctx): string {
+    return serverAddress(ctx).replace(/^http/, "ws") + MEDIA_PATH;
+  }
+
+  /** The relay's address for a person's join, unless the controls asked for a refusing one. */
+  private joinUrl(ctx: Ctx): string {
+    if (this.x.refuseMedia === 0) return this.relayUrl(ctx);
+    this.x.refuseMedia -= 1;
+    return serverAddress(ctx).replace(/^http/, "ws") + REFUSING_PATH;
   }
 
   private permissionsOf(memberId: string): MediaPermissions {
@@ -417,7 +420,7 @@ export class HuddlesStandin {
     if (!h.people.includes(member.id)) h.people.push(member.id);
     this.stopRinging(h, member.id);
     this.announce(h);
-    return { huddle: this.view(h), participantId, connect: { url: this.mediaUrl(ctx), token } };
+    return { huddle: this.view(h), participantId, connect: { url: this.joinUrl(ctx), token } };
   }
 
   private join(ctx: Ctx, at: InWorkspace, h: HuddleRec) {
@@ -511,6 +514,15 @@ export class HuddlesStandin {
     target.participants.push({ memberId: member.id, participantId, token: p.token });
     if (!target.people.includes(member.id)) target.people.push(member.id);
     this.stopRinging(target, member.id);
+    // The agents they added go with them, as far as the new huddle has room.
+    for (const agent of h.agents.filter((a) => a.addedBy === member.id)) {
+      if (target.agents.length >= MAX_AGENTS) break;
+      if (target.agents.some((a) => a.agentId === agent.agentId)) continue;
+      h.agents = h.agents.filter((a) => a !== agent);
+      target.agents.push(agent);
+      if (!target.agentsEver.includes(agent.agentId)) target.agentsEver.push(agent.agentId);
+      this.media.move(h.media, target.media, agent.agentId);
+    }
     this.removeParticipation(h, p, "moved", null, {
       huddleId: target.id,
       participantId,
@@ -529,7 +541,7 @@ export class HuddlesStandin {
       enabled: caps.huddles === true,
       serverReady: server.ready,
       reachable: server.ready && server.reachable,
-      url: server.ready ? serverAddress(ctx).replace(/^http/, "ws") + MEDIA_PATH : null,
+      url: server.ready ? this.relayUrl(ctx) : null,
       problem: server.ready && !server.reachable ? server.problem || "No answer." : null,
       ...(ws.features.includes("huddle-links")
         ? { linkGuests: caps.huddleLinkGuests === true }
@@ -750,7 +762,7 @@ export class HuddlesStandin {
         huddle: this.view(h),
         call: { id: newId(this.state, "call"), maxSeconds: CALL_SECONDS, actions: [] },
         voice: { url: `${base}/api/voice/realtime`, clientSecret: newToken() },
-        media: { url: this.mediaUrl(ctx), token },
+        media: { url: this.relayUrl(ctx), token },
       };
     });
 
@@ -1061,7 +1073,7 @@ export class HuddlesStandin {
       this.announce(h);
       return {
         guest: { id: guest.id, identity: guest.identity, name },
-        connect: { url: this.mediaUrl(ctx), token: guest.token },
+        connect: { url: this.relayUrl(ctx), token: guest.token },
       };
     });
 

@@ -5,7 +5,9 @@
 // Protocol (JSON text frames):
 //
 // Connecting: open `{url}?token={token}` with the `connect` {url, token} of a huddle's join
-// answer. A token the relay didn't hand out (or took back) gets
+// answer (the url is this server's "/media"). A token serves again after a drop until the
+// server takes it back (the participant left or joined anew, the huddle ended). A token the
+// relay didn't hand out, or took back, gets
 //   {type: "refused", message} and the socket closes with code 4401.
 // Otherwise the first frame is
 //   {type: "joined", room, participant: Participant, participants: Participant[] (the others),
@@ -42,8 +44,8 @@
 //       another room with its tracks; the others of both rooms see it leave and join
 //   {type: "disconnected", reason}: the relay ends this participant, then closes the socket.
 //       Reasons are livekit-client's DisconnectReason names: "DUPLICATE_IDENTITY" (the same
-//       identity joined the room again), "PARTICIPANT_REMOVED", "ROOM_DELETED",
-//       "CLIENT_INITIATED".
+//       member joined again, from this device or another), "PARTICIPANT_REMOVED" (left through
+//       the server, or was taken out), "ROOM_DELETED" (the huddle ended), "CLIENT_INITIATED".
 // A connection that drops without a "disconnected" frame is a lost connection.
 import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";

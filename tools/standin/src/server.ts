@@ -318,7 +318,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   server.on("upgrade", (req, socket, head) => {
     const path = new URL(req.url ?? "/", "http://standin").pathname;
     const origin = req.headers.origin;
-    if (path === MEDIA_PATH && !(origin && !allowedOrigin(origin, extra))) {
+    if (path === MEDIA_PATH && (!origin || allowedOrigin(origin, extra))) {
       huddles.media.upgrade(req, socket, head);
       return;
     }

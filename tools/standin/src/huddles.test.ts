@@ -83,6 +83,8 @@ describe("huddles", () => {
     const card = (await tomas.call("GET", `/api/rooms/${general}/messages`)).body.at(-1);
     assert.deepEqual([card.id, card.huddle.status], [huddle.cardMessageId, "ended"]);
     assert.deepEqual(card.huddle.people, [mira.memberId, tomas.memberId]);
+    const edit = await mira.call("PATCH", `/api/messages/${card.id}`, { body: "Hi" });
+    assert.deepEqual([edit.status, edit.body.error], [400, "This message can't be edited."]);
     const updated = tomasHears.events.filter((e) => e.type === "message.updated");
     assert.equal(updated.at(-1).message.huddle.status, "ended");
     assert.deepEqual(
@@ -241,6 +243,20 @@ describe("huddles", () => {
       [ids(joined.huddle.participants), joined.huddle.guests, joined.huddle.ringing],
       [[nelka.memberId, tomas.memberId], [tomas.memberId], []],
     );
+
+    // Someone taken out of the room leaves its huddle; a guest was never in it and stays.
+    const miraIn = (await join(mira, huddle.id)).body;
+    const miraHears = await s.listen(mira);
+    await nelka.call("DELETE", `/api/rooms/${design}/members/${mira.memberId}`);
+    await miraHears.settle();
+    assert.deepEqual(
+      miraHears.events
+        .filter((e) => e.type === "huddle.left")
+        .map((e) => [e.participantId, e.reason]),
+      [[miraIn.participantId, "removed"]],
+    );
+    const now = (await nelka.call("GET", `/api/huddles/${huddle.id}`)).body;
+    assert.deepEqual(ids(now.participants), [nelka.memberId, tomas.memberId]);
   });
 
   it("ends for everyone only at the word of the room's creator or an owner", async () => {

@@ -18,7 +18,8 @@
 //   voice, at most 3 agents); notes: POST/DELETE …/notes, GET …/notes?after=, POST
 //   …/notes/listen, …/notes/lines, …/notes/screen, …/notes/suggestions/:id.
 // - POST …/guests/:guestId/admit, /deny, /remove; POST …/lock {locked}: people of the
-//   conversation and the meeting's host.
+//   conversation and the meeting's host. Whoever leaves a room, or is taken out of it, leaves
+//   its huddle too ("removed"), unless they came in as a guest.
 // - GET/PUT /api/workspace/settings/huddles (owners): {enabled, serverReady, reachable, url,
 //   problem, linkGuests (with feature "huddle-links")}; the capabilities `huddles` and
 //   `huddleLinkGuests` follow. Turning huddles off ends those under way.
@@ -56,6 +57,8 @@ interface Participation {
   memberId: string;
   participantId: string;
   token: string;
+  /** Came in from outside the conversation; the others go when they leave it. */
+  guest: boolean;
 }
 
 interface WebGuest {
@@ -416,7 +419,8 @@ export class HuddlesStandin {
       member.displayName,
       this.permissionsOf(member.id),
     );
-    h.participants.push({ memberId: member.id, participantId, token });
+    const guest = !this.room(h)?.memberIds.includes(member.id);
+    h.participants.push({ memberId: member.id, participantId, token, guest });
     if (!h.people.includes(member.id)) h.people.push(member.id);
     this.stopRinging(h, member.id);
     this.announce(h);
@@ -488,6 +492,18 @@ export class HuddlesStandin {
     this.cardChanged(h);
   }
 
+  /** Those who were in a conversation and no longer are leave its huddle. */
+  private takeOutLeavers(roomId: string): void {
+    const h = this.liveIn(roomId);
+    const room = h && this.room(h);
+    if (!h || !room) return;
+    for (const p of h.participants.filter(
+      (x) => !x.guest && !room.memberIds.includes(x.memberId),
+    )) {
+      this.removeParticipation(h, p, "removed", "PARTICIPANT_REMOVED");
+    }
+  }
+
   private liveIn(roomId: string): HuddleRec | undefined {
     return this.x.huddles.find((h) => h.roomId === roomId && h.status === "live");
   }
@@ -511,7 +527,12 @@ export class HuddlesStandin {
     if (target === h) throw new HttpError(400, "That's the huddle they're in.");
     this.media.move(h.media, target.media, member.id);
     const participantId = newId(this.state, "hp");
-    target.participants.push({ memberId: member.id, participantId, token: p.token });
+    target.participants.push({
+      memberId: member.id,
+      participantId,
+      token: p.token,
+      guest: !to.memberIds.includes(member.id),
+    });
     if (!target.people.includes(member.id)) target.people.push(member.id);
     this.stopRinging(target, member.id);
     // The agents they added go with them, as far as the new huddle has room.
@@ -596,6 +617,17 @@ export class HuddlesStandin {
   api(below: Router): Router {
     const r = new Layered(below);
     const at = (ctx: Ctx) => inWorkspace(this.state, ctx);
+
+    for (const [method, path] of [
+      ["POST", "/api/rooms/:roomId/leave"],
+      ["DELETE", "/api/rooms/:roomId/members/:memberId"],
+    ] as const) {
+      r.on(method, path, async (ctx) => {
+        const answer = await below.match(method, ctx.path)!.handler(ctx);
+        this.takeOutLeavers(ctx.params.roomId!);
+        return answer;
+      });
+    }
 
     r.on("GET", "/api/huddles", (ctx) => {
       const here = at(ctx);

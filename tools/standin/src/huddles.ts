@@ -165,6 +165,12 @@ const meetingPeople = (m: MeetingRec) => [
   ...m.invitees.flatMap((i) => (i.memberId ? [i.memberId] : [])),
 ];
 
+/** What a voice link would open; this server has no voice service behind it. */
+const voiceLink = (ctx: Ctx) => ({
+  url: `${serverAddress(ctx)}/api/voice/realtime`,
+  clientSecret: newToken(),
+});
+
 const placeOf = (room: ConversationRec | undefined) =>
   room?.kind === "room" ? `#${room.name ?? "room"}` : "the conversation";
 
@@ -789,11 +795,10 @@ export class HuddlesStandin {
       h.agents.push({ agentId: agent.id, addedBy: here.me.id, connected: false, token });
       if (!h.agentsEver.includes(agent.id)) h.agentsEver.push(agent.id);
       this.announce(h);
-      const base = serverAddress(ctx);
       return {
         huddle: this.view(h),
         call: { id: newId(this.state, "call"), maxSeconds: CALL_SECONDS, actions: [] },
-        voice: { url: `${base}/api/voice/realtime`, clientSecret: newToken() },
+        voice: voiceLink(ctx),
         media: { url: this.relayUrl(ctx), token },
       };
     });
@@ -872,7 +877,7 @@ export class HuddlesStandin {
       const { here, h } = notesHuddle(ctx);
       requireTaker(h, here);
       return {
-        connect: { url: `${serverAddress(ctx)}/api/voice/realtime`, clientSecret: newToken() },
+        connect: voiceLink(ctx),
         renewAt: new Date(Date.now() + 50 * 60_000).toISOString(),
       };
     });

@@ -323,6 +323,24 @@ describe("huddles", () => {
     await mira.call("POST", `${base}/guests/${ada.id}/remove`, {});
     now = (await mira.call("GET", base)).body;
     assert.deepEqual([now.webGuests, now.guestNames], [[], ["Ada Guest"]]);
+
+    // Closing the links turns the waiting away and takes guests out; turning huddles off ends it.
+    const settings = "/api/workspace/settings/huddles";
+    await mira.call("PUT", settings, { linkGuests: true });
+    await s.control("POST", `/_control/huddles/${huddle.id}/waiting`, { name: "Cy" });
+    const dee = await s.control("POST", `/_control/huddles/${huddle.id}/guests`, { name: "Dee" });
+    const deeMedia = await mediaClient(dee.connect);
+    assert.equal(deeMedia.first.participant.identity, dee.guest.identity);
+    const closed = (await mira.call("PUT", settings, { linkGuests: false })).body;
+    assert.equal(closed.linkGuests, false);
+    now = (await mira.call("GET", base)).body;
+    assert.deepEqual([now.webGuests, now.waiting, now.status], [[], [], "live"]);
+    assert.equal(
+      (await deeMedia.until((f) => f.type === "disconnected")).reason,
+      "PARTICIPANT_REMOVED",
+    );
+    await mira.call("PUT", settings, { enabled: false });
+    assert.equal((await mira.call("GET", base)).body.status, "ended");
   });
 
   it("moves a participant, media and all, into another conversation's huddle", async () => {

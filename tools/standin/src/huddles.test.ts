@@ -191,10 +191,15 @@ describe("huddles", () => {
     const second = (await join(mira, first.huddle.id)).body;
     assert.notEqual(second.participantId, first.participantId);
     assert.deepEqual(ids(second.huddle.participants), [mira.memberId]);
+    // The first device's media ends when the second's connects, and its token is void.
+    await media.settle();
+    assert.equal(media.of("disconnected").length, 0);
+    const secondMedia = await mediaClient(second.connect);
     assert.equal(
       (await media.until((f) => f.type === "disconnected")).reason,
       "DUPLICATE_IDENTITY",
     );
+    assert.equal((await mediaClient(first.connect)).first.type, "refused");
     await hears.settle();
     const left = hears.events.find((e) => e.type === "huddle.left");
     assert.deepEqual(left, {
@@ -204,15 +209,16 @@ describe("huddles", () => {
       reason: "replaced",
     });
 
-    // Starting elsewhere takes her out of the first, which ends with nobody left.
+    // Starting elsewhere takes her out of the first, which ends with nobody left. Her app
+    // drops the old media itself: the server doesn't cut it (no reason to answer with a leave).
     const elsewhere = (await start(mira, design)).body;
     const old = (await mira.call("GET", `/api/huddles/${first.huddle.id}`)).body;
     assert.deepEqual([old.status, elsewhere.huddle.status], ["ended", "live"]);
     await hears.settle();
-    assert.equal(
-      hears.events.filter((e) => e.type === "huddle.left").at(-1).participantId,
-      second.participantId,
-    );
+    const last = hears.events.filter((e) => e.type === "huddle.left").at(-1);
+    assert.deepEqual([last.participantId, last.reason], [second.participantId, "left"]);
+    await secondMedia.settle();
+    assert.equal(secondMedia.of("disconnected").length, 0);
   });
 
   it("invites people from outside the conversation, who join as guests", async () => {

@@ -11,7 +11,8 @@
 // - POST /api/huddles {roomId} starts one (or joins the live one there; a direct message rings
 //   its other people); POST /api/huddles/:id/join; both answer {huddle, participantId,
 //   connect: {url, token}}. A member is in one huddle at a time: joining again, from here or
-//   another device, replaces the old participation ("huddle.left" reason "replaced").
+//   another device, replaces the old participation ("huddle.left" reason "replaced"; the old
+//   media ends when the new one connects); joining another huddle leaves the old ("left").
 // - POST …/leave, …/decline {}; POST …/people {memberIds} (participants); POST …/end (whoever
 //   created the room, or a workspace owner).
 // - POST …/agents {agentId}, DELETE …/agents/:agentId (feature "huddle-agents", capability
@@ -409,13 +410,14 @@ export class HuddlesStandin {
     for (const other of this.x.huddles) {
       const old = other.status === "live" ? this.participation(other, member.id) : undefined;
       if (!old) continue;
+      // Its media isn't cut here: the app drops it on the answer or the event, or (another
+      // device in the same huddle) the new connection ends it as the media server would.
+      this.media.forget(old.token);
       if (other !== h) {
-        this.removeParticipation(other, old, "replaced", "DUPLICATE_IDENTITY");
+        this.removeParticipation(other, old, "left", null);
         continue;
       }
-      // Here again (another device, or a rejoin): the older connection goes.
       h.participants = h.participants.filter((x) => x !== old);
-      this.media.revoke(old.token, "DUPLICATE_IDENTITY");
       this.left(h, old, "replaced");
     }
     const participantId = newId(this.state, "hp");
@@ -456,7 +458,8 @@ export class HuddlesStandin {
   }
 
   /**
-   * Takes a participant out: its media ends (`kick` as the relay's reason, null for none), its
+   * Takes a participant out: its media ends (`kick` as the relay's reason; null leaves its
+   * token alone), its
    * member is told why, the agents it added go and notes it took pause. An empty huddle ends.
    */
   private removeParticipation(

@@ -129,6 +129,11 @@ export class MediaRelay {
     return token;
   }
 
+  /** Takes a token back without ending its connection: a later one of the same identity will. */
+  forget(token: string): void {
+    this.grants.delete(token);
+  }
+
   /** Takes a token back; its connection, if any, ends with `reason` (dropped when null). */
   revoke(token: string, reason: string | null = "PARTICIPANT_REMOVED"): void {
     const grant = this.grants.get(token);
@@ -150,9 +155,10 @@ export class MediaRelay {
       socket.close(4401, "Bad token.");
       return;
     }
-    const room = this.room(grant.room);
-    const old = room.peers.get(grant.identity);
+    // The older connection goes first: a room left empty is dropped.
+    const old = this.rooms.get(grant.room)?.peers.get(grant.identity);
     if (old) this.end(old, "DUPLICATE_IDENTITY");
+    const room = this.room(grant.room);
     this.count += 1;
     const peer: Peer = { socket, sid: `PA_${this.count}`, token, grant, tracks: new Map() };
     room.peers.set(grant.identity, peer);
@@ -296,10 +302,15 @@ export class MediaRelay {
     return true;
   }
 
-  /** Ends everyone in a room and takes back its tokens. */
+  /**
+   * Ends everyone in a room whose token still holds and takes the tokens back. Connections of
+   * forgotten tokens are left to end themselves.
+   */
   closeRoom(name: string, reason = "ROOM_DELETED"): void {
+    for (const peer of [...(this.rooms.get(name)?.peers.values() ?? [])]) {
+      if (this.grants.has(peer.token)) this.end(peer, reason);
+    }
     for (const [token, grant] of this.grants) if (grant.room === name) this.grants.delete(token);
-    for (const peer of [...(this.rooms.get(name)?.peers.values() ?? [])]) this.end(peer, reason);
   }
 
   /** Moves an identity's token, and its connection with its tracks, into another room. */
@@ -314,9 +325,9 @@ export class MediaRelay {
     peer.grant.room = to;
     this.tell(source, { type: "participant_left", identity, sid: peer.sid });
     if (source.peers.size === 0) this.rooms.delete(from);
-    const target = this.room(to);
-    const old = target.peers.get(identity);
+    const old = this.rooms.get(to)?.peers.get(identity);
     if (old) this.end(old, "DUPLICATE_IDENTITY");
+    const target = this.room(to);
     target.peers.set(identity, peer);
     this.send(peer, {
       type: "moved",

@@ -112,6 +112,9 @@ export function freshStandin() {
   return { url, control, as, listen };
 }
 
+/** How long a test waits for a frame from the relay before it fails instead of hanging. */
+const FRAME_WAIT_MS = 5_000;
+
 /** A client of the huddles' media relay (media.ts): what it was sent, and requests by id. */
 export async function mediaClient(connect: { url: string; token: string }) {
   const socket = new WebSocket(`${connect.url}?token=${encodeURIComponent(connect.token)}`);
@@ -127,12 +130,23 @@ export async function mediaClient(connect: { url: string; token: string }) {
     }
   });
   const closed = new Promise<number>((done) => socket.on("close", (code) => done(code)));
-  /** The first frame, sent or still to come, that passes the test. */
+  /** The first frame, sent or still to come, that passes the test; a failure if none comes. */
   const until = (test: (f: any) => boolean) =>
-    new Promise<any>((found) => {
+    new Promise<any>((found, fail) => {
       const seen = frames.find(test);
-      if (seen) found(seen);
-      else waiting.push({ test, found });
+      if (seen) return found(seen);
+      const timer = setTimeout(() => {
+        waiting.splice(waiting.indexOf(entry), 1);
+        fail(new Error(`No such frame came; it had: ${JSON.stringify(frames.map((f) => f.type))}`));
+      }, FRAME_WAIT_MS);
+      const entry = {
+        test,
+        found: (f: any) => {
+          clearTimeout(timer);
+          found(f);
+        },
+      };
+      waiting.push(entry);
     });
   const first = await until(() => true);
   const request = (frame: Record<string, unknown>) => {

@@ -111,6 +111,7 @@ export function serverAddress(ctx: Ctx): string {
 function special(m: MessageRec): boolean {
   return !!(
     m.poll ||
+    m.huddle ||
     m.bot ||
     m.command ||
     m.card ||

@@ -4,6 +4,7 @@ import type { Controls } from "./control.ts";
 import { HttpError, Layered, RawReply, field, text, type Ctx, type Router } from "./http.ts";
 import { serverAddress } from "./messages.ts";
 import type { Realtime } from "./realtime.ts";
+import { huddleMemberIds } from "./huddles.ts";
 import { inWorkspace, userForToken } from "./rest.ts";
 import {
   addMessage,
@@ -128,8 +129,19 @@ export class PeopleStandin {
 
   presenceOf(ws: WorkspaceRec) {
     const set = this.x.presence.get(ws.id);
-    if (set) return { onlineMemberIds: [...set.online], awayMemberIds: [...set.away] };
-    return { onlineMemberIds: [...this.realtime.onlineMemberIds(ws.id)], awayMemberIds: [] };
+    const huddles = huddleMemberIds(this.state, ws.id);
+    if (set) {
+      return {
+        onlineMemberIds: [...set.online],
+        awayMemberIds: [...set.away],
+        huddleMemberIds: huddles,
+      };
+    }
+    return {
+      onlineMemberIds: [...this.realtime.onlineMemberIds(ws.id)],
+      awayMemberIds: [],
+      huddleMemberIds: huddles,
+    };
   }
 
   api(below: Router): Router {

@@ -37,6 +37,8 @@ import { statusReportersApi, statusReportersControl } from "./statusReporters.ts
 import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
+import { HuddlesStandin } from "./huddles.ts";
+import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -112,9 +114,11 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const rooms = new RoomsStandin(controls, realtime);
   const inbox = new InboxStandin(controls, realtime);
   const search = new SearchStandin(controls, realtime);
-  const teamApi = (below: Router) => people.api(rooms.api(inbox.api(search.api(below))));
+  const huddles = new HuddlesStandin(controls, realtime);
+  const teamApi = (below: Router) =>
+    huddles.api(people.api(rooms.api(inbox.api(search.api(below)))));
   const teamControl = (below: Router) =>
-    people.control(rooms.control(inbox.control(search.control(below))));
+    huddles.control(people.control(rooms.control(inbox.control(search.control(below)))));
   const conversationApi = (below: Router) =>
     teamApi(filesApi(commands.api(scheduled.api(conversation.api(below)))));
   const conversationControl = (below: Router) =>
@@ -224,6 +228,11 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
     const url = new URL(req.url ?? "/", "http://standin");
     const method = req.method ?? "GET";
     const path = url.pathname;
+    // A media address that refuses: every connection to it is cut (its sockets too, below).
+    if (path.startsWith(REFUSING_PATH)) {
+      req.socket.destroy();
+      return 0;
+    }
     const isApi = path.startsWith("/api/");
     if (isApi) cors(req, res, extra);
     if (method === "OPTIONS") {
@@ -309,6 +318,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   server.on("upgrade", (req, socket, head) => {
     const path = new URL(req.url ?? "/", "http://standin").pathname;
     const origin = req.headers.origin;
+    if (path === MEDIA_PATH && (!origin || allowedOrigin(origin, extra))) {
+      huddles.media.upgrade(req, socket, head);
+      return;
+    }
     if (path !== "/api/ws" || (origin && !allowedOrigin(origin, extra)) || live.refusingSockets()) {
       socket.destroy();
       return;
@@ -328,6 +341,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
           new Promise<void>((done) => {
             scheduled.stopTimer();
             realtime.close();
+            huddles.media.close();
             server.closeAllConnections();
             server.close(() => done());
           }),

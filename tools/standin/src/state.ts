@@ -124,6 +124,8 @@ export interface MessageRec {
   blockState?: Record<string, Record<string, unknown>>;
   card?: Record<string, unknown>;
   system?: Record<string, unknown>;
+  /** A huddle's card: the huddle as it is now (huddles.ts keeps it current). */
+  huddle?: Record<string, unknown>;
 }
 
 export interface GatewayRec {

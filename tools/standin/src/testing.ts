@@ -111,3 +111,60 @@ export function freshStandin() {
 
   return { url, control, as, listen };
 }
+
+/** How long a test waits for a frame from the relay before it fails instead of hanging. */
+const FRAME_WAIT_MS = 5_000;
+
+/** A client of the huddles' media relay (media.ts): what it was sent, and requests by id. */
+export async function mediaClient(connect: { url: string; token: string }) {
+  const socket = new WebSocket(`${connect.url}?token=${encodeURIComponent(connect.token)}`);
+  const frames: any[] = [];
+  const waiting: { test: (f: any) => boolean; found: (f: any) => void }[] = [];
+  let ids = 0;
+  socket.on("message", (data) => {
+    const frame = JSON.parse(String(data));
+    frames.push(frame);
+    for (const w of waiting.filter((x) => x.test(frame))) {
+      waiting.splice(waiting.indexOf(w), 1);
+      w.found(frame);
+    }
+  });
+  const closed = new Promise<number>((done) => socket.on("close", (code) => done(code)));
+  /** The first frame, sent or still to come, that passes the test; a failure if none comes. */
+  const until = (test: (f: any) => boolean) =>
+    new Promise<any>((found, fail) => {
+      const seen = frames.find(test);
+      if (seen) return found(seen);
+      const timer = setTimeout(() => {
+        waiting.splice(waiting.indexOf(entry), 1);
+        fail(new Error(`No such frame came; it had: ${JSON.stringify(frames.map((f) => f.type))}`));
+      }, FRAME_WAIT_MS);
+      const entry = {
+        test,
+        found: (f: any) => {
+          clearTimeout(timer);
+          found(f);
+        },
+      };
+      waiting.push(entry);
+    });
+  const first = await until(() => true);
+  const request = (frame: Record<string, unknown>) => {
+    ids += 1;
+    const id = ids;
+    socket.send(JSON.stringify({ ...frame, id }));
+    return until((f) => (f.type === "reply" || f.type === "pong") && f.id === id);
+  };
+  return {
+    first,
+    frames,
+    closed,
+    until,
+    request,
+    /** Every frame the relay sent before this call has arrived. */
+    settle: () => request({ type: "ping" }),
+    of: (type: string) => frames.filter((f) => f.type === type),
+    send: (frame: Record<string, unknown>) => socket.send(JSON.stringify(frame)),
+    close: () => socket.close(),
+  };
+}

@@ -86,7 +86,12 @@ describe("device errors", () => {
       "not-allowed",
       "Pellmora can't use the camera. Allow it in your system's privacy settings, then try again.",
     ],
-    [err("NotFoundError"), "camera", "not-found", "No camera was found. Plug one in, then try again."],
+    [
+      err("NotFoundError"),
+      "camera",
+      "not-found",
+      "No camera was found. Plug one in, then try again.",
+    ],
     [
       err("OverconstrainedError"),
       "microphone",

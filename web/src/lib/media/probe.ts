@@ -45,23 +45,21 @@ export function canCall(support: MediaSupport = probeMedia()): boolean {
   return support.webrtc && support.microphone;
 }
 
-/** getUserMedia bound to its devices object, or undefined where the web view has none. */
-export function userMediaOf(
-  scope: MediaScope = browserScope(),
-): ((constraints: MediaStreamConstraints) => Promise<MediaStream>) | undefined {
+function bound<K extends "getUserMedia" | "getDisplayMedia">(
+  scope: MediaScope,
+  name: K,
+): MediaDevices[K] | undefined {
   const devices = mediaDevices(scope);
-  const ask = devices?.getUserMedia;
-  return typeof ask === "function" ? (constraints) => ask.call(devices, constraints) : undefined;
+  const ask = devices?.[name];
+  return typeof ask === "function" ? (ask.bind(devices) as MediaDevices[K]) : undefined;
 }
 
-/** getDisplayMedia bound to its devices object, or undefined where the screen can't be captured. */
-export function displayMediaOf(
-  scope: MediaScope = browserScope(),
-): ((options: DisplayMediaStreamOptions) => Promise<MediaStream>) | undefined {
-  const devices = mediaDevices(scope);
-  const ask = devices?.getDisplayMedia;
-  return typeof ask === "function" ? (options) => ask.call(devices, options) : undefined;
-}
+/** getUserMedia on its own object, or undefined where the web view has none. */
+export const userMediaOf = (scope: MediaScope = browserScope()) => bound(scope, "getUserMedia");
+
+/** getDisplayMedia on its own object, or undefined where the screen can't be captured. */
+export const displayMediaOf = (scope: MediaScope = browserScope()) =>
+  bound(scope, "getDisplayMedia");
 
 /** Whether `doc` lets an element fill the screen (a pop-out window has its own document). */
 export function canFillScreen(doc: Document | undefined = globalThis.document): boolean {

@@ -109,11 +109,14 @@ describe("connecting", () => {
     fake.plan.onConnect = () => {
       throw new Error("could not reach wss://media.example?access_token=secret-token");
     };
-    await expect(
-      media.connect("wss://media.example", "secret-token", { muted: false }),
-    ).rejects.toThrow(
+    const failure = await media
+      .connect("wss://media.example", "secret-token", { muted: false })
+      .catch((error: Error) => error);
+    expect(failure).toBeInstanceOf(Error);
+    expect((failure as Error).message).toBe(
       "Couldn't connect to the huddle: could not reach wss://media.example?access_token=…",
     );
+    expect((failure as Error).cause).toBeUndefined();
     expect(media.snapshot().phase).toBe("ended");
   });
 

@@ -137,14 +137,17 @@ export class HuddleMedia {
     } catch (error) {
       if (this.leaving) return;
       this.set({ phase: "ended" });
-      // Library messages can carry the address it was given; the token stays out of sight.
-      const message = (errorMessage(error) || "it didn't answer.").split(token).join("…");
-      throw new Error(`Couldn't connect to the huddle: ${message}`, { cause: error });
+      // Library messages can carry the address it was given; the token stays out of sight,
+      // and so does the library's error, which would carry it into logs.
+      let message = errorMessage(error) || "it didn't answer.";
+      if (token) message = message.split(token).join("…");
+      // eslint-disable-next-line preserve-caught-error -- the cause would carry the token
+      throw new Error(`Couldn't connect to the huddle: ${message}`);
     }
     if (this.leaving) return;
     this.connectedAt = Date.now();
     this.set({ phase: "live", soundBlocked: !room.canPlaybackAudio });
-    if (!muted) {
+    if (!muted && !this.leaving) {
       try {
         await room.localParticipant.setMicrophoneEnabled(true);
       } catch (error) {

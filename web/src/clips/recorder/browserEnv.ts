@@ -1,6 +1,7 @@
 // The recorder's browser pieces: devices, MediaRecorder, the level meter, the screen + camera
 // canvas and the poster frame.
 import { platformOf } from "../../desktop/host";
+import { displayMediaOf, userMediaOf } from "../../lib/media";
 import {
   COMPOSITE_FALLBACK,
   bubbleRect,
@@ -162,11 +163,10 @@ function poster(recording: Blob): Promise<Blob | null> {
 }
 
 export function browserEnv(): RecorderEnv {
-  const devices = typeof navigator === "undefined" ? undefined : navigator.mediaDevices;
   const Recorder = typeof MediaRecorder === "undefined" ? undefined : MediaRecorder;
   return {
-    getUserMedia: devices?.getUserMedia ? (c) => devices.getUserMedia(c) : undefined,
-    getDisplayMedia: devices?.getDisplayMedia ? (o) => devices.getDisplayMedia(o) : undefined,
+    getUserMedia: userMediaOf(),
+    getDisplayMedia: displayMediaOf(),
     isTypeSupported: Recorder?.isTypeSupported ? (t) => Recorder.isTypeSupported(t) : undefined,
     createRecorder: (stream, options) =>
       new Recorder!(stream, options) as unknown as ClipMediaRecorder,

@@ -1,0 +1,20 @@
+// The media probe: what this web view offers, and what a device failure means.
+export {
+  canCall,
+  canFillScreen,
+  displayMediaOf,
+  probeMedia,
+  userMediaOf,
+  type MediaScope,
+  type MediaSupport,
+} from "./probe";
+export {
+  deviceErrorKind,
+  deviceErrorText,
+  errorMessage,
+  errorName,
+  isDeclined,
+  refusedText,
+  type DeviceErrorKind,
+  type DeviceName,
+} from "./errors";

@@ -1,0 +1,204 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createApi } from "../../lib/api/client";
+import { setFetch } from "../../lib/api/http";
+import type { Me } from "../../lib/api/types";
+import { WorkspaceProvider, type NotificationItem } from "../../lib/live";
+import { FakePage, conversation, fakeSockets, member } from "../../lib/live/testing";
+import { ToastProvider } from "../../ui/Toast";
+import type { HuddleMedia } from "../media/HuddleMedia";
+import { HuddleProvider, useHuddles, type HuddlesValue } from "./HuddleProvider";
+import { FakeMedia, ME, huddle, joinAnswer } from "./testing";
+
+const SERVER = "https://team.example.com";
+const viewer = member({ id: ME, displayName: "Nelka Dev" });
+const ana = member({ id: "m-ana", displayName: "Ana Lima" });
+const workspace = {
+  id: "w-1",
+  name: "Atlas",
+  capabilities: { features: [], huddles: true },
+};
+const me: Me = {
+  user: { id: "u-1", name: "Nelka Dev", email: "nelka@example.com" },
+  workspace,
+  workspaces: [],
+  member: viewer,
+};
+
+interface Sent {
+  method: string;
+  path: string;
+  init: RequestInit;
+}
+
+let sent: Sent[];
+let routes: Record<string, unknown>;
+
+beforeEach(() => {
+  sent = [];
+  routes = {
+    "GET /api/workspace": workspace,
+    "GET /api/members": [viewer, ana],
+    "GET /api/conversations": [
+      conversation({ id: "r-general", name: "general" }),
+      conversation({ id: "r-design", name: "design" }),
+    ],
+    "GET /api/gateways": [],
+    "GET /api/huddles": { live: [huddle()], ringing: [] },
+    "POST /api/huddles/h-1/join": joinAnswer(huddle({ participants: [{ memberId: ME }] })),
+    "POST /api/huddles": joinAnswer(huddle({ id: "h-2", roomId: "r-design" })),
+    "POST /api/huddles/h-1/leave": {},
+  };
+  setFetch(async (url, init = {}) => {
+    const method = init.method ?? "GET";
+    const path = new URL(url).pathname;
+    sent.push({ method, path, init });
+    const body = routes[`${method} ${path}`];
+    if (body === undefined)
+      return new Response(JSON.stringify({ error: "Not found." }), { status: 404 });
+    return new Response(JSON.stringify(body), { status: 200 });
+  });
+});
+
+afterEach(() => {
+  cleanup();
+  setFetch(null);
+});
+
+function mount() {
+  const sockets = fakeSockets();
+  const page = new FakePage();
+  const delivered: NotificationItem[] = [];
+  const medias: FakeMedia[] = [];
+  const seen: { value: HuddlesValue | null } = { value: null };
+  function Probe() {
+    seen.value = useHuddles();
+    return null;
+  }
+  render(
+    <ToastProvider>
+      <WorkspaceProvider
+        api={createApi(SERVER, "tok-secret", "w-1")}
+        account={{ server: SERVER, token: "tok-secret", userId: "u-1", name: "Nelka", email: "" }}
+        me={me}
+        notifier={{ deliver: (item) => delivered.push(item), setQuietUntil: () => {} }}
+        options={{ socket: sockets.factory, page }}
+      >
+        <HuddleProvider
+          onOpen={() => {}}
+          webrtc={() => true}
+          createMedia={() => {
+            const media = new FakeMedia();
+            medias.push(media);
+            return media as unknown as HuddleMedia;
+          }}
+        >
+          <Probe />
+        </HuddleProvider>
+      </WorkspaceProvider>
+    </ToastProvider>,
+  );
+  const huddles = () => {
+    if (!seen.value) throw new Error("Not mounted");
+    return seen.value;
+  };
+  const online = async () => {
+    await act(async () => sockets.last().connect());
+    await act(async () => {});
+  };
+  const push = async (frame: Record<string, unknown>) => {
+    await act(async () => sockets.last().frame(frame));
+  };
+  return { huddles, online, push, page, delivered, medias };
+}
+
+const requests = (method: string, path: string) =>
+  sent.filter((s) => s.method === method && s.path === path);
+
+describe("HuddleProvider", () => {
+  it("refuses to be used outside the provider", () => {
+    function Lost() {
+      useHuddles();
+      return null;
+    }
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    expect(() => render(<Lost />)).toThrow("useHuddles outside HuddleProvider");
+  });
+
+  it("loads on coming online and follows the realtime events", async () => {
+    const m = mount();
+    await act(async () => {});
+    expect(requests("GET", "/api/huddles")).toHaveLength(0);
+    await m.online();
+    expect(requests("GET", "/api/huddles")).toHaveLength(1);
+    expect(m.huddles().byRoom("r-general")?.id).toBe("h-1");
+    expect(m.huddles().available).toBe(true);
+
+    m.page.isFocused = false;
+    await m.push({
+      type: "huddle.ringing",
+      huddle: huddle({ id: "h-3", roomId: "r-design", ringing: [ME] }),
+      invitedBy: "m-ana",
+    });
+    expect(m.huddles().ringing.map((r) => r.huddle.id)).toEqual(["h-3"]);
+    expect(m.delivered).toEqual([
+      expect.objectContaining({
+        title: "Ana Lima",
+        body: "Ana is inviting you to a huddle.",
+        target: { kind: "conversation", id: "r-design" },
+      }),
+    ]);
+    await m.push({ type: "huddle.ring_stopped", huddleId: "h-3" });
+    await m.push({ type: "huddle.presence", memberIds: ["m-ana", "m-bo"] });
+    expect(m.huddles().ringing).toEqual([]);
+    expect([...m.huddles().inHuddle]).toEqual(["m-ana", "m-bo"]);
+  });
+
+  it("asks before switching huddles and sends no leave for the old one", async () => {
+    const m = mount();
+    await m.online();
+    await act(() => m.huddles().join("h-1"));
+    expect(m.huddles()).toMatchObject({ currentRoomId: "r-general", windowOpen: true });
+
+    let starting!: Promise<void>;
+    act(() => {
+      starting = m.huddles().start("r-design");
+    });
+    expect(await screen.findByText("Leave the huddle in #general?")).toBeTruthy();
+    expect(screen.getByText("You can be in one huddle at a time.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Leave and join" }));
+    await act(() => starting);
+    expect(requests("POST", "/api/huddles")).toHaveLength(1);
+    expect(requests("POST", "/api/huddles/h-1/leave")).toHaveLength(0);
+    expect(m.huddles().currentRoomId).toBe("r-design");
+  });
+
+  it("sends the leave with keep-alive when the page unloads, the token only in its header", async () => {
+    const m = mount();
+    await m.online();
+    await act(() => m.huddles().join("h-1"));
+    act(() => m.page.fire("beforeunload"));
+    const [leave] = requests("POST", "/api/huddles/h-1/leave");
+    expect(leave?.init).toMatchObject({ method: "POST", keepalive: true, body: "{}" });
+    expect(leave?.init.headers).toMatchObject({
+      Authorization: "Bearer tok-secret",
+      "X-Workspace-Id": "w-1",
+      "Content-Type": "application/json",
+    });
+    // The media's join token went to the media controller and nowhere else.
+    expect(m.medias[0]?.connected?.token).toBe("secret-p-h-1");
+    expect(JSON.stringify(sent.map((s) => s.init))).not.toContain("secret-p-h-1");
+    expect(JSON.stringify({ ...m.huddles(), media: null, api: null })).not.toContain(
+      "secret-p-h-1",
+    );
+  });
+
+  it("leaves when the provider goes away", async () => {
+    const m = mount();
+    await m.online();
+    await act(() => m.huddles().join("h-1"));
+    cleanup();
+    expect(requests("POST", "/api/huddles/h-1/leave")).toHaveLength(1);
+    expect(m.medias[0]?.disconnect).toHaveBeenCalled();
+  });
+});

@@ -8,6 +8,7 @@ import { FakePage, conversation, fakeSockets, member } from "../../lib/live/test
 import { ToastProvider } from "../../ui/Toast";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import { HuddleProvider, useHuddles, type HuddlesValue } from "./HuddleProvider";
+import { useGuestTools, type GuestMeeting, type GuestTools } from "./guests";
 import { FakeMedia, ME, huddle, joinAnswer } from "./testing";
 
 const SERVER = "https://team.example.com";
@@ -65,14 +66,18 @@ afterEach(() => {
   setFetch(null);
 });
 
-function mount() {
+function mount(meeting: GuestMeeting | null = null) {
   const sockets = fakeSockets();
   const page = new FakePage();
   const delivered: NotificationItem[] = [];
   const medias: FakeMedia[] = [];
-  const seen: { value: HuddlesValue | null } = { value: null };
+  const seen: { value: HuddlesValue | null; guests: GuestTools | null } = {
+    value: null,
+    guests: null,
+  };
   function Probe() {
     seen.value = useHuddles();
+    seen.guests = useGuestTools(meeting);
     return null;
   }
   render(
@@ -109,7 +114,11 @@ function mount() {
   const push = async (frame: Record<string, unknown>) => {
     await act(async () => sockets.last().frame(frame));
   };
-  return { huddles, online, push, page, delivered, medias };
+  const guests = () => {
+    if (!seen.guests) throw new Error("Not mounted");
+    return seen.guests;
+  };
+  return { huddles, guests, online, push, page, delivered, medias };
 }
 
 const requests = (method: string, path: string) =>
@@ -200,5 +209,49 @@ describe("HuddleProvider", () => {
     cleanup();
     expect(requests("POST", "/api/huddles/h-1/leave")).toHaveLength(1);
     expect(m.medias[0]?.disconnect).toHaveBeenCalled();
+  });
+});
+
+describe("guest tools", () => {
+  const waiting = [{ id: "g-1", name: "Lu", email: "lu@example.com" }];
+  const webGuests = [{ id: "w-1", identity: "guest:w-1", name: "Kai" }];
+
+  it("lets members of the conversation manage guests, with the outcome as a toast", async () => {
+    routes["POST /api/huddles/h-1/join"] = joinAnswer(huddle({ waiting, webGuests }));
+    routes["POST /api/huddles/h-1/guests/w-1/remove"] = {};
+    routes["POST /api/huddles/h-1/lock"] = {};
+    const m = mount();
+    await m.online();
+    await act(() => m.huddles().join("h-1"));
+    expect(m.guests()).toMatchObject({ canManage: true, waiting, link: null, linkOpen: false });
+    expect(m.guests().guestName("guest:w-1")).toBe("Kai");
+    expect(m.guests().guestName("guest:gone")).toBe("Guest");
+
+    await act(() => m.guests().remove("w-1", "Kai"));
+    expect(screen.getByRole("status").textContent).toBe("Kai was removed from the huddle.");
+    await act(() => m.guests().lock(true));
+    expect(screen.getByRole("status").textContent).toBe("Locked: nobody new can join.");
+    expect(requests("POST", "/api/huddles/h-1/lock")[0]?.init.body).toBe('{"locked":true}');
+    await act(() => m.guests().admit("g-1"));
+    expect(screen.getByRole("alert").textContent).toBe("Not found.");
+  });
+
+  it.each([
+    ["someone from outside the conversation", null, false],
+    [
+      "the meeting's host from outside it",
+      { hostId: ME, link: "https://team.example.com/m/1", access: "link", linkGuests: true },
+      true,
+    ],
+  ])("%s can manage: %s", async (_, meeting, canManage) => {
+    const outside = huddle({ roomId: "x-other", waiting, participants: [{ memberId: ME }] });
+    routes["GET /api/huddles"] = { live: [outside], ringing: [] };
+    routes["POST /api/huddles/h-1/join"] = joinAnswer(outside);
+    const m = mount(meeting);
+    await m.online();
+    await act(() => m.huddles().join("h-1"));
+    expect(m.guests().canManage).toBe(canManage);
+    expect(m.guests().waiting).toEqual(canManage ? waiting : []);
+    expect(m.guests().linkOpen).toBe(canManage);
   });
 });

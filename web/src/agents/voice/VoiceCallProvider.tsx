@@ -29,6 +29,8 @@ export interface VoiceCallValue {
   hangUp(): void;
   /** Registers the huddle's hook; returns its removal. */
   registerHuddleHook(hook: HuddleHook): () => void;
+  /** Run before a call starts: leaves the huddle; true when it started leaving. */
+  leaveHuddle(): boolean;
 }
 
 const VoiceCallContext = createContext<VoiceCallValue | null>(null);
@@ -67,9 +69,18 @@ export function VoiceCallProvider({
     };
   }, []);
 
+  const leaveHuddle = useCallback(() => hook.current?.() ?? false, []);
+
   const value = useMemo<VoiceCallValue>(
-    () => ({ status, refreshStatus, view: null, hangUp: () => {}, registerHuddleHook }),
-    [status, refreshStatus, registerHuddleHook],
+    () => ({
+      status,
+      refreshStatus,
+      view: null,
+      hangUp: () => {},
+      registerHuddleHook,
+      leaveHuddle,
+    }),
+    [status, refreshStatus, registerHuddleHook, leaveHuddle],
   );
   return <VoiceCallContext.Provider value={value}>{children}</VoiceCallContext.Provider>;
 }

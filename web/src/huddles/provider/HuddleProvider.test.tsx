@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createApi } from "../../lib/api/client";
 import { setFetch } from "../../lib/api/http";
 import type { Me } from "../../lib/api/types";
-import { WorkspaceProvider, type NotificationItem } from "../../lib/live";
+import { WorkspaceProvider, useLiveWorkspace, type NotificationItem } from "../../lib/live";
+import type { LiveWorkspace } from "../../lib/live/workspace";
 import { FakePage, conversation, fakeSockets, member } from "../../lib/live/testing";
 import { ToastProvider } from "../../ui/Toast";
 import type { HuddleMedia } from "../media/HuddleMedia";
@@ -71,11 +72,13 @@ function mount(meeting: GuestMeeting | null = null) {
   const page = new FakePage();
   const delivered: NotificationItem[] = [];
   const medias: FakeMedia[] = [];
-  const seen: { value: HuddlesValue | null; guests: GuestTools | null } = {
-    value: null,
-    guests: null,
-  };
+  const seen: {
+    value: HuddlesValue | null;
+    guests: GuestTools | null;
+    live: LiveWorkspace | null;
+  } = { value: null, guests: null, live: null };
   function Probe() {
+    seen.live = useLiveWorkspace();
     seen.value = useHuddles();
     seen.guests = useGuestTools(meeting);
     return null;
@@ -118,7 +121,11 @@ function mount(meeting: GuestMeeting | null = null) {
     if (!seen.guests) throw new Error("Not mounted");
     return seen.guests;
   };
-  return { huddles, guests, online, push, page, delivered, medias };
+  const live = () => {
+    if (!seen.live) throw new Error("Not mounted");
+    return seen.live;
+  };
+  return { huddles, guests, live, online, push, page, delivered, medias };
 }
 
 const requests = (method: string, path: string) =>
@@ -209,6 +216,34 @@ describe("HuddleProvider", () => {
     cleanup();
     expect(requests("POST", "/api/huddles/h-1/leave")).toHaveLength(1);
     expect(m.medias[0]?.disconnect).toHaveBeenCalled();
+  });
+});
+
+describe("huddle keys", () => {
+  const press = (code: string, key: string) =>
+    act(() => {
+      fireEvent.keyDown(window, { code, key, ctrlKey: true, shiftKey: true });
+    });
+
+  it("mutes with Ctrl+Shift+Space, leaves from the huddle's room and starts elsewhere", async () => {
+    const m = mount();
+    await m.online();
+    await press("KeyH", "H");
+    expect(requests("POST", "/api/huddles")).toHaveLength(0);
+
+    act(() => m.live().setActiveConversation("r-general"));
+    await act(() => m.huddles().join("h-1"));
+    await press("Space", " ");
+    expect(m.medias[0]?.setMuted).toHaveBeenCalledWith(true);
+    await press("KeyH", "H");
+    expect(m.huddles().current).toBeNull();
+    expect(requests("POST", "/api/huddles/h-1/leave")).toHaveLength(1);
+
+    act(() => m.live().setActiveConversation("r-design"));
+    await press("KeyH", "H");
+    await act(async () => {});
+    expect(requests("POST", "/api/huddles")).toHaveLength(1);
+    expect(m.huddles().currentRoomId).toBe("r-design");
   });
 });
 

@@ -654,3 +654,29 @@ describe("notes", () => {
     expect(notes.stop).toHaveBeenCalled();
   });
 });
+
+describe("ring answers and ending", () => {
+  it("declines by dropping the ring first, ignoring a refusal", async () => {
+    const r = rig();
+    r.engine.onRinging({ huddle: huddle({ ringing: [ME] }), invitedBy: null });
+    r.api.decline.mockRejectedValueOnce(new Error("Gone."));
+    r.engine.decline("h-1");
+    expect(r.engine.ringing()).toEqual([]);
+    await flush();
+    expect(r.api.decline).toHaveBeenCalledWith("h-1");
+    expect(r.toasts).toEqual([]);
+  });
+
+  it("invites into the current huddle and ends with the answer upserted", async () => {
+    const r = await inHuddle();
+    r.api.invite.mockResolvedValueOnce(huddle({ ringing: ["m-bo"] }));
+    await r.engine.invite(["m-bo"]);
+    expect(r.api.invite).toHaveBeenCalledWith("h-1", ["m-bo"]);
+    expect(r.engine.currentHuddle()?.ringing).toEqual(["m-bo"]);
+    await r.engine.end("h-1");
+    expect(r.engine.getState().live.has("h-1")).toBe(false);
+    r.api.end.mockRejectedValueOnce(new Error("Only the host can end it."));
+    await r.engine.end("h-1");
+    expect(r.toasts).toEqual([{ message: "Only the host can end it.", tone: "danger" }]);
+  });
+});

@@ -143,6 +143,11 @@ function statusOf(error: unknown): number {
   return typeof status === "number" ? status : 0;
 }
 
+interface HeldCapture {
+  key: string;
+  capture: Capture;
+}
+
 const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
 
 export class HuddleEngine {
@@ -160,8 +165,8 @@ export class HuddleEngine {
   private aloneTick: ReturnType<typeof setInterval> | null = null;
   private heard: { media: MediaLike; present: string[] | null } | null = null;
   private knocks: { huddleId: string; ids: Set<string> } | null = null;
-  private notes: { key: string; capture: Capture } | null = null;
-  private screen: { key: string; capture: Capture } | null = null;
+  private notes: HeldCapture | null = null;
+  private screen: HeldCapture | null = null;
   private attached: { media: MediaLike | null; bridges: readonly AgentBridge[] } = {
     media: null,
     bridges: [],
@@ -818,32 +823,34 @@ export class HuddleEngine {
       notes.status === "on" &&
       notes.by === this.deps.viewerId();
     const noteKey = taking ? current.huddleId : "";
-    if ((this.notes?.key ?? "") !== noteKey) {
-      this.notes?.capture.stop();
-      this.notes = null;
-      if (noteKey && current && notesCapture) {
-        const capture = notesCapture({
-          api: this.deps.api,
-          huddleId: noteKey,
-          media: current.media as HuddleMedia,
-          onStop: (message) => this.deps.toast(message, "danger"),
-        });
-        this.notes = { key: noteKey, capture };
-      }
-    }
+    this.notes = this.followCapture(this.notes, noteKey, () =>
+      notesCapture?.({
+        api: this.deps.api,
+        huddleId: noteKey,
+        media: current?.media as HuddleMedia,
+        onStop: (message) => this.deps.toast(message, "danger"),
+      }),
+    );
     const screenKey = current && notes?.status === "on" && view?.sharing ? current.huddleId : "";
-    if ((this.screen?.key ?? "") !== screenKey) {
-      this.screen?.capture.stop();
-      this.screen = null;
-      if (screenKey && current && screenCapture) {
-        const capture = screenCapture({
-          api: this.deps.api,
-          huddleId: screenKey,
-          media: current.media as HuddleMedia,
-        });
-        this.screen = { key: screenKey, capture };
-      }
-    }
+    this.screen = this.followCapture(this.screen, screenKey, () =>
+      screenCapture?.({
+        api: this.deps.api,
+        huddleId: screenKey,
+        media: current?.media as HuddleMedia,
+      }),
+    );
+  }
+
+  /** Keeps a capture running for `key` (a huddle id), or none for "". */
+  private followCapture(
+    held: HeldCapture | null,
+    key: string,
+    start: () => Capture | undefined,
+  ): HeldCapture | null {
+    if ((held?.key ?? "") === key) return held;
+    held?.capture.stop();
+    const capture = key ? start() : undefined;
+    return capture ? { key, capture } : null;
   }
 
   private followBridges(): void {

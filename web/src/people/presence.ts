@@ -12,15 +12,25 @@ export const PRESENCE_EVERY_MS = 15_000;
 export interface PresenceSets {
   online: ReadonlySet<string>;
   away: ReadonlySet<string>;
+  /** Everyone in any huddle. */
+  huddle: ReadonlySet<string>;
 }
 
 /** The sets of a presence answer; null when it isn't one. */
 export function readSets(answer: unknown): PresenceSets | null {
-  const a = answer as { onlineMemberIds?: unknown; awayMemberIds?: unknown } | null;
+  const a = answer as {
+    onlineMemberIds?: unknown;
+    awayMemberIds?: unknown;
+    huddleMemberIds?: unknown;
+  } | null;
   if (!a || !Array.isArray(a.onlineMemberIds)) return null;
   const ids = (list: unknown) =>
     new Set(Array.isArray(list) ? list.filter((id): id is string => typeof id === "string") : []);
-  return { online: ids(a.onlineMemberIds), away: ids(a.awayMemberIds) };
+  return {
+    online: ids(a.onlineMemberIds),
+    away: ids(a.awayMemberIds),
+    huddle: ids(a.huddleMemberIds),
+  };
 }
 
 /** A person's presence in a snapshot; "unknown" without one. */
@@ -116,7 +126,7 @@ export const PresenceContext = createContext<PresenceSnapshot | null>(null);
 const noSnapshot = () => null;
 const noSubscribe = () => () => {};
 
-function usePresenceSets(): PresenceSets | null {
+export function usePresenceSets(): PresenceSets | null {
   const snapshot = useContext(PresenceContext);
   return useSyncExternalStore(
     snapshot?.subscribe ?? noSubscribe,

@@ -262,6 +262,7 @@ export function HuddleProvider(props: HuddleProviderProps) {
   );
   useHuddleKeys(engine, available, viewerId);
 
+  const supported = (props.webrtc ?? (() => canCall(probeMedia())))();
   const value = useMemo<HuddlesValue>(() => {
     const byRoom = (roomId: string) => {
       for (const huddle of state.live.values()) if (huddle.roomId === roomId) return huddle;
@@ -269,7 +270,7 @@ export function HuddleProvider(props: HuddleProviderProps) {
     };
     return {
       available,
-      supported: canCall(probeMedia()),
+      supported,
       live: state.live,
       byRoom,
       ringing: engine.ringing(),
@@ -319,6 +320,7 @@ export function HuddleProvider(props: HuddleProviderProps) {
     state,
     engine,
     available,
+    supported,
     current,
     currentRoomId,
     media,

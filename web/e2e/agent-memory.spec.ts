@@ -1,6 +1,7 @@
 // Scout's memory list in Settings › Agents › Scout › Memory, against the stand-in's chat seed:
 // the owner filters, pins, fixes with an expiry, keeps one that needs a check, and forgets one
 // with Undo (nothing sent) and one without; Tomás, who doesn't own Scout, flags one for Mira.
+// A list of hundreds mounts only the rows near its view, and what is open in a row outlasts it.
 import type { Locator, Page } from "@playwright/test";
 import { openScoutMemory, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
@@ -49,6 +50,34 @@ async function openMemory(page: Page, count: number) {
 }
 
 const row = (list: Locator, text: string) => list.getByRole("listitem").filter({ hasText: text });
+
+/**
+ * A memory's row, brought into view: the list mounts only the rows near its view, so the pane
+ * is scrolled a screen at a time from the top until the row is there.
+ */
+async function reach(page: Page, list: Locator, text: string): Promise<Locator> {
+  const found = row(list, text);
+  const pane = page.locator(".pm-settings__scroller");
+  await pane.evaluate((el) => el.scrollTo({ top: 0 }));
+  for (;;) {
+    await twoFrames(page);
+    if ((await found.count()) > 0) break;
+    const moved = await pane.evaluate((el) => {
+      const before = el.scrollTop;
+      el.scrollBy({ top: el.clientHeight });
+      return el.scrollTop !== before;
+    });
+    if (!moved) break;
+  }
+  await found.scrollIntoViewIfNeeded();
+  return found;
+}
+
+/** After the page has painted twice more: a scroll's rows are mounted. */
+const twoFrames = (page: Page) =>
+  page.evaluate(
+    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+  );
 
 async function liveCount(standin: Standin, email: string, agentId: string) {
   const who = await person(standin, email);
@@ -113,7 +142,7 @@ test("the owner filters, pins, fixes with an expiry, keeps one, and forgets with
   await expect(row(list, "Staging runs at staging.atlas.dev")).toContainText("In every prompt");
 
   // Fix a memory's text and give it 90 days, by the menu's expiry entry.
-  const away = row(list, "Mira is away 23–27 December");
+  const away = await reach(page, list, "Mira is away 23–27 December");
   await away.getByRole("button", { name: "More for this memory" }).click();
   const menu = page.getByRole("menu", { name: "More for this memory" });
   await expect(menu.getByRole("menuitem").first()).toBeFocused();
@@ -155,6 +184,7 @@ test("the owner filters, pins, fixes with an expiry, keeps one, and forgets with
 
   // Forget, then Undo: nothing is sent. Forget again and let the undo time pass.
   const hotfix = "For a hotfix: branch from the last tag";
+  await reach(page, list, hotfix);
   await holdClock(page);
   await row(list, hotfix).getByRole("button", { name: "Forget" }).dispatchEvent("click");
   await expect(row(list, hotfix)).toHaveCount(0);
@@ -211,3 +241,75 @@ for (const theme of ["light", "dark"] as const) {
     expect(pageProblems).toEqual([]);
   });
 }
+
+test("a long list mounts the rows near the view, keeps a half-typed fix through a scroll, and shows its last", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  const seed = await signInAfterChatSeed(page, standin, { ...SETUP, clock: false });
+  // The oldest of those never recalled: the list's last row.
+  const far = "Changelog entries name the pull request";
+  await standin.control("POST", "/_control/memories", {
+    agentId: seed.agentId,
+    content: far,
+    scope: "workspace",
+    episode: "ep-changelog-thread",
+    roomId: "releases",
+  });
+  const added = 300;
+  await Promise.all(
+    Array.from({ length: added }, (_, i) =>
+      standin.control("POST", "/_control/memories", {
+        agentId: seed.agentId,
+        content: `Long list note ${String(i).padStart(3, "0")}`,
+        scope: "workspace",
+      }),
+    ),
+  );
+  const count = await liveCount(standin, MIRA, seed.agentId);
+  const list = await openMemory(page, count);
+  const recalled = list.getByRole("region", { name: "Recalled when they match" });
+  const rows = recalled.getByRole("listitem");
+  const total = Number(await rows.first().getAttribute("aria-setsize"));
+  expect(total).toBeGreaterThan(added);
+  expect(await rows.count()).toBeLessThan(60);
+
+  // Fix a row, half typed, then leave it for the search box.
+  const first = rows.filter({ has: page.getByRole("button", { name: "Fix" }) }).first();
+  const id = await first.getAttribute("id");
+  const fixing = page.locator(`[id="${id}"]`);
+  await fixing.getByRole("button", { name: "Fix" }).click();
+  await fixing.getByRole("textbox", { name: "Memory" }).press("End");
+  await fixing.getByRole("textbox", { name: "Memory" }).pressSequentially(" (half typed)");
+  await list.getByRole("searchbox", { name: "Search Scout's memories" }).focus();
+
+  // At the pane's end the list's last row is in view; the row with the form is gone.
+  const pane = page.locator(".pm-settings__scroller");
+  await pane.evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
+  const last = rows.last();
+  await expect(last).toHaveAttribute("aria-posinset", String(total));
+  await expect(last).toBeInViewport();
+  await expect(fixing).toHaveCount(0);
+
+  await pane.evaluate((el) => el.scrollTo({ top: 0 }));
+  await expect(fixing.getByRole("textbox", { name: "Memory" })).toHaveValue(/ \(half typed\)$/);
+  await expect(list.getByRole("searchbox", { name: "Search Scout's memories" })).toBeFocused();
+
+  // "Show" in the drawer of where a memory was learned reaches it at the list's far end.
+  await page.getByRole("tab", { name: /^Where it's been/ }).click();
+  await page
+    .getByRole("tabpanel", { name: "Where it's been" })
+    .getByRole("button", { name: "Thread “Changelog wording”" })
+    .click();
+  await page
+    .getByRole("dialog", { name: "Thread “Changelog wording”" })
+    .getByRole("listitem")
+    .filter({ hasText: far })
+    .getByRole("button", { name: "Show" })
+    .click();
+  const shown = row(list, far);
+  await expect(shown).toBeInViewport();
+  expect(Number(await shown.getAttribute("aria-posinset"))).toBeGreaterThan(added);
+  expect(pageProblems).toEqual([]);
+});

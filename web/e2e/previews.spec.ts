@@ -1,7 +1,7 @@
 // Preview cards under messages, against the stand-in's seeded files: a 3 MB log shows its start
 // (and a longer start on request) without its bytes being fetched, a 25 MB PDF says to open it
 // without being fetched, and a folded card stays folded across a reload. And what arrives
-// after a room is opened (a link's picture, a file's text) doesn't move its last row.
+// after a room is opened (a link's picture, a file's text, a PDF's page) doesn't move its row.
 import type { Page, Request } from "@playwright/test";
 import { problemsBesidesHtmlFile, signInWithFiles } from "./files-fixtures";
 import { expect, test, type Standin } from "./fixtures";
@@ -194,3 +194,25 @@ test("a long file's card has its folded size while its text is on the way", asyn
   await twoFrames(page);
   expect((await card.boundingBox())?.height).toBe(waiting?.height);
 });
+
+for (const theme of ["light", "dark"] as const) {
+  test(`a PDF's card holds its page's box while the file is on the way (${theme})`, async ({
+    page,
+    standin,
+  }) => {
+    const pdf = await holdNext(standin, "/api/files/file-report/content");
+    await signInWithFiles(page, standin, { previews: true, room: "general", theme });
+    const card = page.getByRole("region", { name: "Q3 report.pdf" });
+    const message = page.locator("[data-message-id]").filter({ has: card });
+    await pdf.arrived();
+    await expect(card.getByRole("button", { name: "Open Q3 report.pdf" })).toBeVisible();
+    await twoFrames(page);
+    const waiting = await message.boundingBox();
+
+    await pdf.release();
+    await expect(card.locator("canvas[data-drawn]")).toBeVisible();
+    await expect(card.getByText("PDF · 2.7 KB · 3 pages", { exact: true })).toBeVisible();
+    await twoFrames(page);
+    expect((await message.boundingBox())?.height).toBe(waiting?.height);
+  });
+}

@@ -10,12 +10,18 @@ import { hasInlinePreview, inlinePreview, usePreviewsOffered } from "./index";
 // its fetching of file text is the real one.
 vi.mock("../viewer", async () => ({
   ...(await vi.importActual<typeof import("../viewer/fetching")>("../viewer/fetching")),
-  PdfThumbnail: (p: { url: string; width: number; onPages: (n: number) => void }) => (
+  PdfThumbnail: (p: {
+    url: string;
+    width: number;
+    height?: number;
+    onPages: (n: number) => void;
+  }) => (
     <button
       type="button"
       data-testid="pdf"
       data-url={p.url}
       data-width={p.width}
+      data-height={p.height}
       onClick={() => p.onPages(3)}
     />
   ),
@@ -289,21 +295,37 @@ describe("the preview card", () => {
     expect(screen.queryByRole("group", { name: "Show as" })).toBeNull();
   });
 
+  const pdf = () =>
+    file({
+      name: "report.pdf",
+      contentType: "application/pdf",
+      size: 1024 * 1024,
+      comments: 0,
+      version: 1,
+    });
+
   it("draws a PDF's first page 240 px wide and counts its pages", async () => {
-    await mount(
-      file({
-        name: "report.pdf",
-        contentType: "application/pdf",
-        size: 1024 * 1024,
-        comments: 0,
-        version: 1,
-      }),
-    );
+    await mount(pdf());
     const thumb = screen.getByTestId("pdf");
     expect(thumb.dataset.url).toBe("https://team.example.com/api/files/f1/content?sig=abc");
     expect(thumb.dataset.width).toBe("240");
     fireEvent.click(thumb);
     expect(screen.getByText("PDF · 1 MB · 3 pages")).toBeTruthy();
+  });
+
+  it("holds the page's box from the first frame, before the card is near view", async () => {
+    await mount(pdf(), {}, { near: false });
+    const open = screen.getByRole("button", { name: "Open report.pdf" });
+    const sheet = open.querySelector<HTMLElement>(".pm-fpreview__sheet")!;
+    expect([sheet.style.width, sheet.style.height]).toEqual(["240px", "340px"]);
+    expect(screen.queryByTestId("pdf")).toBeNull();
+
+    act(() => FakeObserver.show());
+    await settle();
+    // The page is drawn to fit the same box.
+    const thumb = within(sheet).getByTestId("pdf");
+    expect([thumb.dataset.width, thumb.dataset.height]).toEqual(["240", "340"]);
+    expect([sheet.style.width, sheet.style.height]).toEqual(["240px", "340px"]);
   });
 
   it("doesn't fetch a PDF over 20 MiB", async () => {

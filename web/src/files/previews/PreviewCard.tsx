@@ -31,6 +31,13 @@ export const NEAR_MARGIN = 300;
 /** A text at least this long fills the folded body whatever it holds (a table aside). */
 export const FILLS_FOLD_BYTES = 8 * 1024;
 
+/**
+ * The box a PDF's first page is drawn in, held from the card's first frame so the message's row
+ * doesn't grow when the page arrives: 240 px wide, an A4 page's height (Letter and wider pages
+ * fit inside).
+ */
+export const PDF_SHEET = { width: 240, height: 340 } as const;
+
 type Mode = "preview" | "source";
 
 export function PreviewCard({ file }: { file: FileRecord }) {
@@ -119,21 +126,26 @@ export function PreviewCard({ file }: { file: FileRecord }) {
     body =
       pdfFailed || !address || size === null || size > PDF_PREVIEW_BYTES ? (
         <p className="pm-fpreview__note">{PDF_FAILED_TEXT}</p>
-      ) : working ? (
+      ) : (
         <button
           type="button"
           className="pm-fpreview__pdf"
           aria-label={`Open ${name}`}
           onClick={open}
         >
-          <PdfThumbnail
-            url={address}
-            width={240}
-            onPages={setPages}
-            onFail={() => setPdfFailed(true)}
-          />
+          <span className="pm-fpreview__sheet" style={PDF_SHEET}>
+            {working && (
+              <PdfThumbnail
+                url={address}
+                width={PDF_SHEET.width}
+                height={PDF_SHEET.height}
+                onPages={setPages}
+                onFail={() => setPdfFailed(true)}
+              />
+            )}
+          </span>
         </button>
-      ) : null;
+      );
   } else if (showPage) {
     more = true;
     body =

@@ -11,6 +11,7 @@ import {
 import { FILE_PREVIEWS_EVENT, readFilePreviews } from "../../desktop";
 import { hasFeature } from "../../lib/api/features";
 import { useLive } from "../../lib/live";
+import { scrollRoot } from "../../ui/virtual";
 import { loadHighlighter, type Highlight } from "../highlight";
 import type { FilesClient, ServerPreview } from "../client";
 
@@ -24,15 +25,6 @@ export function usePreviewsOffered(): boolean {
   const setting = useSyncExternalStore(subscribeSetting, readFilePreviews, readFilePreviews);
   const feature = useLive((s) => hasFeature(s.workspace, "file-previews"));
   return setting && feature;
-}
-
-/** The element whose scrolling shows and hides `el`; null for the window. */
-export function scrollRoot(el: Element | null): Element | null {
-  for (let p = el?.parentElement ?? null; p; p = p.parentElement) {
-    const overflow = getComputedStyle(p).overflowY;
-    if (overflow === "auto" || overflow === "scroll") return p;
-  }
-  return null;
 }
 
 /** True once the element has come within `margin` pixels of view (and from then on). */

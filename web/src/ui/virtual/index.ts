@@ -1,2 +1,3 @@
 export { useVirtualRows, ROW_ATTRIBUTE } from "./useVirtualRows";
 export type { VirtualRow, VirtualRows, VirtualRowsOptions } from "./useVirtualRows";
+export { scrollRoot } from "./scrollRoot";

@@ -4,9 +4,15 @@ import { Button, Select, TextArea } from "../../../ui";
 import { MEMORY_KINDS, MEMORY_KIND_INFO, memoryKind } from "../rules";
 import type { MemoryKind, MemoryRecord, MemoryReview } from "../types";
 import { CONTENT_MAX, expiryOptions, fixChange, type ExpiryChoice } from "./phrases";
+import type { OpenFix } from "./rowStates";
 
 export interface FixFormProps {
   memory: MemoryRecord;
+  /** What has been typed and chosen, kept by the list while the row comes and goes. */
+  draft: OpenFix;
+  onDraft(change: Partial<OpenFix>): void;
+  /** Takes focus as it opens; not when a row scrolled back in shows it again. */
+  autoFocus: boolean;
   /** Resolves once the change is answered (either way). */
   onSave(change: MemoryReview): Promise<void>;
   onCancel(): void;
@@ -17,20 +23,15 @@ const KIND_OPTIONS = MEMORY_KINDS.map((k) => ({
   label: `Kind: ${MEMORY_KIND_INFO[k].label}`,
 }));
 
-export function FixForm({ memory, onSave, onCancel }: FixFormProps) {
+export function FixForm({ memory, draft, onDraft, autoFocus, onSave, onCancel }: FixFormProps) {
   const kind = memoryKind(memory);
-  const [content, setContent] = useState(memory.content);
-  const [draftKind, setDraftKind] = useState<MemoryKind>(kind);
-  const [expiry, setExpiry] = useState<ExpiryChoice>("keep");
   const [saving, setSaving] = useState(false);
-  // The choices read the time the form opened, as its "keep" choice does.
-  const [opened] = useState(() => new Date());
   const hint = useId();
-  const canSave = !!content.trim() && !saving;
+  const canSave = !!draft.content.trim() && !saving;
 
   const save = async () => {
     if (!canSave) return;
-    const change = fixChange(memory, { content, kind: draftKind, expiry }, kind, new Date());
+    const change = fixChange(memory, draft, kind, new Date());
     if (!Object.keys(change).length) return onCancel();
     setSaving(true);
     try {
@@ -56,25 +57,26 @@ export function FixForm({ memory, onSave, onCancel }: FixFormProps) {
       <TextArea
         aria-label="Memory"
         aria-describedby={hint}
-        value={content}
+        value={draft.content}
         maxLength={CONTENT_MAX}
         rows={3}
-        autoFocus
-        onChange={(e) => setContent(e.target.value)}
+        autoFocus={autoFocus}
+        onChange={(e) => onDraft({ content: e.target.value })}
         onKeyDown={onKeyDown}
       />
       <div className="pm-memfix__choices">
         <Select
           aria-label="Kind"
           options={KIND_OPTIONS}
-          value={draftKind}
-          onChange={(e) => setDraftKind(e.target.value as MemoryKind)}
+          value={draft.kind}
+          onChange={(e) => onDraft({ kind: e.target.value as MemoryKind })}
         />
         <Select
           aria-label="Expires"
-          options={expiryOptions(memory.expiresAt, opened)}
-          value={expiry}
-          onChange={(e) => setExpiry(e.target.value as ExpiryChoice)}
+          // The choices read the time the form opened, as its "keep" choice does.
+          options={expiryOptions(memory.expiresAt, draft.opened)}
+          value={draft.expiry}
+          onChange={(e) => onDraft({ expiry: e.target.value as ExpiryChoice })}
         />
       </div>
       <p className="pm-memfix__hint" id={hint}>

@@ -15,6 +15,8 @@ import {
 import type { MemoryKind } from "../types";
 import { useMemory } from "./context";
 import { MemoryRow } from "./MemoryRow";
+import { RecalledList } from "./RecalledList";
+import type { RowStates } from "./rowStates";
 import {
   coreLine,
   emptyRecalled,
@@ -42,11 +44,13 @@ export interface ListTabProps {
   now: Date;
   /** The memory flashing after "Show". */
   flashId: string | null;
+  /** What is open or half done in the rows. */
+  states: RowStates;
 }
 
 const PINNED_MAX = 15;
 
-export function ListTab({ state, onChange, namer, now, flashId }: ListTabProps) {
+export function ListTab({ state, onChange, namer, now, flashId, states }: ListTabProps) {
   const { agent, live, numbers, viewerId, ownerName } = useMemory();
   const anyChangeable = live.some((m) => m.canChange);
   const show = effectiveShow(state.show, anyChangeable);
@@ -172,7 +176,14 @@ export function ListTab({ state, onChange, namer, now, flashId }: ListTabProps) 
         {core.length ? (
           <ul className="pm-memrows">
             {core.map((m) => (
-              <MemoryRow key={m.id} memory={m} namer={namer} now={now} flash={flashId === m.id} />
+              <MemoryRow
+                key={m.id}
+                memory={m}
+                namer={namer}
+                now={now}
+                flash={flashId === m.id}
+                states={states}
+              />
             ))}
           </ul>
         ) : (
@@ -190,11 +201,7 @@ export function ListTab({ state, onChange, namer, now, flashId }: ListTabProps) 
           <span className="pm-memgroup__note">{recalledHead(rest.length)}</span>
         </div>
         {rest.length ? (
-          <ul className="pm-memrows">
-            {rest.map((m) => (
-              <MemoryRow key={m.id} memory={m} namer={namer} now={now} flash={flashId === m.id} />
-            ))}
-          </ul>
+          <RecalledList memories={rest} namer={namer} now={now} flashId={flashId} states={states} />
         ) : (
           <p className="pm-memempty">{emptyRecalled(name, live.length > 0, state.query)}</p>
         )}

@@ -1,8 +1,9 @@
 // One memory in the list: its text, who may read it, where it came from, its states, older
 // versions and what the viewer may do with it.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import { reducedMotion } from "../../../lib/appearance";
 import { Badge, Button, Icon, IconButton } from "../../../ui";
+import { ROW_ATTRIBUTE } from "../../../ui/virtual";
 import { kindInfo } from "../rules";
 import type { MemoryRecord, MemoryReview } from "../types";
 import { useMemory } from "./context";
@@ -18,6 +19,7 @@ import {
   type MenuCommand,
   type Namer,
 } from "./phrases";
+import { openFix, useRowState, type RowStates } from "./rowStates";
 
 export interface MemoryRowProps {
   memory: MemoryRecord;
@@ -25,50 +27,75 @@ export interface MemoryRowProps {
   now: Date;
   /** Reached through "Show": flashes and scrolls to the middle. */
   flash: boolean;
+  /** Where the row's open menu, Fix form and folds are kept. */
+  states: RowStates;
+  /** In a list that mounts only the rows near its view: measures the row, its place in it. */
+  windowed?: {
+    measure: (element: Element | null) => void;
+    index: number;
+    count: number;
+    /** Focus came into the row (its id) or left it (null). */
+    onFocus(id: string | null): void;
+  };
 }
 
-export function MemoryRow({ memory: m, namer, now, flash }: MemoryRowProps) {
+export function MemoryRow({ memory: m, namer, now, flash, states, windowed }: MemoryRowProps) {
   const { actions, replaced, openEpisode, ownerName } = useMemory();
-  const [fixing, setFixing] = useState(false);
-  const [menuOpen, setMenuOpen] = useState(false);
-  const [olderOpen, setOlderOpen] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const row = useRef<HTMLLIElement>(null);
+  const [{ fix, menuOpen, olderOpen, busy }, update] = useRowState(states, m.id);
+  const row = useRef<HTMLLIElement | null>(null);
   const more = useRef<HTMLSpanElement>(null);
+  // Fix takes focus when opened here, not when the row scrolls back in with it open.
+  const fixOpenedHere = useRef(false);
+  const measure = windowed?.measure;
+  const rowRef = useCallback(
+    (el: HTMLLIElement | null) => {
+      row.current = el;
+      measure?.(el);
+    },
+    [measure],
+  );
 
   useEffect(() => {
     if (!flash) return;
     row.current?.scrollIntoView?.({
       block: "center",
-      behavior: reducedMotion() ? "auto" : "smooth",
+      // Rows measured on the way would stop a smooth scroll through a windowed list short.
+      behavior: reducedMotion() || measure ? "auto" : "smooth",
     });
-  }, [flash]);
+  }, [flash, measure]);
 
   const kind = kindInfo(m.kind);
   const source = sourceLine(m, namer);
-  const states = stateParts(m, namer, now);
+  const parts = stateParts(m, namer, now);
   const older = replaced.get(m.id) ?? [];
   const entries = menuEntries(m, namer, now);
   const checkable = !!m.needsReview || !!m.flaggedBy;
 
   // Failures are told by the action itself; the row only waits.
   const busyWhile = async (work: Promise<void>) => {
-    setBusy(true);
+    update({ busy: true });
     await work.catch(() => undefined);
-    setBusy(false);
+    update({ busy: false });
   };
 
-  const closeMenu = useCallback((refocus: boolean) => {
-    setMenuOpen(false);
-    if (refocus) more.current?.querySelector("button")?.focus();
-  }, []);
+  const closeMenu = useCallback(
+    (refocus: boolean) => {
+      update({ menuOpen: false });
+      if (refocus) more.current?.querySelector("button")?.focus();
+    },
+    [update],
+  );
+  const startFix = () => {
+    fixOpenedHere.current = true;
+    update({ fix: openFix(m) });
+  };
 
   const pick = (command: MenuCommand) => {
     // Fix takes focus itself; otherwise it goes back to the button (and from a drawer, there).
     closeMenu(command !== "expiry");
     switch (command) {
       case "expiry":
-        return setFixing(true);
+        return startFix();
       case "share":
         return void busyWhile(actions.share(m, "workspace"));
       case "unshare":
@@ -84,23 +111,37 @@ export function MemoryRow({ memory: m, namer, now, flash }: MemoryRowProps) {
       () => true,
       () => false,
     );
-    if (done) setFixing(false);
+    if (done) update({ fix: null });
   };
 
   return (
     <li
-      ref={row}
+      ref={rowRef}
       className="pm-memrow"
       id={`memory-${m.id}`}
       data-flash={flash || undefined}
       data-memory-id={m.id}
+      {...(windowed && {
+        [ROW_ATTRIBUTE]: windowed.index,
+        "aria-posinset": windowed.index + 1,
+        "aria-setsize": windowed.count,
+        onFocus: () => windowed.onFocus(m.id),
+        onBlur: () => windowed.onFocus(null),
+      })}
     >
       <span className="pm-memrow__glyph" data-kind={m.kind ?? "fact"} aria-hidden>
         <Icon name={kind.icon} size={14} />
       </span>
       <div className="pm-memrow__body">
-        {fixing ? (
-          <FixForm memory={m} onSave={saveFix} onCancel={() => setFixing(false)} />
+        {fix ? (
+          <FixForm
+            memory={m}
+            draft={fix}
+            onDraft={(change) => update({ fix: { ...(states.get(m.id).fix ?? fix), ...change } })}
+            autoFocus={fixOpenedHere.current}
+            onSave={saveFix}
+            onCancel={() => update({ fix: null })}
+          />
         ) : (
           <p className="pm-memrow__content">
             {m.needsReview && (
@@ -129,7 +170,7 @@ export function MemoryRow({ memory: m, namer, now, flash }: MemoryRowProps) {
           )}
         </p>
         <p className="pm-memrow__line pm-memrow__states">
-          {states.map((part, i) => (
+          {parts.map((part, i) => (
             <span key={part.text} data-warn={part.warn || undefined}>
               {i > 0 && <span aria-hidden> · </span>}
               {part.text}
@@ -142,7 +183,7 @@ export function MemoryRow({ memory: m, namer, now, flash }: MemoryRowProps) {
               type="button"
               className="pm-memrow__fold"
               aria-expanded={olderOpen}
-              onClick={() => setOlderOpen((v) => !v)}
+              onClick={() => update({ olderOpen: !olderOpen })}
             >
               <Icon name={olderOpen ? "chevron-down" : "chevron-right"} size={12} />
               {olderVersionsLabel(older.length)}
@@ -159,7 +200,7 @@ export function MemoryRow({ memory: m, namer, now, flash }: MemoryRowProps) {
             )}
           </div>
         )}
-        {!fixing && (
+        {!fix && (
           <div className="pm-memrow__actions">
             {m.canChange ? (
               <>
@@ -187,7 +228,7 @@ export function MemoryRow({ memory: m, namer, now, flash }: MemoryRowProps) {
                 >
                   {m.pinned ? "Unpin" : "Pin"}
                 </Button>
-                <Button size="sm" variant="ghost" icon="pencil" onClick={() => setFixing(true)}>
+                <Button size="sm" variant="ghost" icon="pencil" onClick={startFix}>
                   Fix
                 </Button>
                 <Button
@@ -222,7 +263,7 @@ export function MemoryRow({ memory: m, namer, now, flash }: MemoryRowProps) {
                   label="More for this memory"
                   aria-haspopup="menu"
                   aria-expanded={menuOpen}
-                  onClick={() => setMenuOpen((v) => !v)}
+                  onClick={() => update({ menuOpen: !menuOpen })}
                 />
               </span>
             )}

@@ -11,6 +11,9 @@ import { FLASH_MS, MemoryView } from "./MemoryView";
 
 vi.setConfig({ testTimeout: 15_000 });
 
+/** The memory the graph's stand-in shows. */
+const shown = vi.hoisted(() => ({ id: "m-v1" }));
+
 // The other tabs are their own areas': stand-ins that reach the view through `useMemory`.
 vi.mock("../graph", async () => {
   const { useMemory } = await import("./context");
@@ -18,7 +21,7 @@ vi.mock("../graph", async () => {
     GraphTab: () => {
       const { showMemory } = useMemory();
       return (
-        <button type="button" onClick={() => showMemory("m-v1")}>
+        <button type="button" onClick={() => showMemory(shown.id)}>
           Show the old version
         </button>
       );
@@ -127,10 +130,20 @@ interface Setup {
   owner?: string;
   memories?: MemoryRecord[];
   routes?: Record<string, FakeReply>;
+  /** Inside a pane that scrolls, as in Settings. */
+  pane?: boolean;
 }
 
-async function mount({ owner = ME.id, memories = MEMORIES, routes = {} }: Setup = {}) {
-  const mounted = await mountInWorkspace(<MemorySection agentId={AGENT} />, {
+async function mount({ owner = ME.id, memories = MEMORIES, routes = {}, pane }: Setup = {}) {
+  const section = <MemorySection agentId={AGENT} />;
+  const ui = pane ? (
+    <div data-testid="pane" style={{ overflowY: "auto" }}>
+      {section}
+    </div>
+  ) : (
+    section
+  );
+  const mounted = await mountInWorkspace(ui, {
     members: [ME, OTHER, scout(owner)],
     conversations: [GENERAL],
     routes: {
@@ -152,6 +165,7 @@ const row = (text: string) => screen.getByText(text).closest("li") as HTMLElemen
 const toast = () => document.querySelector(".pm-toast")?.textContent ?? "";
 
 afterEach(() => {
+  shown.id = "m-v1";
   vi.useRealTimers();
   vi.restoreAllMocks();
   restoreFetch();
@@ -500,6 +514,121 @@ describe("the memory view", () => {
     expect(train).toHaveAttribute("data-flash");
     await act(() => vi.advanceTimersByTimeAsync(1));
     expect(train).not.toHaveAttribute("data-flash");
+  });
+});
+
+describe("a long list of memories", () => {
+  // jsdom lays nothing out: a pane 400 pixels high, rows of 100, and the recalled list 500
+  // pixels down the pane's content, moving up as the pane scrolls.
+  const PANE = 400;
+  const LIST_TOP = 500;
+  const ROW = 100;
+  const COUNT = 60;
+  const many: MemoryRecord[] = Array.from({ length: COUNT }, (_, i) => ({
+    id: `m-${i}`,
+    content: `Note ${i}`,
+    kind: "fact",
+    source: "learned",
+    scope: "workspace",
+    createdAt: day(1),
+    recallCount: COUNT - i,
+    canChange: true,
+  }));
+  const pane = () => screen.getByTestId("pane");
+  const scrollTo = (top: number) => {
+    pane().scrollTop = top;
+    act(() => {
+      fireEvent.scroll(pane());
+    });
+  };
+  /** Past the list's end, whatever the rows not yet measured are taken to be. */
+  const END = LIST_TOP + COUNT * ROW * 3;
+  const mounted = () =>
+    within(screen.getByRole("region", { name: "Recalled when they match" }))
+      .getAllByRole("listitem")
+      .map((li) => li.id);
+
+  beforeEach(() => {
+    const rect = Element.prototype.getBoundingClientRect;
+    vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (
+      this: Element,
+    ) {
+      const own = rect.call(this);
+      if (!this.classList.contains("pm-memrows")) return own;
+      const top = LIST_TOP - (this.closest<HTMLElement>("[data-testid=pane]")?.scrollTop ?? 0);
+      return { ...own, top, y: top };
+    });
+    vi.spyOn(Element.prototype, "clientHeight", "get").mockImplementation(function (this: Element) {
+      return (this as HTMLElement).dataset.testid === "pane" ? PANE : 0;
+    });
+    vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (
+      this: HTMLElement,
+    ) {
+      return this.classList.contains("pm-memrow") ? ROW : 0;
+    });
+  });
+
+  it("mounts the rows near the view, each telling its place in the whole list", async () => {
+    await mount({ memories: many, pane: true });
+    expect(mounted().length).toBeLessThan(15);
+    expect(mounted()[0]).toBe("memory-m-0");
+    expect(document.getElementById("memory-m-0")).toHaveAttribute("aria-posinset", "1");
+    expect(document.getElementById("memory-m-0")).toHaveAttribute("aria-setsize", "60");
+    // The gaps hold the place of the rest: nothing is counted as a memory.
+    expect(screen.getByRole("region", { name: "Recalled when they match" })).toHaveTextContent(
+      /^Recalled when they match60/,
+    );
+
+    scrollTo(END);
+    expect(mounted()).toContain("memory-m-59");
+    expect(mounted()).not.toContain("memory-m-0");
+    expect(document.getElementById("memory-m-59")).toHaveAttribute("aria-posinset", "60");
+  });
+
+  it("keeps a half-typed fix, and the row holding focus, while the row scrolls away and back", async () => {
+    await mount({ memories: many, pane: true });
+    const first = () => document.getElementById("memory-m-1");
+    await userEvent.click(within(first()!).getByRole("button", { name: "Fix" }));
+    const box = within(first()!).getByRole("textbox", { name: "Memory" });
+    await userEvent.type(box, " and more");
+    await userEvent.click(within(first()!).getByRole("button", { name: "Expires" }));
+    await userEvent.click(screen.getByRole("option", { name: "Expires: in 90 days" }));
+
+    // Away with focus still in the form: the row stays.
+    scrollTo(END);
+    expect(first()).not.toBeNull();
+    // Focus goes elsewhere: the row goes.
+    const search = screen.getByRole("searchbox", { name: "Search Scout's memories" });
+    act(() => search.focus());
+    expect(first()).toBeNull();
+    expect(mounted()).toContain("memory-m-59");
+
+    scrollTo(0);
+    const back = within(first()!).getByRole("textbox", { name: "Memory" });
+    expect(back).toHaveValue("Note 1 and more");
+    expect(within(first()!).getByRole("button", { name: "Expires" })).toHaveTextContent(
+      "Expires: in 90 days",
+    );
+    // Shown again, it leaves the focus where it was.
+    expect(search).toHaveFocus();
+  });
+
+  it("mounts a memory shown from another tab far down the list, and scrolls to it", async () => {
+    const scrolled = vi.fn();
+    const own = Element.prototype.scrollIntoView;
+    Element.prototype.scrollIntoView = scrolled;
+    onTestFinished(() => {
+      Element.prototype.scrollIntoView = own;
+    });
+    shown.id = "m-50";
+    await mount({ memories: many, pane: true });
+    await userEvent.click(screen.getByRole("tab", { name: "Graph" }));
+    await userEvent.click(screen.getByRole("button", { name: "Show the old version" }));
+    const target = document.getElementById("memory-m-50");
+    expect(target).toHaveAttribute("data-flash");
+    expect(scrolled.mock.contexts).toContain(target);
+    expect(scrolled).toHaveBeenLastCalledWith({ block: "center", behavior: "auto" });
+    expect(mounted()).not.toContain("memory-m-30");
   });
 });
 

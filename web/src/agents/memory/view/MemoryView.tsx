@@ -12,6 +12,7 @@ import { MemoryContext } from "./context";
 import { EMPTY_LIST_STATE, ListTab, type ListState } from "./ListTab";
 import { useEpisodes } from "./loader";
 import { Numbers } from "./Numbers";
+import { RowStates } from "./rowStates";
 import type { MemoryUpdate } from "./store";
 import { useMemoryValue } from "./useMemoryValue";
 import "./view.css";
@@ -44,6 +45,8 @@ export function MemoryView(props: MemoryViewProps) {
   const [list, setList] = useState<ListState>(EMPTY_LIST_STATE);
   const [episodeId, setEpisodeId] = useState<string | null>(null);
   const [flashId, setFlashId] = useState<string | null>(null);
+  // Held here, a half-typed fix also outlasts a look at another tab.
+  const [rowStates] = useState(() => new RowStates());
   const flashTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const source = memories ?? NO_MEMORIES;
 
@@ -140,6 +143,7 @@ export function MemoryView(props: MemoryViewProps) {
                   namer={namer}
                   now={now}
                   flashId={flashId}
+                  states={rowStates}
                 />
               )}
               {tab === "graph" && <GraphTab />}

@@ -8,13 +8,15 @@ export interface PdfThumbnailProps {
   url: string;
   /** CSS pixels; drawn at the device pixel ratio. 240 by default. */
   width?: number;
+  /** CSS pixels: with it the page fits inside `width` by `height` (a box held before it draws). */
+  height?: number;
   onPages?: (count: number) => void;
   /** The HTTP status of a refused answer, or null when the file couldn't be read or drawn. */
   onFail?: (status: number | null) => void;
 }
 
 /** The first page of a PDF, fading in once drawn. */
-export function PdfThumbnail({ url, width = 240, onPages, onFail }: PdfThumbnailProps) {
+export function PdfThumbnail({ url, width = 240, height, onPages, onFail }: PdfThumbnailProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const [drawn, setDrawn] = useState(false);
   const callbacks = useRef({ onPages, onFail });
@@ -36,13 +38,13 @@ export function PdfThumbnail({ url, width = 240, onPages, onFail }: PdfThumbnail
         const canvas = canvasRef.current;
         if (abort.signal.aborted || !canvas) return;
         const ratio = window.devicePixelRatio || 1;
-        const viewport = page.getViewport({
-          scale: (width * ratio) / page.getViewport({ scale: 1 }).width,
-        });
+        const whole = page.getViewport({ scale: 1 });
+        const fit = Math.min(width / whole.width, height ? height / whole.height : Infinity);
+        const viewport = page.getViewport({ scale: fit * ratio });
         canvas.width = Math.round(viewport.width);
         canvas.height = Math.round(viewport.height);
-        canvas.style.width = `${width}px`;
-        canvas.style.height = `${Math.round(viewport.height / ratio)}px`;
+        canvas.style.width = `${Math.round(whole.width * fit)}px`;
+        canvas.style.height = `${Math.round(whole.height * fit)}px`;
         const task = page.render({ canvas, viewport });
         cancelRender = () => task.cancel();
         await task.promise;
@@ -56,7 +58,7 @@ export function PdfThumbnail({ url, width = 240, onPages, onFail }: PdfThumbnail
       cancelRender?.();
       abort.abort();
     };
-  }, [url, width]);
+  }, [url, width, height]);
 
   return (
     <canvas

@@ -1,10 +1,11 @@
-// The agents' cards in message rows are a chunk of their own. Until it arrives a run card's
-// place is a box of the card's shape in the run's state, so the row has its final height from
-// the first frame and does not move when the card is drawn.
+// The agents' cards in message rows are a chunk of their own. Until it arrives a card's place
+// is a box of its shape in the state the row knows of, so the row has its final height from the
+// first frame and does not move when the card is drawn.
+import type { Page } from "@playwright/test";
 import { readdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { expect, test, type Standin } from "./fixtures";
-import { MIRA, TOMAS } from "./conversation-fixtures";
+import { MIRA, TOMAS, mainView } from "./conversation-fixtures";
 import { openRoom, openSignedIn, postAs, row } from "./messages-fixtures";
 
 const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirname, "../dist"));
@@ -38,22 +39,28 @@ const STATES: {
   },
 ];
 
+/** Holds the cards' chunk at the server until the returned release is called. */
+async function holdCards(page: Page): Promise<() => void> {
+  expect(CARDS, "the agents' cards are one chunk of their own").toHaveLength(1);
+  let release!: () => void;
+  const released = new Promise<void>((resolve) => (release = resolve));
+  await page.route(`**/assets/${CARDS[0]}`, async (route) => {
+    await released;
+    await route.continue();
+  });
+  return release;
+}
+
 for (const { name, step, drawn } of STATES) {
   test(`a ${name} run's row keeps its height when its card arrives`, async ({
     page,
     standin,
     pageProblems,
   }) => {
-    expect(CARDS, "the agents' cards are one chunk of their own").toHaveLength(1);
     const message = await postAs(standin, TOMAS, "general", "@scout summarise the launch notes");
     await step(standin, await newestRun(standin));
 
-    let release!: () => void;
-    const released = new Promise<void>((resolve) => (release = resolve));
-    await page.route(`**/assets/${CARDS[0]}`, async (route) => {
-      await released;
-      await route.continue();
-    });
+    const release = await holdCards(page);
     await openSignedIn(page, standin, MIRA);
     await openRoom(page, "general");
 
@@ -68,3 +75,31 @@ for (const { name, step, drawn } of STATES) {
     expect(pageProblems).toEqual([]);
   });
 }
+
+test("a check-back's row keeps its height, note and all, when its line arrives", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  await standin.control("POST", "/_control/followups", {
+    room: "general",
+    agent: "scout",
+    askedBy: "mira",
+    note: "See whether CI went green",
+  });
+  const release = await holdCards(page);
+  await openSignedIn(page, standin, MIRA);
+  await openRoom(page, "general");
+
+  const line = mainView(page)
+    .locator(".pm-sysmsg")
+    .filter({ has: page.locator(".pm-followup") });
+  await expect(line.locator("[aria-busy='true']")).toHaveCount(1);
+  const before = await line.boundingBox();
+  release();
+  await expect(line).toContainText(/Scout will check back/);
+  await expect(line.locator("[aria-busy='true']")).toHaveCount(0);
+  const after = await line.boundingBox();
+  expect(after!.height).toBe(before!.height);
+  expect(pageProblems).toEqual([]);
+});

@@ -6,15 +6,21 @@ import type { Run } from "../lib/live";
 import type { MessageRecord } from "../messages/types";
 import { RequestFallback } from "./requests/capability/RequestCard";
 import type { CardEvent } from "./requests/events";
+import { followupDetail, followupOf } from "./requests/followup/phrases";
 import { LIVE_STATES, displayState, inPhaseDisplay, runFields } from "./runs/fields";
 import "./runs/runs.css";
+import "./requests/followup/followup.css";
 import "./lazy.css";
 
 const cards = () => import("./cards");
 
 /** A blank line of the row's text, the height of a card's one-line form. */
 function Line({ className }: { className?: string }) {
-  return <p className={`pm-agentcard-wait${className ? ` ${className}` : ""}`}>{"\u00a0"}</p>;
+  return (
+    <p className={`pm-agentcard-wait${className ? ` ${className}` : ""}`} aria-busy="true">
+      {"\u00a0"}
+    </p>
+  );
 }
 
 // Bar cards whose row holds a small button beside the text (Approve, Try again).
@@ -64,11 +70,21 @@ interface SystemCardProps {
 
 /**
  * A system card's place: the request's text where the card itself shows it until its record
- * loads (capability and public link requests), a line of the message otherwise.
+ * loads (capability and public link requests), a check-back's line and its note, and a line
+ * for the others in their one-line form.
  */
 function SystemCardBox({ message, event }: SystemCardProps) {
   if (event === "capability_request" || event === "public_link_request") {
     return <RequestFallback body={message.body} />;
+  }
+  if (event === "followup") {
+    const detail = followupDetail(followupOf(message.system?.followup));
+    return (
+      <div className="pm-followup">
+        <Line className="pm-followup__line" />
+        {detail && <p className="pm-followup__detail">{detail}</p>}
+      </div>
+    );
   }
   return <Line />;
 }

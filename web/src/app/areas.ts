@@ -35,6 +35,7 @@ import * as files from "../files/lazy";
 import { ClipRecorder, TranscriptionPart } from "../clips/lazy";
 import * as rooms from "../rooms/lazy";
 import { loadBuiltins } from "../commands";
+import { PollDialog } from "../messages";
 import { GuidelineDialogHost } from "../agents/requests/guideline/host";
 import { SearchDialog } from "../search/lazy";
 import { loadEmoji } from "../emoji";
@@ -119,6 +120,7 @@ const IDLE_VIEWS: readonly Load[] = [
   rooms.BringInDialog.preload,
   rooms.ArchivedConversationsDialog.preload,
   GuidelineDialogHost.preload,
+  PollDialog.preload,
   ProfileCard.preload,
   ScheduledDialog.preload,
   UpdateBanner.preload,

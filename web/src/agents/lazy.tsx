@@ -2,11 +2,12 @@
 // (`cards.ts`). Until it arrives each holds its place with a box of the card's shape in the
 // state the row knows of, so the row has its final height before the card is drawn.
 import { lazyView } from "../app/lazyView";
-import type { Run } from "../lib/live";
+import { useLiveWorkspace, useWorkspace, type Run } from "../lib/live";
+import { Button } from "../ui";
 import type { MessageRecord } from "../messages/types";
 import { RequestFallback } from "./requests/capability/RequestCard";
 import type { CardEvent } from "./requests/events";
-import { followupDetail, followupOf } from "./requests/followup/phrases";
+import { canCancelFollowup, followupDetail, followupOf } from "./requests/followup/phrases";
 import { LIVE_STATES, displayState, inPhaseDisplay, runFields } from "./runs/fields";
 import "./runs/runs.css";
 import "./requests/followup/followup.css";
@@ -77,16 +78,36 @@ function SystemCardBox({ message, event }: SystemCardProps) {
   if (event === "capability_request" || event === "public_link_request") {
     return <RequestFallback body={message.body} />;
   }
-  if (event === "followup") {
-    const detail = followupDetail(followupOf(message.system?.followup));
-    return (
-      <div className="pm-followup">
-        <Line className="pm-followup__line" />
-        {detail && <p className="pm-followup__detail">{detail}</p>}
-      </div>
-    );
-  }
+  if (event === "followup") return <FollowupBox message={message} />;
   return <Line />;
+}
+
+/** A check-back's line, as tall as its Cancel where the viewer has one, and its note. */
+function FollowupBox({ message }: { message: MessageRecord }) {
+  const viewerId = useLiveWorkspace().viewer.memberId;
+  const { canManageAgent } = useWorkspace();
+  const f = followupOf(message.system?.followup);
+  const detail = followupDetail(f);
+  const cancellable = canCancelFollowup(f, viewerId, !!f.agentId && canManageAgent(f.agentId));
+  return (
+    <div className="pm-followup" aria-busy="true">
+      <p className="pm-followup__line">
+        {"\u00a0"}
+        {cancellable && (
+          <Button
+            variant="link"
+            size="sm"
+            tabIndex={-1}
+            aria-hidden="true"
+            className="pm-agentcard-ghost"
+          >
+            Cancel
+          </Button>
+        )}
+      </p>
+      {detail && <p className="pm-followup__detail">{detail}</p>}
+    </div>
+  );
 }
 
 export const SystemCard = lazyView<SystemCardProps>(

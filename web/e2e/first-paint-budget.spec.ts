@@ -8,11 +8,11 @@ import { signIn } from "./session";
 
 const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirname, "../dist"));
 
-// Measured once the slash commands, the file viewer and finder, the clip recorder and the room
-// dialogs came on first use: 1,190,803 bytes raw, 403,469 gzip (1,469,119 and 494,442 before
-// them; 2,318,572 and 730,463 with every area in the main script); about 5 % above that. Raise
-// these only for what the first paint needs.
-const BUDGET = { raw: 1_250_000, gzip: 424_000 };
+// Measured once the agents' cards in rows, the profile card, the scheduled-messages and poll
+// dialogs and the update banner's views came on first use: 1,060,516 bytes raw, 349,420 gzip
+// (1,194,806 and 404,971 before them; 2,318,572 and 730,463 with every area in the main
+// script); about 5 % above that. Raise these only for what the first paint needs.
+const BUDGET = { raw: 1_115_000, gzip: 367_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({
   page,

@@ -1,5 +1,5 @@
-// What agents add to the workspace. Their views and section marks are chunks of their own;
-// the cards that stand in conversations are drawn with the rows.
+// What agents add to the workspace. Their views and section marks are chunks of their own, and
+// so are the cards drawn in rows (`lazy.tsx`).
 import { createElement } from "react";
 import type { Area } from "../app/plug";
 import { lazyView } from "../app/lazyView";
@@ -9,7 +9,7 @@ import { registerDecisionRows } from "./runs/decisions/rows";
 import { registerHeldRows } from "./requests/held/rows";
 import { registerOwnerAskRows } from "./requests/owner/rows";
 import { OwnerAsksProvider } from "./requests/owner/OwnerAsksProvider";
-import { GuidelineDialogHost, openGuidelineDialog } from "./requests/guideline/GuidelineLine";
+import { GuidelineDialogHost, openGuidelineDialog } from "./requests/guideline/host";
 import { requestSystemCard } from "./requests";
 import { useRunSlots } from "./runs/slots";
 import { PREMADE_ROWS } from "./premade/registry";
@@ -42,11 +42,12 @@ const marks = {
 
 const marksReady = () => Promise.all(Object.values(marks).map((m) => m.preload()));
 
-const UsageView = lazyView(() => import("./usage").then((m) => m.UsageView));
-const GuidelineCard = lazyView(() =>
+/** Views drawn inside other pages: usage, and the guideline parts of a room's details. */
+export const UsageView = lazyView(() => import("./usage").then((m) => m.UsageView));
+export const GuidelineCard = lazyView(() =>
   import("./requests/guideline/GuidelineCard").then((m) => m.GuidelineCard),
 );
-const HowAgentsRespond = lazyView(() =>
+export const HowAgentsRespond = lazyView(() =>
   import("./requests/guideline/HowAgentsRespond").then((m) => m.HowAgentsRespond),
 );
 const AgentSettingsPage = lazyView<SettingsPageProps>(() =>
@@ -57,6 +58,14 @@ const AgentSettingsPage = lazyView<SettingsPageProps>(() =>
 export const ChatView = lazyView(() => import("./chat").then((m) => m.ChatView));
 export const NewAgentWizard = lazyView(() => import("./wizard").then((m) => m.NewAgentWizard));
 export const HandedToYou = lazyView(() => import("./ownership").then((m) => m.HandedToYou));
+
+/** The premade jobs' set-up flows and pages, opened from the agent directory. */
+export const premadeViews = {
+  reporterFlow: lazyView(() => import("./premade/reporters").then((m) => m.statusReporterJob.Flow)),
+  reporterPage: lazyView(() => import("./premade/reporters").then((m) => m.statusReporterJob.Page)),
+  standInFlow: lazyView(() => import("./standins").then((m) => m.standInJob.Flow)),
+  standInPage: lazyView(() => import("./standins").then((m) => m.standInJob.Page)),
+};
 
 export const agentsArea: Area = {
   name: "agents",
@@ -125,13 +134,13 @@ export const agentsArea: Area = {
     setDmGuidelineOpener(openGuidelineDialog);
     premadeJobs.register({
       ...PREMADE_ROWS.status_reporter,
-      Flow: lazyView(() => import("./premade/reporters").then((m) => m.statusReporterJob.Flow)),
-      Page: lazyView(() => import("./premade/reporters").then((m) => m.statusReporterJob.Page)),
+      Flow: premadeViews.reporterFlow,
+      Page: premadeViews.reporterPage,
     });
     premadeJobs.register({
       ...PREMADE_ROWS.stand_in,
-      Flow: lazyView(() => import("./standins").then((m) => m.standInJob.Flow)),
-      Page: lazyView(() => import("./standins").then((m) => m.standInJob.Page)),
+      Flow: premadeViews.standInFlow,
+      Page: premadeViews.standInPage,
     });
   },
 };

@@ -18,12 +18,25 @@ import { appearanceArea } from "../appearance-settings/area";
 import { desktopArea } from "../desktop/area";
 import { computersArea } from "../computers/area";
 import { ActivityPage } from "../activity/area";
-import { ChatView, HandedToYou, NewAgentWizard } from "../agents/area";
+import {
+  ChatView,
+  GuidelineCard,
+  HandedToYou,
+  HowAgentsRespond,
+  NewAgentWizard,
+  UsageView,
+  premadeViews,
+} from "../agents/area";
+import { preloadCards } from "../agents/lazy";
+import { ProfileCard } from "../people/layer";
+import { ScheduledDialog } from "../conversation/scheduled/ScheduledEntry";
+import { UpdateBanner } from "../desktop/settings/UpdateBanner";
 import * as files from "../files/lazy";
 import { ClipRecorder, TranscriptionPart } from "../clips/lazy";
 import * as rooms from "../rooms/lazy";
 import { loadBuiltins } from "../commands";
-import { GuidelineDialogHost } from "../agents/requests/guideline/GuidelineLine";
+import { PollDialog } from "../messages";
+import { GuidelineDialogHost } from "../agents/requests/guideline/host";
 import { SearchDialog } from "../search/lazy";
 import { loadEmoji } from "../emoji";
 import type { Load } from "./idle";
@@ -75,6 +88,7 @@ export const PROVIDER_ORDER: readonly string[] = [
  * agent sections) and Settings itself. A view kept out of the main script is added here.
  */
 const IDLE_VIEWS: readonly Load[] = [
+  preloadCards,
   loadBuiltins,
   SearchDialog.preload,
   loadEmoji,
@@ -84,11 +98,16 @@ const IDLE_VIEWS: readonly Load[] = [
   files.AttachFinder.preload,
   files.ShareInDialog.preload,
   files.ShareThreadDialog.preload,
+  files.ShareFileDialog.preload,
   files.FilesPage.preload,
   files.PublicLinksSettings.preload,
   ChatView.preload,
   NewAgentWizard.preload,
   HandedToYou.preload,
+  UsageView.preload,
+  GuidelineCard.preload,
+  HowAgentsRespond.preload,
+  ...Object.values(premadeViews).map((view) => view.preload),
   TranscriptionPart.preload,
   ClipRecorder.preload,
   rooms.CreateRoomDialog.preload,
@@ -101,6 +120,10 @@ const IDLE_VIEWS: readonly Load[] = [
   rooms.BringInDialog.preload,
   rooms.ArchivedConversationsDialog.preload,
   GuidelineDialogHost.preload,
+  PollDialog.preload,
+  ProfileCard.preload,
+  ScheduledDialog.preload,
+  UpdateBanner.preload,
 ];
 
 const composed = composeAreas(AREAS, PROVIDER_ORDER);

@@ -3,6 +3,7 @@ import { TEXT_SCALES, saveAppearance, textScalePercent, type Motion } from "../l
 import { MOTION_LABELS, PRESETS, currentPreset } from "./catalogue";
 import { Group, PageFrame, RadioRow } from "./parts";
 import { useAppearance } from "./useAppearance";
+import "./look.css";
 
 /** The six text sizes as a slider between a small and a large "Aa", and a button per step. */
 function TextSize({ value }: { value: number }) {

@@ -16,6 +16,7 @@ import { CODE_FONTS, FONTS, SIDEBAR_PRESETS, WEIGHT_LABELS } from "./catalogue";
 import { FontPicker } from "./FontPicker";
 import { Group, PageFrame, RadioRow } from "./parts";
 import { useAppearance } from "./useAppearance";
+import "./look.css";
 
 const THEME_GROUPS: { title: string; groups: ColorTheme["group"][] }[] = [
   { title: "Solid", groups: ["classic", "solid"] },

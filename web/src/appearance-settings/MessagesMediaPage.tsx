@@ -6,6 +6,7 @@ import { sendBus } from "../shell/bus";
 import { SPACING_LABELS } from "./catalogue";
 import { Group, PageFrame, RadioRow } from "./parts";
 import { useAppearance } from "./useAppearance";
+import "./look.css";
 
 const readPreviews = () => readStored(FILE_PREVIEWS_KEY) !== "off";
 

@@ -3,6 +3,7 @@ import { useMemo } from "react";
 import type { Member } from "../lib/live";
 import { MessageItem, SampleMembersContext } from "../messages/row";
 import type { MessageRecord } from "../messages/types";
+import "./look.css";
 
 const RINA = { id: "sample-rina", handle: "rina", displayName: "Rina Solberg", kind: "human" };
 const ARLO = { id: "sample-arlo", handle: "arlo", displayName: "Arlo Fenwick", kind: "human" };

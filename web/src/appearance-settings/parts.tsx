@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { Button } from "../ui";
 import { shortcutLabel } from "../shell/shortcuts";
 import { SampleMessages } from "./SampleMessages";
+import "./look.css";
 
 export function Group({
   title,

@@ -14,6 +14,9 @@ export const ShareInDialog = lazyTyped(() =>
 export const ShareThreadDialog = lazyView(() =>
   import("./links/ShareThreadDialog").then((m) => m.ShareThreadDialog),
 );
+export const ShareFileDialog = lazyView(() =>
+  import("./links/ShareFileDialog").then((m) => m.ShareFileDialog),
+);
 export const FilesPage = lazyView(() => import("./page/FilesPage").then((m) => m.FilesPage));
 export const PublicLinksSettings = lazyView(() =>
   import("./links/settings/PublicLinksSettings").then((m) => m.PublicLinksSettings),

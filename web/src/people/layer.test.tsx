@@ -8,7 +8,18 @@ import { FakePage, fakeSockets, member, type FakeSockets } from "../lib/live/tes
 import { ToastProvider } from "../ui";
 import { handlePhoto } from "../ui/avatar/photos";
 import { BioSourceProvider, type BioSource } from "./card/bio";
-import { CARD_REFRESH_MS, PresenceProvider, ProfileCardLayer, StatusBadge } from "./layer";
+import {
+  CARD_REFRESH_MS,
+  PresenceProvider,
+  ProfileCard,
+  ProfileCardLayer,
+  StatusBadge,
+} from "./layer";
+
+// The card is a chunk of its own; fetched first, it draws in the render that opens it.
+beforeAll(async () => {
+  await ProfileCard.preload();
+});
 
 const SERVER = "https://team.example.com";
 const inAnHour = () => new Date(Date.now() + 3_600_000).toISOString();

@@ -13,6 +13,7 @@ import {
   type ReactNode,
 } from "react";
 import { createPortal } from "react-dom";
+import { lazyView } from "../app/lazyView";
 import type { Member } from "../lib/api/types";
 import { useConnection, useLive, useLiveWorkspace } from "../lib/live";
 import { errorText } from "../lib/api/errors";
@@ -24,10 +25,18 @@ import { untilPhrase } from "./status";
 import { StatusContext, useHandleStatus, useStatusMap } from "./statusMap";
 import { CardController, type OpenCard } from "./card/controller";
 import { CARD_HEIGHT_GUESS, CARD_WIDTH, placeCard } from "./card/placement";
-import { ProfileCard } from "./card/ProfileCard";
 import "./people.css";
 
 export const CARD_REFRESH_MS = 30_000;
+
+/**
+ * The card itself, a chunk of its own fetched in idle time or when a card is first opened;
+ * until it arrives the popup keeps the height a card is guessed to take.
+ */
+export const ProfileCard = lazyView(
+  () => import("./card/ProfileCard").then((m) => m.ProfileCard),
+  () => <div style={{ minHeight: CARD_HEIGHT_GUESS }} aria-busy="true" />,
+);
 
 /** Reads the workspace's presence while the realtime connection is online. */
 export function PresenceProvider({ children }: { children: ReactNode }) {

@@ -1,22 +1,17 @@
 // The agent owner's way back into a run's session: the command, and opening or copying it.
 import { useEffect, useState } from "react";
 import { Button, Icon, useToast } from "../../ui";
-import {
-  copyText,
-  desktop,
-  hostName,
-  openSession,
-  runtimeLabel,
-  sessionCommand,
-  type SessionTarget,
-} from "../../desktop";
+import { copyText, hostName, runtimeLabel } from "../../desktop";
 import type { Run } from "../../lib/live";
 import { runFields } from "./model";
-import { sessionTarget } from "./session";
+import {
+  COPIED_INSTEAD,
+  OPEN_FAILED,
+  openSessionWithToast,
+  sessionTarget,
+  targetCommand,
+} from "./session";
 import type { RunComputerInfo } from "./RunCardView";
-
-export const OPEN_FAILED = "Couldn't open or copy the command.";
-export const COPIED_INSTEAD = "Command copied. Run it in a terminal on that computer.";
 
 /** This computer's host name, asked once (null in a browser). */
 export function useThisHost(): string | null {
@@ -29,24 +24,6 @@ export function useThisHost(): string | null {
     };
   }, []);
   return host;
-}
-
-/** Opens a session in a terminal (or copies its command) and says which happened. */
-export async function openSessionWithToast(
-  target: SessionTarget,
-  toast: ReturnType<typeof useToast>,
-): Promise<void> {
-  const outcome = await openSession(target).catch(() => "failed" as const);
-  if (outcome === "opened") {
-    toast(desktop.platform === "macos" ? "Opened in Terminal" : "Opened in a terminal");
-  } else if (outcome === "copied") toast(COPIED_INSTEAD);
-  else toast(OPEN_FAILED, { tone: "danger" });
-}
-
-/** The command for a target, or null when there's none safe to show. */
-export function targetCommand(target: SessionTarget | null): string | null {
-  if (!target) return null;
-  return sessionCommand(target) || null;
 }
 
 export function SessionLine({

@@ -1,5 +1,7 @@
 // Where an owner can pick up an agent's session: attach to a visible one or resume a kept one.
+import { desktop, openSession, sessionCommand } from "../../desktop";
 import { isSafeSessionTarget, type SessionTarget } from "../../desktop/wrappers";
+import type { useToast } from "../../ui";
 import type { Run } from "../../lib/live";
 
 export interface RunSession {
@@ -37,4 +39,25 @@ export function sessionTarget(
     target = { mode: "resume", id: kept, workdir: folder, runtime };
   }
   return target && isSafeSessionTarget(target) ? target : null;
+}
+
+export const OPEN_FAILED = "Couldn't open or copy the command.";
+export const COPIED_INSTEAD = "Command copied. Run it in a terminal on that computer.";
+
+/** Opens a session in a terminal (or copies its command) and says which happened. */
+export async function openSessionWithToast(
+  target: SessionTarget,
+  toast: ReturnType<typeof useToast>,
+): Promise<void> {
+  const outcome = await openSession(target).catch(() => "failed" as const);
+  if (outcome === "opened") {
+    toast(desktop.platform === "macos" ? "Opened in Terminal" : "Opened in a terminal");
+  } else if (outcome === "copied") toast(COPIED_INSTEAD);
+  else toast(OPEN_FAILED, { tone: "danger" });
+}
+
+/** The command for a target, or null when there's none safe to show. */
+export function targetCommand(target: SessionTarget | null): string | null {
+  if (!target) return null;
+  return sessionCommand(target) || null;
 }

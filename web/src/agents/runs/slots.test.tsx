@@ -3,9 +3,15 @@ import type { Member, Run } from "../../lib/live";
 import { conversation, member } from "../../lib/live/testing";
 import { ME, mountInWorkspace, restoreFetch } from "../../messages/actions/testWorkspace";
 import type { MessageRecord } from "../../messages/types";
+import { preloadCards } from "../lazy";
 import { MessageRuns, ReplyReceipt, continueInEntry, useRunSlots } from "./slots";
 
 vi.setConfig({ testTimeout: 15_000 });
+
+// The cards are a chunk of their own; fetched first, they draw in the render that shows a run.
+beforeAll(async () => {
+  await preloadCards();
+});
 
 const TOMAS = member({ id: "m-tomas", displayName: "Tomás Berg", handle: "tomas" });
 const agent = (id: string, name: string, ownerMemberId: string, gatewayId: string): Member =>

@@ -1,5 +1,6 @@
 // What runs add to message rows: the run cards under a message, the "Done" receipt under a
-// reply, "Continue in {runtime}" in its menu, and the working ring of an agent's portrait.
+// reply, "Continue in {runtime}" in its menu, and the working ring of an agent's portrait. The
+// cards are drawn from the agents' cards chunk; a row without a run asks for nothing.
 import { useMemo } from "react";
 import { useToast } from "../../ui";
 import { runtimeLabel } from "../../desktop";
@@ -7,10 +8,8 @@ import { useLive, useLiveWorkspace, type LiveWorkspace, type Run } from "../../l
 import { runForReply, ticketsFor } from "../../lib/live/lookups";
 import type { MessageSlots, SlotMenuEntry } from "../../messages/slots";
 import type { MessageRecord } from "../../messages/types";
-import { DoneReceipt } from "./DoneReceipt";
-import { RunCard } from "./RunCard";
-import { openSessionWithToast, targetCommand } from "./SessionLine";
-import { sessionTarget } from "./session";
+import { DoneReceipt, RunCard } from "../lazy";
+import { openSessionWithToast, sessionTarget, targetCommand } from "./session";
 
 type Runs = ReadonlyMap<string, Run>;
 

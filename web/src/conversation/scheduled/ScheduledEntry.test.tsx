@@ -5,9 +5,13 @@ import { memoryStorage } from "../../lib/prefs/testing";
 import { sendBus } from "../../shell/bus";
 import { ROOM, mountInWorkspace, restoreFetch } from "../../messages/actions/testWorkspace";
 import type { FakeReply } from "../../lib/api/testing";
-import { ScheduledEntry } from "./ScheduledEntry";
+import { ScheduledDialog, ScheduledEntry } from "./ScheduledEntry";
 import type { ScheduledMessage } from "./list";
 
+// The dialog is a chunk of its own; fetched first, it opens in the click's render.
+beforeAll(async () => {
+  await ScheduledDialog.preload();
+});
 beforeEach(() => setStorageForTests(memoryStorage(new Map())));
 afterEach(() => {
   restoreFetch();

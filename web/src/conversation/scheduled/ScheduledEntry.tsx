@@ -1,14 +1,19 @@
 // The sidebar's "Scheduled" entry: shown while anything is scheduled, marked when one didn't
-// send; it and `pellmora:open-scheduled` open the list.
+// send; it and `pellmora:open-scheduled` open the list. The dialog, with its schedule pop-over,
+// is a chunk of its own, fetched in idle time or when first opened.
 import { useEffect, useState } from "react";
+import { lazyView } from "../../app/lazyView";
 import { Icon } from "../../ui";
 import { onBus } from "../../shell/bus";
 import { NavItem } from "../../shell/NavItem";
 import { anyFailed } from "./list";
-import { ScheduledDialog } from "./ScheduledDialog";
 import { useScheduled } from "./useScheduled";
 
 export const OPEN_SCHEDULED_EVENT = "pellmora:open-scheduled";
+
+export const ScheduledDialog = lazyView(() =>
+  import("./ScheduledDialog").then((m) => m.ScheduledDialog),
+);
 
 export function scheduledTitle(failed: boolean): string {
   return failed ? "Scheduled messages: one didn't send" : "Scheduled messages";

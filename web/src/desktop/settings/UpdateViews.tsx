@@ -1,4 +1,4 @@
-import { useEffect, useReducer, useState, useSyncExternalStore } from "react";
+import { useEffect, useReducer, useState } from "react";
 import { Button, IconButton, Modal, Spinner } from "../../ui";
 import { relativeTime } from "../../lib/dates";
 import { SettingsGroup, SettingsRow } from "../../settings";
@@ -10,16 +10,8 @@ import {
   type Available,
   type UpdateStore,
 } from "./updates";
+import { useUpdates } from "./UpdateBanner";
 import "./settings.css";
-
-export function useUpdates(store: UpdateStore = updates) {
-  return useSyncExternalStore(store.subscribe, store.getSnapshot, store.getSnapshot);
-}
-
-/** Whether the update banner is showing, for the notices it takes the place of. */
-export function useUpdateBannerShown(store: UpdateStore = updates): boolean {
-  return bannerUpdate(useUpdates(store)) !== null;
-}
 
 function Bar({ downloaded, total }: { downloaded: number; total: number | null }) {
   const width = total ? Math.min(100, (downloaded / total) * 100) : 35;
@@ -51,7 +43,7 @@ export interface UpdateViewProps {
   store?: UpdateStore;
 }
 
-/** The update banner for the gate and the sidebar; never outside the desktop shell. */
+/** The update banner's views, once there is an update (`UpdateBanner.tsx` mounts them). */
 export function UpdateBanner({ store = updates }: UpdateViewProps) {
   const state = useUpdates(store);
   const [notes, setNotes] = useState(false);

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { ToastProvider } from "../../ui";
 import { readStored } from "../../lib/prefs/storage";
 import { fakeHost } from "../testing";
@@ -296,6 +296,11 @@ describe("AboutThisApp", () => {
 });
 
 describe("UpdateBanner", () => {
+  // The banner's views are a chunk of their own; fetched first, they draw in the render that
+  // finds an update.
+  beforeAll(async () => {
+    await UpdateBanner.preload();
+  });
   afterEach(() => vi.useRealTimers());
 
   it("follows an update from found to installed, and stays closed for a dismissed version", async () => {

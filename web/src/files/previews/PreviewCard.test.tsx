@@ -8,8 +8,7 @@ import { hasInlinePreview, inlinePreview, usePreviewsOffered } from "./index";
 
 // The viewer's PDF and page pieces stand in as plain elements that show what they were given;
 // its fetching of file text is the real one.
-vi.mock("../viewer", async () => ({
-  ...(await vi.importActual<typeof import("../viewer/fetching")>("../viewer/fetching")),
+vi.mock("../viewer/pdf/PdfThumbnail", () => ({
   PdfThumbnail: (p: {
     url: string;
     width: number;
@@ -25,6 +24,8 @@ vi.mock("../viewer", async () => ({
       onClick={() => p.onPages(3)}
     />
   ),
+}));
+vi.mock("../viewer/HtmlFrame", () => ({
   HtmlFrame: (p: { html: string; thumbnail?: boolean; tall?: boolean }) => (
     <div data-testid="page" data-thumbnail={String(!!p.thumbnail)} data-tall={String(!!p.tall)}>
       {p.html}

@@ -10,7 +10,10 @@ import { Button, Icon, IconButton, Skeleton } from "../../ui";
 import { useFilesClient, type ServerPreview } from "../client";
 import { kindLabel } from "../highlight";
 import { downloadAddress, fileAddress, previewKind, serverPreviewKind } from "../rules";
-import { HtmlFrame, PdfThumbnail, fetchText } from "../viewer";
+// Straight from their files: the viewer's index is the full viewer's chunk, fetched on first use.
+import { fetchText } from "../viewer/fetching";
+import { HtmlFrame } from "../viewer/HtmlFrame";
+import { PdfThumbnail } from "../viewer/pdf/PdfThumbnail";
 import {
   FAILED_TEXT,
   HTML_PREVIEW_BYTES,

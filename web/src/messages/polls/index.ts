@@ -1,2 +1,3 @@
 export { PollView, type PollViewProps } from "./PollView";
-export { PollDialog, type PollDialogProps, type PollDraftInput } from "./PollDialog";
+export { PollDialog } from "./lazy";
+export type { PollDialogProps, PollDraftInput } from "./PollDialog";

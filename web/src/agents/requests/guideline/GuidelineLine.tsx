@@ -1,43 +1,13 @@
-// The lines that say a conversation's guideline changed, and the one guideline dialog they and
-// the direct-message header open. Drawn with the rows; the dialog itself is fetched when opened.
-import { useSyncExternalStore } from "react";
-import { lazyTyped } from "../../../app/lazyTyped";
-import { useWorkspace, type Conversation } from "../../../lib/live";
+// The lines that say a conversation's guideline changed; their "View" opens the one guideline
+// dialog (`host.tsx`).
+import { useWorkspace } from "../../../lib/live";
 import type { MessageRecord } from "../../../messages/types";
 import { Button } from "../../../ui";
+import { openGuidelineDialog } from "./host";
 import { systemLine } from "./texts";
 import "./guideline.css";
 
-const GuidelineDialog = lazyTyped(() => import("./GuidelineCard").then((m) => m.GuidelineDialog));
-
-// The dialog of a conversation's guideline: one at a time, opened from anywhere.
-let dialogFor: string | null = null;
-const watchers = new Set<() => void>();
-const setDialog = (id: string | null) => {
-  dialogFor = id;
-  watchers.forEach((w) => w());
-};
-const watch = (w: () => void) => {
-  watchers.add(w);
-  return () => void watchers.delete(w);
-};
-
-/** Opens the guideline dialog of a conversation (the direct-message header's button). */
-export function openGuidelineDialog(conversation: Conversation): void {
-  setDialog(conversation.id);
-}
-
-/** Mounted once in the workspace root: the dialog `openGuidelineDialog` opens. */
-export function GuidelineDialogHost() {
-  const ws = useWorkspace();
-  const id = useSyncExternalStore(watch, () => dialogFor);
-  const conversation = id
-    ? (ws.state.conversations.get(id) ?? ws.state.archived.get(id))
-    : undefined;
-  if (!conversation) return null;
-  return <GuidelineDialog conversation={conversation} onClose={() => setDialog(null)} />;
-}
-GuidelineDialogHost.preload = GuidelineDialog.preload;
+export { GuidelineDialogHost, openGuidelineDialog } from "./host";
 
 /** The lines of "guideline_updated" and "responder_changed". */
 export function GuidelineLine({ message }: { message: MessageRecord }) {

@@ -2,7 +2,7 @@
 import { createElement } from "react";
 import { registerNeedRows, type NeedRowProps } from "../../../activity/needs";
 import type { Held } from "../../../lib/live";
-import { HeldCard } from "./HeldCard";
+import { HeldCard } from "../../lazy";
 import { heldItem } from "./phrases";
 
 function HeldRow({ item }: NeedRowProps<Held>) {

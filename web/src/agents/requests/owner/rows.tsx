@@ -2,7 +2,7 @@
 // mounted workspace's store. The rows are registered again whenever a store changes, which
 // tells Activity to read them afresh.
 import { registerNeedRows, type NeedRowProps } from "../../../activity/needs";
-import { OwnerAskCard } from "./OwnerAskCard";
+import { OwnerAskCard } from "../../lazy";
 import { isDecidable } from "./phrases";
 import { mountedOwnerAskStore, onOwnerAsksChanged } from "./store";
 import type { OwnerAsk } from "./types";

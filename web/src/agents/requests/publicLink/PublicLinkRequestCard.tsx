@@ -1,14 +1,9 @@
 // An agent's request to share a file publicly: what it asks for, and for a decider the public
-// link dialog prefilled from the request, or Decline.
+// link dialog prefilled from the request (fetched when first opened), or Decline.
 import { useState } from "react";
 import { useFilesClient, type LibraryFile } from "../../../files/client";
-import {
-  ShareFileDialog,
-  requestAgentId,
-  useCopyLink,
-  useLinksClient,
-  type PublicLink,
-} from "../../../files/links";
+import { requestAgentId, useCopyLink, useLinksClient, type PublicLink } from "../../../files/links";
+import { ShareFileDialog } from "../../../files/lazy";
 import { firstName, useWorkspace } from "../../../lib/live";
 import type { MessageRecord } from "../../../messages/types";
 import { Button } from "../../../ui";

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import type { PublicLink } from "../../../files/links";
+import { ShareFileDialog } from "../../../files/lazy";
 import { NOW, Providers, fakeWorkspace, systemMessage, tomas } from "../capability/testing";
 import { PublicLinkRequestCard } from "./PublicLinkRequestCard";
 import { decisionLine, requestMeta } from "./texts";
@@ -11,6 +12,11 @@ vi.mock("../../../lib/live", async (original) => ({
 }));
 
 const LINK = "/api/public-links/l-1";
+
+// The dialog is a chunk of its own; fetched first, it opens in the click's render.
+beforeAll(async () => {
+  await ShareFileDialog.preload();
+});
 
 function link(fields: Partial<PublicLink> & Record<string, unknown> = {}): PublicLink {
   return {

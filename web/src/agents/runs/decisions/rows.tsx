@@ -2,8 +2,7 @@
 // permission request's card. Approvals keep Activity's own row, which names where and what.
 import { registerNeedRows, type NeedRowProps } from "../../../activity/needs";
 import type { InterruptedItem, PermissionRequest } from "../../../lib/live";
-import { PermissionCard } from "./PermissionCard";
-import { RecoveryCard } from "./RecoveryCard";
+import { PermissionCard, RecoveryCard } from "../../lazy";
 
 function InterruptedRow({ item }: NeedRowProps<InterruptedItem>) {
   return <RecoveryCard item={item} />;

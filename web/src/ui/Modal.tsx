@@ -1,4 +1,12 @@
-import { createContext, useContext, useEffect, useId, useRef, type ReactNode } from "react";
+import {
+  createContext,
+  useContext,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useRef,
+  type ReactNode,
+} from "react";
 import { createPortal } from "react-dom";
 import { IconButton } from "./Button";
 import { usePopoutDocument } from "./popout";
@@ -61,7 +69,9 @@ export function Modal({
     closeRef.current = onClose;
   }, [onClose]);
 
-  useEffect(() => {
+  // Before the dialog's first paint: a dialog that arrives with a lazy chunk renders outside
+  // any input event, and a plain effect would leave a key pressed as it shows to the page.
+  useLayoutEffect(() => {
     openModals.push({ id, depth, seq: ++openSeq });
     const returnTo = doc.activeElement as HTMLElement | null;
     dialogRef.current?.focus();

@@ -412,6 +412,40 @@ describe("Modal", () => {
     expect(outer).not.toHaveBeenCalled();
   });
 
+  it("answers Escape and holds focus from the frame it is drawn in", async () => {
+    // A dialog that arrives with a lazy chunk renders outside any input event, and React runs
+    // plain effects in a later task: a key pressed as the dialog shows must not be lost then.
+    const onClose = vi.fn();
+    const env = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };
+    const wasAct = env.IS_REACT_ACT_ENVIRONMENT;
+    env.IS_REACT_ACT_ENVIRONMENT = false;
+    const host = document.createElement("div");
+    document.body.append(host);
+    const { createRoot } = await import("react-dom/client");
+    const root = createRoot(host);
+    try {
+      const drawn = new Promise<{ focused: boolean }>((resolve) => {
+        const observer = new MutationObserver(() => {
+          const dialog = document.querySelector('[role="dialog"]');
+          if (!dialog) return;
+          observer.disconnect();
+          // Runs right after the task that drew the dialog, before any later task.
+          const focused = document.activeElement === dialog;
+          window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
+          resolve({ focused });
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
+      });
+      root.render(<Host onClose={onClose} />);
+      expect(await drawn).toEqual({ focused: true });
+      expect(onClose).toHaveBeenCalledTimes(1);
+    } finally {
+      root.unmount();
+      host.remove();
+      env.IS_REACT_ACT_ENVIRONMENT = wasAct;
+    }
+  });
+
   it("renders inside its container in inline mode", () => {
     const { container } = render(
       <div style={{ position: "relative" }}>

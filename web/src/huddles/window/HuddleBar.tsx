@@ -1,0 +1,4 @@
+// Placeholder until the bar lands.
+export function HuddleBar(_props: { rail: boolean }) {
+  return null;
+}

@@ -1,0 +1,4 @@
+// Placeholder until the window host lands.
+export function HuddleWindowHost() {
+  return null;
+}

@@ -17,6 +17,7 @@ import { searchArea } from "../search/area";
 import { appearanceArea } from "../appearance-settings/area";
 import { desktopArea } from "../desktop/area";
 import { computersArea } from "../computers/area";
+import { huddlesArea } from "../huddles/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -65,18 +66,23 @@ export const AREAS: readonly Area[] = [
   appearanceArea,
   desktopArea,
   computersArea,
+  huddlesArea,
   settingsArea,
 ];
 
 /**
- * The providers, outermost first. Presence is read by everything inside; the inbox and the
- * owners' asks by the file context's views; the file context lends the clip recorder and the
+ * The providers, outermost first. Presence is read by everything inside (the huddles take who
+ * is in one from it); the inbox and the owners' asks by the file context's views; a voice call
+ * takes the user out of a huddle, so the huddles sit inside the voice calls; the file context lends the clip recorder and the
  * composer their finder; the profile-card layer is innermost so its cards see every other.
  */
 export const PROVIDER_ORDER: readonly string[] = [
   "presence",
   "inbox",
   "ownerAsks",
+  "voiceCalls",
+  "huddleExtensions",
+  "huddles",
   "fileContext",
   "clipRecorder",
   "profileCard",

@@ -85,6 +85,24 @@ describe("composing areas", () => {
       { name: "b", providers: { inbox: wrapper("b") } },
       'provider "inbox"',
     ],
+    [
+      "a page",
+      { name: "a", pages: { huddles: view } },
+      { name: "b", pages: { huddles: view } },
+      'page "huddles"',
+    ],
+    [
+      "a sidebar slot",
+      { name: "a", sidebar: { foot: view } },
+      { name: "b", sidebar: { foot: view } },
+      'sidebar slot "foot"',
+    ],
+    [
+      "a sidebar entry",
+      { name: "a", sidebar: { entries: { huddles: () => ({}) } } },
+      { name: "b", sidebar: { entries: { huddles: () => ({}) } } },
+      'sidebar entry "huddles"',
+    ],
     ["an area's name", { name: "a" }, { name: "a" }, 'area "a"'],
   ])("refuses two areas claiming %s", (_, first, second, what) => {
     const compose = () => composeAreas([first, second], ["inbox"]);
@@ -163,6 +181,21 @@ describe("composing areas", () => {
       [],
     );
     expect(composed.idle).toEqual([page.preload, section.preload, mark.preload]);
+  });
+
+  it("lists the fetches of lazy pages, hosts and sidebar parts too", () => {
+    const lazy = (name: string) => Object.assign(() => null, { preload: async () => name });
+    const [page, host, foot, marker] = [lazy("page"), lazy("host"), lazy("foot"), lazy("marker")];
+    const composed = composeAreas(
+      [
+        { name: "a", pages: { huddles: page }, hosts: [host, view] },
+        { name: "b", sidebar: { foot, roomMarker: marker, memberBadge: view } },
+      ],
+      [],
+    );
+    expect(composed.idle).toEqual([page.preload, host.preload, foot.preload, marker.preload]);
+    expect(composed.pages.huddles).toBe(page);
+    expect(composed.sidebar).toEqual({ foot, roomMarker: marker, memberBadge: view });
   });
 
   it("adds what hooks give after the static slots, and refuses what a hook didn't claim", () => {

@@ -6,6 +6,7 @@ import type { MessageSlots } from "../messages/slots";
 import type { ConversationSlots } from "../conversation/slots";
 import type { SettingsPage } from "../settings/registry";
 import type { AgentSection } from "../agents/settings/sections";
+import type { PageSlots, SidebarSlots } from "../shell/sidebarSlots";
 import type { Load } from "./idle";
 
 export type Wrapper = ComponentType<{ children: ReactNode }>;
@@ -36,6 +37,10 @@ export interface Area {
   agentSections?: Record<string, Partial<AgentSection>>;
   /** Mounted once inside every provider, beside the layout (dialog hosts, badges). */
   hosts?: ComponentType[];
+  /** Pages of the main view by name. */
+  pages?: PageSlots;
+  /** Marks, entries and the foot strip of the sidebar; each named entry has one owner. */
+  sidebar?: SidebarSlots;
   /**
    * Chunks the first screen needs soon (the composer), asked for as the workspace opens;
    * every other view is fetched in idle time after the first paint, or on first use.
@@ -54,6 +59,8 @@ export interface ComposedAreas {
   settingsPages: [string, SettingsPage][];
   agentSections: [string, Partial<AgentSection>][];
   hosts: ComponentType[];
+  pages: PageSlots;
+  sidebar: SidebarSlots;
   preload: Load[];
   /** What is fetched in idle time after the first paint, in this order. */
   idle: Load[];
@@ -135,6 +142,24 @@ function addConversationSlots(
   }
 }
 
+function addSidebarSlots(
+  into: SidebarSlots,
+  part: SidebarSlots,
+  claims: Claims,
+  area: string,
+): void {
+  const { entries, ...single } = part;
+  for (const [key, value] of Object.entries(single)) {
+    if (value === undefined) continue;
+    claim(claims, `sidebar slot "${key}"`, area);
+    Object.assign(into, { [key]: value });
+  }
+  for (const [page, hook] of Object.entries(entries ?? {})) {
+    claim(claims, `sidebar entry "${page}"`, area);
+    into.entries = { ...into.entries, [page]: hook };
+  }
+}
+
 /**
  * Composes the areas, in their order, with providers placed by `providerOrder` (outermost
  * first). Throws `AreaClash` when two areas claim one name, and an error naming any provider
@@ -152,6 +177,8 @@ export function composeAreas(
     settingsPages: [],
     agentSections: [],
     hosts: [],
+    pages: {},
+    sidebar: {},
     preload: [],
     idle: [],
     install: [],
@@ -183,6 +210,11 @@ export function composeAreas(
       out.agentSections.push([id, section]);
     }
     out.hosts.push(...(area.hosts ?? []));
+    for (const [page, view] of Object.entries(area.pages ?? {})) {
+      claim(claims, `page "${page}"`, area.name);
+      Object.assign(out.pages, { [page]: view });
+    }
+    addSidebarSlots(out.sidebar, area.sidebar ?? {}, claims, area.name);
     out.preload.push(...(area.preload ?? []));
     if (area.install) out.install.push(area.install);
   }
@@ -246,11 +278,19 @@ export function own(View: ComponentType & { preload?: () => Promise<unknown> }):
 
 type Lazy = { preload?: Load };
 
-/** The fetches of the lazy parts the areas plug in: settings pages, agent sections and marks. */
+/**
+ * The fetches of the lazy parts the areas plug in: settings pages, agent sections and marks,
+ * pages, hosts and the sidebar's parts.
+ */
 function lazyParts(areas: ComposedAreas): Load[] {
   const parts: unknown[] = [
     ...areas.settingsPages.map(([, page]) => page),
     ...areas.agentSections.flatMap(([, section]) => [section.view, section.useMark]),
+    ...Object.values(areas.pages),
+    ...areas.hosts,
+    areas.sidebar.foot,
+    areas.sidebar.roomMarker,
+    areas.sidebar.memberBadge,
   ];
   return parts.flatMap((part) => {
     const preload = (part as Lazy | undefined)?.preload;

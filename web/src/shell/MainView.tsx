@@ -11,6 +11,7 @@ import { ConversationView, MessageYourselfHost } from "../conversation";
 import { MissingFeaturePage, useServerVersion } from "../auth/MissingFeature";
 import { ActivityPage } from "../activity/area";
 import { FilesPage } from "../files/lazy";
+import { usePageSlots } from "./sidebarSlots";
 import { PAGE_FEATURES, PAGE_ICONS, PAGE_TITLES, type PageView } from "./views";
 
 export interface MainViewProps {
@@ -66,6 +67,7 @@ function MainContent({
   const serverVersion = useServerVersion(ws.account.server, workspace ?? {});
   // Listened for here, always mounted: a jump from a page opens the conversation after it.
   const flash = useJumpFlash();
+  const pages = usePageSlots();
   if (page) {
     const feature = PAGE_FEATURES[page];
     if (feature && workspace && !hasFeature(workspace, feature)) {
@@ -82,6 +84,8 @@ function MainContent({
       );
     }
     if (page === "inbox") return <ActivityPage />;
+    const AreaPage = pages[page];
+    if (AreaPage) return <AreaPage compact={compact} />;
     if (page === "newAgent") {
       const close = onClosePage ?? (() => {});
       return (

@@ -12,6 +12,7 @@ import { PresenceProvider } from "../people";
 import { ROOM_PALETTE } from "../rooms";
 import { onBus } from "./bus";
 import { Sidebar, type SidebarProps } from "./Sidebar";
+import { SidebarSlotsProvider, type SidebarSlots } from "./sidebarSlots";
 
 const SERVER = "https://team.example.com";
 const viewer = member({ id: "m-me", displayName: "Nelka Dev", role: "member" });
@@ -42,6 +43,7 @@ vi.setConfig({ testTimeout: 15_000 });
 async function mount(
   routes: Record<string, { json?: unknown; status?: number }> = {},
   features: string[] = ["notes", "huddles", "inbox"],
+  slots: SidebarSlots = {},
 ) {
   const workspace = {
     id: "w-1",
@@ -111,7 +113,9 @@ async function mount(
         options={{ socket: sockets.factory, page: new FakePage() }}
       >
         <PresenceProvider>
-          <Sidebar {...props} />
+          <SidebarSlotsProvider value={slots}>
+            <Sidebar {...props} />
+          </SidebarSlotsProvider>
         </PresenceProvider>
       </WorkspaceProvider>
     </ToastProvider>,
@@ -299,5 +303,33 @@ describe("rooms and direct messages in the sidebar", () => {
       .getAllByRole("button")
       .find((b) => b.querySelector(".pm-nav-item__watching"))!;
     expect(watch.querySelector(".pm-status-dot")).toBeNull();
+  });
+});
+
+describe("what areas add to the sidebar", () => {
+  it("marks rooms and one-to-one direct messages, fills a page's entry and the foot", async () => {
+    await mount({}, ["notes", "inbox"], {
+      roomMarker: ({ roomId }) => <span>marker {roomId}</span>,
+      memberBadge: ({ memberId }) => <span>badge {memberId}</span>,
+      entries: { huddles: () => ({ title: "2 live now", trailing: "1", dot: true }) },
+      foot: ({ rail }) => <p>foot {rail ? "rail" : "full"}</p>,
+    });
+    const rooms = section("Rooms");
+    expect(within(rooms).getByText("marker c-general")).toBeInTheDocument();
+    expect(within(rooms).getByText("marker c-secret")).toBeInTheDocument();
+    const dms = section("Direct messages");
+    expect(within(dms).getByText("badge m-ode")).toBeInTheDocument();
+    // The area's entry shows even without the server flag the old entry went by.
+    const entry = screen.getByRole("button", { name: /Huddles/ });
+    expect(entry).toHaveAttribute("title", "2 live now");
+    expect(entry).toHaveTextContent("1");
+    expect(screen.getByText("foot full")).toBeInTheDocument();
+  });
+
+  it("hides a page's entry its area says isn't shown", async () => {
+    await mount({}, ["notes", "huddles", "inbox"], {
+      entries: { huddles: () => ({ shown: false }) },
+    });
+    expect(screen.queryByRole("button", { name: /Huddles/ })).toBeNull();
   });
 });

@@ -17,6 +17,7 @@ import { RoomTile } from "../rooms";
 import { useSidebarActivity } from "../activity";
 import { readStored, SIDEBAR_MORE_KEY, writeStored } from "../lib/storageKeys";
 import { MissingFeatureEntry } from "../auth/MissingFeature";
+import { useEntryExtras, useSidebarSlots } from "./sidebarSlots";
 import { VersionNotice } from "../auth/VersionNotice";
 import { KeepAwakeBadge, UpdateBanner, useUpdateBannerShown } from "../desktop/settings";
 import {
@@ -60,6 +61,9 @@ export interface SidebarProps {
   overlay?: boolean;
 }
 
+// Pages whose entries an area may fill.
+const SLOT_PAGES: readonly PageView[] = ["huddles"];
+
 const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Conversation) =>
   title(a).localeCompare(title(b));
 
@@ -87,11 +91,15 @@ export function Sidebar(props: SidebarProps) {
   const joined = new Set(ws.state.conversations.keys());
   const toast = useToast();
   const archivedShown = archivedOpen || archived.some((c) => c.id === current);
+  const slots = useSidebarSlots();
+  const extras = useEntryExtras(slots, SLOT_PAGES);
 
   const pageEntry = (
     view: PageView,
     extra?: { trailing?: string; title?: string; dot?: boolean; unread?: boolean },
   ) => {
+    const { shown, ...fromArea } = extras[view] ?? {};
+    if (shown === false) return null;
     const feature = PAGE_FEATURES[view];
     if (feature && !hasFeature(workspace, feature)) {
       if (rail) return null;
@@ -112,13 +120,22 @@ export function Sidebar(props: SidebarProps) {
         label={PAGE_TITLES[view]}
         active={page === view}
         onClick={() => props.openPage(view)}
+        {...fromArea}
         {...extra}
       />
     );
   };
 
   const workOne = hasFeature(workspace, "work-one");
-  const conversationItem = (c: Conversation, glyph: React.ReactNode, title?: string) => {
+  const RoomMarker = slots.roomMarker;
+  const MemberBadge = slots.memberBadge;
+  const Foot = slots.foot;
+  const conversationItem = (
+    c: Conversation,
+    glyph: React.ReactNode,
+    title?: string,
+    mark?: React.ReactNode,
+  ) => {
     const count = conversationCount(c);
     const watching = c.kind !== "room" && !!ws.me && c.observerIds?.includes(ws.me.id);
     return (
@@ -131,6 +148,7 @@ export function Sidebar(props: SidebarProps) {
           active={page === null && current === c.id}
           muted={c.notify === "off"}
           unread={!!c.unread && c.notify !== "off"}
+          mark={mark}
           trailing={
             count ? (
               countText(count)
@@ -168,7 +186,7 @@ export function Sidebar(props: SidebarProps) {
           {ws.capabilities.files &&
             pageEntry("files", { trailing: filesCount === null ? undefined : String(filesCount) })}
           {pageEntry("knowledge")}
-          {hasFeature(workspace, "huddles") && pageEntry("huddles")}
+          {(slots.entries?.huddles || hasFeature(workspace, "huddles")) && pageEntry("huddles")}
           <button
             type="button"
             className="pm-sidebar__group-toggle"
@@ -206,6 +224,7 @@ export function Sidebar(props: SidebarProps) {
                 c,
                 <RoomTile room={c} size={18} />,
                 c.private ? `${c.name} · private` : undefined,
+                RoomMarker && <RoomMarker roomId={c.id} />,
               ),
             )}
           </ul>
@@ -356,6 +375,7 @@ export function Sidebar(props: SidebarProps) {
                   <Icon name="user" size={16} />
                 ),
                 c.agents?.length ? `${ws.conversationTitle(c)} · with agents` : undefined,
+                MemberBadge && others.length === 1 && <MemberBadge memberId={others[0]!.id} />,
               );
             })}
           </ul>
@@ -384,6 +404,7 @@ export function Sidebar(props: SidebarProps) {
         </section>
       </div>
       <div className="pm-sidebar__foot">
+        {Foot && <Foot rail={rail} />}
         {!rail && <UpdateBanner />}
         {!rail && workspace && (
           <VersionNotice

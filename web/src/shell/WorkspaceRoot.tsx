@@ -6,6 +6,7 @@ import { useLive, WorkspaceProvider, type Notifier } from "../lib/live";
 import { MessageSlotsProvider } from "../messages/slots";
 import { useTraySync } from "../desktop";
 import { ConversationSlotsProvider } from "../conversation/slots";
+import { PageSlotsProvider, SidebarSlotsProvider } from "./sidebarSlots";
 import { useComposedMessageSlots, wrapProviders, type ComposedAreas } from "../app/plug";
 import { idleFetcher, type IdleFetcher } from "../app/idle";
 import {
@@ -81,13 +82,18 @@ export function IdlePreload({
   return null;
 }
 
-/** The message and conversation slots the areas fill, some from hooks, for everything inside. */
+/**
+ * The message, conversation, sidebar and page slots the areas fill, some from hooks, for
+ * everything inside.
+ */
 function AreaSlots({ areas, children }: { areas: ComposedAreas; children: ReactNode }) {
   const messageSlots = useComposedMessageSlots(areas);
   return (
     <MessageSlotsProvider value={messageSlots}>
       <ConversationSlotsProvider value={areas.conversationSlots}>
-        {children}
+        <SidebarSlotsProvider value={areas.sidebar}>
+          <PageSlotsProvider value={areas.pages}>{children}</PageSlotsProvider>
+        </SidebarSlotsProvider>
       </ConversationSlotsProvider>
     </MessageSlotsProvider>
   );

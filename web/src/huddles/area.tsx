@@ -1,0 +1,41 @@
+// What huddles add: the voice-call and huddle providers around the workspace, the window and
+// the bar, and (as they land) the ways in: header buttons, marks, cards, the page and Settings.
+import { useCallback, useMemo, type ReactNode } from "react";
+import type { Area } from "../app/plug";
+import { lazyView } from "../app/lazyView";
+import { VoiceCallProvider } from "../agents/voice/VoiceCallProvider";
+import { JUMP_EVENT } from "../desktop";
+import { sendBus } from "../shell/bus";
+import { HuddleExtensionsProvider, type HuddleExtensions } from "./extensions";
+import { HuddleProvider } from "./provider";
+
+const WindowHost = lazyView(() => import("./window/WindowHost").then((m) => m.HuddleWindowHost));
+const HuddleBar = lazyView(() => import("./window/HuddleBar").then((m) => m.HuddleBar));
+
+function VoiceCalls({ children }: { children: ReactNode }) {
+  return <VoiceCallProvider>{children}</VoiceCallProvider>;
+}
+
+// Filled as notes, the whiteboard and the agent bridge arrive.
+const EXTENSIONS: HuddleExtensions = {};
+
+function Extensions({ children }: { children: ReactNode }) {
+  return <HuddleExtensionsProvider value={EXTENSIONS}>{children}</HuddleExtensionsProvider>;
+}
+
+function Huddles({ children }: { children: ReactNode }) {
+  // Settings closes and the conversation opens; a message opens with its thread.
+  const onOpen = useCallback((roomId: string, messageId?: string) => {
+    sendBus("pellmora:open-conversation", { id: roomId });
+    if (messageId) sendBus(JUMP_EVENT, { roomId, messageId, parentId: messageId });
+  }, []);
+  const props = useMemo(() => ({ onOpen }), [onOpen]);
+  return <HuddleProvider {...props}>{children}</HuddleProvider>;
+}
+
+export const huddlesArea: Area = {
+  name: "huddles",
+  providers: { voiceCalls: VoiceCalls, huddleExtensions: Extensions, huddles: Huddles },
+  hosts: [WindowHost],
+  sidebar: { foot: HuddleBar },
+};

@@ -1,0 +1,55 @@
+// What areas add to the sidebar and the main view: marks on rooms and people, what a page's
+// entry shows, a strip above the update banner, and the pages themselves.
+import { createContext, useContext, type ComponentType } from "react";
+import type { PageView } from "./views";
+
+export interface PageEntryExtra {
+  /** False hides the entry. */
+  shown?: boolean;
+  title?: string;
+  trailing?: string;
+  dot?: boolean;
+}
+
+export interface SidebarSlots {
+  /** After a room's name: what goes on in it. */
+  roomMarker?: ComponentType<{ roomId: string }>;
+  /** After a person's name in a direct message's entry. */
+  memberBadge?: ComponentType<{ memberId: string }>;
+  /** What a page's entry shows besides its name; hooks, called every render of the sidebar. */
+  entries?: Partial<Record<PageView, () => PageEntryExtra>>;
+  /** Above the update banner at the sidebar's foot, folded or not. */
+  foot?: ComponentType<{ rail: boolean }>;
+}
+
+export interface PageProps {
+  compact?: boolean;
+}
+
+export type PageSlots = Partial<Record<PageView, ComponentType<PageProps>>>;
+
+const SidebarContext = createContext<SidebarSlots>({});
+const PagesContext = createContext<PageSlots>({});
+
+export const SidebarSlotsProvider = SidebarContext.Provider;
+export const PageSlotsProvider = PagesContext.Provider;
+
+export function useSidebarSlots(): SidebarSlots {
+  return useContext(SidebarContext);
+}
+
+export function usePageSlots(): PageSlots {
+  return useContext(PagesContext);
+}
+
+const NO_ENTRY: PageEntryExtra = {};
+
+/** The entry hooks the sidebar calls, page by page; fixed for the program's life. */
+export function useEntryExtras(
+  slots: SidebarSlots,
+  pages: readonly PageView[],
+): Partial<Record<PageView, PageEntryExtra>> {
+  const out: Partial<Record<PageView, PageEntryExtra>> = {};
+  for (const page of pages) out[page] = slots.entries?.[page]?.() ?? NO_ENTRY;
+  return out;
+}

@@ -20,7 +20,12 @@ export function HuddleHeaderButton({ conversation: c, compact }: HeaderActionPro
   const live = (inThis ? huddles.current : null) ?? huddles.byRoom(c.id);
   const ids = (live?.participants ?? []).map((p) => p.memberId);
   const faces = (view: typeof huddles.view) =>
-    compact ? null : <Faces memberIds={ids} view={view} max={3} size={20} />;
+    compact ? null : (
+      // The title names who is in it; the faces add nothing to the button's name.
+      <span aria-hidden="true" className="hd-headbtn__faces">
+        <Faces memberIds={ids} view={view} max={3} size={20} />
+      </span>
+    );
 
   if (inThis) {
     return (

@@ -1,13 +1,11 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createApi } from "../../lib/api/client";
-import { setFetch } from "../../lib/api/http";
-import type { Me } from "../../lib/api/types";
-import { WorkspaceProvider, useLive } from "../../lib/live";
-import { conversation, fakeSockets, FakePage, member } from "../../lib/live/testing";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { FakeFetch } from "../../lib/api/testing";
+import { useLive, type LiveEvent } from "../../lib/live";
+import { conversation, member } from "../../lib/live/testing";
+import { renderInWorkspace, viewer } from "../../messages/row/testing";
 import type { MessageRecord } from "../../messages/types";
-import { ToastProvider } from "../../ui/Toast";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import { HuddleProvider, NO_WEBRTC } from "../provider";
 import { FakeMedia, ME, huddle, joinAnswer } from "../provider/testing";
@@ -22,86 +20,57 @@ import { HuddleCard } from "./HuddleCard";
 import { RingCards } from "./RingCards";
 import { RoomHuddleMarker } from "./Sidebar";
 
-const SERVER = "https://team.example.com";
-const viewer = member({ id: ME, displayName: "Nelka Dev" });
-const workspace = { id: "w-1", name: "Atlas", capabilities: { features: [], huddles: true } };
-const me: Me = {
-  user: { id: "u-1", name: "Nelka Dev", email: "nelka@example.com" },
-  workspace,
-  workspaces: [],
-  member: viewer,
-};
-
-let sent: { method: string; path: string }[];
-let routes: Record<string, unknown>;
-
-beforeEach(() => {
-  sent = [];
-  routes = {
-    "GET /api/workspace": workspace,
-    "GET /api/members": [
-      viewer,
-      member({ id: "m-ana", displayName: "Ana Lima" }),
-      member({ id: "m-bo", displayName: "Bo Sand" }),
-    ],
-    "GET /api/conversations": [
-      conversation({ id: "r-general", name: "general" }),
-      conversation({ id: "r-design", name: "design" }),
-      conversation({ id: "r-old", name: "old", archivedAt: "2026-01-01T00:00:00Z" }),
-      conversation({ id: "d-ana", kind: "dm", memberIds: [ME, "m-ana"] }),
-    ],
-    "GET /api/gateways": [],
-    "GET /api/huddles": { live: [huddle({ participants: [{ memberId: "m-ana" }] })], ringing: [] },
-    "POST /api/huddles/h-1/join": joinAnswer(
-      huddle({ participants: [{ memberId: "m-ana" }, { memberId: ME }] }),
-    ),
-    "POST /api/huddles": joinAnswer(huddle({ id: "h-2", roomId: "r-design", startedBy: ME })),
-  };
-  setFetch(async (url, init = {}) => {
-    const method = init.method ?? "GET";
-    const path = new URL(url).pathname;
-    sent.push({ method, path });
-    const body = routes[`${method} ${path}`];
-    if (body === undefined)
-      return new Response(JSON.stringify({ error: "Not found." }), { status: 404 });
-    return new Response(JSON.stringify(body), { status: 200 });
-  });
-});
+let fake: FakeFetch | null = null;
 
 afterEach(() => {
   cleanup();
-  setFetch(null);
+  fake?.restore();
 });
 
-const posts = (path: string) => sent.filter((s) => s.method === "POST" && s.path === path);
+const posts = (path: string) =>
+  (fake?.requests ?? []).filter((r) => r.method === "POST" && new URL(r.url).pathname === path);
 
-/** The app's providers around `children`, with or without WebRTC; online once it resolves. */
+/** `children` in a loaded workspace with huddles, with or without WebRTC. */
 async function mount(children: ReactNode, { webrtc = true } = {}) {
-  const sockets = fakeSockets();
-  render(
-    <ToastProvider>
-      <WorkspaceProvider
-        api={createApi(SERVER, "tok-secret", "w-1")}
-        account={{ server: SERVER, token: "tok-secret", userId: "u-1", name: "Nelka", email: "" }}
-        me={me}
-        notifier={{ deliver: () => {}, setQuietUntil: () => {} }}
-        options={{ socket: sockets.factory, page: new FakePage() }}
-      >
-        <HuddleProvider
-          onOpen={() => {}}
-          webrtc={() => webrtc}
-          createMedia={() => new FakeMedia() as unknown as HuddleMedia}
-        >
-          {children}
-        </HuddleProvider>
-      </WorkspaceProvider>
-    </ToastProvider>,
+  const mounted = renderInWorkspace(
+    <HuddleProvider
+      onOpen={() => {}}
+      webrtc={() => webrtc}
+      createMedia={() => new FakeMedia() as unknown as HuddleMedia}
+    >
+      {children}
+    </HuddleProvider>,
+    {
+      capabilities: { huddles: true },
+      members: [
+        viewer,
+        member({ id: "m-ana", displayName: "Ana Lima" }),
+        member({ id: "m-bo", displayName: "Bo Sand" }),
+      ],
+      conversations: [
+        conversation({ id: "r-general", name: "general" }),
+        conversation({ id: "r-design", name: "design" }),
+        conversation({ id: "r-old", name: "old", archivedAt: "2026-01-01T00:00:00Z" }),
+        conversation({ id: "d-ana", kind: "dm", memberIds: [ME, "m-ana"] }),
+        conversation({ id: "d-self", kind: "dm", memberIds: [ME] }),
+      ],
+      routes: {
+        "GET /api/huddles": {
+          json: { live: [huddle({ participants: [{ memberId: "m-ana" }] })], ringing: [] },
+        },
+        "POST /api/huddles/h-1/join": {
+          json: joinAnswer(huddle({ participants: [{ memberId: "m-ana" }, { memberId: ME }] })),
+        },
+        "POST /api/huddles": {
+          json: joinAnswer(huddle({ id: "h-2", roomId: "r-design", startedBy: ME })),
+        },
+      },
+    },
   );
-  await act(async () => sockets.last().connect());
+  fake = mounted.fetch;
   await act(async () => {});
-  return {
-    push: (frame: Record<string, unknown>) => act(async () => sockets.last().frame(frame)),
-  };
+  await act(async () => {});
+  return { push: (event: Record<string, unknown>) => mounted.push(event as LiveEvent) };
 }
 
 /** A header action given the store's conversation, as the header gives it. */
@@ -137,9 +106,6 @@ describe("the header's huddle button", () => {
     ["an archived room", "r-old"],
     ["a direct message with nobody else", "d-self"],
   ])("leaves out %s", async (_, roomId) => {
-    (routes["GET /api/conversations"] as unknown[]).push(
-      conversation({ id: "d-self", kind: "dm", memberIds: [ME] }),
-    );
     await mount(<Header roomId={roomId} />);
     expect(screen.queryByRole("button")).toBeNull();
   });
@@ -193,7 +159,7 @@ describe("ring cards", () => {
 
   it("offers to join, or to answer on the phone where the web view can't", async () => {
     const supported = await mount(<RingCards />);
-    await supported.push(ring({ roomId: "r-design" }));
+    supported.push(ring({ roomId: "r-design" }));
     const card = screen.getByRole("region", { name: "Bo is inviting you to a huddle" });
     expect(card.textContent).toContain("in #design");
     fireEvent.click(screen.getByRole("button", { name: "Decline" }));
@@ -202,7 +168,7 @@ describe("ring cards", () => {
     cleanup();
 
     const unsupported = await mount(<RingCards />, { webrtc: false });
-    await unsupported.push(ring({ roomId: "r-design" }));
+    unsupported.push(ring({ roomId: "r-design" }));
     const phone = screen.getByRole("button", { name: "Answer on your phone" }) as HTMLButtonElement;
     expect(phone.disabled).toBe(true);
     expect(screen.queryByRole("button", { name: "Join" })).toBeNull();
@@ -210,7 +176,7 @@ describe("ring cards", () => {
 
   it("tells someone outside the room they'd join as a guest", async () => {
     const m = await mount(<RingCards />);
-    await m.push(ring({ roomId: "r-secret", roomName: "board" }));
+    m.push(ring({ roomId: "r-secret", roomName: "board" }));
     const card = screen.getByRole("region", { name: "Bo is inviting you to a huddle" });
     expect(card.textContent).toContain("in #board");
     expect(card.textContent).toContain("You'll join as a guest");

@@ -1,6 +1,6 @@
 // The huddle and scheduling buttons of a conversation's header.
 import { createContext, useContext, type ReactNode } from "react";
-import type { HeaderActionProps } from "../../conversation/slots";
+import type { HeaderAction, HeaderActionProps } from "../../conversation/slots";
 import { desktop } from "../../desktop";
 import { useLive, useLiveWorkspace } from "../../lib/live";
 import { Button, Icon, IconButton, useToast } from "../../ui";
@@ -9,8 +9,16 @@ import { canHoldHuddle, shortcutLabels, useHuddlesMaybe } from "../provider";
 import { huddleNames } from "./texts";
 import "./entry.css";
 
+// The header calls its actions as functions, so each hands over to a component of its own
+// that may use hooks.
+
 /** A huddle's button: start, join, or show the window of the one the user is in. */
-export function HuddleHeaderButton({ conversation: c, compact }: HeaderActionProps) {
+export const HuddleHeaderButton: HeaderAction = (props) => <HuddleButton {...props} />;
+
+/** "Schedule a huddle", where meetings are there and a huddle could be held. */
+export const ScheduleHuddleButton: HeaderAction = (props) => <ScheduleButton {...props} />;
+
+function HuddleButton({ conversation: c, compact }: HeaderActionProps) {
   const huddles = useHuddlesMaybe();
   const viewerId = useLiveWorkspace().viewer.memberId;
   const members = useLive((s) => s.members);
@@ -98,7 +106,7 @@ export function useScheduling(): {
   return { meetingsAvailable, schedule: schedule ?? (() => toast(SCHEDULING_MISSING)) };
 }
 
-export function ScheduleHuddleButton({ conversation: c }: HeaderActionProps) {
+function ScheduleButton({ conversation: c }: HeaderActionProps) {
   const { meetingsAvailable, schedule } = useScheduling();
   const viewerId = useLiveWorkspace().viewer.memberId;
   if (!meetingsAvailable || c.archivedAt || !canHoldHuddle(c, viewerId)) return null;

@@ -1,4 +1,5 @@
 // The card a huddle leaves in its conversation: live while it runs, then what happened.
+import type { ReactNode } from "react";
 import { useLive, useLiveWorkspace } from "../../lib/live";
 import type { MessageRecord } from "../../messages/types";
 import { Button } from "../../ui";
@@ -25,7 +26,12 @@ export function cardHuddle(message: Pick<MessageRecord, "huddle">): Huddle | nul
   return { participants: [], ringing: [], guests: [], ...h } as Huddle;
 }
 
-export function HuddleCard({ message }: { message: MessageRecord }) {
+/** The message slot for messages that carry a huddle. */
+export function HuddleCard(message: MessageRecord): ReactNode {
+  return <HuddleCardView message={message} />;
+}
+
+export function HuddleCardView({ message }: { message: MessageRecord }) {
   const copy = cardHuddle(message);
   const huddles = useHuddlesMaybe();
   if (!copy) return null;

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, renderHook, screen } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FakeFetch } from "../../lib/api/testing";
@@ -16,9 +16,9 @@ import {
   ScheduleHuddleButton,
   SCHEDULING_MISSING,
 } from "./HeaderButtons";
-import { HuddleCard } from "./HuddleCard";
+import { HuddleCard, HuddleCardView } from "./HuddleCard";
 import { RingCards } from "./RingCards";
-import { RoomHuddleMarker } from "./Sidebar";
+import { InHuddleBadge, RoomHuddleMarker, useHuddlesEntry } from "./Sidebar";
 
 let fake: FakeFetch | null = null;
 
@@ -78,7 +78,7 @@ function Header({ roomId, schedule }: { roomId: string; schedule?: boolean }) {
   const c = useLive((s) => s.conversations.get(roomId));
   if (!c) return null;
   const props = { conversation: c, compact: false, openDialog: () => {} };
-  return schedule ? <ScheduleHuddleButton {...props} /> : <HuddleHeaderButton {...props} />;
+  return schedule ? ScheduleHuddleButton(props) : HuddleHeaderButton(props);
 }
 
 describe("the header's huddle button", () => {
@@ -199,8 +199,8 @@ describe("a huddle's card", () => {
   it("offers to call back a missed direct message, never a missed room huddle", async () => {
     await mount(
       <>
-        <HuddleCard message={card({ ...missed, roomId: "d-ana" })} />
-        <HuddleCard message={card({ ...missed, id: "h-10", roomId: "r-general" })} />
+        <HuddleCardView message={card({ ...missed, roomId: "d-ana" })} />
+        <HuddleCardView message={card({ ...missed, id: "h-10", roomId: "r-general" })} />
       </>,
     );
     expect(screen.getAllByText("Missed · 40 s")).toHaveLength(2);
@@ -211,7 +211,8 @@ describe("a huddle's card", () => {
   });
 
   it("follows the live record over the message's copy", async () => {
-    await mount(<HuddleCard message={card({ participants: [] })} />);
+    // As the message list fills its slot.
+    await mount(HuddleCard(card({ participants: [] })));
     // The copy had nobody in it; the provider knows Ana is there.
     expect(screen.getByText("Huddle with Ana")).toBeTruthy();
     expect(screen.getByText(/^Live/)).toBeTruthy();
@@ -239,5 +240,33 @@ describe("the sidebar's room marker", () => {
     const mine = screen.getByRole("img", { name: "You're in this huddle" });
     expect(mine.textContent).toBe("2");
     expect(mine.dataset.in).toBe("true");
+  });
+});
+
+describe("the sidebar", () => {
+  it("badges people the server reports in a huddle", async () => {
+    const m = await mount(
+      <>
+        <InHuddleBadge memberId="m-ana" />
+        <InHuddleBadge memberId="m-bo" />
+      </>,
+    );
+    expect(screen.queryByText("In a huddle")).toBeNull();
+    m.push({ type: "huddle.presence", memberIds: ["m-bo"] });
+    expect(screen.getAllByText("In a huddle")).toHaveLength(1);
+  });
+
+  it("works the Huddles entry out again every minute", () => {
+    vi.useFakeTimers({ now: new Date("2026-12-16T10:59:30Z") });
+    try {
+      // A meeting at 11:00 counts as later today only until it starts.
+      const later = () => (Date.now() < Date.parse("2026-12-16T11:00:00Z") ? 1 : 0);
+      const { result } = renderHook(() => useHuddlesEntry(later()));
+      expect(result.current).toEqual({ title: "1 later today", live: 0, liveDot: false, count: 1 });
+      act(() => vi.advanceTimersByTime(60_000));
+      expect(result.current.title).toBe("Huddles");
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -9,4 +9,4 @@ export {
 } from "./HeaderButtons";
 export { RoomHuddleMarker, InHuddleBadge, useHuddlesEntry, type HuddlesEntry } from "./Sidebar";
 export { RingCards } from "./RingCards";
-export { HuddleCard, cardHuddle } from "./HuddleCard";
+export { HuddleCard, HuddleCardView, cardHuddle } from "./HuddleCard";

@@ -28,7 +28,7 @@ function HuddleButton({ conversation: c, compact }: HeaderActionProps) {
   const live = (inThis ? huddles.current : null) ?? huddles.byRoom(c.id);
   const ids = (live?.participants ?? []).map((p) => p.memberId);
   const faces = (view: typeof huddles.view) =>
-    compact ? null : (
+    compact || ids.length === 0 ? null : (
       // The title names who is in it; the faces add nothing to the button's name.
       <span aria-hidden="true" className="hd-headbtn__faces">
         <Faces memberIds={ids} view={view} max={3} size={20} />
@@ -45,7 +45,7 @@ function HuddleButton({ conversation: c, compact }: HeaderActionProps) {
         title="Show the huddle window"
         onClick={huddles.showWindow}
       >
-        {ids.length > 0 ? faces(huddles.view) : <Icon name="headphones" size={14} />}
+        {faces(huddles.view) ?? <Icon name="headphones" size={14} />}
         In huddle
       </Button>
     );

@@ -25,6 +25,8 @@ export interface WorkspaceFixture {
   conversations?: Conversation[];
   features?: string[];
   messageDeleteMinutes?: number;
+  /** More workspace capabilities ("huddles", …). */
+  capabilities?: Record<string, unknown>;
   routes?: FakeRoutes;
   slots?: MessageSlots;
 }
@@ -50,6 +52,7 @@ export function renderInWorkspace(ui: ReactNode, fixture: WorkspaceFixture = {})
     capabilities: {
       features: fixture.features ?? [],
       messageDeleteMinutes: fixture.messageDeleteMinutes ?? 0,
+      ...fixture.capabilities,
     },
   };
   const me: Me = {

@@ -234,10 +234,10 @@ describe("the workspace's areas", () => {
     expect(table.filter((id) => !filled.includes(id))).toEqual(["calls"]);
   });
 
-  it("give the conversation view the header actions and dialogs of rooms, messages and search", () => {
+  it("give the conversation view the header actions and dialogs of rooms, messages, search and huddles", () => {
     const slots = composed.conversationSlots;
     expect(Object.keys(slots.headerActions ?? {}).sort()).toEqual(
-      ["dmActions", "files", "pinned", "roomMenu", "search"].sort(),
+      ["dmActions", "files", "huddle", "meeting", "pinned", "roomMenu", "search"].sort(),
     );
     expect(Object.keys(slots.dialogs ?? {}).sort()).toEqual(
       ["addPeople", "editRoom", "roomDetails"].sort(),

@@ -7,10 +7,33 @@ import { VoiceCallProvider } from "../agents/voice/VoiceCallProvider";
 import { JUMP_EVENT } from "../desktop";
 import { sendBus } from "../shell/bus";
 import { HuddleExtensionsProvider, type HuddleExtensions } from "./extensions";
-import { HuddleProvider } from "./provider";
+import { HuddleProvider, useHuddlesMaybe } from "./provider";
+import { HuddleHeaderButton, ScheduleHuddleButton } from "./entry/HeaderButtons";
+import { InHuddleBadge, RoomHuddleMarker, useHuddlesEntry } from "./entry/Sidebar";
+import type { PageEntryExtra } from "../shell/sidebarSlots";
 
 const WindowHost = lazyView(() => import("./window/WindowHost").then((m) => m.HuddleWindowHost));
 const HuddleBar = lazyView(() => import("./window/HuddleBar").then((m) => m.HuddleBar));
+const RingCards = lazyView(() => import("./entry/RingCards").then((m) => m.RingCards));
+const HuddleCard = lazyView(() => import("./entry/HuddleCard").then((m) => m.HuddleCardView));
+
+// The cards' live region is in the page before a ring arrives, so the ring is announced; a
+// workspace without huddles never fetches them.
+function Rings() {
+  return useHuddlesMaybe()?.available ? <RingCards /> : null;
+}
+Rings.preload = RingCards.preload;
+
+function useEntry(): PageEntryExtra {
+  const available = useHuddlesMaybe()?.available ?? false;
+  const entry = useHuddlesEntry(0);
+  return {
+    shown: available,
+    title: entry.title,
+    dot: entry.liveDot,
+    trailing: entry.count > 0 ? String(entry.count) : undefined,
+  };
+}
 
 function VoiceCalls({ children }: { children: ReactNode }) {
   return <VoiceCallProvider>{children}</VoiceCallProvider>;
@@ -36,6 +59,15 @@ function Huddles({ children }: { children: ReactNode }) {
 export const huddlesArea: Area = {
   name: "huddles",
   providers: { voiceCalls: VoiceCalls, huddleExtensions: Extensions, huddles: Huddles },
-  hosts: [WindowHost],
-  sidebar: { foot: HuddleBar },
+  hosts: [WindowHost, Rings],
+  sidebar: {
+    foot: HuddleBar,
+    roomMarker: RoomHuddleMarker,
+    memberBadge: InHuddleBadge,
+    entries: { huddles: useEntry },
+  },
+  conversationSlots: {
+    headerActions: { huddle: HuddleHeaderButton, meeting: ScheduleHuddleButton },
+  },
+  messageSlots: { special: { huddle: (message) => <HuddleCard message={message} /> } },
 };

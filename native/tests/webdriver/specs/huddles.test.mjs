@@ -1,0 +1,96 @@
+// Huddles in the real program. This system's WebKitGTK has no WebRTC, so a huddle can't carry
+// media here: starting one says so and asks the server nothing, and a ring can only be answered
+// on a phone. The Huddles page and Settings › Huddles work as anywhere else.
+
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { Key } from "selenium-webdriver";
+
+import { inPage, settle } from "../layout.mjs";
+import { startProgram } from "../session.mjs";
+import { callAsMira, find, press, signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
+
+const QUIET = { MESA_SHADER_CACHE_DISABLE: "true" };
+const NO_WEBRTC =
+  "Huddles need WebRTC, which this system's web view doesn't offer. Join from your phone.";
+
+let standin;
+let app;
+
+before(async () => {
+  standin = await startStandin();
+  await standin.control("PUT", "/_control/capabilities", { huddles: true });
+  app = await startProgram({ env: QUIET });
+  await signIn(app, standin);
+});
+
+after(async () => {
+  if (app) await app.kill();
+  if (standin) await standin.stop();
+});
+
+/** The POSTs the program made under /api/huddles since the last clear. */
+async function huddlePosts() {
+  const { calls } = await standin.control("GET", "/_control/recorded?prefix=/api/huddles&method=POST");
+  return calls.map((c) => c.path);
+}
+
+/** The toast showing `text`, once it shows. */
+const toastShows = (text) =>
+  waitFor(`the toast "${text}"`, () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll(".pm-toast")].some((el) =>
+         !hidden(el) && el.textContent.includes(arguments[0]));`,
+      text,
+    ),
+  );
+
+/** Opens #general as the tray does and waits for the view to show it. */
+async function openGeneral() {
+  const call = await callAsMira(standin);
+  const conversations = await call("GET", "/api/conversations");
+  const id = conversations.find((c) => c.name === "general").id;
+  const answer = await app.invoke("tray_open_main", { target: { kind: "conversation", id } });
+  assert.equal(answer.ok, true, answer.error);
+  await waitFor("#general showing", () =>
+    inPage(
+      app,
+      `const main = document.querySelector("main[aria-label='Conversation general']");
+       return !!main && !hidden(main);`,
+    ),
+  );
+}
+
+test("starting a huddle, by its button or its keys, says why not and asks the server nothing", async () => {
+  await openGeneral();
+  await standin.control("POST", "/_control/recorded/clear");
+  await press(app, "Start a huddle (Ctrl+Shift+H)");
+  await toastShows(NO_WEBRTC);
+  await app.driver
+    .actions()
+    .keyDown(Key.CONTROL)
+    .keyDown(Key.SHIFT)
+    .sendKeys("h")
+    .keyUp(Key.SHIFT)
+    .keyUp(Key.CONTROL)
+    .perform();
+  await settle(app);
+  assert.deepEqual(await huddlePosts(), []);
+});
+
+test("a ring can only be answered on a phone, and can be declined", async () => {
+  await standin.control("POST", "/_control/huddles/ring", {
+    as: "Nelka",
+    room: "general",
+    people: ["Mira"],
+  });
+  const card = await waitForElement(app, "region", "Nelka is inviting you to a huddle");
+  const answer = await find(app, "button", "Answer on your phone", card);
+  assert.ok(answer, "the card offers to answer on a phone");
+  assert.equal(await answer.isEnabled(), false);
+  assert.equal(await find(app, "button", "Join", card), null);
+  await press(app, "Decline", { within: card });
+  await waitFor("the ring card gone", async () => !(await find(app, "region", "Nelka is inviting you to a huddle")));
+});

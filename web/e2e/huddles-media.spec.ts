@@ -5,7 +5,13 @@
 import type { BrowserContext, Page } from "@playwright/test";
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { fakeMediaLaunch, joinHuddle, startHuddle, withFakeMedia } from "./huddles/media";
+import {
+  fakeMediaLaunch,
+  joinHuddle,
+  startHuddle,
+  withFakeMedia,
+  type JoinAnswer,
+} from "./huddles/media";
 import { person } from "./messages-fixtures";
 import type { MediaRoom } from "../src/huddles/media/livekit";
 
@@ -83,13 +89,25 @@ function harness() {
 
 async function mediaPage(context: BrowserContext): Promise<Page> {
   const page = await context.newPage();
-  await page.goto("/");
+  // The app's own page, for its origin and its content security policy; its screens aren't used.
+  await page.goto("/", { waitUntil: "domcontentloaded" });
   return page;
 }
 
 /** Connects the page's room `name`; answers who else it found in the room. */
-const connect = (page: Page, name: string, answer: { connect: { url: string; token: string } }) =>
+const connect = (page: Page, name: string, answer: { connect: JoinAnswer["connect"] }) =>
   page.evaluate(([n, c]) => window.__hd!.connect(n, c), [name, answer.connect] as const);
+
+/** The error's name and message when connecting fails; null when it doesn't. */
+const connectError = (page: Page, name: string, answer: { connect: JoinAnswer["connect"] }) =>
+  page.evaluate(
+    ([n, c]) =>
+      window.__hd!.connect(n, c).then(
+        () => null,
+        (e: Error) => [e.name, e.message],
+      ),
+    [name, answer.connect] as const,
+  );
 
 /** What a room's events said so far, each without the room's name. */
 const events = (page: Page, room: string, event?: string) =>
@@ -101,17 +119,24 @@ const events = (page: Page, room: string, event?: string) =>
     [room, event] as const,
   );
 
-/** Mira has started a huddle in #general and Tomás has joined it; neither is connected yet. */
-async function huddleOfTwo(standin: Standin) {
+/**
+ * Mira has started a huddle in #general and Tomás has joined it, each connected from a page
+ * of their own (rooms "mira" and "tomas"); answers what each found in the room on joining.
+ */
+async function huddleOfTwo(context: BrowserContext, standin: Standin) {
   await standin.control("PUT", "/_control/capabilities", { huddles: true });
   const [mira, tomas] = await Promise.all([person(standin, MIRA), person(standin, TOMAS)]);
   const started = await startHuddle(mira, "general");
   const joined = await joinHuddle(tomas, started.huddle.id);
-  return { mira, tomas, huddleId: started.huddle.id, started, joined };
+  const [a, b] = await Promise.all([mediaPage(context), mediaPage(context)]);
+  const found = [await connect(a, "mira", started), await connect(b, "tomas", joined)];
+  return { mira, tomas, huddleId: started.huddle.id, joined, a, b, found };
 }
 
 test.describe("huddle media over the stand-in's relay", () => {
   test.beforeEach(async ({ context }) => {
+    // Two pages of the whole app in each test: slow to load on a busy machine.
+    test.slow();
     await withFakeMedia(context);
     await context.addInitScript(harness);
   });
@@ -120,12 +145,8 @@ test.describe("huddle media over the stand-in's relay", () => {
     context,
     standin,
   }) => {
-    const { mira, tomas, started, joined } = await huddleOfTwo(standin);
-    const a = await mediaPage(context);
-    const b = await mediaPage(context);
-
-    expect(await connect(a, "mira", started)).toEqual([]);
-    expect(await connect(b, "tomas", joined)).toEqual([mira.memberId]);
+    const { mira, tomas, a, b, found } = await huddleOfTwo(context, standin);
+    expect(found).toEqual([[], [mira.memberId]]);
     await expect
       .poll(() => events(a, "mira", "joined"))
       .toEqual([{ event: "joined", others: [tomas.memberId] }]);
@@ -200,11 +221,7 @@ test.describe("huddle media over the stand-in's relay", () => {
     context,
     standin,
   }) => {
-    const { mira, tomas, started, joined } = await huddleOfTwo(standin);
-    const a = await mediaPage(context);
-    const b = await mediaPage(context);
-    await connect(a, "mira", started);
-    await connect(b, "tomas", joined);
+    const { mira, tomas, a, b } = await huddleOfTwo(context, standin);
 
     const screen = await a.evaluate(async () => {
       const room = window.__hd!.rooms.get("mira")!;
@@ -252,11 +269,7 @@ test.describe("huddle media over the stand-in's relay", () => {
     context,
     standin,
   }) => {
-    const { tomas, huddleId, started, joined } = await huddleOfTwo(standin);
-    const a = await mediaPage(context);
-    const b = await mediaPage(context);
-    await connect(a, "mira", started);
-    await connect(b, "tomas", joined);
+    const { tomas, huddleId, joined, a, b } = await huddleOfTwo(context, standin);
 
     const again = await joinHuddle(tomas, huddleId);
     await connect(b, "tomas-again", again);
@@ -272,15 +285,7 @@ test.describe("huddle media over the stand-in's relay", () => {
         { event: "joined", others: [tomas.memberId] },
       ]);
 
-    const error = await b.evaluate(
-      (c) =>
-        window.__hd!.connect("tomas-old", c).then(
-          () => null,
-          (e: Error) => [e.name, e.message],
-        ),
-      joined.connect,
-    );
-    expect(error).toEqual([
+    expect(await connectError(b, "tomas-old", joined)).toEqual([
       "ConnectionError",
       "could not establish signal connection: That join token isn't valid.",
     ]);
@@ -292,23 +297,14 @@ test.describe("huddle media over the stand-in's relay", () => {
     const mira = await person(standin, MIRA);
     const started = await startHuddle(mira, "general");
     const a = await mediaPage(context);
-    const error = await a.evaluate(
-      (c) =>
-        window.__hd!.connect("mira", c).then(
-          () => null,
-          (e: Error) => [e.name, e.message],
-        ),
-      started.connect,
-    );
-    expect(error).toEqual(["ConnectionError", "could not establish signal connection"]);
+    expect(await connectError(a, "mira", started)).toEqual([
+      "ConnectionError",
+      "could not establish signal connection",
+    ]);
   });
 
   test("ending the huddle ends both rooms with ROOM_DELETED", async ({ context, standin }) => {
-    const { huddleId, started, joined } = await huddleOfTwo(standin);
-    const a = await mediaPage(context);
-    const b = await mediaPage(context);
-    await connect(a, "mira", started);
-    await connect(b, "tomas", joined);
+    const { huddleId, a, b } = await huddleOfTwo(context, standin);
     await standin.control("POST", `/_control/huddles/${huddleId}/end`, {});
     for (const [page, room] of [
       [a, "mira"],
@@ -324,11 +320,7 @@ test.describe("huddle media over the stand-in's relay", () => {
     context,
     standin,
   }) => {
-    const { tomas, huddleId, started, joined } = await huddleOfTwo(standin);
-    const a = await mediaPage(context);
-    const b = await mediaPage(context);
-    await connect(a, "mira", started);
-    await connect(b, "tomas", joined);
+    const { tomas, huddleId, a, b } = await huddleOfTwo(context, standin);
     await b.evaluate(() =>
       window.__hd!.rooms.get("tomas")!.localParticipant.setCameraEnabled(true),
     );

@@ -237,6 +237,36 @@ describe("the relay-backed fake room", () => {
     });
   });
 
+  it("follows a move into another room and new rights from the server", async () => {
+    const { room, last, names, connect } = setup();
+    await connect([who("tomas"), who("ana")]);
+    last().push({
+      type: "moved",
+      room: "other",
+      participants: [
+        who("ana"),
+        who("li", [{ sid: "TR_4", kind: "audio", source: "microphone", muted: true }]),
+      ],
+      speakers: [],
+    });
+    expect([...room.remoteParticipants.keys()].sort()).toEqual(["ana", "li"]);
+    expect(room.remoteParticipants.get("li")!.isMicrophoneEnabled).toBe(false);
+    last().push({
+      type: "permissions",
+      identity: "me",
+      permissions: { canPublish: false, canPublishData: true, canPublishSources: [] },
+    });
+    expect(room.localParticipant.permissions?.canPublish).toBe(false);
+    expect(names()).toEqual([
+      RoomEvent.ParticipantDisconnected,
+      RoomEvent.ParticipantConnected,
+      RoomEvent.TrackPublished,
+      RoomEvent.TrackSubscribed,
+      RoomEvent.ActiveSpeakersChanged,
+      RoomEvent.ParticipantPermissionsChanged,
+    ]);
+  });
+
   it("drops a local track the server takes back", async () => {
     const { room, last, names, connect } = setup();
     await connect();

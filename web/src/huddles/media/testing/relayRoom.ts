@@ -50,6 +50,7 @@ export interface RelayPermissions {
 
 export interface RelayParticipant {
   identity: string;
+  name?: string;
   metadata?: string;
   permissions: RelayPermissions;
   tracks: RelayTrack[];
@@ -245,6 +246,8 @@ export class RelayRoom extends FakeRoom {
   private address = "";
   private pending = new Map<number, (reply: Reply) => void>();
   private lastId = 0;
+  /** Display names by identity, for the painted video. */
+  private names = new Map<string, string>();
   /** Set once this side or the relay has ended the connection: a close is then no loss. */
   private over = false;
 
@@ -412,6 +415,7 @@ export class RelayRoom extends FakeRoom {
   }
 
   private arrived(info: RelayParticipant, quiet: boolean): void {
+    if (info.name) this.names.set(info.identity, info.name);
     let participant: FakeParticipant;
     if (quiet) {
       // Already there when this side joined: the library lists them without an event.
@@ -436,7 +440,9 @@ export class RelayRoom extends FakeRoom {
   private published(identity: string, track: RelayTrack): void {
     const source = sourceOf(track.source);
     const media: TrackMedia = { sid: track.sid };
-    if (track.kind === "video") media.mediaStreamTrack = paintedTrack(identity);
+    if (track.kind === "video") {
+      media.mediaStreamTrack = paintedTrack(this.names.get(identity) ?? identity);
+    }
     this.publish(identity, source, track.muted, media);
   }
 

@@ -291,7 +291,7 @@ export class FakeRoom implements MediaRoom {
     this.emit(RoomEvent.ParticipantDisconnected);
   }
 
-  protected remote(identity: string): FakeParticipant {
+  private remote(identity: string): FakeParticipant {
     const participant = this.remoteParticipants.get(identity);
     if (!participant) throw new Error(`${identity} isn't in the fake room`);
     return participant;

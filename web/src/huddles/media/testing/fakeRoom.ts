@@ -1,6 +1,7 @@
 // A media room in memory, shaped like livekit-client's Room and built on the library's own
 // enums, so a change there fails the type check here. Tests drive the remote side through its
-// helpers; `fakeLivekit` gives a library object for the `window.__pmFakeLivekit` seam.
+// helpers; `fakeLivekit` gives a library object for the `window.__pmFakeLivekit` seam, and
+// relayRoom.ts drives the same room from the stand-in's media relay.
 // Test code only: it imports the library's enums directly, which the app never does.
 import { ConnectionState, DisconnectReason, RoomEvent, Track, VideoPresets } from "livekit-client";
 import type { RoomConnectOptions, RoomOptions } from "livekit-client";
@@ -17,16 +18,24 @@ import type {
 
 let lastSid = 0;
 
+/** What a track really carries, when there is more than a name: the relay's sid, a live track. */
+export interface TrackMedia {
+  sid?: string;
+  mediaStreamTrack?: MediaStreamTrack;
+}
+
 export class FakeTrack implements MediaTrack {
   readonly sid: string;
-  readonly mediaStreamTrack = {} as MediaStreamTrack;
+  readonly mediaStreamTrack: MediaStreamTrack;
   attached: HTMLMediaElement[] = [];
 
   constructor(
     readonly kind: Track.Kind,
     readonly source: Track.Source,
+    media: TrackMedia = {},
   ) {
-    this.sid = `TR_${++lastSid}`;
+    this.sid = media.sid ?? `TR_${++lastSid}`;
+    this.mediaStreamTrack = media.mediaStreamTrack ?? ({} as MediaStreamTrack);
   }
 
   attach(): HTMLMediaElement;
@@ -34,6 +43,18 @@ export class FakeTrack implements MediaTrack {
   attach(element?: HTMLMediaElement): HTMLMediaElement {
     const el =
       element ?? document.createElement(this.kind === Track.Kind.Audio ? "audio" : "video");
+    // A live track plays, as the library's attach makes it; the in-memory one has nothing to show.
+    if (
+      typeof MediaStreamTrack !== "undefined" &&
+      this.mediaStreamTrack instanceof MediaStreamTrack
+    ) {
+      el.autoplay = true;
+      if (el instanceof HTMLVideoElement) {
+        el.muted = true;
+        el.playsInline = true;
+      }
+      el.srcObject = new MediaStream([this.mediaStreamTrack]);
+    }
     this.attached.push(el);
     return el;
   }
@@ -43,10 +64,12 @@ export class FakeTrack implements MediaTrack {
   detach(element?: HTMLMediaElement): HTMLMediaElement | HTMLMediaElement[] {
     if (element) {
       this.attached = this.attached.filter((el) => el !== element);
+      element.srcObject = null;
       return element;
     }
     const all = this.attached;
     this.attached = [];
+    for (const el of all) el.srcObject = null;
     return all;
   }
 }
@@ -77,7 +100,8 @@ export class FakeParticipant implements MediaParticipant {
   permissions?: MediaPermissions;
 
   constructor(
-    readonly identity: string,
+    // The relay names the local participant only once it has joined.
+    public identity: string,
     public metadata?: string,
   ) {}
 
@@ -95,8 +119,12 @@ export class FakeParticipant implements MediaParticipant {
     return isOn(this.publication(Track.Source.ScreenShare));
   }
 
-  add(source: Track.Source, muted = false): FakePublication {
-    const publication = new FakePublication(source, muted, new FakeTrack(kindOf(source), source));
+  add(source: Track.Source, muted = false, media?: TrackMedia): FakePublication {
+    const publication = new FakePublication(
+      source,
+      muted,
+      new FakeTrack(kindOf(source), source, media),
+    );
     this.trackPublications.set(publication.trackSid, publication);
     return publication;
   }
@@ -197,7 +225,12 @@ export class FakeRoom implements MediaRoom {
     readonly options: RoomOptions | undefined,
     private readonly plan: FakeRoomPlan,
   ) {
-    this.localParticipant = new FakeLocalParticipant(plan.identity, this);
+    this.localParticipant = this.createLocalParticipant(plan.identity);
+  }
+
+  /** Runs inside the constructor: a subclass's own fields aren't set yet. */
+  protected createLocalParticipant(identity: string): FakeLocalParticipant {
+    return new FakeLocalParticipant(identity, this);
   }
 
   on<E extends keyof MediaRoomEvents>(event: E, listener: MediaRoomEvents[E]): this {
@@ -265,9 +298,14 @@ export class FakeRoom implements MediaRoom {
   }
 
   /** A remote participant publishes a track, which this side subscribes to. */
-  publish(identity: string, source: Track.Source, muted = false): FakePublication {
+  publish(
+    identity: string,
+    source: Track.Source,
+    muted = false,
+    media?: TrackMedia,
+  ): FakePublication {
     const participant = this.remote(identity);
-    const publication = participant.add(source, muted);
+    const publication = participant.add(source, muted, media);
     this.emit(RoomEvent.TrackPublished);
     this.emit(RoomEvent.TrackSubscribed, publication.track!, publication, participant);
     return publication;

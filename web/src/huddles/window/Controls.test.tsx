@@ -2,7 +2,12 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { CAMERA_NEEDS_SERVER, SCREEN_NEEDS_SERVER } from "../media/HuddleMedia";
 import { INITIAL_VIEW, type MediaView, type VideoFeed } from "../media/view";
-import { Controls, REACTIONS_NEED_SERVER, THREAD_MEMBERS_ONLY, type ControlsProps } from "./Controls";
+import {
+  Controls,
+  REACTIONS_NEED_SERVER,
+  THREAD_MEMBERS_ONLY,
+  type ControlsProps,
+} from "./Controls";
 import { OUTPUT_HINT } from "./DeviceMenu";
 
 afterEach(cleanup);
@@ -81,11 +86,36 @@ describe("Controls", () => {
   it.each<[string, Partial<MediaView>, string, boolean]>([
     ["camera before the media is live", { phase: "connecting" }, "Turn on your camera", true],
     ["screen before the media is live", { phase: "connecting" }, "Share your screen", true],
-    ["camera still off-able while reconnecting", { phase: "reconnecting", cameraOn: true }, "Turn off your camera", false],
-    ["own screen still stoppable", { phase: "reconnecting", sharing: true }, "Stop sharing your screen", false],
-    ["camera not allowed", { allowed: { camera: false, screen: true, reactions: true } }, CAMERA_NEEDS_SERVER, true],
-    ["screen not allowed", { allowed: { camera: true, screen: false, reactions: true } }, SCREEN_NEEDS_SERVER, true],
-    ["reactions not allowed", { allowed: { camera: true, screen: true, reactions: false } }, REACTIONS_NEED_SERVER, true],
+    [
+      "camera still off-able while reconnecting",
+      { phase: "reconnecting", cameraOn: true },
+      "Turn off your camera",
+      false,
+    ],
+    [
+      "own screen still stoppable",
+      { phase: "reconnecting", sharing: true },
+      "Stop sharing your screen",
+      false,
+    ],
+    [
+      "camera not allowed",
+      { allowed: { camera: false, screen: true, reactions: true } },
+      CAMERA_NEEDS_SERVER,
+      true,
+    ],
+    [
+      "screen not allowed",
+      { allowed: { camera: true, screen: false, reactions: true } },
+      SCREEN_NEEDS_SERVER,
+      true,
+    ],
+    [
+      "reactions not allowed",
+      { allowed: { camera: true, screen: true, reactions: false } },
+      REACTIONS_NEED_SERVER,
+      true,
+    ],
     ["reactions before live", { phase: "connecting" }, "Reactions", true],
     [
       "a third screen while two are shared",
@@ -146,7 +176,11 @@ describe("Controls", () => {
     });
     fireEvent.click(button("More"));
     const items = screen.getAllByRole("menuitem").map((item) => item.textContent);
-    expect(items).toEqual(["Go to #design", "Copy the huddle's linkinvitees only", "Unlock the huddle"]);
+    expect(items).toEqual([
+      "Go to #design",
+      "Copy the huddle's linkinvitees only",
+      "Unlock the huddle",
+    ]);
     fireEvent.click(screen.getByRole("menuitem", { name: "Unlock the huddle" }));
     expect(props.onLock).toHaveBeenCalledWith(false);
   });

@@ -122,7 +122,13 @@ function DeviceMenuButton(props: {
   );
 }
 
-function ReactionsButton({ disabled, react }: { disabled: boolean; react(e: HuddleReaction): void }) {
+function ReactionsButton({
+  disabled,
+  react,
+}: {
+  disabled: boolean;
+  react(e: HuddleReaction): void;
+}) {
   const { open, setOpen, box } = usePopover();
   return (
     <div className="hw-pop" ref={box}>
@@ -158,10 +164,10 @@ function ReactionsButton({ disabled, react }: { disabled: boolean; react(e: Hudd
   );
 }
 
-function MoreButton({ more, ...act }: { more: MoreEntries } & Pick<
-  ControlsProps,
-  "onGoTo" | "onCopyLink" | "onLock" | "onEnd"
->) {
+function MoreButton({
+  more,
+  ...act
+}: { more: MoreEntries } & Pick<ControlsProps, "onGoTo" | "onCopyLink" | "onLock" | "onEnd">) {
   const { open, setOpen, box } = usePopover();
   const item = (label: string, run: () => void, extra?: ReactNode, danger?: boolean) => (
     <button
@@ -232,16 +238,15 @@ export function Controls(props: ControlsProps) {
         : "Share your screen";
   const WhiteboardButton = props.whiteboardButton;
   const NotesToggle = props.notesToggle;
-  const hasMore = props.more && (props.more.goTo || props.more.link || props.more.lock || props.more.end);
+  const hasMore =
+    props.more && (props.more.goTo || props.more.link || props.more.lock || props.more.end);
 
   return (
     <div className="hw-controls" role="toolbar" aria-label="Huddle controls">
       <span className="hw-controls__pair">
         <Ctl
           icon={view.muted ? "mic-off" : "mic"}
-          label={
-            view.muted ? `Unmute (${props.shortcuts.mute})` : `Mute (${props.shortcuts.mute})`
-          }
+          label={view.muted ? `Unmute (${props.shortcuts.mute})` : `Mute (${props.shortcuts.mute})`}
           on={view.muted}
           onClick={() => props.setMuted(!view.muted)}
         />

@@ -25,7 +25,11 @@ export interface DeviceMenuProps {
 
 export function DeviceMenu({ media, kind, outputChoice }: DeviceMenuProps) {
   const kinds: DeviceKind[] =
-    kind === "camera" ? ["videoinput"] : outputChoice ? ["audioinput", "audiooutput"] : ["audioinput"];
+    kind === "camera"
+      ? ["videoinput"]
+      : outputChoice
+        ? ["audioinput", "audiooutput"]
+        : ["audioinput"];
   const [choices, setChoices] = useState<Partial<Record<DeviceKind, DeviceChoice>>>({});
   const [joinMuted, setJoinMuted] = useState(readJoinMuted);
   const key = kinds.join();

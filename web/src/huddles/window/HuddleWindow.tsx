@@ -194,8 +194,13 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
             <span className={`hw-live${live ? " hw-live--on" : ""}`} aria-hidden="true" />
             <Icon name="headphones" size={14} className="hw-header__mark" />
             {h.member ? (
-              <button type="button" className="hw-header__place" onClick={goTo}>
-                <span className="hw-sr">Go to </span>
+              <button
+                type="button"
+                className="hw-header__place"
+                aria-label={`Go to ${place}`}
+                title={`Go to ${place}`}
+                onClick={goTo}
+              >
                 {place}
               </button>
             ) : (
@@ -218,7 +223,9 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
                 <button
                   type="button"
                   className="hw-header__btn"
-                  aria-label={h.expanded ? "Make the window smaller" : "Fill the app with the huddle"}
+                  aria-label={
+                    h.expanded ? "Make the window smaller" : "Fill the app with the huddle"
+                  }
                   title={h.expanded ? "Make the window smaller" : "Fill the app with the huddle"}
                   onClick={() => h.setExpanded(!h.expanded)}
                 >

@@ -20,12 +20,16 @@ function rig(random: () => number) {
   };
   function Probe() {
     const reactions = useReactions(media, random);
-    return <ReactionsOverlay reactions={reactions} nameOf={(id) => (id === "m-me" ? "You" : id === "m-ana" ? "Ana" : id)} />;
+    return (
+      <ReactionsOverlay
+        reactions={reactions}
+        nameOf={(id) => (id === "m-me" ? "You" : id === "m-ana" ? "Ana" : id)}
+      />
+    );
   }
   render(<Probe />);
   let n = 0;
-  return (memberId = "m-ana") =>
-    act(() => tell({ id: `r${++n}`, memberId, emoji: "🎉" }));
+  return (memberId = "m-ana") => act(() => tell({ id: `r${++n}`, memberId, emoji: "🎉" }));
 }
 
 const shown = () => [...document.querySelectorAll<HTMLElement>(".hw-reaction")];

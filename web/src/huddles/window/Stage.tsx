@@ -5,7 +5,13 @@ import { canFillScreen } from "../../lib/media";
 import { Icon, usePopoutDocument } from "../../ui";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import type { VideoFeed } from "../media/view";
-import { gridColumns, screenOrder, splitScreens, type ScreenMode, type WindowLayout } from "./rules";
+import {
+  gridColumns,
+  screenOrder,
+  splitScreens,
+  type ScreenMode,
+  type WindowLayout,
+} from "./rules";
 import { Video } from "./Video";
 
 export const OWN_SCREEN = "You're sharing your screen";
@@ -116,7 +122,9 @@ export function Stage(props: StageProps) {
                     <button
                       type="button"
                       className="hw-screen__btn"
-                      aria-label={isFull ? "Back to the huddle (Esc)" : `Fill the screen with ${label}`}
+                      aria-label={
+                        isFull ? "Back to the huddle (Esc)" : `Fill the screen with ${label}`
+                      }
                       title={isFull ? "Back to the huddle (Esc)" : `Fill the screen with ${label}`}
                       onClick={(event) =>
                         toggleFull(event.currentTarget.closest<HTMLElement>(".hw-screen"))
@@ -151,7 +159,11 @@ export function Stage(props: StageProps) {
                 </div>
               );
             })}
-            <button type="button" className="hw-thumbs__all" onClick={() => setMode({ kind: "all" })}>
+            <button
+              type="button"
+              className="hw-thumbs__all"
+              onClick={() => setMode({ kind: "all" })}
+            >
               Show the shared screens side by side
             </button>
           </div>

@@ -37,8 +37,12 @@ describe("AgentTileView", () => {
 
   it("offers no Ask while joining, but can still be removed", () => {
     const onRemove = vi.fn();
-    render(<AgentTileView tile={{ ...agent, state: "joining" }} onAsk={() => {}} onRemove={onRemove} />);
-    expect(screen.getByRole("group", { name: "Ada, agent, joining, added by you" })).toBeInTheDocument();
+    render(
+      <AgentTileView tile={{ ...agent, state: "joining" }} onAsk={() => {}} onRemove={onRemove} />,
+    );
+    expect(
+      screen.getByRole("group", { name: "Ada, agent, joining, added by you" }),
+    ).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "Ask" })).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Remove Ada from the huddle" }));
     expect(onRemove).toHaveBeenCalled();
@@ -75,12 +79,28 @@ describe("PersonTileView", () => {
     render(
       <>
         <PersonTileView
-          tile={{ ...guest, identity: "m-me", name: "Nelka", you: true, guest: null, muted: false, speaking: false }}
+          tile={{
+            ...guest,
+            identity: "m-me",
+            name: "Nelka",
+            you: true,
+            guest: null,
+            muted: false,
+            speaking: false,
+          }}
           member={undefined}
           media={null}
         />
         <PersonTileView
-          tile={{ ...guest, identity: "m-bo", name: "Bo", guest: "member", state: "ringing", muted: false, speaking: false }}
+          tile={{
+            ...guest,
+            identity: "m-bo",
+            name: "Bo",
+            guest: "member",
+            state: "ringing",
+            muted: false,
+            speaking: false,
+          }}
           member={undefined}
           media={null}
         />

@@ -27,7 +27,9 @@ interface ObservableTrack extends MediaTrack {
 
 function observable(track: MediaTrack): track is ObservableTrack {
   const t = track as Partial<ObservableTrack>;
-  return typeof t.observeElementInfo === "function" && typeof t.stopObservingElementInfo === "function";
+  return (
+    typeof t.observeElementInfo === "function" && typeof t.stopObservingElementInfo === "function"
+  );
 }
 
 /** The element as seen from its own window: visible while that document is, sized by it. */

@@ -59,8 +59,7 @@ export function peopleTiles(
         (tile.you ? (view?.muted ?? false) : (view?.silent.includes(tile.identity) ?? false)),
       speaking: here && tile.state === "here" && !!view?.speaking.includes(tile.identity),
       camera:
-        (here &&
-          view?.videos.find((v) => v.source === "camera" && v.memberId === tile.identity)) ||
+        (here && view?.videos.find((v) => v.source === "camera" && v.memberId === tile.identity)) ||
         null,
     });
   };

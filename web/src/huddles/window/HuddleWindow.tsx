@@ -103,9 +103,8 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
   const agents = agentTiles(current, h.bridges, view, viewerId, nameOf);
   const count = current.participants.length + (current.webGuests?.length ?? 0);
   const ownBridges = h.bridges.filter((b) => b.huddleId === current.id);
-  const starting = ownBridges.filter(
-    (b) => b.status === "starting" && !agents.some((a) => a.agentId === b.agentId),
-  );
+  const starting = ownBridges.filter((b) => b.status === "starting");
+  const startingOnly = starting.filter((b) => !agents.some((a) => a.agentId === b.agentId));
 
   const goTo = () => {
     if (h.expanded) h.setExpanded(false);
@@ -312,7 +311,7 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
             shortcuts={shortcuts}
             screenCapture={support.screen}
             outputChoice={support.outputChoice}
-            agents={h.agentsOffered ? agents.length + starting.length : null}
+            agents={h.agentsOffered ? agents.length + startingOnly.length : null}
             thread={thread}
             more={more}
             whiteboardButton={slots.whiteboardButton}

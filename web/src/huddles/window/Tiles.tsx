@@ -9,6 +9,20 @@ import { Video } from "./Video";
 /** How long "Ask" reads "Go ahead". */
 export const ASK_MS = 8000;
 
+function RemoveButton({ name, onClick }: { name: string; onClick(): void }) {
+  return (
+    <button
+      type="button"
+      className="hw-tile__remove"
+      aria-label={`Remove ${name} from the huddle`}
+      title={`Remove ${name} from the huddle`}
+      onClick={onClick}
+    >
+      <Icon name="x" size={12} />
+    </button>
+  );
+}
+
 export interface PersonTileProps {
   tile: PersonTile;
   member: Member | undefined;
@@ -52,17 +66,7 @@ export function PersonTileView({ tile, member, media, compact, onRemove }: Perso
           </span>
         )}
       </span>
-      {onRemove && (
-        <button
-          type="button"
-          className="hw-tile__remove"
-          aria-label={`Remove ${tile.name} from the huddle`}
-          title={`Remove ${tile.name} from the huddle`}
-          onClick={onRemove}
-        >
-          <Icon name="x" size={12} />
-        </button>
-      )}
+      {onRemove && <RemoveButton name={tile.name} onClick={onRemove} />}
     </div>
   );
 }
@@ -116,15 +120,7 @@ export function AgentTileView({ tile, compact, onAsk, onRemove }: AgentTileProps
             {asked ? "Go ahead" : "Ask"}
           </button>
         )}
-        <button
-          type="button"
-          className="hw-tile__remove"
-          aria-label={`Remove ${tile.name} from the huddle`}
-          title={`Remove ${tile.name} from the huddle`}
-          onClick={onRemove}
-        >
-          <Icon name="x" size={12} />
-        </button>
+        <RemoveButton name={tile.name} onClick={onRemove} />
       </span>
     </div>
   );

@@ -11,7 +11,7 @@ import type { Reaction } from "../media/view";
 import { HuddleProvider, useHuddles, type HuddlesValue } from "../provider";
 import { FakeMedia, ME, huddle, joinAnswer } from "../provider/testing";
 import type { Huddle } from "../types";
-import { HuddleWindow, type WindowMode } from "./HuddleWindow";
+import { HuddleWindow, type HeaderHandlers, type WindowMode } from "./HuddleWindow";
 
 const SERVER = "https://team.example.com";
 const viewer = member({ id: ME, displayName: "Nelka Dev" });
@@ -69,7 +69,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-async function mount(mode: WindowMode = "floating") {
+async function mount(mode: WindowMode = "floating", header?: HeaderHandlers) {
   const sockets = fakeSockets();
   const opened: [string, string | undefined][] = [];
   const medias: WindowMedia[] = [];
@@ -98,7 +98,7 @@ async function mount(mode: WindowMode = "floating") {
           }}
         >
           <Probe />
-          <HuddleWindow mode={mode} onGoTo={onGoTo} />
+          <HuddleWindow mode={mode} header={header} onGoTo={onGoTo} />
         </HuddleProvider>
       </WorkspaceProvider>
     </ToastProvider>,
@@ -131,6 +131,16 @@ describe("HuddleWindow", () => {
     );
     expect(m.huddles().windowOpen).toBe(false);
     expect(m.huddles().current?.id).toBe("h-1");
+  });
+
+  it("hands the header's double click to the host, but not one on its buttons", async () => {
+    const onDoubleClick = vi.fn();
+    await mount("floating", { onDoubleClick });
+    const header = document.querySelector<HTMLElement>(".hw-header")!;
+    fireEvent.doubleClick(screen.getByRole("button", { name: "Fill the app with the huddle" }));
+    expect(onDoubleClick).not.toHaveBeenCalled();
+    fireEvent.doubleClick(header);
+    expect(onDoubleClick).toHaveBeenCalledTimes(1);
   });
 
   it("has neither in its own window", async () => {

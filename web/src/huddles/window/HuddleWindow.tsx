@@ -188,7 +188,11 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
             onPointerMove={header?.onPointerMove}
             onPointerUp={header?.onPointerUp}
             onPointerCancel={header?.onPointerCancel}
-            onDoubleClick={() => header?.onDoubleClick?.()}
+            onDoubleClick={(event) => {
+              // Two quick presses on a header button aren't a double click on the header.
+              if ((event.target as Element).closest("button")) return;
+              header?.onDoubleClick?.();
+            }}
           >
             <span className={`hw-live${live ? " hw-live--on" : ""}`} aria-hidden="true" />
             <Icon name="headphones" size={14} className="hw-header__mark" />

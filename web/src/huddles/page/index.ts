@@ -1,0 +1,2 @@
+export { HuddlesPage, type HuddlesPageProps } from "./HuddlesPage";
+export { StartDialog, type StartDialogProps } from "./StartDialog";

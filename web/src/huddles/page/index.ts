@@ -1,2 +1,1 @@
 export { HuddlesPage, type HuddlesPageProps } from "./HuddlesPage";
-export { StartDialog, type StartDialogProps } from "./StartDialog";

@@ -17,13 +17,7 @@ import { readStored, writeStored } from "../../lib/storageKeys";
 import { useToast } from "../../ui/Toast";
 import { useHuddlesMaybe } from "../provider";
 import { createMeetingsApi, type MeetingsApi } from "./client";
-import {
-  laterTodayCount,
-  nextPassed,
-  staleMeetings,
-  upcomingOf,
-  upsertMeeting,
-} from "./rules";
+import { laterTodayCount, nextPassed, staleMeetings, upcomingOf, upsertMeeting } from "./rules";
 import type { Meeting, MeetingUpdatedEvent, PassedEntry, ScheduleTarget } from "./types";
 
 /** A reminder shown with the ring cards; reminders arrive with a later version. */
@@ -190,10 +184,7 @@ export function MeetingsProvider({ now = systemNow, children }: MeetingsProvider
     return () => clearInterval(timer);
   }, [available, workspaceId]);
 
-  const schedule = useCallback(
-    (_target: ScheduleTarget) => toast(NO_SCHEDULING),
-    [toast],
-  );
+  const schedule = useCallback((_target: ScheduleTarget) => toast(NO_SCHEDULING), [toast]);
 
   const value = useMemo<MeetingsValue>(() => {
     const upcoming = available ? upcomingOf(meetings.values(), clock) : [];

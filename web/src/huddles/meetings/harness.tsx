@@ -45,10 +45,12 @@ export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
       ...options.capabilities,
     },
   };
-  const viewer = options.members.find((m) => m.id === ME)!;
+  const found = options.members.find((m) => m.id === ME)!;
+  const viewer = { ...found, role: options.role ?? found.role };
+  const members = options.members.map((m) => (m.id === ME ? viewer : m));
   const routes: Record<string, unknown> = {
     "GET /api/workspace": workspace,
-    "GET /api/members": options.members,
+    "GET /api/members": members,
     "GET /api/conversations": options.conversations,
     "GET /api/gateways": [],
     "GET /api/huddles": { live: [], ringing: [] },
@@ -72,7 +74,7 @@ export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
     user: { id: "u-1", name: viewer.displayName, email: "me@example.com" },
     workspace,
     workspaces: [],
-    member: { ...viewer, role: options.role ?? viewer.role },
+    member: viewer,
   };
   const sockets = fakeSockets();
   const copied: string[] = [];

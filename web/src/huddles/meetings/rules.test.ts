@@ -82,17 +82,21 @@ describe("upsert", () => {
   it("keeps the viewer's answer and rights when the new record lacks them", () => {
     const old = new Map([["mt-1", meeting({ myResponse: "yes", canManage: true })]]);
     const next = upsertMeeting(old, meeting({ title: "Renamed" }));
-    expect(next.get("mt-1")).toMatchObject({ title: "Renamed", myResponse: "yes", canManage: true });
+    expect(next.get("mt-1")).toMatchObject({
+      title: "Renamed",
+      myResponse: "yes",
+      canManage: true,
+    });
     expect(upsertMeeting(old, meeting({ myResponse: "no" })).get("mt-1")?.myResponse).toBe("no");
   });
 
-  it.each([["cancelled", { status: "cancelled" }], ["over", { state: "over" }]])(
-    "drops a meeting that is %s",
-    (_, over) => {
-      const old = new Map([["mt-1", meeting()]]);
-      expect(upsertMeeting(old, meeting(over)).has("mt-1")).toBe(false);
-    },
-  );
+  it.each([
+    ["cancelled", { status: "cancelled" }],
+    ["over", { state: "over" }],
+  ])("drops a meeting that is %s", (_, over) => {
+    const old = new Map([["mt-1", meeting()]]);
+    expect(upsertMeeting(old, meeting(over)).has("mt-1")).toBe(false);
+  });
 });
 
 describe("passed meetings", () => {
@@ -110,10 +114,7 @@ describe("passed meetings", () => {
       meeting({ id: "e", endsAt: "2026-12-16T12:30:00Z" }),
     ];
     const once = nextPassed([], [done, later, ...skipped], now);
-    expect(once.map((p) => p.key)).toEqual([
-      "b:2026-12-16T11:00:00Z",
-      "a:2026-12-16T10:00:00Z",
-    ]);
+    expect(once.map((p) => p.key)).toEqual(["b:2026-12-16T11:00:00Z", "a:2026-12-16T10:00:00Z"]);
     expect(nextPassed(once, [done, later], now)).toEqual(once);
   });
 

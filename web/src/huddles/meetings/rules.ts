@@ -80,9 +80,7 @@ export function nextPassed(
 
 /** Meetings without a huddle that ended at least an hour ago. */
 export function staleMeetings(meetings: Iterable<Meeting>, now: Date): Meeting[] {
-  return [...meetings].filter(
-    (m) => !m.huddleId && ms(m.endsAt) + JOIN_GRACE_MS <= now.getTime(),
-  );
+  return [...meetings].filter((m) => !m.huddleId && ms(m.endsAt) + JOIN_GRACE_MS <= now.getTime());
 }
 
 // Time phrases.
@@ -256,11 +254,7 @@ export function answersPhrase(invitees: readonly Invitee[]): string {
 
 /** Time, other-zone time and repetition, joined. */
 export function cardLine(m: Meeting, now: Date, userZone?: string): string {
-  return [
-    meetingTime(m, now, userZone),
-    otherZonePhrase(m, userZone),
-    repetitionPhrase(m.repeat),
-  ]
+  return [meetingTime(m, now, userZone), otherZonePhrase(m, userZone), repetitionPhrase(m.repeat)]
     .filter(Boolean)
     .join(" · ");
 }

@@ -101,14 +101,20 @@ function MeetingRow({ meeting: m, now }: { meeting: Meeting; now: Date }) {
         ) : (
           <span className="hd-row__line">
             {host ? "You're hosting" : `${ws.displayName(m.hostId)} is hosting`} ·{" "}
-            {conversation?.kind === "room" ? `Open to everyone in ${place}` : "Nobody else invited yet"}
+            {conversation?.kind === "room"
+              ? `Open to everyone in ${place}`
+              : "Nobody else invited yet"}
           </span>
         )}
         {invited && !host && <RsvpControl meeting={m} />}
       </span>
       <span className="hd-row__tools">
         {m.cardMessageId && conversation && (
-          <Button size="sm" variant="ghost" onClick={() => huddles.open(m.roomId, m.cardMessageId!)}>
+          <Button
+            size="sm"
+            variant="ghost"
+            onClick={() => huddles.open(m.roomId, m.cardMessageId!)}
+          >
             Open {place}
           </Button>
         )}

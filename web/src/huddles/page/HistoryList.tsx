@@ -22,8 +22,7 @@ import { peopleNames } from "./names";
 import { peoplePhrase } from "../texts";
 
 type Line =
-  | { kind: "day"; key: string; label: string }
-  | { kind: "item"; key: string; item: HistoryItem };
+  { kind: "day"; key: string; label: string } | { kind: "item"; key: string; item: HistoryItem };
 
 const EMPTY: Record<HistoryFilter, string> = {
   missed: "You haven't missed any.",
@@ -52,10 +51,7 @@ export function HistoryList({ items, filter, now, scroller }: HistoryListProps) 
     }
     return out;
   }, [items, now]);
-  const heads = useMemo(
-    () => lines.flatMap((l, i) => (l.kind === "day" ? [i] : [])),
-    [lines],
-  );
+  const heads = useMemo(() => lines.flatMap((l, i) => (l.kind === "day" ? [i] : [])), [lines]);
   const rowKey = useCallback((at: number) => lines[at]?.key ?? at, [lines]);
   const virtual = useVirtualRows({
     count: lines.length,
@@ -74,7 +70,9 @@ export function HistoryList({ items, filter, now, scroller }: HistoryListProps) 
         const attrs = { [ROW_ATTRIBUTE]: row.index, ref: virtual.measure };
         return (
           <Fragment key={row.key}>
-            {row.gap > 0 && <li className="hd-history__gap" style={{ height: row.gap }} aria-hidden />}
+            {row.gap > 0 && (
+              <li className="hd-history__gap" style={{ height: row.gap }} aria-hidden />
+            )}
             {line.kind === "day" ? (
               <li className="hd-page__dayhead" {...attrs}>
                 {line.label}
@@ -108,9 +106,10 @@ function HuddleRow({ huddle: h, attrs }: { huddle: Huddle; attrs: RowAttrs }) {
   const end = h.endedAt ? new Date(h.endedAt) : start;
   let who: string;
   if (missed) {
-    who = h.startedBy !== viewerId
-      ? `You missed it: ${firstName(ws.displayName(h.startedBy))} rang you`
-      : "You missed it";
+    who =
+      h.startedBy !== viewerId
+        ? `You missed it: ${firstName(ws.displayName(h.startedBy))} rang you`
+        : "You missed it";
   } else {
     const names = peopleNames(people, h.guestNames ?? [], viewerId, ws.displayName);
     who = names.length ? `With ${peoplePhrase(names)}` : "Just you";
@@ -139,7 +138,11 @@ function HuddleRow({ huddle: h, attrs }: { huddle: Huddle; attrs: RowAttrs }) {
       {people.length > 0 && <Faces memberIds={people} max={4} />}
       <span className="hd-row__tools">
         {conversation && h.cardMessageId && (
-          <Button size="sm" variant="ghost" onClick={() => huddles.open(h.roomId, h.cardMessageId!)}>
+          <Button
+            size="sm"
+            variant="ghost"
+            onClick={() => huddles.open(h.roomId, h.cardMessageId!)}
+          >
             Chat
           </Button>
         )}
@@ -181,7 +184,11 @@ function PassedRow({ entry, attrs }: { entry: PassedEntry; attrs: RowAttrs }) {
       <Faces memberIds={faces} max={4} />
       <span className="hd-row__tools">
         {conversation && m.cardMessageId && (
-          <Button size="sm" variant="ghost" onClick={() => huddles.open(m.roomId, m.cardMessageId!)}>
+          <Button
+            size="sm"
+            variant="ghost"
+            onClick={() => huddles.open(m.roomId, m.cardMessageId!)}
+          >
             Chat
           </Button>
         )}

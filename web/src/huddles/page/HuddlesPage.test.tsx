@@ -33,7 +33,13 @@ afterEach(() => {
 });
 
 async function page(routes: Record<string, unknown> = {}, features?: string[]) {
-  const m = mountHuddles(<HuddlesPage now={now} />, { members, conversations, routes, now, features });
+  const m = mountHuddles(<HuddlesPage now={now} />, {
+    members,
+    conversations,
+    routes,
+    now,
+    features,
+  });
   await m.online();
   return m;
 }
@@ -49,7 +55,9 @@ describe("HuddlesPage", () => {
   it("shows an empty history without a message when the server has none", async () => {
     await page({ "GET /api/huddles/history": undefined });
     expect(screen.getByText("0 coming up · 0 this week")).toBeTruthy();
-    expect(within(historySection()).getByText("Huddles you're in show here once they end.")).toBeTruthy();
+    expect(
+      within(historySection()).getByText("Huddles you're in show here once they end."),
+    ).toBeTruthy();
     expect(screen.queryByRole("alert")).toBeNull();
     fireEvent.click(screen.getByRole("tab", { name: "Missed" }));
     expect(within(historySection()).getByText("You haven't missed any.")).toBeTruthy();
@@ -64,7 +72,13 @@ describe("HuddlesPage", () => {
 
     m.routes["GET /api/huddles/history"] = {
       huddles: [
-        ended({ id: "h-old", people: ["m-bo"], missed: [ME], startedBy: "m-bo", startedAt: "2026-12-14T14:00:00Z" }),
+        ended({
+          id: "h-old",
+          people: ["m-bo"],
+          missed: [ME],
+          startedBy: "m-bo",
+          startedAt: "2026-12-14T14:00:00Z",
+        }),
       ],
       nextBefore: null,
     };
@@ -104,7 +118,9 @@ describe("HuddlesPage", () => {
     expect(within(section).getByText("in 1 hour")).toBeTruthy();
 
     fireEvent.click(
-      within(section).getByRole("button", { name: "Copy the link: anyone with it can ask to join" }),
+      within(section).getByRole("button", {
+        name: "Copy the link: anyone with it can ask to join",
+      }),
     );
     await act(async () => {});
     expect(m.copied).toEqual(["https://team.example.com/m/abc"]);
@@ -117,7 +133,9 @@ describe("HuddlesPage", () => {
     expect(m.requests("POST", "/api/meetings/mt-1/cancel").map((r) => r.body)).toEqual([
       { endLive: false },
     ]);
-    expect(screen.getByText("Cancelled Design review. Everyone invited has been told.")).toBeTruthy();
+    expect(
+      screen.getByText("Cancelled Design review. Everyone invited has been told."),
+    ).toBeTruthy();
     expect(within(section).getByText("Nothing on the calendar")).toBeTruthy();
   });
 

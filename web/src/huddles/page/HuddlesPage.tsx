@@ -90,7 +90,15 @@ function Page({ compact, now, huddles, meetings }: PageProps) {
           return !!huddleId && huddles.live.has(huddleId);
         },
       }),
-    [history.huddles, history.nextBefore, meetings.passed, meetings.meetings, filter, viewerId, huddles.live],
+    [
+      history.huddles,
+      history.nextBefore,
+      meetings.passed,
+      meetings.meetings,
+      filter,
+      viewerId,
+      huddles.live,
+    ],
   );
   const subtitle = pageSubtitle({
     live: live.length,

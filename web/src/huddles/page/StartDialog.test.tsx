@@ -15,7 +15,12 @@ const members = [
 const conversations = [
   conversation({ id: "r-design", name: "design", memberIds: [ME, "m-ana", "m-bo"] }),
   conversation({ id: "r-ops", name: "ops", private: true, memberIds: [ME] }),
-  conversation({ id: "d-old", kind: "dm", memberIds: [ME, "m-bo", "m-ana"], archivedAt: "2026-01-01" }),
+  conversation({
+    id: "d-old",
+    kind: "dm",
+    memberIds: [ME, "m-bo", "m-ana"],
+    archivedAt: "2026-01-01",
+  }),
   conversation({ id: "d-three", kind: "dm", memberIds: [ME, "m-bo", "m-ana", "m-cy"] }),
   conversation({ id: "d-pair", kind: "dm", memberIds: ["m-bo", ME, "m-ana"] }),
 ];
@@ -40,7 +45,8 @@ async function open(routes: Record<string, unknown> = {}) {
   return { ...m, closed };
 }
 
-const pick = (name: string) => fireEvent.click(screen.getByRole("button", { name: new RegExp(name) }));
+const pick = (name: string) =>
+  fireEvent.click(screen.getByRole("button", { name: new RegExp(name) }));
 const startNow = () => screen.getByRole("button", { name: "Start now" });
 
 describe("StartDialog", () => {

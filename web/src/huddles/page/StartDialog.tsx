@@ -128,13 +128,13 @@ export function StartDialog({ counts, onClose }: StartDialogProps) {
                       aria-pressed={c.id === roomId}
                       onClick={() => setRoomId(c.id)}
                     >
-                    <Icon name={c.private ? "lock" : "hash"} size={16} />
-                    <span className="hd-start__name">{c.name}</span>
-                    <span className="hd-start__detail">
-                      {huddles.byRoom(c.id)
-                        ? "Huddle live now: you'll join it"
-                        : `${count} ${count === 1 ? "member" : "members"}`}
-                    </span>
+                      <Icon name={c.private ? "lock" : "hash"} size={16} />
+                      <span className="hd-start__name">{c.name}</span>
+                      <span className="hd-start__detail">
+                        {huddles.byRoom(c.id)
+                          ? "Huddle live now: you'll join it"
+                          : `${count} ${count === 1 ? "member" : "members"}`}
+                      </span>
                     </button>
                   </li>
                 );

@@ -136,7 +136,10 @@ describe("answers", () => {
     [13, false, 11, 2],
     [13, true, 13, 0],
   ])("%i people, all %s: %i shown, %i more", (count, all, shown, more) => {
-    const r = shownOf(Array.from({ length: count }, (_, i) => i), all);
+    const r = shownOf(
+      Array.from({ length: count }, (_, i) => i),
+      all,
+    );
     expect([r.shown.length, r.more]).toEqual([shown, more]);
   });
 });

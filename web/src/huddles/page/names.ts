@@ -12,14 +12,21 @@ export function peopleNames(
   viewerId: string,
   nameOf: NameOf,
 ): string[] {
-  const people = [...new Set(ids)].filter((id) => id !== viewerId).map((id) => firstName(nameOf(id)));
+  const people = [...new Set(ids)]
+    .filter((id) => id !== viewerId)
+    .map((id) => firstName(nameOf(id)));
   return [...people, ...guestNames.map((name) => `${name} (guest)`)];
 }
 
 /** Who is in a live huddle. */
 export function liveNames(h: Huddle, viewerId: string, nameOf: NameOf): string {
   const ids = h.participants.map((p) => p.memberId);
-  const names = peopleNames(ids, (h.webGuests ?? []).map((g) => g.name), viewerId, nameOf);
+  const names = peopleNames(
+    ids,
+    (h.webGuests ?? []).map((g) => g.name),
+    viewerId,
+    nameOf,
+  );
   if (ids.includes(viewerId)) names.push("you");
   return peoplePhrase(names);
 }

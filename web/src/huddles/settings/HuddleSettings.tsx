@@ -78,7 +78,9 @@ export function HuddleSettings() {
           <div className="hd-settings__state" data-on={on || undefined}>
             <strong>{on ? "Huddles are on" : "Huddles are off"}</strong>
             <p>
-              {on ? "People can talk live in rooms and direct messages." : "Off. An owner can turn huddles on."}
+              {on
+                ? "People can talk live in rooms and direct messages."
+                : "Off. An owner can turn huddles on."}
             </p>
             <p className="hd-settings__muted">Only workspace owners can change this.</p>
           </div>

@@ -6,12 +6,13 @@ import { vi } from "vitest";
 import { createApi } from "../../lib/api/client";
 import { setFetch } from "../../lib/api/http";
 import type { Me, Member } from "../../lib/api/types";
-import { WorkspaceProvider, type Conversation } from "../../lib/live";
+import { WorkspaceProvider, useLiveWorkspace, type Conversation } from "../../lib/live";
 import { FakePage, fakeSockets } from "../../lib/live/testing";
 import { ClipboardProvider, ToastProvider } from "../../ui";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import { HuddleProvider } from "../provider";
 import { FakeMedia, ME } from "../provider/testing";
+import { joinMeeting } from "./client";
 import { MeetingsProvider } from "./MeetingsProvider";
 
 const SERVER = "https://team.example.com";
@@ -93,13 +94,9 @@ export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
           notifier={{ deliver: vi.fn(), setQuietUntil: () => {} }}
           options={{ socket: sockets.factory, page: new FakePage() }}
         >
-          <HuddleProvider
-            onOpen={() => {}}
-            webrtc={() => options.webrtc ?? true}
-            createMedia={() => new FakeMedia() as unknown as HuddleMedia}
-          >
-            <MeetingsProvider now={options.now}>{ui}</MeetingsProvider>
-          </HuddleProvider>
+          <Providers webrtc={options.webrtc ?? true} now={options.now}>
+            {ui}
+          </Providers>
         </WorkspaceProvider>
       </ClipboardProvider>
     </ToastProvider>,
@@ -117,3 +114,18 @@ export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
 }
 
 export const done = () => setFetch(null);
+
+/** The providers as the app root nests them, with the meeting join handed to the huddles. */
+function Providers(props: { webrtc: boolean; now?: () => Date; children: ReactNode }) {
+  const live = useLiveWorkspace();
+  return (
+    <HuddleProvider
+      onOpen={() => {}}
+      webrtc={() => props.webrtc}
+      createMedia={() => new FakeMedia() as unknown as HuddleMedia}
+      joinMeeting={(id) => joinMeeting(live.api, id)}
+    >
+      <MeetingsProvider now={props.now}>{props.children}</MeetingsProvider>
+    </HuddleProvider>
+  );
+}

@@ -137,15 +137,7 @@ function HuddleRow({ huddle: h, attrs }: { huddle: Huddle; attrs: RowAttrs }) {
       </span>
       {people.length > 0 && <Faces memberIds={people} max={4} />}
       <span className="hd-row__tools">
-        {conversation && h.cardMessageId && (
-          <Button
-            size="sm"
-            variant="ghost"
-            onClick={() => huddles.open(h.roomId, h.cardMessageId!)}
-          >
-            Chat
-          </Button>
-        )}
+        {conversation && <ChatButton roomId={h.roomId} messageId={h.cardMessageId} />}
         {again && (
           <Button size="sm" variant="secondary" onClick={() => void huddles.start(h.roomId)}>
             Huddle again in {place}
@@ -158,7 +150,6 @@ function HuddleRow({ huddle: h, attrs }: { huddle: Huddle; attrs: RowAttrs }) {
 
 function PassedRow({ entry, attrs }: { entry: PassedEntry; attrs: RowAttrs }) {
   const ws = useWorkspace();
-  const huddles = useHuddles();
   const m = entry.meeting;
   const viewerId = ws.me?.id ?? "";
   const conversation = ws.state.conversations.get(m.roomId);
@@ -183,16 +174,19 @@ function PassedRow({ entry, attrs }: { entry: PassedEntry; attrs: RowAttrs }) {
       </span>
       <Faces memberIds={faces} max={4} />
       <span className="hd-row__tools">
-        {conversation && m.cardMessageId && (
-          <Button
-            size="sm"
-            variant="ghost"
-            onClick={() => huddles.open(m.roomId, m.cardMessageId!)}
-          >
-            Chat
-          </Button>
-        )}
+        {conversation && <ChatButton roomId={m.roomId} messageId={m.cardMessageId} />}
       </span>
     </li>
+  );
+}
+
+/** Opens the conversation at the huddle's card, when it has one. */
+function ChatButton({ roomId, messageId }: { roomId: string; messageId?: string | null }) {
+  const huddles = useHuddles();
+  if (!messageId) return null;
+  return (
+    <Button size="sm" variant="ghost" onClick={() => huddles.open(roomId, messageId)}>
+      Chat
+    </Button>
   );
 }

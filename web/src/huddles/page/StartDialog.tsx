@@ -124,7 +124,7 @@ export function StartDialog({ counts, onClose }: StartDialogProps) {
                   <li key={c.id}>
                     <button
                       type="button"
-                      className="hd-start__room"
+                      className="hd-picker__row hd-start__room"
                       aria-pressed={c.id === roomId}
                       onClick={() => setRoomId(c.id)}
                     >

@@ -1,0 +1,1 @@
+export { HuddlesPage, type HuddlesPageProps } from "./HuddlesPage";

@@ -1,0 +1,1 @@
+export { HuddleSettings } from "./HuddleSettings";

@@ -83,6 +83,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "voiceCalls",
   "huddleExtensions",
   "huddles",
+  "meetings",
   "fileContext",
   "clipRecorder",
   "profileCard",

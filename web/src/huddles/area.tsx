@@ -8,12 +8,22 @@ import { JUMP_EVENT } from "../desktop";
 import { sendBus } from "../shell/bus";
 import { HuddleExtensionsProvider, type HuddleExtensions } from "./extensions";
 import { HuddleProvider, useHuddlesMaybe } from "./provider";
-import { HuddleHeaderButton, ScheduleHuddleButton } from "./entry/HeaderButtons";
+import {
+  HuddleHeaderButton,
+  HuddleSchedulingProvider,
+  ScheduleHuddleButton,
+} from "./entry/HeaderButtons";
+import { MeetingsProvider, useMeetingsMaybe } from "./meetings/MeetingsProvider";
+import { joinMeeting } from "./meetings/client";
+import { useLiveWorkspace } from "../lib/live";
+import { own } from "../app/plug";
 import { InHuddleBadge, RoomHuddleMarker, useHuddlesEntry } from "./entry/Sidebar";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
 
 const WindowHost = lazyView(() => import("./window/WindowHost").then((m) => m.HuddleWindowHost));
 const HuddleBar = lazyView(() => import("./window/HuddleBar").then((m) => m.HuddleBar));
+const HuddlesPage = lazyView(() => import("./page").then((m) => m.HuddlesPage));
+const HuddleSettings = lazyView(() => import("./settings").then((m) => m.HuddleSettings));
 const RingCards = lazyView(() => import("./entry/RingCards").then((m) => m.RingCards));
 const HuddleCard = lazyView(() => import("./entry/HuddleCard").then((m) => m.HuddleCardView));
 
@@ -25,10 +35,10 @@ function Rings() {
 Rings.preload = RingCards.preload;
 
 function useEntry(): PageEntryExtra {
-  const available = useHuddlesMaybe()?.available ?? false;
-  const entry = useHuddlesEntry(0);
+  const meetings = useMeetingsMaybe();
+  const entry = useHuddlesEntry(meetings?.laterToday ?? 0);
   return {
-    shown: available,
+    shown: meetings?.available ?? false,
     title: entry.title,
     dot: entry.liveDot,
     trailing: entry.count > 0 ? String(entry.count) : undefined,
@@ -47,18 +57,52 @@ function Extensions({ children }: { children: ReactNode }) {
 }
 
 function Huddles({ children }: { children: ReactNode }) {
+  const api = useLiveWorkspace().api;
   // Settings closes and the conversation opens; a message opens with its thread.
   const onOpen = useCallback((roomId: string, messageId?: string) => {
     sendBus("pellmora:open-conversation", { id: roomId });
     if (messageId) sendBus(JUMP_EVENT, { roomId, messageId, parentId: messageId });
   }, []);
-  const props = useMemo(() => ({ onOpen }), [onOpen]);
+  const props = useMemo(
+    () => ({ onOpen, joinMeeting: (id: string) => joinMeeting(api, id) }),
+    [onOpen, api],
+  );
   return <HuddleProvider {...props}>{children}</HuddleProvider>;
+}
+
+// The header's schedule button goes by the meetings: whether there are any, and their dialog.
+function Scheduling({ children }: { children: ReactNode }) {
+  const meetings = useMeetingsMaybe();
+  const available = meetings?.available ?? false;
+  const schedule = meetings?.schedule;
+  const value = useMemo(
+    () => ({
+      meetingsAvailable: available,
+      schedule: schedule && ((roomId: string | null) => schedule(roomId ? { roomId } : {})),
+    }),
+    [available, schedule],
+  );
+  return <HuddleSchedulingProvider value={value}>{children}</HuddleSchedulingProvider>;
+}
+
+function Meetings({ children }: { children: ReactNode }) {
+  return (
+    <MeetingsProvider>
+      <Scheduling>{children}</Scheduling>
+    </MeetingsProvider>
+  );
 }
 
 export const huddlesArea: Area = {
   name: "huddles",
-  providers: { voiceCalls: VoiceCalls, huddleExtensions: Extensions, huddles: Huddles },
+  providers: {
+    voiceCalls: VoiceCalls,
+    huddleExtensions: Extensions,
+    huddles: Huddles,
+    meetings: Meetings,
+  },
+  pages: { huddles: HuddlesPage },
+  settingsPages: { "workspace:huddles": own(HuddleSettings) },
   hosts: [WindowHost, Rings],
   sidebar: {
     foot: HuddleBar,

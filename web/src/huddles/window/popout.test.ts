@@ -8,11 +8,13 @@ import {
   type PopoutNative,
 } from "./popout";
 
+type WithEvents = Window & { KeyboardEvent: typeof KeyboardEvent };
+
 // A same-origin about:blank window, as the shell's pop-out is.
-function blankWindow(): Window {
+function blankWindow(): WithEvents {
   const frame = document.createElement("iframe");
   document.body.appendChild(frame);
-  return frame.contentWindow!;
+  return frame.contentWindow as WithEvents;
 }
 
 function sheets(doc: Document): string[] {
@@ -21,19 +23,16 @@ function sheets(doc: Document): string[] {
   );
 }
 
-function fakeNative(): PopoutNative & { closes: number; zooms: number } {
+function fakeNative() {
   const native = {
-    closes: 0,
     zooms: 0,
-    focus: vi.fn(async () => {}),
-    close: vi.fn(async () => {
-      native.closes += 1;
-    }),
+    focus: vi.fn(async (_win: Window) => {}),
+    close: vi.fn(async (_win: Window) => {}),
     zoom: () => {
       native.zooms += 1;
     },
   };
-  return native;
+  return native satisfies PopoutNative;
 }
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -113,7 +112,7 @@ describe("mirrorStyles", () => {
 });
 
 describe("forwardKeys", () => {
-  it.each([
+  it.each<[string, KeyboardEventInit, boolean]>([
     ["Ctrl+Shift+Space", { key: " ", code: "Space", ctrlKey: true, shiftKey: true }, true],
     ["Cmd+Shift+H", { key: "H", code: "KeyH", metaKey: true, shiftKey: true }, true],
     ["Ctrl+H", { key: "h", code: "KeyH", ctrlKey: true }, false],

@@ -134,7 +134,8 @@ export function mirrorStyles(from: Document, to: Document, bodyClass = BODY_CLAS
 export function forwardKeys(popup: Window, main: Window): () => void {
   const onKey = (event: KeyboardEvent) => {
     if (!(event.ctrlKey || event.metaKey) || !event.shiftKey) return;
-    const copy = new main.KeyboardEvent("keydown", {
+    const Keyboard = (main as Window & { KeyboardEvent: typeof KeyboardEvent }).KeyboardEvent;
+    const copy = new Keyboard("keydown", {
       key: event.key,
       code: event.code,
       ctrlKey: event.ctrlKey,

@@ -11,13 +11,12 @@ import {
 } from "react";
 import { createPortal } from "react-dom";
 import { desktop } from "../../desktop";
-import { useLive, useLiveWorkspace } from "../../lib/live";
 import { readStored, writeStored } from "../../lib/prefs/storage";
 import { HUDDLE_WINDOW_KEY } from "../../lib/storageKeys";
 import { PopoutDocumentProvider } from "../../ui/popout";
 import { ToastProvider } from "../../ui/Toast";
 import { useHuddlesMaybe, type HuddlesValue } from "../provider";
-import { huddlePlace } from "../texts";
+import { useCurrentPlace } from "./HuddleBar";
 import { HuddleWindow, type HeaderHandlers, type WindowMode } from "./HuddleWindow";
 import {
   clampPlacement,
@@ -57,18 +56,8 @@ function viewport() {
 
 /** The pop-out's title: "Huddle in {where}", or "Huddle" when the place isn't known. */
 function usePopoutTitle(huddles: HuddlesValue | null): string {
-  const live = useLiveWorkspace();
-  const current = huddles?.current ?? null;
-  const roomId = current?.roomId;
-  const room = useLive(
-    (s) => (roomId ? s.conversations.get(roomId) : undefined),
-    Object.is,
-    roomId,
-  );
-  const members = useLive((s) => s.members);
-  if (!current) return "Huddle";
-  const where = huddlePlace(current, room, members, live.viewer.memberId);
-  return where === "a huddle" ? "Huddle" : `Huddle in ${where}`;
+  const where = useCurrentPlace(huddles?.current ?? null);
+  return !huddles?.current || where === "a huddle" ? "Huddle" : `Huddle in ${where}`;
 }
 
 /** The pop-out while it is wanted; null before it opens, after it closes or when it failed. */

@@ -195,6 +195,8 @@ describe("adding agents", () => {
     agent("a-stand", "Stand-in", { job: "stand_in" }),
     agent("a-theirs", "Theirs", { ownerMemberId: "m-ana", shareMode: "owner" }),
   ];
+  const secret = (memberIds: string[]) =>
+    conversation({ id: "r-general", name: "secret", private: true, memberIds });
   const bridges: FakeBridge[] = [];
   const agentsOn = (over: MountOptions = {}): MountOptions => ({
     members: [...PEOPLE, ...AGENTS],
@@ -213,14 +215,7 @@ describe("adding agents", () => {
   it("offers the agents tab with the usable agents, those outside a private room last", async () => {
     await open(
       agentsOn({
-        conversations: [
-          conversation({
-            id: "r-general",
-            name: "secret",
-            private: true,
-            memberIds: [ME, "m-ana", "a-cy"],
-          }),
-        ],
+        conversations: [secret([ME, "m-ana", "a-cy"])],
       }),
       "agents",
     );
@@ -240,21 +235,9 @@ describe("adding agents", () => {
   it("brings the agent into the private conversation first, then adds it", async () => {
     const { m, onClose } = await open(
       agentsOn({
-        conversations: [
-          conversation({
-            id: "r-general",
-            name: "secret",
-            private: true,
-            memberIds: [ME, "m-ana"],
-          }),
-        ],
+        conversations: [secret([ME, "m-ana"])],
         routes: {
-          "POST /api/rooms/r-general/agents": conversation({
-            id: "r-general",
-            name: "secret",
-            private: true,
-            memberIds: [ME, "m-ana", "a-ada"],
-          }),
+          "POST /api/rooms/r-general/agents": secret([ME, "m-ana", "a-ada"]),
         },
       }),
       "agents",
@@ -273,14 +256,7 @@ describe("adding agents", () => {
   it("stops when bringing the agent in fails", async () => {
     const { m, onClose } = await open(
       agentsOn({
-        conversations: [
-          conversation({
-            id: "r-general",
-            name: "secret",
-            private: true,
-            memberIds: [ME, "m-ana"],
-          }),
-        ],
+        conversations: [secret([ME, "m-ana"])],
         routes: {
           "POST /api/rooms/r-general/agents": () => {
             throw new Error("Ada can't join #secret.");

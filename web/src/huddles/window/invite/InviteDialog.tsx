@@ -211,7 +211,7 @@ function AgentsTab({ huddle, room, huddles, onClose }: TabProps) {
     if (ws.me?.role === "owner") {
       return (
         <div className="hd-invite__agents">
-          <p>{off} Turn them on to add an agent.</p>
+          <p className="hd-invite__text">{off} Turn them on to add an agent.</p>
           <div className="hd-invite__actions">
             <Button
               onClick={() => {
@@ -227,7 +227,9 @@ function AgentsTab({ huddle, room, huddles, onClose }: TabProps) {
     }
     return (
       <div className="hd-invite__agents">
-        <p>{off} A workspace owner can turn them on in Settings › Workspace › Voice calls.</p>
+        <p className="hd-invite__text">
+          {off} A workspace owner can turn them on in Settings › Workspace › Voice calls.
+        </p>
       </div>
     );
   }
@@ -243,7 +245,7 @@ function AgentsTab({ huddle, room, huddles, onClose }: TabProps) {
     const names = [...inHuddle].map((id) => ws.displayName(id));
     return (
       <div className="hd-invite__agents">
-        <p>
+        <p className="hd-invite__text">
           {joinNames(names)} are in this huddle. A huddle has up to 3 agents at a time: remove one
           to add another.
         </p>
@@ -320,10 +322,10 @@ function AgentsTab({ huddle, room, huddles, onClose }: TabProps) {
         />
       )}
       {shown.length > 0 && (
-        <ul className="hd-invite__list" role="radiogroup" aria-label="Agents">
+        <ul className="pm-room-picker__list" role="radiogroup" aria-label="Agents">
           {shown.map((m) => (
             <li key={m.id}>
-              <label className="hd-invite__row">
+              <label className="pm-room-picker__row">
                 <input
                   type="radio"
                   name="hd-invite-agent"
@@ -331,14 +333,14 @@ function AgentsTab({ huddle, room, huddles, onClose }: TabProps) {
                   onChange={() => setPicked(m.id)}
                 />
                 <Avatar {...personAvatar(m)} kind="agent" size={24} />
-                <span className="hd-invite__name">{m.displayName}</span>
-                {m.handle && <span className="hd-invite__handle">@{m.handle}</span>}
+                <span className="pm-room-picker__name">{m.displayName}</span>
+                {m.handle && <span className="pm-room-picker__handle">@{m.handle}</span>}
               </label>
             </li>
           ))}
         </ul>
       )}
-      {empty && <p className="hd-invite__empty">{empty}</p>}
+      {empty && <p className="pm-room-picker__empty">{empty}</p>}
       {agent && (
         <p className="hd-invite__note">
           {agentSentence({

@@ -209,6 +209,26 @@ describe("the pop-out", () => {
     expect(m.huddles().ownWindow).toBeNull();
   });
 
+  it("opens a new one only once the shell has closed the old", async () => {
+    const open = vi.spyOn(window, "open").mockImplementation(blankWindow);
+    let finish!: () => void;
+    const shell = native();
+    vi.mocked(shell.close).mockImplementation(
+      () => new Promise<void>((resolve) => (finish = resolve)),
+    );
+    const m = mountHuddles(<HuddleWindowHost popOut native={shell} />);
+    await m.join();
+    act(() => m.huddles().hideWindow());
+    act(() => m.huddles().showWindow());
+    expect(open).toHaveBeenCalledTimes(1);
+    await act(async () => finish());
+    expect(open).toHaveBeenCalledTimes(2);
+    expect(m.huddles().ownWindow).not.toBeNull();
+    // Let the last close settle so the next test's pop-out needn't wait for it.
+    cleanup();
+    await act(async () => finish());
+  });
+
   it("floats in the page for the rest of the huddle when it can't open", async () => {
     const open = vi.spyOn(window, "open").mockReturnValue(null);
     const m = mountHuddles(<HuddleWindowHost popOut native={native()} />);

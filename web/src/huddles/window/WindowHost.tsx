@@ -45,6 +45,7 @@ const EXPANDED: CSSProperties = { position: "fixed", inset: 16, zIndex: 36 };
 
 // Pop-outs are numbered for the life of the page.
 let popouts = 0;
+let closing: Promise<void> | null = null;
 
 function storedPlacement(): Placement {
   return parsePlacement(readStored(HUDDLE_WINDOW_KEY)) ?? defaultPlacement(window.innerHeight);
@@ -77,25 +78,38 @@ function usePopout(
 
   useEffect(() => {
     if (!wanted) return;
-    popouts += 1;
-    const opened = openPopout({
-      n: popouts,
-      title: latest.current.title,
-      native,
-      onClosed: () => {
-        setPopout(null);
-        attach?.(null);
-        latest.current.huddles?.hideWindow();
-      },
-    });
-    if (!opened) {
-      latest.current.onFailed();
-      return;
-    }
-    setPopout(opened);
-    attach?.({ focus: opened.focus });
+    let cancelled = false;
+    let opened: Popout | null = null;
+    const start = () => {
+      if (cancelled) return;
+      popouts += 1;
+      opened = openPopout({
+        n: popouts,
+        title: latest.current.title,
+        native,
+        onClosed: () => {
+          setPopout(null);
+          attach?.(null);
+          latest.current.huddles?.hideWindow();
+        },
+      });
+      if (!opened) {
+        latest.current.onFailed();
+        return;
+      }
+      setPopout(opened);
+      attach?.({ focus: opened.focus });
+    };
+    // The shell's close takes every huddle window: a new one waits until it's done.
+    if (closing) void closing.then(start);
+    else start();
     return () => {
-      opened.close();
+      cancelled = true;
+      if (!opened) return;
+      const done = opened.close().finally(() => {
+        if (closing === done) closing = null;
+      });
+      closing = done;
       setPopout(null);
       attach?.(null);
     };

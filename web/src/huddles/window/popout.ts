@@ -23,8 +23,8 @@ export interface Popout {
   root: HTMLElement;
   setTitle(title: string): void;
   focus(): void;
-  /** Stops the mirroring and closes the window; safe to call again. */
-  close(): void;
+  /** Stops the mirroring and closes the window; safe to call again. Settles once closed. */
+  close(): Promise<void>;
 }
 
 export interface OpenPopoutOptions {
@@ -213,13 +213,17 @@ export function openPopout(options: OpenPopoutOptions): Popout | null {
   }, CLOSED_CHECK_MS);
   stops.push(() => main.clearInterval(check));
 
+  let closed: Promise<void> = Promise.resolve();
   const close = () => {
-    if (!stop() || popup.closed) return;
-    // Whatever the shell answers, the window is no longer ours to keep.
-    native.close(popup).catch(() => {});
+    if (stop() && !popup.closed) {
+      // Whatever the shell answers, the window is no longer ours to keep.
+      closed = native.close(popup).catch(() => {});
+    }
+    return closed;
   };
-  main.addEventListener("pagehide", close);
-  stops.push(() => main.removeEventListener("pagehide", close));
+  const onPageHide = () => void close();
+  main.addEventListener("pagehide", onPageHide);
+  stops.push(() => main.removeEventListener("pagehide", onPageHide));
 
   return {
     win: popup,

@@ -284,3 +284,80 @@ describe("in a plain browser", () => {
     expect(writeText).toHaveBeenCalledWith("cd 'C:\\work'; claude --resume abc123");
   });
 });
+
+describe("the huddle pop-out's window", () => {
+  const popup = () => ({ focus: vi.fn(), close: vi.fn() }) as unknown as Window;
+
+  it.each([
+    ["answers true", () => true, false],
+    ["finds no window", () => false, true],
+    [
+      "fails",
+      () => {
+        throw new Error("no");
+      },
+      true,
+    ],
+  ])("focus when the shell %s", async (_name, answer, ownFocus) => {
+    const host = fakeHost();
+    host.answers.set("huddle_window_focus", answer);
+    const win = popup();
+    await new NativeWrappers(host).focusHuddleWindow(win);
+    expect(host.calls.map((c) => c.cmd)).toEqual(["huddle_window_focus"]);
+    expect(win.focus).toHaveBeenCalledTimes(ownFocus ? 1 : 0);
+  });
+
+  it("closes natively, falling back to the window's own close", async () => {
+    const host = fakeHost();
+    const win = popup();
+    await new NativeWrappers(host).closeHuddleWindow(win);
+    expect(host.calls.map((c) => c.cmd)).toEqual(["huddle_window_close"]);
+    expect(win.close).toHaveBeenCalledTimes(1);
+
+    host.answers.set("huddle_window_close", () => null);
+    const other = popup();
+    await new NativeWrappers(host).closeHuddleWindow(other);
+    expect(other.close).not.toHaveBeenCalled();
+  });
+
+  it("outside the shell uses the window itself and calls nothing native", async () => {
+    const host = fakeHost(false);
+    const w = new NativeWrappers(host);
+    const win = popup();
+    await w.focusHuddleWindow(win);
+    await w.closeHuddleWindow(win);
+    w.openMainWindow();
+    await w.zoomHuddleWindows(1.25);
+    expect(win.focus).toHaveBeenCalled();
+    expect(win.close).toHaveBeenCalled();
+    expect(host.calls).toEqual([]);
+  });
+
+  it("brings the main window forward without a target", () => {
+    const host = fakeHost();
+    host.answers.set("tray_open_main", () => null);
+    new NativeWrappers(host).openMainWindow();
+    expect(host.calls).toEqual([{ cmd: "tray_open_main", args: { target: null } }]);
+  });
+
+  it("zooms only the huddle web views and shrugs off failures", async () => {
+    const host = fakeHost();
+    host.answers.set("plugin:webview|get_all_webviews", () => [
+      { label: "main" },
+      { label: "huddle-1" },
+      { label: "huddle-2" },
+    ]);
+    host.answers.set("plugin:webview|set_webview_zoom", (args) => {
+      if (args?.label === "huddle-2") throw new Error("gone");
+      return null;
+    });
+    await new NativeWrappers(host).zoomHuddleWindows(1.25);
+    expect(host.calls.slice(1).map((c) => c.args)).toEqual([
+      { label: "huddle-1", value: 1.25 },
+      { label: "huddle-2", value: 1.25 },
+    ]);
+
+    const bare = fakeHost();
+    await expect(new NativeWrappers(bare).zoomHuddleWindows(1)).resolves.toBeUndefined();
+  });
+});

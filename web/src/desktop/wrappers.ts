@@ -325,6 +325,60 @@ export class NativeWrappers {
     });
   }
 
+  /** Brings the huddle pop-out forward; its own focus when the shell can't. */
+  focusHuddleWindow = async (win: Window): Promise<void> => {
+    if (this.host.inShell) {
+      try {
+        if ((await this.host.invoke("huddle_window_focus")) !== false) return;
+      } catch {
+        // Its own focus below.
+      }
+    }
+    win.focus();
+  };
+
+  /** Closes the huddle pop-out; a native failure leaves it to the window's own close. */
+  closeHuddleWindow = async (win: Window): Promise<void> => {
+    if (this.host.inShell) {
+      try {
+        await this.host.invoke("huddle_window_close");
+        return;
+      } catch {
+        // The window's own close below.
+      }
+    }
+    win.close();
+  };
+
+  /** Shows and focuses the main window (hiding the tray panel); the page's focus elsewhere. */
+  openMainWindow = (): void => {
+    if (this.host.inShell) {
+      this.host.invoke("tray_open_main", { target: null }).catch(() => {});
+      return;
+    }
+    window.focus();
+  };
+
+  /** Sets the zoom of every web view labelled "huddle-…" to the text scale; failures ignored. */
+  zoomHuddleWindows = async (scale: number): Promise<void> => {
+    if (!this.host.inShell) return;
+    try {
+      const views = await this.plugin("webview", "get_all_webviews");
+      if (!Array.isArray(views)) return;
+      await Promise.all(
+        views
+          .map((view) => (view as { label?: unknown } | null)?.label)
+          .filter((label): label is string => typeof label === "string")
+          .filter((label) => label.startsWith("huddle-"))
+          .map((label) =>
+            this.plugin("webview", "set_webview_zoom", { label, value: scale }).catch(() => {}),
+          ),
+      );
+    } catch {
+      // Text keeps its size in the pop-out.
+    }
+  };
+
   /** The system's notification settings exist as a place to open only on macOS and Windows. */
   openNotificationSettings = (): void => {};
 

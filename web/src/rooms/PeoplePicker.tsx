@@ -12,6 +12,24 @@ export interface PeoplePickerProps {
   emptyText: string;
   /** Shown when the query matches nobody. */
   noMatch: (query: string) => string;
+  /** Rows listed group by group, a member in the first that takes it; labels show when two have rows. */
+  groups?: readonly { label: string; has: (m: Member) => boolean }[];
+  /** A row that can't be ticked (or unticked) now. */
+  disabled?: (m: Member) => boolean;
+  /** A short note beside the name. */
+  note?: (m: Member) => string | null;
+}
+
+function grouped(shown: readonly Member[], groups: PeoplePickerProps["groups"]) {
+  if (!groups) return [{ label: null, members: shown }];
+  const left = new Set(shown);
+  const parts = groups.map(({ label, has }) => {
+    const members = [...left].filter(has);
+    for (const m of members) left.delete(m);
+    return { label, members };
+  });
+  const filled = parts.filter((p) => p.members.length > 0);
+  return filled.length > 1 ? filled : [{ label: null, members: shown }];
 }
 
 /** Matches a query (without a leading "@") against name and handle, ignoring case. */
@@ -37,27 +55,41 @@ export function PeoplePicker(props: PeoplePickerProps) {
           onChange={(e) => setQuery(e.target.value)}
         />
       )}
-      <ul className="pm-room-picker__list" id={listId}>
-        {shown.map((m) => (
-          <li key={m.id}>
-            <label className="pm-room-picker__row">
-              <input
-                type="checkbox"
-                checked={props.chosen.has(m.id)}
-                onChange={() => props.onToggle(m.id)}
-              />
-              <Avatar
-                {...personAvatar(m)}
-                kind={m.kind === "agent" ? "agent" : "human"}
-                size={24}
-              />
-              <span className="pm-room-picker__name">{m.displayName}</span>
-              {m.kind === "agent" && <AgentMark size={12} title="AI agent" />}
-              {m.handle && <span className="pm-room-picker__handle">@{m.handle}</span>}
-            </label>
-          </li>
+      <div id={listId}>
+        {grouped(shown, props.groups).map((group) => (
+          <ul
+            key={group.label ?? ""}
+            className="pm-room-picker__list"
+            aria-label={group.label ?? undefined}
+          >
+            {group.label && <li className="pm-room-picker__group">{group.label}</li>}
+            {group.members.map((m) => {
+              const note = props.note?.(m);
+              return (
+                <li key={m.id}>
+                  <label className="pm-room-picker__row">
+                    <input
+                      type="checkbox"
+                      checked={props.chosen.has(m.id)}
+                      disabled={props.disabled?.(m)}
+                      onChange={() => props.onToggle(m.id)}
+                    />
+                    <Avatar
+                      {...personAvatar(m)}
+                      kind={m.kind === "agent" ? "agent" : "human"}
+                      size={24}
+                    />
+                    <span className="pm-room-picker__name">{m.displayName}</span>
+                    {m.kind === "agent" && <AgentMark size={12} title="AI agent" />}
+                    {m.handle && <span className="pm-room-picker__handle">@{m.handle}</span>}
+                    {note && <span className="pm-room-picker__note">{note}</span>}
+                  </label>
+                </li>
+              );
+            })}
+          </ul>
         ))}
-      </ul>
+      </div>
       {!props.candidates.length ? (
         <p className="pm-room-picker__empty">{props.emptyText}</p>
       ) : (

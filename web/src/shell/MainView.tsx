@@ -85,7 +85,12 @@ function MainContent({
     }
     if (page === "inbox") return <ActivityPage />;
     const AreaPage = pages[page];
-    if (AreaPage) return <AreaPage compact={compact} />;
+    if (AreaPage)
+      return (
+        <main className="pm-main" aria-label={PAGE_TITLES[page]}>
+          <AreaPage compact={compact} />
+        </main>
+      );
     if (page === "newAgent") {
       const close = onClosePage ?? (() => {});
       return (

@@ -15,7 +15,8 @@
 // and agent administration (an agent's Overview, Runs on and What it can do, the new-agent
 // wizard's first two steps, and a status reporter's Reporting with its last look), and governing
 // agents and stand-ins (an agent's Sharing and Versions, the agent directory, the take-over
-// dialog from the Work page, the stand-in set-up's steps, and a stand-in's times with the editor).
+// dialog from the Work page, the stand-in set-up's steps, and a stand-in's times with the editor),
+// and huddles (a ring card, the Huddles page and Settings › Huddles).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut, every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
@@ -2098,6 +2099,80 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await governanceScreens(passOf(t, theme, size), seed);
+    });
+  }
+}
+
+// ---- Huddles ----
+
+// Seeded once, last: huddles on, a meeting later today that Mira is invited to, and an ended
+// huddle in #general for the history. Each pass then has Nelka ring Mira.
+let huddlesSeeded = false;
+
+async function seedHuddles() {
+  if (huddlesSeeded) return;
+  huddlesSeeded = true;
+  await standin.control("PUT", "/_control/capabilities", { huddles: true });
+  await standin.control("POST", "/_control/huddles/meetings", {
+    room: "general",
+    host: "Tomás",
+    title: "Design review",
+    startsInMinutes: 90,
+    durationMinutes: 30,
+    invitees: ["Mira", "Nelka"],
+  });
+  const { huddle } = await standin.control("POST", "/_control/huddles/ring", {
+    as: "Tomás",
+    room: "random",
+    people: ["Nelka"],
+  });
+  await standin.control("POST", `/_control/huddles/${huddle.id}/end`, {});
+}
+
+/** A ring card, the Huddles page and Settings › Huddles. */
+async function huddleScreens(pass) {
+  await standin.control("POST", "/_control/huddles/ring", {
+    as: "Nelka",
+    room: "general",
+    people: ["Mira"],
+  });
+  const ring = await waitForElement(app, "region", "Nelka is inviting you to a huddle");
+  await waitForText(app, "Answer on your phone");
+  await pass.screen("huddle-ring");
+  await press(app, "Decline", { within: ring });
+  await waitFor(
+    "the ring card gone",
+    async () => !(await find(app, "region", "Nelka is inviting you to a huddle")),
+  );
+
+  const views = await waitForElement(app, "navigation", "Views");
+  await press(app, "Huddles", { within: views });
+  const page = await waitFor("the Huddles page", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll("main[aria-label='Huddles']")].find((m) => !hidden(m)) || null;`,
+    ),
+  );
+  await loadedWith(page, "Design review");
+  await loadedWith(page, "Live now");
+  await pass.screen("huddles-page");
+
+  const nav = await openSettings();
+  await openEntry(nav, "Calls & huddles");
+  await waitForText(app, "Live voice between people, in rooms and direct messages.");
+  await pass.screen("settings-huddles");
+  await keys(Key.ESCAPE);
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the huddles screens hold their layout at ${name}`, async (t) => {
+      await seedHuddles();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await huddleScreens(passOf(t, theme, size));
     });
   }
 }

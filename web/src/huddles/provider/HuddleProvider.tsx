@@ -147,6 +147,7 @@ export function HuddleProvider(props: HuddleProviderProps) {
     latest.current = { props, toast, voice, extensions, ask, members, conversations, api };
   });
 
+  const ownRef = useRef<OwnWindow | null>(null);
   const [engine] = useState(() => {
     const now = () => latest.current;
     const deps: EngineDeps = {
@@ -193,6 +194,7 @@ export function HuddleProvider(props: HuddleProviderProps) {
         const join = now().props.joinMeeting;
         return join ? join(meetingId) : Promise.reject(new Error("Meetings aren't here yet."));
       },
+      focusOwnWindow: () => ownRef.current?.focus(),
       extensions,
     };
     return new HuddleEngine(deps);
@@ -244,6 +246,9 @@ export function HuddleProvider(props: HuddleProviderProps) {
 
   // The pop-out window, and its voice-call hook.
   const [ownWindow, attachOwnWindow] = useState<OwnWindow | null>(null);
+  useEffect(() => {
+    ownRef.current = ownWindow;
+  }, [ownWindow]);
   const register = voice?.registerHuddleHook;
   useEffect(() => register?.(() => engine.leave()), [register, engine]);
 

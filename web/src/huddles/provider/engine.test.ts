@@ -173,13 +173,16 @@ describe("starting and joining", () => {
   });
 
   it("shows the window instead of joining the huddle the user is in", async () => {
-    const r = await inHuddle();
+    const focusOwnWindow = vi.fn();
+    const r = await inHuddle(rig({ focusOwnWindow }));
     r.engine.hideWindow();
     await r.engine.start("r-general");
     await r.engine.join("h-1");
     expect(r.engine.getState().windowOpen).toBe(true);
     expect(r.api.start).not.toHaveBeenCalled();
     expect(r.api.join).toHaveBeenCalledTimes(1);
+    // A pop-out of its own is brought forward each time.
+    expect(focusOwnWindow).toHaveBeenCalledTimes(2);
   });
 
   it("asks before leaving a huddle elsewhere, and confirming sends no leave for it", async () => {

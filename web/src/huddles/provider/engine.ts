@@ -98,6 +98,8 @@ export interface EngineDeps {
   /** The leave that must outlive the page. */
   leaveOnUnload(huddleId: string): void;
   joinMeeting?(meetingId: string): Promise<JoinAnswer>;
+  /** Focuses the huddle's own (pop-out) window, when it has one. */
+  focusOwnWindow?(): void;
   extensions: HuddleExtensions;
 }
 
@@ -463,7 +465,10 @@ export class HuddleEngine {
   // The window
 
   showWindow = (): void => {
-    if (this.state.current) this.set({ windowOpen: true });
+    if (!this.state.current) return;
+    this.set({ windowOpen: true });
+    // A window of its own is already open: bring it forward.
+    this.deps.focusOwnWindow?.();
   };
 
   hideWindow = (): void => this.set({ windowOpen: false, expanded: false });

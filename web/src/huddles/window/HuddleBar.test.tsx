@@ -93,8 +93,9 @@ describe("HuddleBar", () => {
     const focus = vi.fn();
     act(() => m.huddles().attachOwnWindow({ focus }));
     act(() => m.huddles().showWindow());
-    fireEvent.click(screen.getByRole("button", { name: "Show the huddle window" }));
     expect(focus).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole("button", { name: "Show the huddle window" }));
+    expect(focus).toHaveBeenCalledTimes(2);
   });
 
   it.each([

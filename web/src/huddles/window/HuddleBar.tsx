@@ -65,11 +65,6 @@ export function screenButton(view: MediaView | null): { label: string; disabled:
   return { label: "Share your screen", disabled: view?.phase !== "live" };
 }
 
-function showWindow(huddles: HuddlesValue): void {
-  huddles.showWindow();
-  huddles.ownWindow?.focus();
-}
-
 function MicButton({ huddles }: { huddles: HuddlesValue }) {
   const muted = huddles.view?.muted ?? false;
   const shortcut = shortcutLabels(desktop.platform).mute;
@@ -116,7 +111,7 @@ function RailBar({ huddles, current }: BarProps) {
         className={`hw-bar__rail-button${speaking ? " hw-bar__rail-button--speaking" : ""}`}
         aria-label={label}
         title={label}
-        onClick={() => showWindow(huddles)}
+        onClick={() => huddles.showWindow()}
       >
         <Icon name="headphones" size={18} />
       </button>
@@ -144,7 +139,7 @@ function FullBar({ huddles, current }: BarProps) {
           type="button"
           className="hw-bar__place"
           title={title}
-          onClick={() => showWindow(huddles)}
+          onClick={() => huddles.showWindow()}
         >
           <span className="hw-bar__live" aria-hidden="true" />
           <Icon name="headphones" size={14} />
@@ -205,7 +200,7 @@ function FullBar({ huddles, current }: BarProps) {
           label={title}
           size="sm"
           onDark
-          onClick={() => showWindow(huddles)}
+          onClick={() => huddles.showWindow()}
         />
         <Button
           variant="danger"

@@ -1,12 +1,46 @@
 // Huddles through the app's own screens, in Chromium with fake devices and the relay-backed
 // fake media library: two people in two browser contexts, the stand-in as their server.
-import { MIRA, TOMAS } from "./conversation-fixtures";
+import type { Page } from "@playwright/test";
+import { MIRA, NELKA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { fakeMediaLaunch, withFakeMedia } from "./huddles/media";
 import { bothThemes, huddleWindow, otherPerson, tile } from "./huddles/screens";
-import { openRoom, openSignedIn } from "./messages-fixtures";
+import { openRoom, openSignedIn, person } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
+
+const WAITING = "Waiting for others to join";
+
+/** Mira's app with her huddle in #general started from its header, connected. */
+async function mirasHuddle(page: Page, standin: Standin) {
+  await openSignedIn(page, standin, MIRA);
+  await openRoom(page, "general");
+  await page.getByRole("button", { name: /^Start a huddle/ }).click();
+  await expect(huddleWindow(page)).toContainText(WAITING);
+  // Her microphone is published a moment after she is in: wait for the relay to have it.
+  await expect
+    .poll(async () => (await relay(standin)).media.flatMap((r) => r.participants))
+    .toEqual([
+      expect.objectContaining({ tracks: [expect.objectContaining({ source: "microphone" })] }),
+    ]);
+  return (await relay(standin)).huddles.find((h) => h.status === "live")!.id;
+}
+
+interface RelayState {
+  huddles: { id: string; status: string }[];
+  media: { participants: { tracks: { source: string }[] }[] }[];
+}
+
+const relay = (standin: Standin) => standin.control<RelayState>("GET", "/_control/huddles");
+
+/** What the app sent the stand-in about huddles, as "METHOD path". */
+const huddleCalls = (standin: Standin) =>
+  standin
+    .control<{ calls: { method: string; path: string }[] }>(
+      "GET",
+      "/_control/recorded?prefix=/api/huddles",
+    )
+    .then((r) => r.calls.map((c) => `${c.method} ${c.path}`));
 
 test.describe("a huddle between two people", () => {
   test.beforeEach(async ({ context, standin }) => {
@@ -54,5 +88,116 @@ test.describe("a huddle between two people", () => {
     await huddleWindow(page).getByRole("button", { name: "Reactions" }).click();
     await page.getByRole("menuitem", { name: "Send 👍" }).click();
     await expect(tomas.locator(".hw-reactions")).toContainText("👍");
+  });
+});
+
+test.describe("one person's huddle and what ends it", () => {
+  test.beforeEach(async ({ context, standin }) => {
+    test.slow();
+    await withFakeMedia(context);
+    await standin.control("PUT", "/_control/capabilities", { huddles: true });
+  });
+
+  test("Nelka is rung from the invite dialog and declines on her ring card", async ({
+    page,
+    browser,
+    appUrl,
+    standin,
+  }) => {
+    const nelka = await otherPerson(browser, appUrl, standin, NELKA);
+    await mirasHuddle(page, standin);
+    await huddleWindow(page).getByRole("button", { name: "Invite people" }).click();
+    const dialog = page.getByRole("dialog", { name: "Invite people to the huddle" });
+    await dialog.getByRole("searchbox", { name: "Search people" }).fill("Nelka");
+    await dialog.getByRole("checkbox", { name: /Nelka/ }).check();
+    await bothThemes(page, "huddle-invite-dialog");
+    await dialog.getByRole("button", { name: "Invite", exact: true }).click();
+    await expect(huddleWindow(page)).toContainText("Ringing Nelka…");
+
+    const ring = nelka.locator(".hd-ring");
+    await expect(ring).toContainText("Mira");
+    await bothThemes(nelka, "huddle-ring-card");
+    await ring.getByRole("button", { name: "Decline" }).click();
+    await expect(ring).toHaveCount(0);
+    await expect(huddleWindow(page)).toContainText(WAITING);
+  });
+
+  test("starting another huddle asks first, and Cancel keeps this one without a leave", async ({
+    page,
+    standin,
+  }) => {
+    await mirasHuddle(page, standin);
+    await openRoom(page, "design");
+    await page.getByRole("button", { name: /^Start a huddle/ }).click();
+    const ask = page.getByRole("dialog", { name: "Leave the huddle in #general?" });
+    await ask.getByRole("button", { name: "Cancel" }).click();
+    await expect(ask).toHaveCount(0);
+    await expect(huddleWindow(page)).toHaveAccessibleName("Huddle in #general");
+    expect((await huddleCalls(standin)).filter((c) => c.endsWith("/leave"))).toEqual([]);
+  });
+
+  test("dropped media comes back through Reconnecting…, and a refused rejoin leaves", async ({
+    page,
+    standin,
+  }) => {
+    const id = await mirasHuddle(page, standin);
+    const mira = await person(standin, MIRA);
+    const drop = (reason?: string) =>
+      standin.control("POST", `/_control/huddles/${id}/drop`, { member: mira.memberId, reason });
+
+    // The library's own reconnect.
+    await drop();
+    await expect(huddleWindow(page)).toContainText("Reconnecting…");
+    await expect(huddleWindow(page)).toContainText(WAITING);
+
+    // The connection ends: the app joins again, here refused, and leaves.
+    await standin.control("POST", "/_control/huddles/refuse-join", { status: 403 });
+    await drop("UNKNOWN_REASON");
+    await expect(huddleWindow(page)).toContainText("Reconnecting…");
+    await expect(page.getByText("The connection to the huddle was lost.")).toBeVisible();
+    await expect(huddleWindow(page)).toHaveCount(0);
+    expect(await huddleCalls(standin)).toContain(`POST /api/huddles/${id}/leave`);
+  });
+
+  test("joining from a second device ends the huddle on the first", async ({
+    page,
+    browser,
+    appUrl,
+    standin,
+  }) => {
+    await mirasHuddle(page, standin);
+    const other = await otherPerson(browser, appUrl, standin, MIRA);
+    await openRoom(other, "general");
+    await other.getByRole("button", { name: "Join", exact: true }).first().click();
+    await expect(huddleWindow(other)).toContainText(WAITING);
+    await expect(page.getByText("You joined this huddle on another device.")).toBeVisible();
+    await expect(huddleWindow(page)).toHaveCount(0);
+  });
+
+  test("alone for five minutes counts down; Stay keeps the huddle, the end of it leaves", async ({
+    page,
+    standin,
+  }) => {
+    await page.clock.install();
+    const id = await mirasHuddle(page, standin);
+    await page.clock.fastForward(300_000);
+    await expect(huddleWindow(page)).toContainText("You're the only one here. Leaving in 30 s.");
+    await huddleWindow(page).getByRole("button", { name: "Stay" }).click();
+    await expect(huddleWindow(page)).toContainText(WAITING);
+
+    await page.clock.fastForward(300_000);
+    await expect(huddleWindow(page)).toContainText("Leaving in 30 s.");
+    await page.clock.runFor(30_000);
+    await expect(
+      page.getByText("You left the huddle: you'd been the only one there for a while."),
+    ).toBeVisible();
+    await expect(huddleWindow(page)).toHaveCount(0);
+    expect(await huddleCalls(standin)).toContain(`POST /api/huddles/${id}/leave`);
+  });
+
+  test("reloading the page leaves the huddle on the way out", async ({ page, standin }) => {
+    const id = await mirasHuddle(page, standin);
+    await page.reload();
+    await expect.poll(() => huddleCalls(standin)).toContain(`POST /api/huddles/${id}/leave`);
   });
 });

@@ -201,3 +201,61 @@ test.describe("one person's huddle and what ends it", () => {
     await expect.poll(() => huddleCalls(standin)).toContain(`POST /api/huddles/${id}/leave`);
   });
 });
+
+test.describe("a meeting's huddle", () => {
+  test.beforeEach(async ({ context, standin }) => {
+    test.slow();
+    await withFakeMedia(context);
+    await standin.control("PUT", "/_control/capabilities", { huddles: true });
+  });
+
+  test("guests knock; a locked huddle holds them, unlocked one is let in and one is turned away", async ({
+    page,
+    standin,
+  }) => {
+    const meeting = await standin.control<{ id: string }>("POST", "/_control/huddles/meetings", {
+      room: "general",
+      host: "Mira",
+      title: "Design review",
+      access: "link",
+      linkGuests: true,
+    });
+    const tomas = await person(standin, TOMAS);
+    const { huddle } = await tomas.call<{ huddle: { id: string } }>(
+      "POST",
+      `/api/meetings/${meeting.id}/join`,
+      { client: "desktop" },
+    );
+    await openSignedIn(page, standin, MIRA);
+    await openRoom(page, "general");
+    await page.getByRole("button", { name: "Join", exact: true }).first().click();
+    const win = huddleWindow(page);
+    await expect(tile(page, /^Tomás/)).toBeVisible();
+
+    for (const name of ["Ada", "Bo"]) {
+      await standin.control("POST", `/_control/huddles/${huddle.id}/waiting`, { name });
+    }
+    const knocks = win.getByRole("region", { name: "People asking to join" });
+    await expect(knocks).toContainText("Ada wants to join · guest");
+    await expect(knocks).toContainText("1 more waiting · See all");
+
+    await win.getByRole("button", { name: "More", exact: true }).click();
+    await page.getByRole("menuitem", { name: "Lock the huddle" }).click();
+    await expect(knocks).toContainText("Ada is waiting · the huddle is locked");
+    await expect(knocks.getByRole("button", { name: "Admit" })).toBeDisabled();
+
+    await win.getByRole("button", { name: "More", exact: true }).click();
+    await page.getByRole("menuitem", { name: "Unlock the huddle" }).click();
+    await knocks.getByRole("button", { name: "Admit" }).click();
+    await expect(knocks).toContainText("Bo wants to join · guest");
+    await knocks.getByRole("button", { name: "Deny" }).click();
+    await expect(knocks).toHaveCount(0);
+    const calls = await huddleCalls(standin);
+    expect(calls.filter((c) => /lock|admit|deny/.test(c)).map((c) => c.split("/").at(-1))).toEqual([
+      "lock",
+      "lock",
+      "admit",
+      "deny",
+    ]);
+  });
+});

@@ -259,3 +259,25 @@ test.describe("a meeting's huddle", () => {
     ]);
   });
 });
+
+test("without the fake library, the real one loads under the app's policy and a refused address leaves with the reason", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  test.slow();
+  await standin.control("PUT", "/_control/capabilities", { huddles: true });
+  await standin.control("POST", "/_control/huddles/refuse-media", {});
+  await openSignedIn(page, standin, MIRA);
+  await openRoom(page, "general");
+  await page.getByRole("button", { name: /^Start a huddle/ }).click();
+  // The real library's own words: it loaded, and the address refused it.
+  await expect(
+    page.getByText(/^Couldn't connect to the huddle: could not establish signal connection/),
+  ).toBeVisible();
+  await expect(huddleWindow(page)).toHaveCount(0);
+  await expect
+    .poll(() => huddleCalls(standin))
+    .toContainEqual(expect.stringMatching(/^POST \/api\/huddles\/[^/]+\/leave$/));
+  expect(pageProblems).toEqual([]);
+});

@@ -88,6 +88,12 @@ test.describe("a huddle between two people", () => {
     await huddleWindow(page).getByRole("button", { name: "Reactions" }).click();
     await page.getByRole("menuitem", { name: "Send 👍" }).click();
     await expect(tomas.locator(".hw-reactions")).toContainText("👍");
+
+    await huddleWindow(tomas).getByRole("button", { name: "Fill the app with the huddle" }).click();
+    await expect(
+      huddleWindow(tomas).getByRole("button", { name: "Make the window smaller" }),
+    ).toBeVisible();
+    await bothThemes(tomas, "huddle-window-fill");
   });
 });
 

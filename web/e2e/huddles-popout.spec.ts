@@ -43,4 +43,10 @@ test("the pop-out mirrors the styles, sends its keys back, and closing it shows 
   await expect(bar).toBeVisible();
   await expect(bar.getByRole("button", { name: /^Unmute/ })).toBeVisible();
   await bothThemes(page, "huddle-bar");
+
+  // A narrow window folds the sidebar to its rail: the huddle is a button there, mic beside it.
+  await page.setViewportSize({ width: 760, height: 720 });
+  await expect(page.getByRole("button", { name: "Huddle in #general" })).toBeVisible();
+  await expect(page.getByRole("button", { name: /^Unmute/ })).toBeVisible();
+  await bothThemes(page, "huddle-rail");
 });

@@ -67,6 +67,8 @@ test.describe("a huddle between two people", () => {
     ).toBeVisible();
     await openRoom(tomas, "general");
     const card = tomas.locator(".hd-card").filter({ hasText: "Live" });
+    await expect(card.getByRole("button", { name: "Join" })).toBeVisible();
+    await bothThemes(tomas, "huddle-card-live");
     await card.getByRole("button", { name: "Join" }).click();
     await expect(tile(tomas, /^Mira/)).toBeVisible();
     await expect(tile(page, /^Tomás/)).toBeVisible();

@@ -3,8 +3,8 @@
 import type { Page } from "@playwright/test";
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { fakeMediaLaunch, startHuddle, withFakeMedia } from "./huddles/media";
-import { bothThemes, huddleWindow } from "./huddles/screens";
+import { bothThemes, huddlesOn, huddleWindow } from "./huddles/app";
+import { fakeMediaLaunch, startHuddle } from "./huddles/media";
 import { openSignedIn, person, type Person } from "./messages-fixtures";
 import { openSettingsEntry } from "./session";
 
@@ -63,11 +63,7 @@ const liveHuddles = (standin: Standin) =>
     .then((r) => r.huddles.filter((h) => h.status === "live"));
 
 test.describe("the Huddles page and the cards", () => {
-  test.beforeEach(async ({ context, standin }) => {
-    test.slow();
-    await withFakeMedia(context);
-    await standin.control("PUT", "/_control/capabilities", { huddles: true });
-  });
+  test.beforeEach(({ context, standin }) => huddlesOn(context, standin));
 
   test("history pages with Show older, Missed keeps the missed call, and the page looks right", async ({
     page,

@@ -2,8 +2,8 @@
 // stub stands in for the shell, and the pop-out is a Chromium popup.
 import { MIRA } from "./conversation-fixtures";
 import { expect, test } from "./fixtures";
-import { fakeMediaLaunch, withFakeMedia } from "./huddles/media";
-import { bothThemes } from "./huddles/screens";
+import { bothThemes, huddlesOn } from "./huddles/app";
+import { fakeMediaLaunch } from "./huddles/media";
 import { openRoom, openSignedIn } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
@@ -14,12 +14,10 @@ test("the pop-out mirrors the styles, sends its keys back, and closing it shows 
   bridge,
   standin,
 }) => {
-  test.slow();
-  await withFakeMedia(context);
+  await huddlesOn(context, standin);
   // The shell's answers; closing is left to the test, as the user's close.
   for (const cmd of ["huddle_window_focus", "huddle_window_close"]) bridge.handle(cmd, () => null);
   await bridge.install();
-  await standin.control("PUT", "/_control/capabilities", { huddles: true });
   await openSignedIn(page, standin, MIRA);
   await openRoom(page, "general");
 

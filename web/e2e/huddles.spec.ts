@@ -3,8 +3,8 @@
 import type { Page } from "@playwright/test";
 import { MIRA, NELKA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { fakeMediaLaunch, withFakeMedia } from "./huddles/media";
-import { bothThemes, huddleWindow, otherPerson, tile } from "./huddles/screens";
+import { bothThemes, huddlesOn, huddleWindow, otherPerson, tile } from "./huddles/app";
+import { fakeMediaLaunch } from "./huddles/media";
 import { openRoom, openSignedIn, person } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
@@ -43,12 +43,7 @@ const huddleCalls = (standin: Standin) =>
     .then((r) => r.calls.map((c) => `${c.method} ${c.path}`));
 
 test.describe("a huddle between two people", () => {
-  test.beforeEach(async ({ context, standin }) => {
-    // Two whole apps per test: slow to load on a busy machine.
-    test.slow();
-    await withFakeMedia(context);
-    await standin.control("PUT", "/_control/capabilities", { huddles: true });
-  });
+  test.beforeEach(({ context, standin }) => huddlesOn(context, standin));
 
   test("Mira starts one in #general, Tomás joins from the card, hears her mute and sees her camera, screen and reaction", async ({
     page,
@@ -100,11 +95,7 @@ test.describe("a huddle between two people", () => {
 });
 
 test.describe("one person's huddle and what ends it", () => {
-  test.beforeEach(async ({ context, standin }) => {
-    test.slow();
-    await withFakeMedia(context);
-    await standin.control("PUT", "/_control/capabilities", { huddles: true });
-  });
+  test.beforeEach(({ context, standin }) => huddlesOn(context, standin));
 
   test("Nelka is rung from the invite dialog and declines on her ring card", async ({
     page,
@@ -211,11 +202,7 @@ test.describe("one person's huddle and what ends it", () => {
 });
 
 test.describe("a meeting's huddle", () => {
-  test.beforeEach(async ({ context, standin }) => {
-    test.slow();
-    await withFakeMedia(context);
-    await standin.control("PUT", "/_control/capabilities", { huddles: true });
-  });
+  test.beforeEach(({ context, standin }) => huddlesOn(context, standin));
 
   test("guests knock; a locked huddle holds them, unlocked one is let in and one is turned away", async ({
     page,

@@ -1,10 +1,18 @@
-// The huddle specs' shared pieces: a second person in a browser context of their own, the
-// huddle window, and reference pictures in both themes.
-import { expect, type Browser, type Page } from "@playwright/test";
+// The huddle specs' shared pieces: huddles on with the fake media library, a second person in
+// a browser context of their own, the huddle window, and reference pictures in both themes.
+import { expect, test, type Browser, type BrowserContext, type Page } from "@playwright/test";
 import type { Standin } from "../standin";
 import { openSignedIn } from "../messages-fixtures";
 import { screenshot } from "../screens";
 import { withFakeMedia } from "./media";
+
+/** For a test's set-up: the workspace has huddles, and the context's pages the fake media. */
+export async function huddlesOn(context: BrowserContext, standin: Standin): Promise<void> {
+  // Whole apps with media in each test: slow to load on a busy machine.
+  test.slow();
+  await withFakeMedia(context);
+  await standin.control("PUT", "/_control/capabilities", { huddles: true });
+}
 
 /** Another person's app: a context of its own, with the fake media library. */
 export async function otherPerson(

@@ -126,6 +126,8 @@ test.describe("one person's huddle and what ends it", () => {
     standin,
   }) => {
     await mirasHuddle(page, standin);
+    // Only what this test sends: the last test's page may still be saying goodbye as it closed.
+    await standin.control("DELETE", "/_control/recorded");
     await openRoom(page, "design");
     await page.getByRole("button", { name: /^Start a huddle/ }).click();
     const ask = page.getByRole("dialog", { name: "Leave the huddle in #general?" });

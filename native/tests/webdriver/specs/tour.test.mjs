@@ -1109,8 +1109,16 @@ async function peopleScreens(pass) {
   await waitForElement(app, "dialog", "#general details");
   await pass.screen("room-details");
   await keys(Key.ESCAPE);
+  await waitFor(
+    "the room details closed",
+    async () => !(await find(app, "dialog", "#general details")),
+  );
 
   const rooms = await waitForElement(app, "region", "Rooms");
+  // The driver scrolls only what is out of view: a button at the scroll area's edge, half under
+  // the sidebar's foot, would take the click on the foot.
+  const roomsMenu = await waitForElement(app, "button", "Create or browse rooms", { within: rooms });
+  await inPage(app, `arguments[0].scrollIntoView({ block: "center" });`, roomsMenu);
   await press(app, "Create or browse rooms", { within: rooms });
   await (await waitForElement(app, "menuitem", "Create a room")).click();
   await waitForElement(app, "dialog", "Create a room");

@@ -42,6 +42,10 @@ export async function bothThemes(page: Page, name: string): Promise<void> {
   for (const scheme of ["light", "dark"] as const) {
     await page.emulateMedia({ colorScheme: scheme });
     await expect(page.locator("html")).toHaveAttribute("data-theme", "system");
+    // Two frames: the whole page repainted in the new scheme before the picture.
+    await page.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+    );
     await screenshot(page, `${name}-${scheme}`);
   }
   await page.emulateMedia({ colorScheme: "light" });

@@ -126,15 +126,20 @@ test.describe("one person's huddle and what ends it", () => {
     standin,
   }) => {
     await mirasHuddle(page, standin);
-    // Only what this test sends: the last test's page may still be saying goodbye as it closed.
-    await standin.control("DELETE", "/_control/recorded");
+    // Counted from this page: the last test's page may still be saying goodbye to the
+    // stand-in as it closed, for a huddle whose id this test's huddle now has.
+    const leaves: string[] = [];
+    page.on("request", (r) => {
+      if (r.method() === "POST" && /\/api\/huddles\/[^/]+\/leave$/.test(r.url()))
+        leaves.push(r.url());
+    });
     await openRoom(page, "design");
     await page.getByRole("button", { name: /^Start a huddle/ }).click();
     const ask = page.getByRole("dialog", { name: "Leave the huddle in #general?" });
     await ask.getByRole("button", { name: "Cancel" }).click();
     await expect(ask).toHaveCount(0);
     await expect(huddleWindow(page)).toHaveAccessibleName("Huddle in #general");
-    expect((await huddleCalls(standin)).filter((c) => c.endsWith("/leave"))).toEqual([]);
+    expect(leaves).toEqual([]);
   });
 
   test("dropped media comes back through Reconnecting…, and a refused rejoin leaves", async ({

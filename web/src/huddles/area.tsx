@@ -1,7 +1,7 @@
-// What huddles add: the voice-call and huddle providers around the workspace, the window and
-// the bar, and (as they land) the ways in: header buttons, marks, cards, the page and Settings.
+// What huddles add: the voice-call, huddle and meeting providers around the workspace, the
+// window and the bar, and the ways in: header buttons, marks, cards, the page and Settings.
 import { useCallback, useMemo, type ReactNode } from "react";
-import type { Area } from "../app/plug";
+import { own, type Area } from "../app/plug";
 import { lazyView } from "../app/lazyView";
 import { VoiceCallProvider } from "../agents/voice/VoiceCallProvider";
 import { JUMP_EVENT } from "../desktop";
@@ -16,7 +16,6 @@ import {
 import { MeetingsProvider, useMeetingsMaybe } from "./meetings/MeetingsProvider";
 import { joinMeeting } from "./meetings/client";
 import { useLiveWorkspace } from "../lib/live";
-import { own } from "../app/plug";
 import { InHuddleBadge, RoomHuddleMarker, useHuddlesEntry } from "./entry/Sidebar";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
 
@@ -27,8 +26,7 @@ const HuddleSettings = lazyView(() => import("./settings").then((m) => m.HuddleS
 const RingCards = lazyView(() => import("./entry/RingCards").then((m) => m.RingCards));
 const HuddleCard = lazyView(() => import("./entry/HuddleCard").then((m) => m.HuddleCardView));
 
-// The cards' live region is in the page before a ring arrives, so the ring is announced; a
-// workspace without huddles never fetches them.
+// The cards' live region is in the page before a ring arrives, so the ring is announced.
 function Rings() {
   return useHuddlesMaybe()?.available ? <RingCards /> : null;
 }

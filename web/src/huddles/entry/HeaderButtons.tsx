@@ -1,5 +1,6 @@
 // The huddle and scheduling buttons of a conversation's header.
 import { createContext, useContext, type ReactNode } from "react";
+import { NO_SCHEDULING } from "../meetings/MeetingsProvider";
 import type { HeaderAction, HeaderActionProps } from "../../conversation/slots";
 import { desktop } from "../../desktop";
 import { useLive, useLiveWorkspace } from "../../lib/live";
@@ -75,7 +76,7 @@ function HuddleButton({ conversation: c, compact }: HeaderActionProps) {
   );
 }
 
-export const SCHEDULING_MISSING = "Scheduling isn't in this version of the app yet.";
+export const SCHEDULING_MISSING = NO_SCHEDULING;
 
 export interface HuddleScheduling {
   /** The workspace has meetings. */

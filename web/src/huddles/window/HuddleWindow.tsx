@@ -27,6 +27,7 @@ import { Stage } from "./Stage";
 import { useStatusLine } from "./status";
 import { AgentTileView, PersonTileView } from "./Tiles";
 import { InviteDialog } from "./invite/InviteDialog";
+import { useHuddleMeeting } from "./meeting";
 import "./window.css";
 
 export type WindowMode = "floating" | "expanded" | "own";
@@ -86,7 +87,7 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
   const viewerId = useLiveWorkspace().viewer.memberId;
   const conversation = useLive((s) => s.conversations.get(current.roomId));
   const members = useLive((s) => s.members);
-  const tools = useGuestTools();
+  const tools = useGuestTools(useHuddleMeeting());
   const extensions = useHuddleExtensions();
   const slots = extensions.slots ?? {};
   const status = useStatusLine();

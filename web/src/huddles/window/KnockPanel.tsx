@@ -3,6 +3,7 @@ import { useState } from "react";
 import { Icon } from "../../ui";
 import { useHuddles, useGuestTools } from "../provider";
 import type { WaitingGuest } from "../types";
+import { useHuddleMeeting } from "./meeting";
 
 export interface KnockListProps {
   waiting: readonly WaitingGuest[];
@@ -64,7 +65,7 @@ export function KnockList({ waiting, locked, compact, onAdmit, onDeny }: KnockLi
 
 export function KnockPanel({ compact }: { compact?: boolean }) {
   const { current } = useHuddles();
-  const tools = useGuestTools();
+  const tools = useGuestTools(useHuddleMeeting());
   return (
     <KnockList
       waiting={tools.waiting}

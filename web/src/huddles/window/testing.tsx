@@ -11,6 +11,7 @@ import type { LiveWorkspace } from "../../lib/live/workspace";
 import type { Conversation } from "../../lib/live/types";
 import { FakePage, conversation, fakeSockets, member } from "../../lib/live/testing";
 import { ToastProvider } from "../../ui/Toast";
+import { MeetingsProvider } from "../meetings/MeetingsProvider";
 import { HuddleExtensionsProvider, type HuddleExtensions } from "../extensions";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import { HuddleProvider, useHuddles, type HuddlesValue } from "../provider";
@@ -37,6 +38,8 @@ export interface MountOptions {
   role?: string;
   voiceStatus?: VoiceStatus;
   extensions?: HuddleExtensions;
+  /** Mounts the meetings layer under the huddles one, as the app does. */
+  meetings?: boolean;
   /** More answers by "METHOD /path"; a function answers with what it returns or throws. */
   routes?: Record<string, unknown>;
 }
@@ -138,7 +141,7 @@ export function mountHuddles(ui: ReactNode, options: MountOptions = {}): Mounted
               }}
             >
               <Probe />
-              {children}
+              {options.meetings ? <MeetingsProvider>{children}</MeetingsProvider> : children}
             </HuddleProvider>
           </HuddleExtensionsProvider>
         </VoiceCallProvider>

@@ -1,0 +1,799 @@
+// To-dos and project tasks: one store (todoStore.ts) behind every route under /api/todos, the
+// slash commands' to-dos included. Every change reaches each person who may see the to-do as
+// "todo.updated" {todo (as they read it), notice?}; a notice {kind, actorId, text} goes only to
+// those it concerns. A deleted or dismissed one is "todo.removed" {todoId}.
+//
+// REST (ids from paths are only ever compared; a to-do the viewer may not see is a 404):
+// - GET /api/todos: {todos}: those the viewer owns or does (sub-tasks too). With ?scope=you |
+//   team | project:{id} (plus q, agentId, personId, attention=1): {tasks: work items}.
+// - POST /api/todos {title, notes?, acceptance?, sourceMessageId?, roomId?, dueAt?, allDay?,
+//   startAt?, remindAt?, assigneeId? | assigneeIds?, recurrence?, autoStart?, priority?, labels?,
+//   visibility?, parentId?, projectId?, statusId? | stage?}: the to-do; a project task gets its
+//   ref (KEY-n) and the project's "To do" status.
+// - PATCH /api/todos/:id (editors; the project and visibility only its owner) with any of those
+//   and status: the to-do. DELETE (its owner): {}.
+// - GET /api/todos/:id: the detail. POST …/seen, …/snooze {preset: 20m | 1h | tomorrow,
+//   tomorrowAt}, …/comments {body} (detail), /api/todos/reorder {ids}, …/dependencies
+//   {dependsOnId}, DELETE …/dependencies/:otherId, …/relations {otherId}, DELETE
+//   …/relations/:otherId, …/suggestion {keep}, …/pause {paused}, …/github/reconcile,
+//   DELETE …/worktrees/:worktreeId; the agent and planning routes are todoWork.ts's.
+// Controls: todoControl.ts.
+import { commandCall } from "./commands.ts";
+import type { Controls } from "./control.ts";
+import { HttpError, Layered, field, text, type Router } from "./http.ts";
+import { isRec } from "./named.ts";
+import { projectFor, projectIn } from "./projects.ts";
+import type { Realtime } from "./realtime.ts";
+import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
+import { newId, type MemberRec, type State } from "./state.ts";
+import {
+  audienceOf,
+  canSee,
+  detailOf,
+  doers,
+  editableTodo,
+  eventOn,
+  needsYou,
+  placeIn,
+  sideOf,
+  STAGES,
+  stageOf,
+  todoStore,
+  todoView,
+  visibleTodo,
+  workItem,
+  type TodoRec,
+} from "./todoStore.ts";
+import { seenBy } from "./views.ts";
+
+type Rec = Record<string, unknown>;
+
+const TITLE_MAX = 500;
+const NOTES_MAX = 20_000;
+const ACCEPTANCE_MAX = 4000;
+const COMMENT_MAX = 8000;
+const LABEL_MAX = 32;
+const FREQS = ["daily", "weekly", "monthly"];
+const PRIORITIES = ["high", "normal", "low"];
+const DAY = 86_400_000;
+
+export interface Notice {
+  kind: string;
+  actorId: string | null;
+  text: string;
+  /** Who it is for; everyone else hears of the change without it. */
+  to: string[];
+}
+
+/** Tells everyone who may see it (and those who just lost sight of it) how it reads now. */
+export function broadcastTodo(
+  state: State,
+  realtime: Realtime,
+  t: TodoRec,
+  actorId: string | null,
+  notice?: Notice,
+  before: string[] = [],
+): void {
+  t.updatedAt = new Date().toISOString();
+  const side = sideOf(state, t);
+  const now = audienceOf(state, t);
+  for (const id of now) if (id !== actorId) side.unreadFor.add(id);
+  for (const id of now) {
+    const event: Rec = { type: "todo.updated", todo: todoView(state, t, id) };
+    if (notice?.to.includes(id)) {
+      event.notice = { kind: notice.kind, actorId: notice.actorId, text: notice.text };
+    }
+    realtime.sendTo(t.workspaceId, [id], event);
+  }
+  const gone = before.filter((id) => !now.includes(id));
+  if (gone.length) realtime.sendTo(t.workspaceId, gone, { type: "todo.removed", todoId: t.id });
+}
+
+export function removeTodo(state: State, realtime: Realtime, t: TodoRec): void {
+  const s = todoStore(state);
+  const ids = new Set([t.id]);
+  // Sub-tasks go with it.
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const x of s.todos) {
+      if (x.parentId && ids.has(x.parentId) && !ids.has(x.id)) {
+        ids.add(x.id);
+        grew = true;
+      }
+    }
+  }
+  const gone = s.todos.filter((x) => ids.has(x.id));
+  const heard = gone.map((x) => ({ id: x.id, to: audienceOf(state, x) }));
+  s.todos.splice(0, s.todos.length, ...s.todos.filter((x) => !ids.has(x.id)));
+  for (const id of ids) s.side.delete(id);
+  for (const side of s.side.values()) {
+    side.dependsOn = side.dependsOn.filter((id) => !ids.has(id));
+    side.related = side.related.filter((id) => !ids.has(id));
+  }
+  for (const { id, to } of heard) {
+    realtime.sendTo(t.workspaceId, to, { type: "todo.removed", todoId: id });
+  }
+}
+
+const nameOf = (state: State, id: string | null | undefined) =>
+  state.members.find((m) => m.id === id)?.displayName ?? "Someone";
+
+export function timeOf(value: unknown, what: string): string | null {
+  if (value === undefined || value === null || value === "") return null;
+  const time = typeof value === "string" ? Date.parse(value) : NaN;
+  if (!Number.isFinite(time)) throw new HttpError(400, `${what} must be a time.`);
+  return new Date(time).toISOString();
+}
+
+/** A recurrence from a body: null to stop; 400 for one that doesn't read. */
+function checkedRecurrence(value: unknown): TodoRec["recurrence"] {
+  if (value === null || value === undefined) return null;
+  if (!isRec(value) || typeof value.freq !== "string" || !FREQS.includes(value.freq)) {
+    throw new HttpError(400, "recurrence is {freq: daily, weekly or monthly, weekdays}.");
+  }
+  if (value.freq !== "weekly") return { freq: value.freq, weekdays: [] };
+  const days = value.weekdays;
+  if (
+    !Array.isArray(days) ||
+    !days.length ||
+    days.some((d) => typeof d !== "number" || !Number.isInteger(d) || d < 0 || d > 6)
+  ) {
+    throw new HttpError(400, "A weekly to-do needs its weekdays, 0 (Sunday) to 6 (Saturday).");
+  }
+  return { freq: "weekly", weekdays: [...new Set(days as number[])].sort((a, b) => a - b) };
+}
+
+/** Labels trimmed, at most 32 characters, once each whatever their case. */
+function checkedLabels(value: unknown): string[] {
+  if (!Array.isArray(value) || value.some((l) => typeof l !== "string")) {
+    throw new HttpError(400, "labels is a list of words.");
+  }
+  const out: string[] = [];
+  for (const raw of value as string[]) {
+    const label = raw.trim();
+    if (!label) continue;
+    if ([...label].length > LABEL_MAX) throw new HttpError(400, "Keep labels to 32 characters.");
+    if (!out.some((l) => l.toLowerCase() === label.toLowerCase())) out.push(label);
+  }
+  return out;
+}
+
+/** The next time a repeating to-do comes round after `from`. */
+export function nextOccurrence(dueAt: string, r: NonNullable<TodoRec["recurrence"]>): string {
+  const due = new Date(dueAt);
+  if (r.freq === "daily") return new Date(due.getTime() + DAY).toISOString();
+  if (r.freq === "monthly") {
+    const next = new Date(due);
+    next.setUTCMonth(next.getUTCMonth() + 1);
+    // 31 January comes round on the last day of February, not in March.
+    if (next.getUTCDate() !== due.getUTCDate()) next.setUTCDate(0);
+    return next.toISOString();
+  }
+  for (let n = 1; n <= 7; n++) {
+    const next = new Date(due.getTime() + n * DAY);
+    if (r.weekdays.includes(next.getUTCDay())) return next.toISOString();
+  }
+  return new Date(due.getTime() + 7 * DAY).toISOString();
+}
+
+/** A person of the viewer's workspace who may be given a to-do. */
+function assignable(state: State, at: InWorkspace, id: string): string {
+  const who = state.members.find((m) => m.id === id && m.workspaceId === at.ws.id);
+  if (!who || who.removedAt || who.kind !== "human" || !seenBy(who, at.me.id)) {
+    throw new HttpError(404, "That person isn't in this workspace.");
+  }
+  return who.id;
+}
+
+/** The fields a body gives, checked; those it leaves out aren't there. */
+function todoFields(state: State, at: InWorkspace, body: unknown): Partial<TodoRec> {
+  const b = isRec(body) ? body : {};
+  const out: Rec = {};
+  if ("title" in b) {
+    const title = text(b, "title").trim();
+    if (!title) throw new HttpError(400, "Give the to-do a title.");
+    if ([...title].length > TITLE_MAX) {
+      throw new HttpError(400, "That's long for a to-do: keep it under 500 characters.");
+    }
+    out.title = title;
+  }
+  for (const [name, max] of [
+    ["notes", NOTES_MAX],
+    ["acceptance", ACCEPTANCE_MAX],
+  ] as const) {
+    if (!(name in b)) continue;
+    const value = b[name] === null ? "" : text(b, name);
+    if ([...value].length > max) throw new HttpError(400, `Keep the ${name} shorter.`);
+    out[name] = name === "acceptance" ? value.trim() : value;
+  }
+  if ("assigneeIds" in b) {
+    const ids = b.assigneeIds;
+    if (!Array.isArray(ids) || ids.some((x) => typeof x !== "string")) {
+      throw new HttpError(400, "assigneeIds is a list of people.");
+    }
+    const list = [...new Set(ids as string[])].map((id) => assignable(state, at, id));
+    out.assigneeIds = list;
+    out.assigneeId = list[0] ?? null;
+  } else if ("assigneeId" in b) {
+    const id = text(b, "assigneeId") || null;
+    out.assigneeId = id ? assignable(state, at, id) : null;
+    out.assigneeIds = id ? [id] : [];
+  }
+  for (const name of ["dueAt", "remindAt", "startAt"]) {
+    if (name in b) out[name] = timeOf(b[name], name);
+  }
+  if ("allDay" in b) out.allDay = b.allDay === true;
+  if ("recurrence" in b) out.recurrence = checkedRecurrence(b.recurrence);
+  if ("autoStart" in b) out.autoStart = b.autoStart === true;
+  if ("priority" in b) {
+    const priority = text(b, "priority");
+    if (!PRIORITIES.includes(priority))
+      throw new HttpError(400, "priority is high, normal or low.");
+    out.priority = priority;
+  }
+  if ("labels" in b) out.labels = checkedLabels(b.labels);
+  if ("position" in b) {
+    const p = b.position;
+    if (p !== null && (typeof p !== "number" || !Number.isFinite(p))) {
+      throw new HttpError(400, "position is a number.");
+    }
+    out.position = p;
+  }
+  if ("visibility" in b) {
+    const visibility = text(b, "visibility") || "private";
+    if (!["private", "project"].includes(visibility)) {
+      throw new HttpError(400, "visibility is private or project.");
+    }
+    out.visibility = visibility;
+  }
+  return out as Partial<TodoRec>;
+}
+
+/** A status of the task's project ({statusId}) or a kind ({stage}); null when neither is given. */
+export function wantedPlace(
+  state: State,
+  t: TodoRec,
+  body: unknown,
+): { kind: string; id?: string } | null {
+  const statusId = text(body, "statusId");
+  const stage = text(body, "stage");
+  if (statusId) {
+    const project = t.projectId ? projectIn(state, t.workspaceId, t.projectId) : null;
+    const status = project?.statuses.find((s) => s.id === statusId);
+    if (!status) throw new HttpError(400, "That status isn't one of its project's.");
+    return { kind: status.kind, id: status.id };
+  }
+  if (stage) {
+    if (!STAGES.includes(stage))
+      throw new HttpError(400, "stage is todo, doing, blocked, review or done.");
+    return { kind: stage };
+  }
+  return null;
+}
+
+function checkedBlock(state: State, at: InWorkspace, value: unknown): Rec {
+  if (!isRec(value)) throw new HttpError(400, "blocked is {needs, onMemberId}.");
+  const needs = text(value, "needs").trim();
+  if (!needs) {
+    throw new HttpError(
+      400,
+      "Say what it needs first. A blocked task always says what would unblock it.",
+    );
+  }
+  if ([...needs].length > ACCEPTANCE_MAX) throw new HttpError(400, "Keep what it needs shorter.");
+  const on = text(value, "onMemberId") || null;
+  return {
+    needs,
+    onMemberId: on ? assignable(state, at, on) : null,
+    byMemberId: at.me.id,
+    at: new Date().toISOString(),
+  };
+}
+
+export class TodosStandin {
+  constructor(
+    private readonly controls: Controls,
+    private readonly realtime: Realtime,
+  ) {}
+
+  private get state(): State {
+    return this.controls.state;
+  }
+
+  /** Tells of a change; `before` are those who could see it before, for who lost sight. */
+  changed(t: TodoRec, actorId: string | null, notice?: Omit<Notice, "actorId">, before?: string[]) {
+    broadcastTodo(this.state, this.realtime, t, actorId, notice && { ...notice, actorId }, before);
+  }
+
+  /** A new to-do for `owner`, its fields already checked. */
+  make(ws: string, owner: MemberRec, fields: Partial<TodoRec>): TodoRec {
+    const st = this.state;
+    const now = new Date().toISOString();
+    const todo: TodoRec = {
+      id: newId(st, "todo"),
+      workspaceId: ws,
+      title: "",
+      notes: "",
+      acceptance: "",
+      status: "open",
+      completedAt: null,
+      ownerId: owner.id,
+      createdBy: owner.id,
+      assigneeId: null,
+      assigneeIds: [],
+      parentId: null,
+      suggestion: null,
+      suggestedBy: null,
+      roomId: null,
+      sourceMessageId: null,
+      source: null,
+      dueAt: null,
+      allDay: false,
+      startAt: null,
+      remindAt: null,
+      recurrence: null,
+      autoStart: false,
+      priority: "normal",
+      labels: [],
+      position: null,
+      visibility: "private",
+      projectId: null,
+      ref: null,
+      stage: null,
+      statusId: null,
+      blocked: null,
+      planning: null,
+      agent: null,
+      agentId: null,
+      agentPausedAt: null,
+      plan: null,
+      createdAt: now,
+      updatedAt: now,
+      ...fields,
+    };
+    todoStore(st).todos.push(todo);
+    eventOn(st, todo, todo.suggestion ? "suggested" : "created", todo.suggestedBy ?? owner.id);
+    return todo;
+  }
+
+  api(below: Router): Router {
+    const r = new Layered(below);
+    const st = () => this.state;
+
+    r.on("GET", "/api/todos", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const all = todoStore(state).todos.filter((t) => t.workspaceId === at.ws.id);
+      const scope = ctx.query.get("scope");
+      if (!scope) {
+        const mine = all.filter((t) => t.ownerId === at.me.id || doers(t).includes(at.me.id));
+        return { todos: mine.map((t) => todoView(state, t, at.me.id)) };
+      }
+      let found: TodoRec[];
+      if (scope === "you") {
+        found = all.filter(
+          (t) =>
+            t.ownerId === at.me.id ||
+            doers(t).includes(at.me.id) ||
+            t.agent?.handedBy === at.me.id ||
+            t.blocked?.onMemberId === at.me.id,
+        );
+      } else if (scope === "team") {
+        found = all.filter((t) => t.projectId && canSee(state, t, at.me.id));
+      } else if (scope.startsWith("project:")) {
+        const project = projectFor(state, at, scope.slice("project:".length), "member");
+        found = all.filter((t) => t.projectId === project.id && canSee(state, t, at.me.id));
+      } else {
+        throw new HttpError(400, "scope is you, team or project:{id}.");
+      }
+      const q = (ctx.query.get("q") ?? "").trim().toLowerCase();
+      const agentId = ctx.query.get("agentId");
+      const personId = ctx.query.get("personId");
+      found = found.filter(
+        (t) =>
+          (!q || t.title.toLowerCase().includes(q) || (t.ref ?? "").toLowerCase() === q) &&
+          (!agentId || t.agent?.memberId === agentId) &&
+          (!personId || t.ownerId === personId || doers(t).includes(personId)) &&
+          (ctx.query.get("attention") !== "1" || needsYou(t, at.me.id) !== null),
+      );
+      return { tasks: found.map((t) => workItem(state, t, at.me.id)) };
+    });
+
+    r.on("POST", "/api/todos", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const b = isRec(ctx.body) ? ctx.body : {};
+      const fields = todoFields(state, at, { title: b.title ?? "", ...b });
+      const roomId = text(b, "roomId") || null;
+      if (roomId) conversationFor(state, at, roomId);
+      const sourceMessageId = text(b, "sourceMessageId") || null;
+      const source = sourceMessageId ? this.sourceOf(at, sourceMessageId) : null;
+      const parentId = text(b, "parentId") || null;
+      const parent = parentId ? editableTodo(state, at.ws.id, parentId, at.me) : null;
+      const projectId = text(b, "projectId") || parent?.projectId || null;
+      const project = projectId ? projectFor(state, at, projectId, "member") : null;
+      if (fields.recurrence && !fields.dueAt) {
+        throw new HttpError(400, "Set a due date and time first: it repeats from there.");
+      }
+      const todo = this.make(at.ws.id, at.me, {
+        ...fields,
+        roomId: roomId ?? source?.roomId ?? null,
+        sourceMessageId,
+        source,
+        parentId: parent?.id ?? null,
+        projectId: project?.id ?? null,
+        visibility: fields.visibility ?? (project && !("visibility" in b) ? "project" : "private"),
+      });
+      if (project) {
+        project.nextNumber += 1;
+        todo.ref = project.key ? `${project.key}-${project.nextNumber}` : null;
+        const place = wantedPlace(state, todo, b) ?? { kind: "todo" };
+        placeIn(todo, project, place.kind, place.id);
+      }
+      if (parent) {
+        eventOn(state, parent, "subtask", at.me.id, todo.title);
+        this.changed(parent, at.me.id);
+      }
+      commandCall(state, "todo", at.me.id, ctx.body, { todoId: todo.id });
+      const others = doers(todo).filter((id) => id !== at.me.id);
+      this.changed(todo, at.me.id, {
+        kind: "assigned",
+        text: `${at.me.displayName} gave you “${todo.title}”.`,
+        to: others,
+      });
+      return todoView(state, todo, at.me.id);
+    });
+
+    r.on("POST", "/api/todos/reorder", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const ids = field(ctx.body, "ids");
+      if (!Array.isArray(ids) || ids.some((x) => typeof x !== "string")) {
+        throw new HttpError(400, "ids is a list of to-dos.");
+      }
+      const todos = (ids as string[]).map((id) => {
+        const t = visibleTodo(state, at.ws.id, id, at.me);
+        if (t.ownerId !== at.me.id)
+          throw new HttpError(403, "Only your own to-dos can be ordered.");
+        return t;
+      });
+      todos.forEach((t, i) => {
+        t.position = i;
+        this.changed(t, at.me.id);
+      });
+      return {};
+    });
+
+    r.on("GET", "/api/todos/:id", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      return detailOf(state, visibleTodo(state, at.ws.id, ctx.params.id!, at.me), at.me.id);
+    });
+
+    r.on("PATCH", "/api/todos/:id", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+      const before = audienceOf(state, t);
+      const b = isRec(ctx.body) ? ctx.body : {};
+      const fields = todoFields(state, at, b);
+      const ownerOnly = ["projectId", "visibility"].filter((k) => k in b);
+      if (ownerOnly.length && t.ownerId !== at.me.id) {
+        throw new HttpError(
+          403,
+          "Only its owner moves it between projects or changes who sees it.",
+        );
+      }
+      if ("projectId" in b) this.moveProject(at, t, text(b, "projectId") || null);
+      const dueAt = "dueAt" in fields ? fields.dueAt : t.dueAt;
+      const recurrence = "recurrence" in fields ? fields.recurrence : t.recurrence;
+      // A to-do without a due time can't repeat: clearing the due time stops it.
+      if (!dueAt && recurrence) {
+        if ("recurrence" in fields) {
+          throw new HttpError(400, "Set a due date and time first: it repeats from there.");
+        }
+        fields.recurrence = null;
+      }
+      const oldDoers = doers(t);
+      Object.assign(t, fields);
+      const status = field(b, "status");
+      if (status !== undefined) {
+        if (status !== "open" && status !== "done")
+          throw new HttpError(400, "status is open or done.");
+        this.setStatus(t, status, at.me.id);
+      }
+      const place = wantedPlace(state, t, b);
+      if (place) this.move(at, t, place, field(b, "blocked"));
+      const added = doers(t).filter((id) => !oldDoers.includes(id) && id !== at.me.id);
+      if (added.length)
+        eventOn(state, t, "assigned", at.me.id, added.map((id) => nameOf(state, id)).join(", "));
+      if (oldDoers.length && !doers(t).length)
+        eventOn(state, t, "unassigned", at.me.id, nameOf(state, oldDoers[0]));
+      commandCall(state, "todo-update", at.me.id, ctx.body, { todoId: t.id });
+      const others = [t.ownerId, ...doers(t)].filter(
+        (id) => id !== at.me.id && !added.includes(id),
+      );
+      this.changed(
+        t,
+        at.me.id,
+        added.length
+          ? { kind: "assigned", text: `${at.me.displayName} gave you “${t.title}”.`, to: added }
+          : { kind: "changed", text: `${at.me.displayName} changed “${t.title}”.`, to: others },
+        before,
+      );
+      return todoView(state, t, at.me.id);
+    });
+
+    r.on("DELETE", "/api/todos/:id", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = visibleTodo(state, at.ws.id, ctx.params.id!, at.me);
+      if (t.ownerId !== at.me.id) throw new HttpError(403, "Only its owner can delete it.");
+      removeTodo(state, this.realtime, t);
+      return {};
+    });
+
+    r.on("POST", "/api/todos/:id/seen", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = visibleTodo(state, at.ws.id, ctx.params.id!, at.me);
+      sideOf(state, t).unreadFor.delete(at.me.id);
+      return {};
+    });
+
+    r.on("POST", "/api/todos/:id/snooze", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+      const preset = text(ctx.body, "preset");
+      const now = Date.now();
+      let remindAt: string;
+      if (preset === "20m") remindAt = new Date(now + 20 * 60_000).toISOString();
+      else if (preset === "1h") remindAt = new Date(now + 3_600_000).toISOString();
+      else if (preset === "tomorrow") {
+        const at9 = timeOf(field(ctx.body, "tomorrowAt"), "tomorrowAt");
+        if (!at9 || Date.parse(at9) <= now) throw new HttpError(400, "tomorrowAt is a time ahead.");
+        remindAt = at9;
+      } else throw new HttpError(400, "preset is 20m, 1h or tomorrow.");
+      t.remindAt = remindAt;
+      this.changed(t, at.me.id);
+      return todoView(state, t, at.me.id);
+    });
+
+    r.on("POST", "/api/todos/:id/comments", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = visibleTodo(state, at.ws.id, ctx.params.id!, at.me);
+      const body = text(ctx.body, "body").trim();
+      if (!body) throw new HttpError(400, "Write the comment first.");
+      if ([...body].length > COMMENT_MAX)
+        throw new HttpError(400, "Keep comments under 8,000 characters.");
+      eventOn(state, t, "comment", at.me.id, body);
+      const to = [t.ownerId, ...doers(t), String(t.agent?.handedBy ?? "")].filter(
+        (id) => id && id !== at.me.id,
+      );
+      this.changed(t, at.me.id, {
+        kind: "comment",
+        text: `${at.me.displayName}: ${body.length > 140 ? `${body.slice(0, 139)}…` : body}`,
+        to: [...new Set(to)],
+      });
+      return detailOf(state, t, at.me.id);
+    });
+
+    const linkRoutes = (name: "dependencies" | "relations", key: string) => {
+      r.on("POST", `/api/todos/:id/${name}`, (ctx) => {
+        const state = st();
+        const at = inWorkspace(state, ctx);
+        const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+        const other = visibleTodo(state, at.ws.id, text(ctx.body, key), at.me);
+        if (other.id === t.id) throw new HttpError(400, "A to-do can't wait on itself.");
+        if (name === "dependencies") {
+          if (this.waitsOn(other.id, t.id)) {
+            throw new HttpError(409, "That one already waits on this: they'd wait on each other.");
+          }
+          const list = sideOf(state, t).dependsOn;
+          if (!list.includes(other.id)) list.push(other.id);
+        } else {
+          for (const [a, b] of [
+            [t, other],
+            [other, t],
+          ] as const) {
+            const list = sideOf(state, a).related;
+            if (!list.includes(b.id)) list.push(b.id);
+          }
+          this.changed(other, at.me.id);
+        }
+        this.changed(t, at.me.id);
+        return todoView(state, t, at.me.id);
+      });
+      r.on("DELETE", `/api/todos/:id/${name}/:otherId`, (ctx) => {
+        const state = st();
+        const at = inWorkspace(state, ctx);
+        const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+        const otherId = ctx.params.otherId!;
+        const side = sideOf(state, t);
+        if (name === "dependencies") side.dependsOn = side.dependsOn.filter((id) => id !== otherId);
+        else {
+          side.related = side.related.filter((id) => id !== otherId);
+          const other = todoStore(state).todos.find(
+            (x) => x.id === otherId && x.workspaceId === at.ws.id,
+          );
+          if (other) {
+            const theirs = sideOf(state, other);
+            theirs.related = theirs.related.filter((id) => id !== t.id);
+            this.changed(other, at.me.id);
+          }
+        }
+        this.changed(t, at.me.id);
+        return todoView(state, t, at.me.id);
+      });
+    };
+    linkRoutes("dependencies", "dependsOnId");
+    linkRoutes("relations", "otherId");
+
+    r.on("POST", "/api/todos/:id/suggestion", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+      if (t.suggestion !== "pending") throw new HttpError(409, "That isn't a suggestion any more.");
+      if (field(ctx.body, "keep") === true) {
+        t.suggestion = null;
+        this.changed(t, at.me.id);
+      } else removeTodo(state, this.realtime, t);
+      return {};
+    });
+
+    r.on("POST", "/api/todos/:id/pause", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+      if (!t.agent || t.agent.state === "none") throw new HttpError(409, "No agent is on it.");
+      const paused = field(ctx.body, "paused") === true;
+      t.agentPausedAt = paused ? new Date().toISOString() : null;
+      const run = (t.agent.run ?? {}) as Rec;
+      t.agent.run = paused
+        ? { ...run, status: "queued", waitReason: "paused" }
+        : { ...run, status: "running", waitReason: null };
+      this.changed(t, at.me.id);
+      return todoView(state, t, at.me.id);
+    });
+
+    r.on("POST", "/api/todos/:id/github/reconcile", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+      const side = sideOf(state, t);
+      if (!side.github) throw new HttpError(404, "This task isn't linked to GitHub.");
+      const actions = (side.github.actions as Rec[] | undefined) ?? [];
+      const settled = actions.every((a) => a.status !== "uncertain");
+      side.github.actions = actions.filter((a) => a.status === "failed");
+      this.changed(t, at.me.id);
+      return { settled };
+    });
+
+    r.on("DELETE", "/api/todos/:id/worktrees/:worktreeId", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
+      const copy = sideOf(state, t).worktrees.find((w) => w.id === ctx.params.worktreeId);
+      if (!copy) throw new HttpError(404, "That working copy isn't here.");
+      if (copy.canRemove !== true || copy.status !== "active") {
+        throw new HttpError(409, "That working copy can't be removed now.");
+      }
+      copy.status = "removed";
+      copy.canRemove = false;
+      this.changed(t, at.me.id);
+      return {};
+    });
+
+    return r;
+  }
+
+  /** Whether `from` waits on `to`, directly or through others. */
+  private waitsOn(from: string, to: string): boolean {
+    const seen = new Set<string>();
+    const walk = (id: string): boolean => {
+      if (id === to) return true;
+      if (seen.has(id)) return false;
+      seen.add(id);
+      const t = todoStore(this.state).todos.find((x) => x.id === id);
+      return !!t && sideOf(this.state, t).dependsOn.some(walk);
+    };
+    return walk(from);
+  }
+
+  private sourceOf(at: InWorkspace, messageId: string): Rec {
+    const state = this.state;
+    const message = state.messages.find((m) => m.id === messageId);
+    const room = message && state.conversations.find((c) => c.id === message.roomId);
+    if (!message || !room) throw new HttpError(404, "That message isn't here.");
+    conversationFor(state, at, room.id);
+    const flat = message.body.replace(/\s+/g, " ").trim();
+    return {
+      roomId: room.id,
+      messageId: message.id,
+      parentId: message.parentId,
+      authorId: message.authorMemberId,
+      excerpt: flat.length > 140 ? `${flat.slice(0, 139)}…` : flat,
+      deleted: message.deleted,
+    };
+  }
+
+  /** Done or open again; a repeating one moves to its next time and stays open. */
+  setStatus(t: TodoRec, status: "open" | "done", actorId: string): void {
+    const state = this.state;
+    if (status === t.status) return;
+    if (status === "done" && t.recurrence && t.dueAt) {
+      t.dueAt = nextOccurrence(t.dueAt, t.recurrence);
+      eventOn(state, t, "recurred", actorId, "Done for now; it comes round again.");
+      return;
+    }
+    t.status = status;
+    t.completedAt = status === "done" ? new Date().toISOString() : null;
+    const project = t.projectId ? projectIn(state, t.workspaceId, t.projectId) : null;
+    if (status === "done") {
+      if (t.projectId) placeIn(t, project, "done");
+      eventOn(state, t, "done", actorId);
+    } else {
+      if (t.projectId) placeIn(t, project, "todo");
+      eventOn(state, t, "reopened", actorId, "To do");
+    }
+  }
+
+  /** Into a status (or kind); the blocked kind needs what it waits for. */
+  move(at: InWorkspace, t: TodoRec, place: { kind: string; id?: string }, block: unknown): void {
+    const state = this.state;
+    const project = t.projectId ? projectIn(state, t.workspaceId, t.projectId) : null;
+    if (place.kind === "blocked") t.blocked = checkedBlock(state, at, block);
+    else t.blocked = null;
+    placeIn(t, project, place.kind, place.id);
+    if (place.kind === "done" && t.status !== "done") {
+      t.status = "done";
+      t.completedAt = new Date().toISOString();
+    } else if (place.kind !== "done" && t.status === "done") {
+      t.status = "open";
+      t.completedAt = null;
+    }
+    const name = project
+      ? (project.statuses.find((s) => s.id === t.statusId)?.name ?? place.kind)
+      : place.kind;
+    eventOn(
+      state,
+      t,
+      place.kind === "blocked" ? "blocked" : "moved",
+      at.me.id,
+      place.kind === "blocked" ? String(t.blocked?.needs) : name,
+    );
+  }
+
+  private moveProject(at: InWorkspace, t: TodoRec, projectId: string | null): void {
+    const state = this.state;
+    if (t.parentId) throw new HttpError(400, "A sub-task stays in its parent's project.");
+    if (!projectId) {
+      Object.assign(t, {
+        projectId: null,
+        ref: null,
+        stage: null,
+        statusId: null,
+        visibility: "private",
+      });
+      return;
+    }
+    const project = projectFor(state, at, projectId, "member");
+    if (t.projectId === project.id) return;
+    project.nextNumber += 1;
+    t.projectId = project.id;
+    t.ref = project.key ? `${project.key}-${project.nextNumber}` : null;
+    placeIn(t, project, stageOf(t));
+  }
+
+  /** For todoWork.ts: a to-do the viewer may change, with who could see it before. */
+  editable(at: InWorkspace, id: string) {
+    const t = editableTodo(this.state, at.ws.id, id, at.me);
+    return { t, before: audienceOf(this.state, t) };
+  }
+
+  visible(at: InWorkspace, id: string) {
+    return visibleTodo(this.state, at.ws.id, id, at.me);
+  }
+}

@@ -197,9 +197,8 @@ export function projectView(state: State, p: ProjectRec, viewer: MemberRec): Rec
   const rooms = p.roomIds
     .map((id) => state.conversations.find((c) => c.id === id))
     .filter((c) => !!c);
-  const readable = rooms.filter(
-    (c) => c.memberIds.includes(viewer.id) || (c.kind === "room" && !c.private),
-  );
+  // Rooms the viewer isn't in are only counted.
+  const readable = rooms.filter((c) => c.memberIds.includes(viewer.id));
   const others = projectStore(state).projects.filter((x) => x !== p);
   return {
     ...summary,
@@ -293,8 +292,8 @@ function gitView(state: State, p: ProjectRec, viewerId: string): Rec {
 
 /** "github.com/owner/name" from an https or ssh address; null for one that doesn't read. */
 export function remoteKeyOf(url: string): string | null {
-  const ssh = /^[\w.-]+@([\w.-]+):([\w.-]+(?:\/[\w.-]+)+?)(?:\.git)?$/.exec(url);
-  if (ssh) return `${ssh[1]!.toLowerCase()}/${ssh[2]}`;
+  const ssh = /^[\w.-]+@([\w.-]+):([\w.-]+(?:\/[\w.-]+)+)$/.exec(url);
+  if (ssh) return `${ssh[1]!.toLowerCase()}/${ssh[2]!.replace(/\.git$/, "")}`;
   let parsed: URL;
   try {
     parsed = new URL(url);

@@ -26,7 +26,7 @@ import { isRec, managesAgent } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
 import { newId, type MemberRec, type State } from "./state.ts";
-import { canSee, todoStore, workItem } from "./todoStore.ts";
+import { canSee, indexTodos, todoStore, workItem } from "./todoStore.ts";
 
 type Rec = Record<string, unknown>;
 
@@ -852,7 +852,8 @@ export class ProjectsStandin {
       const tasks = todoStore(st()).todos.filter(
         (t) => t.projectId === p.id && !t.suggestion && canSee(st(), t, a.me.id),
       );
-      return { tasks: tasks.map((t) => workItem(st(), t, a.me.id)) };
+      const index = indexTodos(st());
+      return { tasks: tasks.map((t) => workItem(st(), t, a.me.id, index)) };
     });
 
     return r;

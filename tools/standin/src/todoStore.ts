@@ -179,11 +179,37 @@ const link = (state: State, id: string, viewerId: string) => {
   };
 };
 
-/** The record as the viewer reads it: counts and links worked out, nothing internal. */
-export function todoView(state: State, t: TodoRec, viewerId: string): Rec {
+/** Sub-tasks and waiting to-dos by id, built once for a whole list. */
+export interface TodoIndex {
+  children: Map<string, TodoRec[]>;
+  waitingOn: Map<string, string[]>;
+}
+
+export function indexTodos(state: State): TodoIndex {
   const s = todoStore(state);
+  const children = new Map<string, TodoRec[]>();
+  const waitingOn = new Map<string, string[]>();
+  const add = <T>(map: Map<string, T[]>, key: string, value: T) => {
+    const list = map.get(key);
+    if (list) list.push(value);
+    else map.set(key, [value]);
+  };
+  for (const t of s.todos) {
+    if (t.parentId) add(children, t.parentId, t);
+    for (const id of s.side.get(t.id)?.dependsOn ?? []) add(waitingOn, id, t.id);
+  }
+  return { children, waitingOn };
+}
+
+/** The record as the viewer reads it: counts and links worked out, nothing internal. */
+export function todoView(
+  state: State,
+  t: TodoRec,
+  viewerId: string,
+  index: TodoIndex = indexTodos(state),
+): Rec {
   const side = sideOf(state, t);
-  const subs = s.todos.filter((x) => x.parentId === t.id);
+  const subs = index.children.get(t.id) ?? [];
   const links = (ids: string[]) =>
     ids.map((id) => link(state, id, viewerId)).filter((x): x is NonNullable<typeof x> => !!x);
   const { workspaceId: _w, ...rest } = t;
@@ -195,9 +221,8 @@ export function todoView(state: State, t: TodoRec, viewerId: string): Rec {
       blocked: subs.filter((x) => stageOf(x) === "blocked" || x.agent?.state === "blocked").length,
     },
     dependsOn: links(side.dependsOn),
-    blocking: links(
-      s.todos.filter((x) => sideOf(state, x).dependsOn.includes(t.id)).map((x) => x.id),
-    ),
+    blocking: links(index.waitingOn.get(t.id) ?? []),
+
     related: links(side.related),
     unread: side.unreadFor.has(viewerId),
     canEdit: canEdit(state, t, viewerId),
@@ -279,11 +304,16 @@ export function runState(t: TodoRec): string {
   }
 }
 
-export function workItem(state: State, t: TodoRec, viewerId: string): Rec {
+export function workItem(
+  state: State,
+  t: TodoRec,
+  viewerId: string,
+  index: TodoIndex = indexTodos(state),
+): Rec {
   const project = projectOfTodo(state, t);
   const side = sideOf(state, t);
   return {
-    task: todoView(state, t, viewerId),
+    task: todoView(state, t, viewerId, index),
     projectName: project?.name ?? null,
     statusName: project ? statusName(project, t.statusId, stageOf(t)) : null,
     needsYou: needsYou(t, viewerId),

@@ -403,4 +403,74 @@ describe("to-dos", () => {
     }
     tomasHears.close();
   });
+  it("relates, orders, pauses and cleans up, and tells who lost sight of a task", async () => {
+    const { mira, tomas, agents } = await seeded();
+    const { id: pid } = await s.control("POST", "/_control/projects", {
+      name: "Atlas",
+      maintainer: "mira",
+      members: ["tomas"],
+    });
+    const a = (await make(mira, { title: "A", projectId: pid })).body.id as string;
+    const b = (await make(mira, { title: "B" })).body.id as string;
+    const related = await mira.call("POST", `/api/todos/${a}/relations`, { otherId: b });
+    assert.deepEqual(
+      related.body.related.map((x: { id: string }) => x.id),
+      [b],
+    );
+    assert.deepEqual(
+      (await mira.call("GET", `/api/todos/${b}`)).body.todo.related.map(
+        (x: { id: string }) => x.id,
+      ),
+      [a],
+      "both ways",
+    );
+    await mira.call("DELETE", `/api/todos/${a}/relations/${b}`);
+    assert.deepEqual((await mira.call("GET", `/api/todos/${b}`)).body.todo.related, []);
+
+    // Order: only one's own to-dos, by their ids.
+    await mira.call("POST", "/api/todos/reorder", { ids: [b, a] });
+    const positions = (await mira.call("GET", "/api/todos")).body.todos.map(
+      (t: { title: string; position: number }) => [t.title, t.position],
+    );
+    assert.deepEqual(positions, [
+      ["A", 1],
+      ["B", 0],
+    ]);
+    assert.equal((await tomas.call("POST", "/api/todos/reorder", { ids: [a] })).status, 403);
+
+    // Pausing needs an agent on it; the run waits while paused.
+    assert.equal((await mira.call("POST", `/api/todos/${a}/pause`, { paused: true })).status, 409);
+    await mira.call("POST", `/api/todos/${a}/handoff`, { agentId: agents.scout });
+    const paused = (await mira.call("POST", `/api/todos/${a}/pause`, { paused: true })).body;
+    assert.deepEqual([paused.agent.run.status, paused.agent.run.waitReason], ["queued", "paused"]);
+    assert.ok(paused.agentPausedAt);
+
+    // A working copy goes once; an uncertain GitHub action settles on the next check.
+    const reviewed = await s.control("POST", `/_control/todos/${a}/agent`, {
+      state: "review",
+      worktrees: [{ branch: "atl-1-a", computerName: "Mira's laptop" }],
+      github: { repository: "fernhill/atlas", actions: [{ status: "uncertain", error: null }] },
+    });
+    const copy = `/api/todos/${a}/worktrees/${reviewed.worktrees[0].id}`;
+    assert.equal((await mira.call("DELETE", copy)).status, 200);
+    assert.equal((await mira.call("DELETE", copy)).status, 409);
+    const reconcile = `/api/todos/${a}/github/reconcile`;
+    assert.deepEqual((await mira.call("POST", reconcile, {})).body, { settled: false });
+    assert.deepEqual((await mira.call("POST", reconcile, {})).body, { settled: true });
+    assert.equal((await mira.call("POST", `/api/todos/${b}/github/reconcile`, {})).status, 404);
+
+    // Made private, the project task leaves Tomás's view: he hears it's gone.
+    const tomasHears = await s.listen(tomas);
+    await mira.call("PATCH", `/api/todos/${a}`, { visibility: "private" });
+    assert.deepEqual((await heard(tomasHears, a)).at(-1), { type: "todo.removed", todoId: a });
+    assert.equal((await tomas.call("GET", `/api/todos/${a}`)).status, 404);
+    const notOwner = await tomas.call("PATCH", `/api/todos/${b}`, { visibility: "project" });
+    assert.equal(notOwner.status, 404);
+    tomasHears.close();
+
+    // Odd ids in paths are only ever compared.
+    for (const id of ["__proto__", "constructor", "..%2F..%2Fetc", "%20"]) {
+      assert.equal((await mira.call("GET", `/api/todos/${id}`)).status, 404, id);
+    }
+  });
 });

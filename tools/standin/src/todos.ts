@@ -33,6 +33,7 @@ import {
   doers,
   editableTodo,
   eventOn,
+  indexTodos,
   needsYou,
   placeIn,
   sideOf,
@@ -367,7 +368,8 @@ export class TodosStandin {
       const scope = ctx.query.get("scope");
       if (!scope) {
         const mine = all.filter((t) => t.ownerId === at.me.id || doers(t).includes(at.me.id));
-        return { todos: mine.map((t) => todoView(state, t, at.me.id)) };
+        const index = indexTodos(state);
+        return { todos: mine.map((t) => todoView(state, t, at.me.id, index)) };
       }
       let found: TodoRec[];
       if (scope === "you") {
@@ -396,7 +398,8 @@ export class TodosStandin {
           (!personId || t.ownerId === personId || doers(t).includes(personId)) &&
           (ctx.query.get("attention") !== "1" || needsYou(t, at.me.id) !== null),
       );
-      return { tasks: found.map((t) => workItem(state, t, at.me.id)) };
+      const index = indexTodos(state);
+      return { tasks: found.map((t) => workItem(state, t, at.me.id, index)) };
     });
 
     r.on("POST", "/api/todos", (ctx) => {

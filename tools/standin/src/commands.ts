@@ -172,6 +172,29 @@ const excerpt = (body: string, max: number) => {
   return flat.length > max ? `${flat.slice(0, max - 1).trimEnd()}…` : flat;
 };
 
+/** An agent of the viewer's workspace; another person's stand-in is as good as absent. */
+export function agentIn(state: State, at: InWorkspace, id: string): MemberRec {
+  const agent = state.members.find(
+    (m) =>
+      m.id === id &&
+      m.workspaceId === at.ws.id &&
+      m.kind === "agent" &&
+      !m.removedAt &&
+      seenBy(m, at.me.id),
+  );
+  if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
+  return agent;
+}
+
+/** An agent the viewer may put to work, by its id; 403 when it isn't shared with them. */
+export function usableAgent(state: State, at: InWorkspace, id: string): MemberRec {
+  const agent = agentIn(state, at, id);
+  if (!canUseAgent(agent, at.me) || isStandIn(agent)) {
+    throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
+  }
+  return agent;
+}
+
 export class CommandsStandin {
   /** The run engine's runs, for the agents' answers (the engine keeps them per state). */
   private readonly runs: RunsStandin;
@@ -281,27 +304,12 @@ export class CommandsStandin {
     this.x.calls.push({ kind, memberId: at.me.id, body: body ?? null, at: now(), ...extra });
   }
 
-  /** An agent of the viewer's workspace; another person's stand-in is as good as absent. */
   private agentIn(at: InWorkspace, id: string): MemberRec {
-    const agent = this.state.members.find(
-      (m) =>
-        m.id === id &&
-        m.workspaceId === at.ws.id &&
-        m.kind === "agent" &&
-        !m.removedAt &&
-        seenBy(m, at.me.id),
-    );
-    if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
-    return agent;
+    return agentIn(this.state, at, id);
   }
 
-  /** An agent the viewer may put to work, by its id; 403 when it isn't shared with them. */
   private usable(at: InWorkspace, id: string): MemberRec {
-    const agent = this.agentIn(at, id);
-    if (!canUseAgent(agent, at.me) || isStandIn(agent)) {
-      throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
-    }
-    return agent;
+    return usableAgent(this.state, at, id);
   }
 
   /** The viewer's catch-up agent while they may still use it. */

@@ -15,9 +15,9 @@
 //   minutes (10, 20, 30, 45, 60)}; …/planning/stop; DELETE …/planning; …/planning/send-back
 //   {feedback} (proposed); …/planning/approve {agentId, keep?} (proposed); …/planning/choose
 //   {option} and …/planning/extend {answer} (escalated).
-import { commandCall } from "./commands.ts";
+import { commandCall, usableAgent } from "./commands.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
-import { canUseAgent, isRec } from "./named.ts";
+import { isRec } from "./named.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
 import { newId, type MemberRec, type State } from "./state.ts";
 import {
@@ -31,7 +31,6 @@ import {
   type TodoRec,
 } from "./todoStore.ts";
 import { wantedPlace, type TodosStandin } from "./todos.ts";
-import { isStandIn, seenBy } from "./views.ts";
 
 type Rec = Record<string, unknown>;
 
@@ -41,23 +40,6 @@ const ROUNDS = [3, 5, 7, 10];
 const MINUTES = [10, 20, 30, 45, 60];
 const CONTEXT_KEYS = ["thread", "subtasks", "activity", "knowledge", "repository"];
 const UNDER_WAY = ["planning", "proposed", "escalated"];
-
-/** An agent of the viewer's workspace they may put to work. */
-export function usableAgent(state: State, at: InWorkspace, id: string): MemberRec {
-  const agent = state.members.find(
-    (m) =>
-      m.id === id &&
-      m.workspaceId === at.ws.id &&
-      m.kind === "agent" &&
-      !m.removedAt &&
-      seenBy(m, at.me.id),
-  );
-  if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
-  if (!canUseAgent(agent, at.me) || isStandIn(agent)) {
-    throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
-  }
-  return agent;
-}
 
 const longText = (body: unknown, name: string, max: number, what: string) => {
   const value = text(body, name).trim();

@@ -19,7 +19,7 @@
 //   {installationId, agentId, rules}; POST …/github/check: {repository, actingAs}; GET
 //   …/github-deliveries: deliveries, newest first.
 // - GET …/tasks: {tasks: work items} (tasks are made with POST /api/todos {projectId}).
-// Controls: projectControl.ts.
+// Controls: workControl.ts.
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
 import { isRec, managesAgent } from "./named.ts";

@@ -326,6 +326,14 @@ export function workItem(
   };
 }
 
+/** Makes it the project's next task: its number, its ref and a place among its statuses. */
+export function joinProject(t: TodoRec, project: ProjectRec, kind: string, statusId?: string) {
+  project.nextNumber += 1;
+  t.projectId = project.id;
+  t.ref = project.key ? `${project.key}-${project.nextNumber}` : null;
+  placeIn(t, project, kind, statusId);
+}
+
 /** Puts a project task in a status: its stage follows the status's kind. */
 export function placeIn(t: TodoRec, project: ProjectRec | null, kind: string, statusId?: string) {
   t.stage = kind;

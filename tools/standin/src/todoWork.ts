@@ -271,8 +271,8 @@ export function todoWorkApi(state: () => State, todos: TodosStandin, below: Rout
       at.me.id,
       on && on !== at.me.id
         ? {
-            kind: "blocked",
-            text: `“${t.title}” waits on you: ${String(t.blocked?.needs)}`,
+            kind: "changed",
+            text: `${at.me.displayName} needs you to unblock “${t.title}”: ${String(t.blocked?.needs)}`,
             to: [on],
           }
         : undefined,

@@ -155,11 +155,16 @@ describe("to-dos", () => {
     const wait = (from: string, on: string) =>
       mira.call("POST", `/api/todos/${from}/dependencies`, { dependsOnId: on });
 
+    const miraHears = await s.listen(mira);
     const linked = await wait(a, b);
     assert.deepEqual(
       linked.body.dependsOn.map((x: { id: string; visible: boolean }) => [x.id, x.visible]),
       [[b, true]],
     );
+    // The one waited on hears who waits on it now, and again when that stops.
+    const blockingOfB = async () =>
+      (await heard(miraHears, b)).at(-1)?.todo.blocking.map((x: { id: string }) => x.id);
+    assert.deepEqual(await blockingOfB(), [a]);
     await wait(b, c);
     const loop = await wait(c, a);
     assert.equal(loop.status, 409);
@@ -172,6 +177,11 @@ describe("to-dos", () => {
     );
     const unlinked = await mira.call("DELETE", `/api/todos/${a}/dependencies/${b}`);
     assert.deepEqual(unlinked.body.dependsOn, []);
+    assert.deepEqual(await blockingOfB(), []);
+    // Deleting the one waited on frees the one that waited.
+    await mira.call("DELETE", `/api/todos/${c}`);
+    assert.deepEqual((await heard(miraHears, b)).at(-1)?.todo.dependsOn, []);
+    miraHears.close();
   });
 
   it("hands work to an agent and back, with notices for whoever handed it over", async () => {
@@ -271,6 +281,15 @@ describe("to-dos", () => {
       ],
     );
     assert.equal((await mira.call("DELETE", plan)).status, 409, "nothing left to discard");
+    // A sub-task done counts on its parent at once.
+    const miraHears = await s.listen(mira);
+    await mira.call("PATCH", `/api/todos/${approved.body.subtasks[0].id}`, { status: "done" });
+    assert.deepEqual((await heard(miraHears, id)).at(-1)?.todo.subtasks, {
+      total: 2,
+      done: 1,
+      blocked: 0,
+    });
+    miraHears.close();
   });
 
   it("has agents plan a task, then approves only the steps kept", async () => {

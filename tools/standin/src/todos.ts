@@ -17,7 +17,7 @@
 //   {dependsOnId}, DELETE …/dependencies/:otherId, …/relations {otherId}, DELETE
 //   …/relations/:otherId, …/suggestion {keep}, …/pause {paused}, …/github/reconcile,
 //   DELETE …/worktrees/:worktreeId; the agent and planning routes are todoWork.ts's.
-// Controls: todoControl.ts.
+// Controls: workControl.ts.
 import { commandCall } from "./commands.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
@@ -34,6 +34,7 @@ import {
   editableTodo,
   eventOn,
   indexTodos,
+  joinProject,
   needsYou,
   placeIn,
   sideOf,
@@ -66,7 +67,27 @@ export interface Notice {
   to: string[];
 }
 
-/** Tells everyone who may see it (and those who just lost sight of it) how it reads now. */
+/** Sends everyone who may see it how it reads to them now, the notice to those it's for. */
+export function sendViews(state: State, realtime: Realtime, t: TodoRec, notice?: Notice): string[] {
+  const to = audienceOf(state, t);
+  const index = indexTodos(state);
+  for (const id of to) {
+    const event: Rec = { type: "todo.updated", todo: todoView(state, t, id, index) };
+    if (notice?.to.includes(id)) {
+      event.notice = { kind: notice.kind, actorId: notice.actorId, text: notice.text };
+    }
+    realtime.sendTo(t.workspaceId, [id], event);
+  }
+  return to;
+}
+
+const parentOf = (state: State, t: TodoRec) =>
+  t.parentId ? todoStore(state).todos.find((x) => x.id === t.parentId) : undefined;
+
+/**
+ * Tells of a change: everyone who may see it (and its parent, whose counts follow), and
+ * `before`, those who could see it before, that it's gone when they no longer can.
+ */
 export function broadcastTodo(
   state: State,
   realtime: Realtime,
@@ -77,17 +98,12 @@ export function broadcastTodo(
 ): void {
   t.updatedAt = new Date().toISOString();
   const side = sideOf(state, t);
-  const now = audienceOf(state, t);
+  const now = sendViews(state, realtime, t, notice);
   for (const id of now) if (id !== actorId) side.unreadFor.add(id);
-  for (const id of now) {
-    const event: Rec = { type: "todo.updated", todo: todoView(state, t, id) };
-    if (notice?.to.includes(id)) {
-      event.notice = { kind: notice.kind, actorId: notice.actorId, text: notice.text };
-    }
-    realtime.sendTo(t.workspaceId, [id], event);
-  }
   const gone = before.filter((id) => !now.includes(id));
   if (gone.length) realtime.sendTo(t.workspaceId, gone, { type: "todo.removed", todoId: t.id });
+  const parent = parentOf(state, t);
+  if (parent) sendViews(state, realtime, parent);
 }
 
 export function removeTodo(state: State, realtime: Realtime, t: TodoRec): void {
@@ -107,13 +123,19 @@ export function removeTodo(state: State, realtime: Realtime, t: TodoRec): void {
   const heard = gone.map((x) => ({ id: x.id, to: audienceOf(state, x) }));
   s.todos.splice(0, s.todos.length, ...s.todos.filter((x) => !ids.has(x.id)));
   for (const id of ids) s.side.delete(id);
-  for (const side of s.side.values()) {
-    side.dependsOn = side.dependsOn.filter((id) => !ids.has(id));
-    side.related = side.related.filter((id) => !ids.has(id));
+  // Those that waited on it or were related to it, and its parent, read differently now.
+  const touched = new Set<string>();
+  for (const [id, side] of s.side) {
+    const links = side.dependsOn.length + side.related.length;
+    side.dependsOn = side.dependsOn.filter((x) => !ids.has(x));
+    side.related = side.related.filter((x) => !ids.has(x));
+    if (side.dependsOn.length + side.related.length !== links) touched.add(id);
   }
+  if (t.parentId) touched.add(t.parentId);
   for (const { id, to } of heard) {
     realtime.sendTo(t.workspaceId, to, { type: "todo.removed", todoId: id });
   }
+  for (const x of s.todos) if (touched.has(x.id)) sendViews(state, realtime, x);
 }
 
 const nameOf = (state: State, id: string | null | undefined) =>
@@ -428,15 +450,10 @@ export class TodosStandin {
         visibility: fields.visibility ?? (project && !("visibility" in b) ? "project" : "private"),
       });
       if (project) {
-        project.nextNumber += 1;
-        todo.ref = project.key ? `${project.key}-${project.nextNumber}` : null;
         const place = wantedPlace(state, todo, b) ?? { kind: "todo" };
-        placeIn(todo, project, place.kind, place.id);
+        joinProject(todo, project, place.kind, place.id);
       }
-      if (parent) {
-        eventOn(state, parent, "subtask", at.me.id, todo.title);
-        this.changed(parent, at.me.id);
-      }
+      if (parent) eventOn(state, parent, "subtask", at.me.id, todo.title);
       commandCall(state, "todo", at.me.id, ctx.body, { todoId: todo.id });
       const others = doers(todo).filter((id) => id !== at.me.id);
       this.changed(todo, at.me.id, {
@@ -596,6 +613,7 @@ export class TodosStandin {
           }
           const list = sideOf(state, t).dependsOn;
           if (!list.includes(other.id)) list.push(other.id);
+          sendViews(state, this.realtime, other);
         } else {
           for (const [a, b] of [
             [t, other],
@@ -615,12 +633,14 @@ export class TodosStandin {
         const t = editableTodo(state, at.ws.id, ctx.params.id!, at.me);
         const otherId = ctx.params.otherId!;
         const side = sideOf(state, t);
-        if (name === "dependencies") side.dependsOn = side.dependsOn.filter((id) => id !== otherId);
-        else {
+        const other = todoStore(state).todos.find(
+          (x) => x.id === otherId && x.workspaceId === at.ws.id,
+        );
+        if (name === "dependencies") {
+          side.dependsOn = side.dependsOn.filter((id) => id !== otherId);
+          if (other) sendViews(state, this.realtime, other);
+        } else {
           side.related = side.related.filter((id) => id !== otherId);
-          const other = todoStore(state).todos.find(
-            (x) => x.id === otherId && x.workspaceId === at.ws.id,
-          );
           if (other) {
             const theirs = sideOf(state, other);
             theirs.related = theirs.related.filter((id) => id !== t.id);
@@ -783,11 +803,7 @@ export class TodosStandin {
       return;
     }
     const project = projectFor(state, at, projectId, "member");
-    if (t.projectId === project.id) return;
-    project.nextNumber += 1;
-    t.projectId = project.id;
-    t.ref = project.key ? `${project.key}-${project.nextNumber}` : null;
-    placeIn(t, project, stageOf(t));
+    if (t.projectId !== project.id) joinProject(t, project, stageOf(t));
   }
 
   /** For todoWork.ts: a to-do the viewer may change, with who could see it before. */

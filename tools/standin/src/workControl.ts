@@ -39,7 +39,16 @@ import {
   type ProjectsStandin,
 } from "./projects.ts";
 import { newId, type State, type WorkspaceRec } from "./state.ts";
-import { detailOf, doers, eventOn, placeIn, sideOf, todoStore, type TodoRec } from "./todoStore.ts";
+import {
+  detailOf,
+  doers,
+  eventOn,
+  joinProject,
+  placeIn,
+  sideOf,
+  todoStore,
+  type TodoRec,
+} from "./todoStore.ts";
 import { timeOf, type TodosStandin } from "./todos.ts";
 
 type Rec = Record<string, unknown>;
@@ -93,15 +102,9 @@ export function workControl(
         labels: Array.isArray(field(body, "labels")) ? (field(body, "labels") as string[]) : [],
         assigneeId,
         assigneeIds: assigneeId ? [assigneeId] : [],
-        projectId: project?.id ?? null,
         visibility: project ? "project" : "private",
       });
-      if (project) {
-        project.nextNumber += 1;
-        t.ref = project.key ? `${project.key}-${project.nextNumber}` : null;
-        t.stage = "todo";
-        t.statusId = project.statuses.find((s) => s.builtIn && s.kind === "todo")?.id ?? null;
-      }
+      if (project) joinProject(t, project, "todo");
       if (field(body, "status") === "done") {
         t.status = "done";
         t.completedAt = new Date().toISOString();

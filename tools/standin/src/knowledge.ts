@@ -6,9 +6,10 @@
 // - POST /api/knowledge/pages {title, roomId | projectId, tags?, editPolicy?, body?}: {page};
 //   a project page needs its members (403), a room page someone who may read the room.
 //   Told as "knowledge.changed" {pageId} to whoever may see it.
-// Controls: GET /_control/knowledge: every page, with its workspace.
+// Without the feature "knowledge" both answer 404. Controls: GET /_control/knowledge: every
+// page, with its workspace.
 import type { Controls } from "./control.ts";
-import { HttpError, Layered, field, text, type Router } from "./http.ts";
+import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import { isRec } from "./named.ts";
 import { projectFor, projectIn, roleOf } from "./projects.ts";
 import type { Realtime } from "./realtime.ts";
@@ -160,13 +161,19 @@ function pageView(page: PageRec, me: MemberRec): Rec {
   };
 }
 
+function withKnowledge(state: State, ctx: Ctx) {
+  const at = inWorkspace(state, ctx);
+  if (!at.ws.features.includes("knowledge")) throw new HttpError(404, "Not found.");
+  return at;
+}
+
 export function knowledgeApi(controls: Controls, realtime: Realtime, below: Router): Router {
   const r = new Layered(below);
   const st = () => controls.state;
 
   r.on("GET", "/api/knowledge", (ctx) => {
     const state = st();
-    const at = inWorkspace(state, ctx);
+    const at = withKnowledge(state, ctx);
     const index = indexOf(state, at.ws.id);
     const pages = pagesOf(state).filter(
       (p) => p.workspaceId === at.ws.id && p !== index && mayRead(state, p, at.me),
@@ -183,7 +190,7 @@ export function knowledgeApi(controls: Controls, realtime: Realtime, below: Rout
 
   r.on("POST", "/api/knowledge/pages", (ctx) => {
     const state = st();
-    const at = inWorkspace(state, ctx);
+    const at = withKnowledge(state, ctx);
     const b = isRec(ctx.body) ? ctx.body : {};
     const title = text(b, "title").trim();
     if (!title) throw new HttpError(400, "Give the page a title.");

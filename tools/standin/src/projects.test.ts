@@ -401,6 +401,17 @@ describe("projects", () => {
     const again = await mira.call("POST", "/api/knowledge/pages", { title: "Release checklist" });
     assert.equal(again.body.page.slug, "release-checklist-2");
     assert.equal((await mira.call("POST", "/api/knowledge/pages", { title: " " })).status, 400);
+    // Servers without the features don't have the routes.
+    await s.control("PUT", "/_control/features", {
+      disable: ["knowledge", "projects", "github-repositories"],
+    });
+    for (const path of [
+      "/api/knowledge",
+      "/api/projects",
+      "/api/workspace/github/app-repositories",
+    ]) {
+      assert.equal((await mira.call("GET", path)).status, 404, path);
+    }
     nelkaHears.close();
     tomasHears.close();
   });

@@ -2,7 +2,8 @@
 // reach), statuses, the Git rules with their log, GitHub deliveries and the project's tasks.
 // Members read the detail; others read a listed project's summary (no `members`) and never
 // see a private one (404). Changes need a maintainer (403), but for leaving, and for agents
-// whoever manages them. Every change is told as "project.changed" {projectId}.
+// whoever manages them. Every change is told as "project.changed" {projectId}. Without the
+// feature "projects" (the App's repositories: "github-repositories") the routes answer 404.
 //
 // REST (the client's routes; ids from paths are only compared):
 // - GET /api/projects: summaries. POST {name, description?, visibility?, key?}: the detail.
@@ -21,7 +22,7 @@
 // - GET …/tasks: {tasks: work items} (tasks are made with POST /api/todos {projectId}).
 // Controls: workControl.ts.
 import type { Controls } from "./control.ts";
-import { HttpError, Layered, field, text, type Router } from "./http.ts";
+import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import { isRec, managesAgent } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
@@ -411,14 +412,19 @@ export class ProjectsStandin {
   api(below: Router): Router {
     const r = new Layered(below);
     const st = () => this.state;
-    const at = (ctx: Parameters<typeof inWorkspace>[1]) => inWorkspace(st(), ctx);
+    /** The viewer's workspace; without the feature the routes are absent, as on an older server. */
+    const at = (ctx: Ctx, feature = "projects") => {
+      const a = inWorkspace(st(), ctx);
+      if (!a.ws.features.includes(feature)) throw new HttpError(404, "Not found.");
+      return a;
+    };
     /** Runs a maintainer's change and answers the detail. */
     const change =
       (
         need: "member" | "maintainer",
         fn: (p: ProjectRec, a: InWorkspace, params: Rec, body: unknown) => void,
       ) =>
-      (ctx: Parameters<typeof inWorkspace>[1]) => {
+      (ctx: Ctx) => {
         const a = at(ctx);
         const p = projectFor(st(), a, ctx.params.id!, need);
         fn(p, a, ctx.params, ctx.body);
@@ -763,7 +769,7 @@ export class ProjectsStandin {
     );
 
     r.on("GET", "/api/workspace/github/app-repositories", (ctx) => {
-      const a = at(ctx);
+      const a = at(ctx, "github-repositories");
       const record = appRepositoriesOf(st(), a.ws.id);
       const projects = projectStore(st()).projects.filter(
         (p) => p.workspaceId === a.ws.id && (roleOf(p, a.me.id) || p.visibility === "listed"),
@@ -789,6 +795,7 @@ export class ProjectsStandin {
       "POST",
       "/api/projects/:id/repositories/pick",
       change("maintainer", (p, a, _params, body) => {
+        if (!a.ws.features.includes("github-repositories")) throw new HttpError(404, "Not found.");
         const fullName = text(body, "fullName");
         const installationId = field(body, "installationId");
         const found = appRepositoriesOf(st(), a.ws.id).repositories.find(

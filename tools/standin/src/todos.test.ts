@@ -488,7 +488,7 @@ describe("to-dos", () => {
     tomasHears.close();
 
     // Odd ids in paths are only ever compared.
-    for (const id of ["__proto__", "constructor", "..%2F..%2Fetc", "%20"]) {
+    for (const id of ["__proto__", "constructor", "..%2F..%2Fetc", "%20", "%E0"]) {
       assert.equal((await mira.call("GET", `/api/todos/${id}`)).status, 404, id);
     }
   });

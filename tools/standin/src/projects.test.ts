@@ -172,8 +172,19 @@ describe("projects", () => {
       (await who.call("GET", path)).body.tasks.map(
         (i: { task: { title: string } }) => i.task.title,
       );
+    // A private task's sub-task stays as private, whatever the request says.
+    const sub = await mira.call("POST", "/api/todos", {
+      title: "Mine too",
+      parentId: hidden.body.id,
+      visibility: "project",
+    });
+    assert.deepEqual([sub.body.visibility, sub.body.projectId], ["private", pid]);
     assert.deepEqual(await titles(tomas, `/api/projects/${pid}/tasks`), ["Shown"]);
-    assert.deepEqual(await titles(mira, `/api/todos?scope=project:${pid}`), ["Shown", "Mine"]);
+    assert.deepEqual(await titles(mira, `/api/todos?scope=project:${pid}`), [
+      "Shown",
+      "Mine",
+      "Mine too",
+    ]);
     assert.deepEqual(await titles(tomas, `/api/todos?scope=team&q=sho`), ["Shown"]);
     assert.equal((await nelka.call("GET", `/api/todos?scope=project:${pid}`)).status, 404);
 

@@ -19,12 +19,14 @@ import { commandCall, usableAgent } from "./commands.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
 import { isRec } from "./named.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
+import { projectIn } from "./projects.ts";
 import { newId, type MemberRec, type State } from "./state.ts";
 import {
   audienceOf,
   canSee,
   detailOf,
   eventOn,
+  joinProject,
   sideOf,
   stageOf,
   todoView,
@@ -223,9 +225,10 @@ export function todoWorkApi(state: () => State, todos: TodosStandin, below: Rout
         title: item.title,
         notes: item.notes,
         parentId: t.id,
-        projectId: t.projectId,
         visibility: t.visibility,
       });
+      const project = t.projectId ? projectIn(st, t.workspaceId, t.projectId) : null;
+      if (project) joinProject(sub, project, "doing");
       startAgent(sub, usableAgent(st, at, item.agentId!), at.me, {
         finish: "close",
         report: "chat",

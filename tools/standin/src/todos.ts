@@ -435,7 +435,8 @@ export class TodosStandin {
       const source = sourceMessageId ? this.sourceOf(at, sourceMessageId) : null;
       const parentId = text(b, "parentId") || null;
       const parent = parentId ? editableTodo(state, at.ws.id, parentId, at.me) : null;
-      const projectId = text(b, "projectId") || parent?.projectId || null;
+      // A sub-task is in its parent's project, and shown to whoever sees its parent.
+      const projectId = parent ? parent.projectId : text(b, "projectId") || null;
       const project = projectId ? projectFor(state, at, projectId, "member") : null;
       if (fields.recurrence && !fields.dueAt) {
         throw new HttpError(400, "Set a due date and time first: it repeats from there.");
@@ -447,7 +448,7 @@ export class TodosStandin {
         source,
         parentId: parent?.id ?? null,
         projectId: project?.id ?? null,
-        visibility: fields.visibility ?? (project && !("visibility" in b) ? "project" : "private"),
+        visibility: parent?.visibility ?? fields.visibility ?? (project ? "project" : "private"),
       });
       if (project) {
         const place = wantedPlace(state, todo, b) ?? { kind: "todo" };

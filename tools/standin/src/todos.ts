@@ -70,8 +70,12 @@ export interface Notice {
 /** Sends everyone who may see it how it reads to them now, the notice to those it's for. */
 export function sendViews(state: State, realtime: Realtime, t: TodoRec, notice?: Notice): string[] {
   const to = audienceOf(state, t);
+  // Only those connected get a view, so a big seed with nobody listening stays cheap.
+  const online = realtime.onlineMemberIds(t.workspaceId);
+  const listening = to.filter((id) => online.has(id));
+  if (!listening.length) return to;
   const index = indexTodos(state);
-  for (const id of to) {
+  for (const id of listening) {
     const event: Rec = { type: "todo.updated", todo: todoView(state, t, id, index) };
     if (notice?.to.includes(id)) {
       event.notice = { kind: notice.kind, actorId: notice.actorId, text: notice.text };

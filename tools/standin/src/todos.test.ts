@@ -241,6 +241,32 @@ describe("to-dos", () => {
       taken.body.events.map((e: { kind: string }) => e.kind),
       ["created", "handoff", "completed", "send_back", "taken_back"],
     );
+
+    // Blocked or failed, the agent says what it needs; a closing hand-off finishes it.
+    const steps: [Record<string, unknown>, string, string, string][] = [
+      [
+        { state: "blocked", blocker: "No staging access", needs: "A token" },
+        "blocked",
+        "blocked",
+        "open",
+      ],
+      [{ state: "failed", blocker: "Tests time out" }, "failed", "failed", "open"],
+      [{ state: "done" }, "none", "done", "done"],
+    ];
+    for (const [step, agentState, kind, status] of steps) {
+      const other = (await make(mira, { title: `Step ${kind}` })).body.id as string;
+      await mira.call("POST", `/api/todos/${other}/handoff`, {
+        agentId: agents.scout,
+        finish: "close",
+      });
+      const after = await s.control("POST", `/_control/todos/${other}/agent`, step);
+      assert.deepEqual(
+        [after.todo.agent.state, after.todo.agent.needs ?? null, after.todo.status],
+        [agentState, step.needs ?? null, status],
+        kind,
+      );
+      assert.equal((await heard(miraHears, other)).at(-1)?.notice?.kind, kind);
+    }
     miraHears.close();
     tomasHears.close();
   });

@@ -3,7 +3,8 @@
 // project tasks with their refs, blocking and unblocking; knowledge pages kept to members.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { remoteKeyOf, suggestKey } from "./projects.ts";
+import { remoteKeyOf } from "./projectSettings.ts";
+import { suggestKey } from "./projects.ts";
 import { freshStandin, type Who } from "./testing.ts";
 
 const MIRA = "mira@example.com";

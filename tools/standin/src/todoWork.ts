@@ -32,7 +32,8 @@ import {
   todoView,
   type TodoRec,
 } from "./todoStore.ts";
-import { wantedPlace, type TodosStandin } from "./todos.ts";
+import { wantedPlace } from "./todoFields.ts";
+import type { TodosStandin } from "./todos.ts";
 
 type Rec = Record<string, unknown>;
 

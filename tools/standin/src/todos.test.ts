@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { freshStandin, type Who } from "./testing.ts";
-import { nextOccurrence } from "./todos.ts";
+import { nextOccurrence } from "./todoFields.ts";
 
 const MIRA = "mira@example.com";
 const TOMAS = "tomas@example.com";

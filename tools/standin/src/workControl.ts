@@ -27,13 +27,12 @@
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
 import { agentNamed, isRec, person, roomNamed, workspaceOf } from "./named.ts";
+import { appRepositoriesOf, remoteKeyOf } from "./projectSettings.ts";
 import {
-  appRepositoriesOf,
   newProject,
   projectIn,
   projectStore,
   projectView,
-  remoteKeyOf,
   suggestKey,
   type ProjectRec,
   type ProjectsStandin,
@@ -49,7 +48,8 @@ import {
   todoStore,
   type TodoRec,
 } from "./todoStore.ts";
-import { timeOf, type TodosStandin } from "./todos.ts";
+import { timeOf } from "./todoFields.ts";
+import type { TodosStandin } from "./todos.ts";
 
 type Rec = Record<string, unknown>;
 

@@ -33,7 +33,7 @@ describe("projects", () => {
     });
 
   it("shows members the detail, others a listed summary, and hides a private one", async () => {
-    const { mira, tomas, nelka } = await seeded();
+    const { mira, tomas, nelka, rooms } = await seeded();
     const project = await atlas({ rooms: ["general", "design"] });
     const path = `/api/projects/${project.id}`;
 
@@ -54,6 +54,10 @@ describe("projects", () => {
     );
 
     assert.equal((await nelka.call("GET", path)).status, 404);
+    const roomProject = async (who: Who, roomId: string) =>
+      (await who.call("GET", `/api/rooms/${roomId}/project`)).body.id;
+    assert.equal(await roomProject(mira, rooms.design), project.id);
+    assert.equal(await roomProject(nelka, rooms.general), undefined, "private to members");
     assert.deepEqual((await nelka.call("GET", "/api/projects")).body, []);
     await mira.call("PATCH", path, { visibility: "listed" });
     const summary = (await nelka.call("GET", path)).body;

@@ -26,7 +26,7 @@ import type { Controls } from "./control.ts";
 import { HttpError, Layered, text, type Ctx, type Router } from "./http.ts";
 import { isRec, managesAgent } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
-import { inWorkspace, type InWorkspace } from "./rest.ts";
+import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import { newId, type MemberRec, type State } from "./state.ts";
 import { canSee, indexTodos, todoStore, workItem } from "./todoStore.ts";
 
@@ -427,10 +427,12 @@ export class ProjectsStandin {
 
     r.on("GET", "/api/rooms/:roomId/project", (ctx) => {
       const a = at(ctx);
+      // Only a room the viewer may read says where it belongs.
+      const room = conversationFor(st(), a, ctx.params.roomId!);
       const p = projectStore(st()).projects.find(
         (x) =>
           x.workspaceId === a.ws.id &&
-          x.roomIds.includes(ctx.params.roomId!) &&
+          x.roomIds.includes(room.id) &&
           (roleOf(x, a.me.id) || x.visibility === "listed"),
       );
       if (!p) throw new HttpError(404, "This room isn't linked to a project.");

@@ -1,6 +1,6 @@
 // What slash commands reach on the server: the workspace's catalogue (custom commands, relays'
 // commands in some rooms, skills) and their runs, an agent's disclosure, the agent commands'
-// catch-up, private answers and reviews, and to-dos made, changed and handed off. Away and
+// catch-up, private answers and reviews, and what to-dos the commands made (todos.ts keeps them). Away and
 // stand-ins are standIns.ts's. Controls change the catalogue and the away route, hold the
 // agents' answers back, set people's catch-up agent and read what the commands sent.
 //
@@ -21,13 +21,7 @@
 // - POST /api/commands/review {roomId, parentId, agentId, target}: posts "@{handle} /review
 //   {target}" as the viewer (in the thread when parentId is given) and starts the agent's run,
 //   which posts its findings in that thread about 300 ms later. {messageId, runId}.
-// - GET /api/todos: the viewer's (made by or assigned to them). POST /api/todos {title, notes?,
-//   sourceMessageId?, roomId?, dueAt?, allDay?, remindAt?, assigneeId?, recurrence?: {freq:
-//   daily | weekly | monthly, weekdays: [0-6] (weekly only, at least one)}, autoStart?,
-//   visibility?: private | project}: the to-do. PATCH /api/todos/:id (its maker or assignee)
-//   with any of those fields (recurrence null stops it): the to-do. POST /api/todos/:id/handoff
-//   {agentId, instructions?, report: thread | chat, finish: review | close, start?: "due"}:
-//   {todo, comments, plan}; with start "due" it stays open until it comes due.
+// The to-dos the commands make, change and hand off are todos.ts's, in its one store.
 // Controls:
 // - PUT /_control/catchup-default {memberId (id, first name or email), agentId | null,
 //   workspaceId?}: that person's catch-up agent; answers {memberId, agentId}.
@@ -47,6 +41,8 @@ import {
   workspaceOf as namedWorkspace,
   agentNamed,
 } from "./named.ts";
+import { resetKnowledge } from "./knowledge.ts";
+import { resetProjects } from "./projects.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import { RunsStandin, postMessage, runStore, type RunRec } from "./runs.ts";
@@ -58,6 +54,7 @@ import {
   type MessageRec,
   type State,
 } from "./state.ts";
+import { resetTodos, todoStore } from "./todoStore.ts";
 import { isStandIn, seenBy } from "./views.ts";
 
 type Rec = Record<string, unknown>;
@@ -92,7 +89,6 @@ interface CommandExtras {
   catalogues: Map<string, { custom: CustomCommand[]; relays: RelayCommand[]; skills: Skill[] }>;
   /** While false, POST /api/away answers 404 (a server without it). */
   awayRoute: boolean;
-  todos: Rec[];
   /** Agent id → what its disclosure says beyond the defaults. */
   disclosures: Map<string, Rec>;
   /** Person → the agent that catches them up (and gives private answers). */
@@ -115,7 +111,6 @@ function extras(state: State): CommandExtras {
     x = {
       catalogues: new Map(),
       awayRoute: true,
-      todos: [],
       disclosures: new Map(),
       catchupDefaults: new Map(),
       manual: false,
@@ -144,25 +139,24 @@ export function commandsAway(state: State): boolean {
   return extras(state).awayRoute;
 }
 
-/** The work seed's part: to-dos, catch-up agents, held answers, the call log, private runs. */
+/** The work seed's part: to-dos and projects, catch-up agents, held answers, the call log, private runs. */
 export function resetCommandWork(state: State): void {
   const x = extras(state);
   for (const timer of x.timers) clearTimeout(timer);
   x.timers.clear();
-  Object.assign(x, { awayRoute: true, todos: [], manual: false, answerText: null, calls: [] });
+  Object.assign(x, { awayRoute: true, manual: false, answerText: null, calls: [] });
   x.catchupDefaults.clear();
+  resetTodos(state);
+  resetProjects(state);
+  resetKnowledge(state);
   const runs = runStore(state);
   runs.runs = runs.runs.filter((run) => run.ephemeral !== true);
 }
 
 const now = () => new Date().toISOString();
-const TITLE_MAX = 500;
-const NOTES_MAX = 20_000;
-const INSTRUCTIONS_MAX = 4000;
 const TARGET_MAX = 300;
 const ANSWER_MS = 300;
 const KINDS = ["draft", "tldr", "translate"];
-const FREQS = ["daily", "weekly", "monthly"];
 const LANGUAGE = /^\p{L}[\p{L} ()'-]{0,39}$/u;
 const isRec = (v: unknown): v is Rec => !!v && typeof v === "object" && !Array.isArray(v);
 
@@ -173,28 +167,33 @@ function timeOf(value: unknown, what: string): string | null {
   return new Date(time).toISOString();
 }
 
-/** A recurrence from a body: null to stop; 400 for one that doesn't read. */
-function checkedRecurrence(value: unknown): Rec | null {
-  if (value === null || value === undefined) return null;
-  if (!isRec(value) || typeof value.freq !== "string" || !FREQS.includes(value.freq)) {
-    throw new HttpError(400, "recurrence is {freq: daily, weekly or monthly, weekdays}.");
-  }
-  if (value.freq !== "weekly") return { freq: value.freq, weekdays: [] };
-  const days = value.weekdays;
-  if (
-    !Array.isArray(days) ||
-    !days.length ||
-    days.some((d) => typeof d !== "number" || !Number.isInteger(d) || d < 0 || d > 6)
-  ) {
-    throw new HttpError(400, "A weekly to-do needs its weekdays, 0 (Sunday) to 6 (Saturday).");
-  }
-  return { freq: "weekly", weekdays: [...new Set(days as number[])].sort((a, b) => a - b) };
-}
-
 const excerpt = (body: string, max: number) => {
   const flat = body.replace(/\s+/g, " ").trim();
   return flat.length > max ? `${flat.slice(0, max - 1).trimEnd()}…` : flat;
 };
+
+/** An agent of the viewer's workspace; another person's stand-in is as good as absent. */
+export function agentIn(state: State, at: InWorkspace, id: string): MemberRec {
+  const agent = state.members.find(
+    (m) =>
+      m.id === id &&
+      m.workspaceId === at.ws.id &&
+      m.kind === "agent" &&
+      !m.removedAt &&
+      seenBy(m, at.me.id),
+  );
+  if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
+  return agent;
+}
+
+/** An agent the viewer may put to work, by its id; 403 when it isn't shared with them. */
+export function usableAgent(state: State, at: InWorkspace, id: string): MemberRec {
+  const agent = agentIn(state, at, id);
+  if (!canUseAgent(agent, at.me) || isStandIn(agent)) {
+    throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
+  }
+  return agent;
+}
 
 export class CommandsStandin {
   /** The run engine's runs, for the agents' answers (the engine keeps them per state). */
@@ -305,27 +304,12 @@ export class CommandsStandin {
     this.x.calls.push({ kind, memberId: at.me.id, body: body ?? null, at: now(), ...extra });
   }
 
-  /** An agent of the viewer's workspace; another person's stand-in is as good as absent. */
   private agentIn(at: InWorkspace, id: string): MemberRec {
-    const agent = this.state.members.find(
-      (m) =>
-        m.id === id &&
-        m.workspaceId === at.ws.id &&
-        m.kind === "agent" &&
-        !m.removedAt &&
-        seenBy(m, at.me.id),
-    );
-    if (!agent) throw new HttpError(404, "That agent isn't in this workspace.");
-    return agent;
+    return agentIn(this.state, at, id);
   }
 
-  /** An agent the viewer may put to work, by its id; 403 when it isn't shared with them. */
   private usable(at: InWorkspace, id: string): MemberRec {
-    const agent = this.agentIn(at, id);
-    if (!canUseAgent(agent, at.me) || isStandIn(agent)) {
-      throw new HttpError(403, `${agent.displayName} isn't shared with you.`);
-    }
-    return agent;
+    return usableAgent(this.state, at, id);
   }
 
   /** The viewer's catch-up agent while they may still use it. */
@@ -639,158 +623,6 @@ export class CommandsStandin {
       return { messageId: message.id, runId: run.id };
     });
 
-    // ---- To-dos ----
-
-    const todoView = (todo: Rec) => {
-      const { workspaceId: _w, ...view } = todo;
-      return view;
-    };
-
-    /** The to-do fields a body gives, checked; those it leaves out aren't there. */
-    const todoFields = (at: InWorkspace, body: unknown): Rec => {
-      const st = this.state;
-      const b = isRec(body) ? body : {};
-      const out: Rec = {};
-      if ("title" in b) {
-        const title = text(b, "title").trim();
-        if (!title) throw new HttpError(400, "Give the to-do a title.");
-        if ([...title].length > TITLE_MAX) {
-          throw new HttpError(400, "That's long for a to-do: keep it under 500 characters.");
-        }
-        out.title = title;
-      }
-      if ("notes" in b) {
-        const notes = b.notes === null ? "" : text(b, "notes");
-        if ([...notes].length > NOTES_MAX) throw new HttpError(400, "Keep the notes shorter.");
-        out.notes = notes;
-      }
-      if ("assigneeId" in b) {
-        const assigneeId = text(b, "assigneeId") || null;
-        if (assigneeId) {
-          const who = st.members.find((m) => m.id === assigneeId && m.workspaceId === at.ws.id);
-          if (!who || who.removedAt || !seenBy(who, at.me.id)) {
-            throw new HttpError(404, "That person isn't in this workspace.");
-          }
-        }
-        out.assigneeId = assigneeId;
-      }
-      for (const name of ["dueAt", "remindAt"]) {
-        if (name in b) out[name] = timeOf(b[name], name);
-      }
-      if ("allDay" in b) out.allDay = b.allDay === true;
-      if ("recurrence" in b) out.recurrence = checkedRecurrence(b.recurrence);
-      if ("autoStart" in b) out.autoStart = b.autoStart === true;
-      if ("visibility" in b) {
-        const visibility = text(b, "visibility") || "private";
-        if (!["private", "project"].includes(visibility)) {
-          throw new HttpError(400, "visibility is private or project.");
-        }
-        out.visibility = visibility;
-      }
-      return out;
-    };
-
-    const ownTodo = (at: InWorkspace, id: string | undefined) => {
-      const todo = this.x.todos.find((t) => t.id === id && t.workspaceId === at.ws.id);
-      if (!todo) throw new HttpError(404, "That to-do isn't here.");
-      if (todo.createdBy !== at.me.id && todo.assigneeId !== at.me.id) {
-        throw new HttpError(404, "That to-do isn't here.");
-      }
-      return todo;
-    };
-
-    r.on("GET", "/api/todos", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      return {
-        todos: this.x.todos
-          .filter(
-            (t) =>
-              t.workspaceId === at.ws.id && (t.createdBy === at.me.id || t.assigneeId === at.me.id),
-          )
-          .map(todoView),
-      };
-    });
-
-    r.on("POST", "/api/todos", (ctx) => {
-      const st = this.state;
-      const at = inWorkspace(st, ctx);
-      const b = isRec(ctx.body) ? ctx.body : {};
-      const fields = todoFields(at, { title: b.title ?? "", ...b });
-      const roomId = text(b, "roomId") || null;
-      if (roomId) conversationFor(st, at, roomId);
-      const todo: Rec = {
-        id: newId(st, "todo"),
-        workspaceId: at.ws.id,
-        title: "",
-        notes: "",
-        createdBy: at.me.id,
-        assigneeId: null,
-        roomId,
-        sourceMessageId: text(b, "sourceMessageId") || null,
-        dueAt: null,
-        allDay: false,
-        remindAt: null,
-        recurrence: null,
-        autoStart: false,
-        visibility: "private",
-        status: "open",
-        agentId: null,
-        createdAt: now(),
-        ...fields,
-      };
-      this.x.todos.push(todo);
-      this.record("todo", at, ctx.body, { todoId: todo.id });
-      return todoView(todo);
-    });
-
-    r.on("PATCH", "/api/todos/:id", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      const todo = ownTodo(at, ctx.params.id);
-      const fields = todoFields(at, ctx.body);
-      const status = field(ctx.body, "status");
-      if (status !== undefined) {
-        if (status !== "open" && status !== "done")
-          throw new HttpError(400, "status is open or done.");
-        fields.status = status;
-      }
-      Object.assign(todo, fields, { updatedAt: now() });
-      this.record("todo-update", at, ctx.body, { todoId: todo.id });
-      return todoView(todo);
-    });
-
-    r.on("POST", "/api/todos/:id/handoff", (ctx) => {
-      const at = inWorkspace(this.state, ctx);
-      const todo = ownTodo(at, ctx.params.id);
-      const agent = this.usable(at, text(ctx.body, "agentId"));
-      const report = text(ctx.body, "report") || "chat";
-      const finish = text(ctx.body, "finish") || "review";
-      const start = text(ctx.body, "start") || "now";
-      if (!["thread", "chat"].includes(report))
-        throw new HttpError(400, "report is thread or chat.");
-      if (!["review", "close"].includes(finish))
-        throw new HttpError(400, "finish is review or close.");
-      if (!["now", "due"].includes(start)) throw new HttpError(400, "start is due, or left out.");
-      if (start === "due" && !todo.dueAt) {
-        throw new HttpError(400, "Give it a due time, so it knows when to start.");
-      }
-      const instructions = text(ctx.body, "instructions").trim();
-      if ([...instructions].length > INSTRUCTIONS_MAX) {
-        throw new HttpError(400, "Keep the note under 4,000 characters.");
-      }
-      Object.assign(todo, {
-        agentId: agent.id,
-        agent: { memberId: agent.id },
-        // Started when it comes due, not now.
-        status: start === "due" ? "open" : "in_progress",
-        instructions,
-        report,
-        finish,
-        start,
-      });
-      this.record("handoff", at, ctx.body, { todoId: todo.id });
-      return { todo: todoView(todo), comments: [], plan: null };
-    });
-
     return r;
   }
 
@@ -858,7 +690,7 @@ export class CommandsStandin {
     });
 
     r.on("GET", "/_control/commands/calls", () => this.x.calls);
-    r.on("GET", "/_control/commands/todos", () => this.x.todos);
+    r.on("GET", "/_control/commands/todos", () => todoStore(this.state).todos);
 
     return r;
   }

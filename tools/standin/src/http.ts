@@ -57,8 +57,15 @@ export class Router {
       let ok = true;
       route.parts.forEach((p, i) => {
         const value = parts[i]!;
-        if (p.startsWith(":")) params[p.slice(1)] = decodeURIComponent(value);
-        else if (p !== value) ok = false;
+        if (!p.startsWith(":")) ok &&= p === value;
+        else {
+          // A broken escape names nothing: the route doesn't match, rather than failing.
+          try {
+            params[p.slice(1)] = decodeURIComponent(value);
+          } catch {
+            ok = false;
+          }
+        }
       });
       if (ok) return { handler: route.handler, params, options: route.options };
     }

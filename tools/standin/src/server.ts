@@ -37,6 +37,12 @@ import { statusReportersApi, statusReportersControl } from "./statusReporters.ts
 import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
+import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
+import { projectSettingsApi } from "./projectSettings.ts";
+import { ProjectsStandin } from "./projects.ts";
+import { todoWorkApi } from "./todoWork.ts";
+import { TodosStandin } from "./todos.ts";
+import { workControl } from "./workControl.ts";
 import { HuddlesStandin } from "./huddles.ts";
 import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 
@@ -119,10 +125,27 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
     huddles.api(people.api(rooms.api(inbox.api(search.api(below)))));
   const teamControl = (below: Router) =>
     huddles.control(people.control(rooms.control(inbox.control(search.control(below)))));
+  // To-dos (the commands' too), project tasks, projects and their knowledge pages.
+  const todos = new TodosStandin(controls, realtime);
+  const projects = new ProjectsStandin(controls, realtime);
+  const workApi = (below: Router) =>
+    knowledgeApi(
+      controls,
+      realtime,
+      projectSettingsApi(
+        state,
+        projects,
+        projects.api(todoWorkApi(state, todos, todos.api(below))),
+      ),
+    );
+  const workControls = (below: Router) =>
+    workControl(controls, todos, projects, knowledgeControl(controls, below));
   const conversationApi = (below: Router) =>
-    teamApi(filesApi(commands.api(scheduled.api(conversation.api(below)))));
+    teamApi(filesApi(workApi(commands.api(scheduled.api(conversation.api(below))))));
   const conversationControl = (below: Router) =>
-    teamControl(filesControl(commands.control(scheduled.control(conversation.control(below)))));
+    teamControl(
+      filesControl(workControls(commands.control(scheduled.control(conversation.control(below))))),
+    );
   const runs = new RunsStandin(controls, realtime);
   const usage = new UsageStandin(controls, realtime);
   const requests = new RequestsStandin(controls, realtime);

@@ -1,0 +1,26 @@
+// One reader per notes view: reads on open, when the notes change, and every 5 s when live.
+import { useEffect, useState, useSyncExternalStore } from "react";
+import type { HuddlesApi } from "../client";
+import { NotesReader, POLL_MS, type NotesState } from "./reader";
+
+export function useNotesReader(
+  api: Pick<HuddlesApi, "notes">,
+  huddleId: string,
+  version: number | undefined,
+  live: boolean,
+): { state: NotesState; reader: NotesReader } {
+  const [reader, setReader] = useState(() => new NotesReader((after) => api.notes(huddleId, after)));
+  useEffect(() => {
+    const next = new NotesReader((after) => api.notes(huddleId, after));
+    setReader(next);
+    return () => next.close();
+  }, [api, huddleId]);
+  useEffect(() => reader.request(), [reader, version]);
+  useEffect(() => {
+    if (!live) return;
+    const timer = setInterval(reader.request, POLL_MS);
+    return () => clearInterval(timer);
+  }, [reader, live]);
+  const state = useSyncExternalStore(reader.subscribe, reader.snapshot, reader.snapshot);
+  return { state, reader };
+}

@@ -1,13 +1,6 @@
 // A huddle's notes: the written notes with the agents' corrections to check, and who said
 // what, line by line. Live in the huddle window's pane; read once in the dialog.
-import {
-  memo,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type ReactNode,
-} from "react";
+import { memo, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useLive } from "../../lib/live";
 import { displayName, firstName } from "../../lib/live/lookups";
 import { MarkdownSurface, renderWithoutMedia } from "../../lib/markdown";
@@ -145,7 +138,28 @@ interface Fix {
   credit: string;
 }
 
-function LinesPanel({
+type Fixes = ReadonlyMap<number, Fix>;
+
+/** Groups rendered as one unit: a live read re-renders only the units whose groups changed. */
+const GROUPS_PER_BLOCK = 40;
+
+/** The accepted corrections by line, the same map for as long as what they say is the same. */
+function useFixes(
+  suggestions: readonly NoteSuggestion[],
+  credit: (s: NoteSuggestion) => string,
+): Fixes {
+  const held = useRef<{ key: string; fixes: Fixes }>({ key: "", fixes: new Map() });
+  const fixes = new Map<number, Fix>();
+  for (const [lineId, s] of acceptedByLine(suggestions)) {
+    fixes.set(lineId, { text: s.correction, credit: credit(s) });
+  }
+  const key = JSON.stringify([...fixes]);
+  if (key !== held.current.key) held.current = { key, fixes };
+  return held.current.fixes;
+}
+
+/** Who said what; exported for the benchmark of a live read. */
+export function LinesPanel({
   lines,
   suggestions,
   live,
@@ -158,8 +172,15 @@ function LinesPanel({
 }) {
   const scroller = useRef<HTMLDivElement>(null);
   const near = useRef(true);
-  const groups = useMemo(() => groupLines(lines), [lines]);
-  const accepted = useMemo(() => acceptedByLine(suggestions), [suggestions]);
+  const blocks = useMemo(() => {
+    const groups = groupLines(lines);
+    const split: LineGroup[][] = [];
+    for (let at = 0; at < groups.length; at += GROUPS_PER_BLOCK) {
+      split.push(groups.slice(at, at + GROUPS_PER_BLOCK));
+    }
+    return split;
+  }, [lines]);
+  const fixes = useFixes(suggestions, credit);
 
   // Measured after each scroll, so the check sees where the reader was before lines came in.
   const onScroll = () => {
@@ -171,38 +192,39 @@ function LinesPanel({
     if (live && el && near.current) el.scrollTop = el.scrollHeight;
   }, [lines, live]);
 
-  let body: ReactNode = <p className="hn-empty">{LINES_NOTHING}</p>;
-  if (groups.length) {
-    body = groups.map((group) => {
-      const fixes = group.lines.map((line) => {
-        const s = accepted.get(line.id);
-        return s ? { text: s.correction, credit: credit(s) } : null;
-      });
-      return <GroupView key={group.key} group={group} fixes={fixes} />;
-    });
-  }
   return (
     <div className="hn-panel hn-lines" role="tabpanel" ref={scroller} onScroll={onScroll}>
-      {body}
+      {blocks.length ? (
+        blocks.map((groups, i) => <Block key={i} groups={groups} fixes={fixes} />)
+      ) : (
+        <p className="hn-empty">{LINES_NOTHING}</p>
+      )}
     </div>
   );
 }
 
-function sameFixes(a: readonly (Fix | null)[], b: readonly (Fix | null)[]): boolean {
-  if (a.length !== b.length) return false;
-  return a.every((fix, i) => {
-    const other = b[i];
-    return fix === other || (!!fix && !!other && fix.text === other.text && fix.credit === other.credit);
-  });
+function sameGroup(a: LineGroup, b: LineGroup): boolean {
+  return (
+    a.key === b.key &&
+    a.screen === b.screen &&
+    a.speakerName === b.speakerName &&
+    a.lines.length === b.lines.length &&
+    a.lines.every((line, i) => line === b.lines[i])
+  );
 }
 
-function sameLines(a: readonly NoteLine[], b: readonly NoteLine[]): boolean {
-  return a.length === b.length && a.every((line, i) => line === b[i]);
-}
+const Block = memo(
+  function Block({ groups, fixes }: { groups: readonly LineGroup[]; fixes: Fixes }) {
+    return groups.map((group) => <GroupView key={group.key} group={group} fixes={fixes} />);
+  },
+  (a, b) =>
+    a.fixes === b.fixes &&
+    a.groups.length === b.groups.length &&
+    a.groups.every((group, i) => sameGroup(group, b.groups[i]!)),
+);
 
-// A live read re-renders only the groups whose lines or corrections changed.
 const GroupView = memo(
-  function GroupView({ group, fixes }: { group: LineGroup; fixes: readonly (Fix | null)[] }) {
+  function GroupView({ group, fixes }: { group: LineGroup; fixes: Fixes }) {
     return (
       <section className="hn-group" data-kind={group.screen ? "screen" : "speech"}>
         <h4 className="hn-group__head">
@@ -214,8 +236,8 @@ const GroupView = memo(
             {clockTime(group.startedAt)}
           </time>
         </h4>
-        {group.lines.map((line, i) => {
-          const fix = fixes[i];
+        {group.lines.map((line) => {
+          const fix = fixes.get(line.id);
           return (
             <div key={line.id} className="hn-line">
               <p className="hn-line__text">{line.text}</p>
@@ -230,10 +252,5 @@ const GroupView = memo(
       </section>
     );
   },
-  (a, b) =>
-    a.group.key === b.group.key &&
-    a.group.screen === b.group.screen &&
-    a.group.speakerName === b.group.speakerName &&
-    sameLines(a.group.lines, b.group.lines) &&
-    sameFixes(a.fixes, b.fixes),
+  (a, b) => a.fixes === b.fixes && sameGroup(a.group, b.group),
 );

@@ -60,7 +60,12 @@ export function SuggestionCard({
           <Button size="sm" disabled={sending} onClick={() => void send("accepted")}>
             Accept
           </Button>
-          <Button size="sm" variant="ghost" disabled={sending} onClick={() => void send("dismissed")}>
+          <Button
+            size="sm"
+            variant="ghost"
+            disabled={sending}
+            onClick={() => void send("dismissed")}
+          >
             Dismiss
           </Button>
         </div>

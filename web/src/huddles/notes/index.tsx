@@ -60,9 +60,7 @@ export function createNotesExtensions({ openLink }: { openLink: OpenVoiceLink })
   const consent = new ScreenConsent();
   return {
     notesCapture: (params) =>
-      deferred(() =>
-        import("./capture").then((m) => new m.Transcriber({ ...params, openLink })),
-      ),
+      deferred(() => import("./capture").then((m) => new m.Transcriber({ ...params, openLink }))),
     screenCapture: (params) =>
       deferred(() => import("./capture").then((m) => new m.ScreenStills({ ...params, consent }))),
     slots: {

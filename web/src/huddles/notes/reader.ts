@@ -65,9 +65,13 @@ export class NotesReader {
     void this.run();
   };
 
+  /** Answers arriving while closed are dropped. */
+  open(): void {
+    this.closed = false;
+  }
+
   close(): void {
     this.closed = true;
-    this.listeners.clear();
   }
 
   private async run(): Promise<void> {

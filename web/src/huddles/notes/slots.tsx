@@ -23,7 +23,8 @@ import "./notes.css";
 
 function useTaker(notes: HuddleNotes | null): Taker {
   const viewerId = useLiveWorkspace().viewer.memberId;
-  const name = useLive((s) => (notes?.by ? s.members.get(notes.by)?.displayName : undefined));
+  const by = notes?.by;
+  const name = useLive((s) => (by ? s.members.get(by)?.displayName : undefined), Object.is, by);
   if (!notes?.by) return { kind: "unknown" };
   if (notes.by === viewerId) return { kind: "you" };
   return name ? { kind: "named", first: firstName(name) } : { kind: "unknown" };
@@ -98,7 +99,12 @@ export function NotesPane() {
           <h2 className="hn-pane__title">Notes</h2>
           <p className="hn-pane__sub">{paneSubtitle(h.notes, taker)}</p>
         </div>
-        <IconButton icon="x" size="sm" label="Close the notes" onClick={() => pane?.setPane(null)} />
+        <IconButton
+          icon="x"
+          size="sm"
+          label="Close the notes"
+          onClick={() => pane?.setPane(null)}
+        />
       </header>
       <NotesView api={h.api} huddleId={h.current.id} version={h.notes?.version} live />
     </aside>

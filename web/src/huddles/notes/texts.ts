@@ -92,7 +92,9 @@ export function groupLines(lines: readonly NoteLine[]): LineGroup[] {
 }
 
 /** Each line's accepted correction: the latest accepted one by creation time. */
-export function acceptedByLine(suggestions: readonly NoteSuggestion[]): Map<number, NoteSuggestion> {
+export function acceptedByLine(
+  suggestions: readonly NoteSuggestion[],
+): Map<number, NoteSuggestion> {
   const byLine = new Map<number, NoteSuggestion>();
   for (const s of suggestions) {
     if (s.status !== "accepted" || s.lineId == null) continue;

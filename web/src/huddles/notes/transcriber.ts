@@ -51,7 +51,10 @@ export function browserAudioHub(): AudioHub | null {
 export interface TranscriberDeps {
   api: Pick<HuddlesApi, "listen" | "noteLines">;
   huddleId: string;
-  media: { readonly audioSources: readonly AudioSource[]; onAudio(listener: () => void): () => void };
+  media: {
+    readonly audioSources: readonly AudioSource[];
+    onAudio(listener: () => void): () => void;
+  };
   openLink: OpenVoiceLink;
   onStop(message: string): void;
   audio?: () => AudioHub | null;
@@ -284,7 +287,8 @@ export class Transcriber implements Capture {
   }
 }
 
+// A time already past (a clock ahead of the server's) would renew the link every second.
 function renewalTime(renewAt: string, now: number): number {
   const at = Date.parse(renewAt);
-  return Number.isFinite(at) ? at : now + RENEW_FALLBACK_MS;
+  return Number.isFinite(at) && at > now ? at : now + RENEW_FALLBACK_MS;
 }

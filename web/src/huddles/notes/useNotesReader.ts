@@ -1,5 +1,5 @@
 // One reader per notes view: reads on open, when the notes change, and every 5 s when live.
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { useEffect, useMemo, useSyncExternalStore } from "react";
 import type { HuddlesApi } from "../client";
 import { NotesReader, POLL_MS, type NotesState } from "./reader";
 
@@ -9,12 +9,14 @@ export function useNotesReader(
   version: number | undefined,
   live: boolean,
 ): { state: NotesState; reader: NotesReader } {
-  const [reader, setReader] = useState(() => new NotesReader((after) => api.notes(huddleId, after)));
+  const reader = useMemo(
+    () => new NotesReader((after) => api.notes(huddleId, after)),
+    [api, huddleId],
+  );
   useEffect(() => {
-    const next = new NotesReader((after) => api.notes(huddleId, after));
-    setReader(next);
-    return () => next.close();
-  }, [api, huddleId]);
+    reader.open();
+    return () => reader.close();
+  }, [reader]);
   useEffect(() => reader.request(), [reader, version]);
   useEffect(() => {
     if (!live) return;

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState, type ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setFetch } from "../../lib/api/http";
@@ -8,7 +8,7 @@ import type { SidePane } from "../window/Controls";
 import { WindowPaneContext } from "../window/HuddleWindow";
 import { ME, huddle, mountHuddles, type MountOptions } from "../window/testing";
 import { ScreenConsent } from "./consent";
-import { NotesView } from "./NotesView";
+import { LinesPanel, NotesView } from "./NotesView";
 import { EndedNotesButton, NotesPane, NotesStatus, NotesToggle, OwnScreenNotice } from "./slots";
 import {
   BODY_COMING,
@@ -392,5 +392,44 @@ describe("notes of an ended huddle", () => {
     expect(
       await within(dialog).findByText("Notes weren't taken in this huddle."),
     ).toBeInTheDocument();
+  });
+});
+
+describe("who said what, live", () => {
+  /** A scroller 200 px high whose content grows 20 px a line. */
+  function follow(live: boolean) {
+    let lines = [line(1, "Ana Lima", "one")];
+    const ui = () => <LinesPanel lines={lines} suggestions={[]} live={live} credit={() => ""} />;
+    const view = render(ui());
+    const el = view.container.querySelector<HTMLElement>(".hn-lines")!;
+    Object.defineProperty(el, "clientHeight", { value: 200 });
+    Object.defineProperty(el, "scrollHeight", { get: () => 400 + lines.length * 20 });
+    const add = () => {
+      lines = [...lines, line(lines.length + 1, "Bo Berg", "more")];
+      view.rerender(ui());
+    };
+    const scrollTo = (top: number) => {
+      el.scrollTop = top;
+      fireEvent.scroll(el);
+    };
+    return { el, add, scrollTo };
+  }
+
+  it("keeps up with new lines while the reader is within 40 px of the bottom", () => {
+    const f = follow(true);
+    f.add();
+    expect(f.el.scrollTop).toBe(440);
+    f.scrollTo(440 - 200 - 40);
+    f.add();
+    expect(f.el.scrollTop).toBe(460);
+    f.scrollTo(100);
+    f.add();
+    expect(f.el.scrollTop).toBe(100);
+  });
+
+  it("stays put in a dialog, which isn't live", () => {
+    const f = follow(false);
+    f.add();
+    expect(f.el.scrollTop).toBe(0);
   });
 });

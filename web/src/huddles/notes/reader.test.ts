@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { ApiError } from "../../lib/api";
 import type { NoteLine, NotesPage } from "../types";
+import { notesPage } from "./testing";
 import { MAX_PAGES, NOT_TAKEN, NotesReader, mergeLines } from "./reader";
 
 const line = (id: number, text = `line ${id}`): NoteLine => ({
@@ -11,14 +12,7 @@ const line = (id: number, text = `line ${id}`): NoteLine => ({
   startedAt: "2026-01-01T10:00:00Z",
 });
 
-const page = (over: Partial<NotesPage> = {}): NotesPage => ({
-  body: "",
-  writtenAt: null,
-  suggestions: [],
-  lines: [],
-  more: false,
-  ...over,
-});
+const page = notesPage;
 
 /** Resolves the reads by hand, in order. */
 function scripted() {

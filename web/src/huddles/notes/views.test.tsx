@@ -7,6 +7,7 @@ import type { HuddleNotes, NoteSuggestion, NotesPage } from "../types";
 import type { SidePane } from "../window/Controls";
 import { WindowPaneContext } from "../window/HuddleWindow";
 import { ME, huddle, mountHuddles, type MountOptions } from "../window/testing";
+import { notesPage } from "./testing";
 import { ScreenConsent } from "./consent";
 import { LinesPanel, NotesView } from "./NotesView";
 import { EndedNotesButton, NotesPane, NotesStatus, NotesToggle, OwnScreenNotice } from "./slots";
@@ -33,14 +34,7 @@ const on = (over: Partial<HuddleNotes> = {}): HuddleNotes => ({
   version: 1,
   ...over,
 });
-const page = (over: Partial<NotesPage> = {}): NotesPage => ({
-  body: "",
-  writtenAt: null,
-  suggestions: [],
-  lines: [],
-  more: false,
-  ...over,
-});
+const page = notesPage;
 
 function Window({ children }: { children: ReactNode }) {
   const [pane, setPane] = useState<SidePane>(null);

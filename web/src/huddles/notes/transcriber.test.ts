@@ -153,6 +153,21 @@ describe("transcriber", () => {
     t.stop();
   });
 
+  it("closes the link of a track that ended without word from the media", async () => {
+    const r = rig();
+    r.setSources("m-ana");
+    const t = r.start();
+    await vi.advanceTimersByTimeAsync(0);
+    r.links[0]!.say("i1", "my mic died");
+    Object.assign(tracks.get("m-ana")!.mediaStreamTrack, { readyState: "ended" });
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(r.links[0]!.close).toHaveBeenCalled();
+    expect(texts(r.posted)).toEqual(["m-ana: my mic died"]);
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(r.links).toHaveLength(1);
+    t.stop();
+  });
+
   it("renews a link once the voice is silent, keeping the old link's lines", async () => {
     const r = rig({ renewAt: 10 });
     r.setSources("m-ana");

@@ -224,6 +224,8 @@ export class Transcriber implements Capture {
 
   private onTick(): void {
     if (this.stopped) return;
+    // A track can end without the media saying its sources changed.
+    this.reconcile();
     const now = this.now();
     for (const voice of this.voices.values()) {
       if (voice.link) this.queue.push(voice.link.collector.take());

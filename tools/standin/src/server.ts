@@ -38,6 +38,7 @@ import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
 import { HuddlesStandin } from "./huddles.ts";
+import { VoiceStandin } from "./voice.ts";
 import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 
 export interface StandinOptions {
@@ -78,10 +79,11 @@ function cors(req: IncomingMessage, res: ServerResponse, extra: string[]): void 
     "Access-Control-Allow-Headers",
     "Authorization, Content-Type, X-Workspace-Id, Accept, Range",
   );
-  // File bytes are read in parts (PDFs) and saved under their name.
+  // File bytes are read in parts (PDFs) and saved under their name; the voice service's
+  // answer names its call in "Location".
   res.setHeader(
     "Access-Control-Expose-Headers",
-    "Content-Range, Accept-Ranges, Content-Length, Content-Disposition",
+    "Content-Range, Accept-Ranges, Content-Length, Content-Disposition, Location",
   );
   res.setHeader("Access-Control-Max-Age", "600");
 }
@@ -114,11 +116,14 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const rooms = new RoomsStandin(controls, realtime);
   const inbox = new InboxStandin(controls, realtime);
   const search = new SearchStandin(controls, realtime);
-  const huddles = new HuddlesStandin(controls, realtime);
+  const voice = new VoiceStandin(controls, realtime);
+  const huddles = new HuddlesStandin(controls, realtime, voice);
   const teamApi = (below: Router) =>
-    huddles.api(people.api(rooms.api(inbox.api(search.api(below)))));
+    huddles.api(voice.api(people.api(rooms.api(inbox.api(search.api(below))))));
   const teamControl = (below: Router) =>
-    huddles.control(people.control(rooms.control(inbox.control(search.control(below)))));
+    huddles.control(
+      voice.control(people.control(rooms.control(inbox.control(search.control(below))))),
+    );
   const conversationApi = (below: Router) =>
     teamApi(filesApi(commands.api(scheduled.api(conversation.api(below)))));
   const conversationControl = (below: Router) =>
@@ -337,14 +342,16 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
         url: `http://${host}:${port}`,
         port,
         controls,
-        close: () =>
-          new Promise<void>((done) => {
+        close: async () => {
+          await voice.service.reset();
+          await new Promise<void>((done) => {
             scheduled.stopTimer();
             realtime.close();
             huddles.media.close();
             server.closeAllConnections();
             server.close(() => done());
-          }),
+          });
+        },
       });
     });
   });

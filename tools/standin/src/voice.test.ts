@@ -298,7 +298,7 @@ describe("the fake voice service", () => {
       });
       const wrong = await client.offer("ek_wrong");
       assert.deepEqual(
-        [wrong.status, (await wrong.json()).error],
+        [wrong.status, ((await wrong.json()) as { error: string }).error],
         [401, "That voice secret isn't valid."],
       );
       const notSdp = await client.offer(connect.clientSecret, "text/plain");
@@ -327,7 +327,7 @@ describe("the fake voice service", () => {
         events: [{ type: "response.done", response: { output: [] } }],
       });
       await until(() => client.events.length === 3, "the played event");
-      assert.equal(client.events[2].type, "response.done");
+      assert.equal(client.events[2]!.type, "response.done");
 
       const payload = Buffer.from([0xf8, 0xff, 0xfe]);
       const packet = (n: number) =>

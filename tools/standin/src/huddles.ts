@@ -15,9 +15,20 @@
 //   media ends when the new one connects); joining another huddle leaves the old ("left").
 // - POST …/leave, …/decline {}; POST …/people {memberIds} (participants); POST …/end (whoever
 //   created the room, or a workspace owner).
-// - POST …/agents {agentId}, DELETE …/agents/:agentId (feature "huddle-agents", capability
-//   voice, at most 3 agents); notes: POST/DELETE …/notes, GET …/notes?after=, POST
-//   …/notes/listen, …/notes/lines, …/notes/screen, …/notes/suggestions/:id.
+// - POST …/agents {agentId} (feature "huddle-agents", capability voice, at most 3 agents): the
+//   agent gets its own media join (metadata kind "agent"; it shows connected once that join is
+//   in the relay) and a voice call of the person who adds it (voice.ts; their minutes), answered
+//   as {huddle, call {id, maxSeconds, actions}, voice {url, clientSecret}, media {url, token}}.
+//   DELETE …/agents/:agentId takes it out and ends its call; so does its call ending, its adder
+//   leaving and the huddle ending.
+// - Notes (huddleNotes.ts): POST/DELETE …/notes (on, by the caller's app; off); GET
+//   …/notes?after= {body, writtenAt, suggestions, lines, more} (100 lines a page); the taker's
+//   app: POST …/notes/listen {connect, renewAt}, …/notes/lines {lines} (at most 50); a sharer:
+//   …/notes/screen {image}; people: …/notes/suggestions/:id {status}. Refusals: 404 for a
+//   huddle one can't see or without notes, 409 once it ended or when the caller's app isn't the
+//   taker (notes paused or off), 403 outside the huddle or with voice turned off. The agents'
+//   side: GET /api/voice/calls/:id/notes?after= and POST …/notes/suggestions {correction,
+//   about?, line?, why?} for a huddle agent's call.
 // - POST …/guests/:guestId/admit, /deny, /remove; POST …/lock {locked}: people of the
 //   conversation and the meeting's host. Whoever leaves a room, or is taken out of it, leaves
 //   its huddle too ("removed"), unless they came in as a guest.
@@ -39,14 +50,33 @@ import {
   REFUSING_PATH,
   type MediaPermissions,
 } from "./media.ts";
+import {
+  addStill,
+  afterOf,
+  decide,
+  newNotebook,
+  plainBody,
+  readPage,
+  suggest,
+  takeLines,
+  type Notebook,
+} from "./huddleNotes.ts";
 import { serverAddress } from "./messages.ts";
-import { canUseAgent, isRec, mayRead, nowIso, person, roomNamed, workspaceOf } from "./named.ts";
+import type { VoiceStandin } from "./voice.ts";
+import {
+  agentNamed,
+  canUseAgent,
+  mayRead,
+  nowIso,
+  person,
+  roomNamed,
+  workspaceOf,
+} from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import {
   addMessage,
   newId,
-  newToken,
   type ConversationRec,
   type MemberRec,
   type State,
@@ -60,6 +90,15 @@ interface Participation {
   token: string;
   /** Came in from outside the conversation; the others go when they leave it. */
   guest: boolean;
+}
+
+interface AgentIn {
+  agentId: string;
+  addedBy: string;
+  connected: boolean;
+  token: string;
+  /** The voice call its adder's app keeps for it. */
+  callId: string;
 }
 
 interface WebGuest {
@@ -92,10 +131,10 @@ interface HuddleRec {
   locked: boolean;
   meetingId?: string;
   title?: string;
-  agents: { agentId: string; addedBy: string; connected: boolean; token: string }[];
+  agents: AgentIn[];
   agentsEver: string[];
   notes: { status: "on" | "paused" | "off"; by: string; lines: number; version: number } | null;
-  noteLines: Record<string, unknown>[];
+  notebook: Notebook;
   cardMessageId: string;
   movedTo?: { roomId: string };
 }
@@ -155,8 +194,6 @@ function storeOf(state: State): HuddleStore {
 const HISTORY_PAGE = 20;
 const MAX_PEOPLE = 50;
 const MAX_AGENTS = 3;
-const NOTES_PAGE = 100;
-const CALL_SECONDS = 15 * 60;
 
 const unique = (ids: Iterable<string>) => [...new Set(ids)];
 
@@ -165,12 +202,6 @@ const meetingPeople = (m: MeetingRec) => [
   m.hostId,
   ...m.invitees.flatMap((i) => (i.memberId ? [i.memberId] : [])),
 ];
-
-/** What a voice link would open; this server has no voice service behind it. */
-const voiceLink = (ctx: Ctx) => ({
-  url: `${serverAddress(ctx)}/api/voice/realtime`,
-  clientSecret: newToken(),
-});
 
 const placeOf = (room: ConversationRec | undefined) =>
   room?.kind === "room" ? `#${room.name ?? "room"}` : "the conversation";
@@ -190,7 +221,10 @@ export class HuddlesStandin {
   constructor(
     private readonly controls: Controls,
     private readonly realtime: Realtime,
-  ) {}
+    private readonly voice: VoiceStandin,
+  ) {
+    voice.onEnded = (call) => this.agentCallEnded(call.id);
+  }
 
   private get state(): State {
     return this.controls.state;
@@ -390,7 +424,7 @@ export class HuddlesStandin {
       agents: [],
       agentsEver: [],
       notes: null,
-      noteLines: [],
+      notebook: newNotebook(),
       cardMessageId: card.id,
     };
     if (meeting) {
@@ -473,9 +507,8 @@ export class HuddlesStandin {
     if (kick !== null) this.media.revoke(p.token, kick);
     this.left(h, p, reason, movedTo);
     for (const agent of h.agents.filter((a) => a.addedBy === p.memberId)) {
-      this.media.revoke(agent.token);
+      this.dropAgent(h, agent);
     }
-    h.agents = h.agents.filter((a) => a.addedBy !== p.memberId);
     if (h.notes?.status === "on" && h.notes.by === p.memberId) {
       h.notes = { ...h.notes, status: "paused", version: h.notes.version + 1 };
     }
@@ -492,7 +525,7 @@ export class HuddlesStandin {
     for (const id of [...h.ringing]) this.stopRinging(h, id);
     h.webGuests = [];
     h.waiting = [];
-    h.agents = [];
+    for (const agent of [...h.agents]) this.dropAgent(h, agent);
     if (h.notes && h.notes.status !== "off") {
       h.notes = { ...h.notes, status: "off", version: h.notes.version + 1 };
     }
@@ -515,6 +548,37 @@ export class HuddlesStandin {
 
   private liveIn(roomId: string): HuddleRec | undefined {
     return this.x.huddles.find((h) => h.roomId === roomId && h.status === "live");
+  }
+
+  /** Takes an agent out: its media join ends and so does its call. */
+  private dropAgent(h: HuddleRec, agent: AgentIn): void {
+    h.agents = h.agents.filter((a) => a !== agent);
+    this.media.revoke(agent.token);
+    this.voice.endById(agent.callId, "hung_up");
+  }
+
+  /** An agent whose call ended (its adder's app hung up, or the server ended it) leaves. */
+  private agentCallEnded(callId: string): void {
+    for (const h of this.x.huddles) {
+      const agent = h.agents.find((a) => a.callId === callId);
+      if (!agent || h.status !== "live") continue;
+      this.dropAgent(h, agent);
+      this.announce(h);
+    }
+  }
+
+  /** The notes changed: a new version, the line count, and everyone concerned told. */
+  private notesChanged(h: HuddleRec): void {
+    if (!h.notes) return;
+    h.notes = { ...h.notes, lines: h.notebook.lines.length, version: h.notes.version + 1 };
+    this.announce(h);
+  }
+
+  /** A speaker's name in the notes: a member's, a web guest's, else "Someone". */
+  private speakerName(h: HuddleRec, speaker: string): string {
+    const member = this.state.members.find((m) => m.id === speaker);
+    if (member) return member.displayName;
+    return h.webGuests.find((g) => g.identity === speaker)?.name ?? "Someone";
   }
 
   private mediaPresence(room: string, identity: string, on: boolean): void {
@@ -552,6 +616,11 @@ export class HuddlesStandin {
       target.agents.push(agent);
       if (!target.agentsEver.includes(agent.agentId)) target.agentsEver.push(agent.agentId);
       this.media.move(h.media, target.media, agent.agentId);
+      this.voice.moveCall(agent.callId, {
+        roomId: target.roomId,
+        huddleId: target.id,
+        threadId: target.cardMessageId,
+      });
     }
     this.removeParticipation(h, p, "moved", null, {
       huddleId: target.id,
@@ -787,6 +856,13 @@ export class HuddlesStandin {
           "A huddle has up to 3 agents at a time: remove one to add another.",
         );
       }
+      // The call comes first: without minutes left nothing else changes.
+      const { call, voice } = this.voice.startHuddleCall(ctx, here, {
+        agentId: agent.id,
+        roomId: h.roomId,
+        huddleId: h.id,
+        threadId: h.cardMessageId,
+      });
       const metadata = JSON.stringify({ kind: "agent", agentId: agent.id, addedBy: here.me.id });
       const token = this.media.grant(
         h.media,
@@ -795,15 +871,16 @@ export class HuddlesStandin {
         this.x.permissions,
         metadata,
       );
-      h.agents.push({ agentId: agent.id, addedBy: here.me.id, connected: false, token });
+      h.agents.push({
+        agentId: agent.id,
+        addedBy: here.me.id,
+        connected: false,
+        token,
+        callId: call.id,
+      });
       if (!h.agentsEver.includes(agent.id)) h.agentsEver.push(agent.id);
       this.announce(h);
-      return {
-        huddle: this.view(h),
-        call: { id: newId(this.state, "call"), maxSeconds: CALL_SECONDS, actions: [] },
-        voice: voiceLink(ctx),
-        media: { url: this.relayUrl(ctx), token },
-      };
+      return { huddle: this.view(h), call, voice, media: { url: this.relayUrl(ctx), token } };
     });
 
     r.on("DELETE", "/api/huddles/:id/agents/:agentId", (ctx) => {
@@ -812,8 +889,7 @@ export class HuddlesStandin {
       this.requireIn(h, here, "remove an agent");
       const agent = h.agents.find((a) => a.agentId === ctx.params.agentId);
       if (!agent) throw new HttpError(404, "That agent isn't in the huddle.");
-      h.agents = h.agents.filter((a) => a !== agent);
-      this.media.revoke(agent.token);
+      this.dropAgent(h, agent);
       this.announce(h);
       return this.view(h);
     });
@@ -824,10 +900,17 @@ export class HuddlesStandin {
       const h = this.huddle(here, ctx.params.id);
       return { here, h };
     };
+    const requireVoice = (here: InWorkspace) => {
+      if (capabilities(this.state, here.ws).voice !== true) {
+        throw new HttpError(403, "Voice calls are off in this workspace, so notes can't be taken.");
+      }
+    };
     const requireTaker = (h: HuddleRec, here: InWorkspace) => {
+      if (h.status !== "live") throw new HttpError(409, "That huddle has ended.");
       if (h.notes?.status !== "on" || h.notes.by !== here.me.id) {
         throw new HttpError(409, "Your app isn't taking this huddle's notes.");
       }
+      requireVoice(here);
     };
 
     r.on("POST", "/api/huddles/:id/notes", (ctx) => {
@@ -845,7 +928,7 @@ export class HuddlesStandin {
       h.notes = {
         status: "on",
         by: here.me.id,
-        lines: h.noteLines.length,
+        lines: h.notebook.lines.length,
         version: (h.notes?.version ?? 0) + 1,
       };
       this.announce(h);
@@ -862,51 +945,88 @@ export class HuddlesStandin {
       return this.view(h);
     });
 
-    r.on("GET", "/api/huddles/:id/notes", (ctx) => {
-      const { h } = notesHuddle(ctx);
+    const notesOf = (h: HuddleRec) => {
       if (!h.notes) throw new HttpError(404, "Notes weren't taken in this huddle.");
-      const after = Number(ctx.query.get("after") ?? 0) || 0;
-      const rest = h.noteLines.filter((l) => Number(l.id) > after);
-      return {
-        body: "",
-        writtenAt: null,
-        suggestions: [],
-        lines: rest.slice(0, NOTES_PAGE),
-        more: rest.length > NOTES_PAGE,
-      };
-    });
+      return h.notebook;
+    };
+
+    r.on("GET", "/api/huddles/:id/notes", (ctx) =>
+      readPage(notesOf(notesHuddle(ctx).h), afterOf(ctx.query.get("after"))),
+    );
 
     r.on("POST", "/api/huddles/:id/notes/listen", (ctx) => {
       const { here, h } = notesHuddle(ctx);
       requireTaker(h, here);
       return {
-        connect: voiceLink(ctx),
-        renewAt: new Date(Date.now() + 50 * 60_000).toISOString(),
+        connect: this.voice.link(ctx, {
+          kind: "transcription",
+          memberId: here.me.id,
+          callId: null,
+          huddleId: h.id,
+        }),
+        renewAt: this.voice.renewAt(),
       };
     });
 
     r.on("POST", "/api/huddles/:id/notes/lines", (ctx) => {
       const { here, h } = notesHuddle(ctx);
       requireTaker(h, here);
-      const lines = field(ctx.body, "lines");
-      if (!Array.isArray(lines)) throw new HttpError(400, "lines is a list.");
-      for (const line of lines) {
-        if (isRec(line)) h.noteLines.push({ ...line, id: h.noteLines.length + 1 });
-      }
-      h.notes = { ...h.notes!, lines: h.noteLines.length, version: h.notes!.version + 1 };
-      this.announce(h);
+      const added = takeLines(h.notebook, field(ctx.body, "lines"), (speaker) =>
+        this.speakerName(h, speaker),
+      );
+      if (added > 0) this.notesChanged(h);
       return {};
     });
 
     r.on("POST", "/api/huddles/:id/notes/screen", (ctx) => {
-      const { h } = notesHuddle(ctx);
+      const { here, h } = notesHuddle(ctx);
+      if (h.status !== "live") throw new HttpError(409, "That huddle has ended.");
       if (h.notes?.status !== "on") throw new HttpError(409, "Notes aren't on.");
+      if (!this.participation(h, here.me.id)) {
+        throw new HttpError(403, "Join the huddle to put its screens in the notes.");
+      }
+      addStill(h.notebook, field(ctx.body, "image"), here.me.id, here.me.displayName);
+      this.notesChanged(h);
       return {};
     });
 
     r.on("POST", "/api/huddles/:id/notes/suggestions/:suggestionId", (ctx) => {
-      notesHuddle(ctx);
-      throw new HttpError(404, "That suggestion isn't here.");
+      const { here, h } = notesHuddle(ctx);
+      const room = this.room(h);
+      if (!room?.memberIds.includes(here.me.id) && !this.participation(h, here.me.id)) {
+        throw new HttpError(403, "Only people in the conversation can decide on corrections.");
+      }
+      const decided = decide(
+        notesOf(h),
+        ctx.params.suggestionId,
+        field(ctx.body, "status"),
+        here.me.id,
+      );
+      this.notesChanged(h);
+      return decided;
+    });
+
+    // A huddle agent's tools read the notes and suggest corrections through its call.
+    const agentNotes = (ctx: Ctx) => {
+      const c = this.voice.callOf(at(ctx), ctx.params.id);
+      const h = this.x.huddles.find((x) => x.id === c.huddleId);
+      if (c.purpose !== "huddle" || !h) throw new HttpError(404, "This call isn't in a huddle.");
+      if (c.status === "ended") throw new HttpError(409, "That call is over.");
+      return { c, h, notes: notesOf(h) };
+    };
+
+    r.on("GET", "/api/voice/calls/:id/notes", (ctx) =>
+      readPage(agentNotes(ctx).notes, afterOf(ctx.query.get("after"))),
+    );
+
+    r.on("POST", "/api/voice/calls/:id/notes/suggestions", (ctx) => {
+      const { c, h, notes } = agentNotes(ctx);
+      const suggestion = suggest(notes, newId(this.state, "sg"), c.agentId!, ctx.body);
+      this.notesChanged(h);
+      return {
+        result: "The correction is waiting for someone in the huddle to accept it.",
+        suggestion: { ...suggestion },
+      };
     });
 
     const guestAction = (action: string, act: (h: HuddleRec, guestId: string) => void) => {
@@ -1209,6 +1329,34 @@ export class HuddlesStandin {
       );
       this.media.setSpeakers(h.media, ids);
       return { speakers: ids };
+    });
+
+    // The notes as kept: every line (with the app's own ids), suggestions, stills (size and
+    // picture size, not the picture) and the written body.
+    r.on("GET", `${base}/:id/notes`, (ctx) => {
+      const h = huddle(ctx.params.id);
+      return { notes: h.notes && { ...h.notes }, ...structuredClone(h.notebook) };
+    });
+
+    // {body?}: the server writes the notes (without a body: who said what, a line each).
+    r.on("POST", `${base}/:id/notes/write`, (ctx) => {
+      const h = huddle(ctx.params.id);
+      if (!h.notes) throw new HttpError(409, "That huddle has no notes.");
+      const given = field(ctx.body, "body");
+      h.notebook.body = typeof given === "string" ? given : plainBody(h.notebook);
+      h.notebook.writtenAt = nowIso();
+      this.notesChanged(h);
+      return readPage(h.notebook, 0);
+    });
+
+    // {agent, correction, line?, about?, why?}: an agent suggests a correction.
+    r.on("POST", `${base}/:id/notes/suggestions`, (ctx) => {
+      const h = huddle(ctx.params.id);
+      if (!h.notes) throw new HttpError(409, "That huddle has no notes.");
+      const agent = agentNamed(st(), wsOf(h), field(ctx.body, "agent"));
+      const suggestion = suggest(h.notebook, newId(st(), "sg"), agent.id, ctx.body);
+      this.notesChanged(h);
+      return suggestion;
     });
 
     // {ready?, reachable?, problem?}: whether this server has a media server and it answers.

@@ -44,6 +44,7 @@ import { todoWorkApi } from "./todoWork.ts";
 import { TodosStandin } from "./todos.ts";
 import { workControl } from "./workControl.ts";
 import { HuddlesStandin } from "./huddles.ts";
+import { VoiceStandin } from "./voice.ts";
 import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 
 export interface StandinOptions {
@@ -84,10 +85,11 @@ function cors(req: IncomingMessage, res: ServerResponse, extra: string[]): void 
     "Access-Control-Allow-Headers",
     "Authorization, Content-Type, X-Workspace-Id, Accept, Range",
   );
-  // File bytes are read in parts (PDFs) and saved under their name.
+  // File bytes are read in parts (PDFs) and saved under their name; the voice service's
+  // answer names its call in "Location".
   res.setHeader(
     "Access-Control-Expose-Headers",
-    "Content-Range, Accept-Ranges, Content-Length, Content-Disposition",
+    "Content-Range, Accept-Ranges, Content-Length, Content-Disposition, Location",
   );
   res.setHeader("Access-Control-Max-Age", "600");
 }
@@ -120,11 +122,14 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const rooms = new RoomsStandin(controls, realtime);
   const inbox = new InboxStandin(controls, realtime);
   const search = new SearchStandin(controls, realtime);
-  const huddles = new HuddlesStandin(controls, realtime);
+  const voice = new VoiceStandin(controls, realtime);
+  const huddles = new HuddlesStandin(controls, realtime, voice);
   const teamApi = (below: Router) =>
-    huddles.api(people.api(rooms.api(inbox.api(search.api(below)))));
+    huddles.api(voice.api(people.api(rooms.api(inbox.api(search.api(below))))));
   const teamControl = (below: Router) =>
-    huddles.control(people.control(rooms.control(inbox.control(search.control(below)))));
+    huddles.control(
+      voice.control(people.control(rooms.control(inbox.control(search.control(below))))),
+    );
   // To-dos (the commands' too), project tasks, projects and their knowledge pages.
   const todos = new TodosStandin(controls, realtime);
   const projects = new ProjectsStandin(controls, realtime);
@@ -360,14 +365,16 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
         url: `http://${host}:${port}`,
         port,
         controls,
-        close: () =>
-          new Promise<void>((done) => {
+        close: async () => {
+          await voice.service.reset();
+          await new Promise<void>((done) => {
             scheduled.stopTimer();
             realtime.close();
             huddles.media.close();
             server.closeAllConnections();
             server.close(() => done());
-          }),
+          });
+        },
       });
     });
   });

@@ -97,7 +97,21 @@ describe("receiving hostile messages", () => {
   it("normalises received text and keeps a piece's author", () => {
     const hub = hubOn(new FakeNet(), "me");
     const lines = Array.from({ length: 25 }, (_, i) => `line ${i}\r`).join("\n");
-    hub.receive({ t: "seg", b: wb, id: "t1", k: 5, s: `\u202e${lines}`, c: 2, w: 24, at: 0, p: [5, 5], end: true }, "ann");
+    hub.receive(
+      {
+        t: "seg",
+        b: wb,
+        id: "t1",
+        k: 5,
+        s: `\u202e${lines}`,
+        c: 2,
+        w: 24,
+        at: 0,
+        p: [5, 5],
+        end: true,
+      },
+      "ann",
+    );
     const text = hub.stroke(wb, "t1")!;
     expect(text.by).toBe("ann");
     expect(text.text!.split("\n")).toHaveLength(20);
@@ -138,8 +152,15 @@ describe("two pages", () => {
     a.reshape(id, 500, 900);
     a.end(id);
     net.deliver();
-    expect(b.stroke(wb, id)).toMatchObject({ kind: "arrow", points: [100, 100, 500, 900], done: true });
-    const other = pen(net, b, wb, [[1, 1], [2, 2]]);
+    expect(b.stroke(wb, id)).toMatchObject({
+      kind: "arrow",
+      points: [100, 100, 500, 900],
+      done: true,
+    });
+    const other = pen(net, b, wb, [
+      [1, 1],
+      [2, 2],
+    ]);
     a.erase(wb, [id]);
     net.deliver();
     expect(b.strokes(wb).map((s) => s.id)).toEqual([other]);
@@ -152,7 +173,10 @@ describe("two pages", () => {
     const net = new FakeNet();
     const a = hubOn(net, "ann");
     const b = hubOn(net, "bo");
-    const id = pen(net, a, wb, [[100, 100], [200, 200]]);
+    const id = pen(net, a, wb, [
+      [100, 100],
+      [200, 200],
+    ]);
     for (let v = 0; v < 4; v++) {
       a.place(id, { m: [1, 1, v + 1, 0] });
       a.endPlace(id);
@@ -166,7 +190,11 @@ describe("two pages", () => {
     b.endPlace(id);
     net.deliver();
     for (const hub of [a, b]) {
-      expect(hub.stroke(wb, id)).toMatchObject({ rev: 5, m: [1, 1, 40, 0], points: [140, 100, 240, 200] });
+      expect(hub.stroke(wb, id)).toMatchObject({
+        rev: 5,
+        m: [1, 1, 40, 0],
+        points: [140, 100, 240, 200],
+      });
     }
     // An older version changes nothing.
     b.receive({ t: "move", b: wb, id, v: 4, m: [1, 1, 0, 0] }, "ann");
@@ -197,10 +225,14 @@ describe("two pages", () => {
     const a = hubOn(net, "ann", () => 0);
     const b = hubOn(net, "bo", () => 0.9);
     a.setOpen(true);
-    const id = pen(net, a, wb, [[10, 10], [20, 30]]);
+    const id = pen(net, a, wb, [
+      [10, 10],
+      [20, 30],
+    ]);
     a.place(id, { m: [2, 2, 5, 5] });
     a.endPlace(id);
     net.deliver();
+    expect(b.open).toBe(true);
     net.clearLog();
     // The late joiner's page comes up on the same huddle and asks.
     const c = hubOn(net, "cy");
@@ -246,8 +278,14 @@ describe("undo", () => {
     const net = new FakeNet();
     const a = hubOn(net, "ann");
     const b = hubOn(net, "bo");
-    const first = pen(net, a, wb, [[1, 1], [2, 2]]);
-    const second = pen(net, a, wb, [[3, 3], [4, 4]]);
+    const first = pen(net, a, wb, [
+      [1, 1],
+      [2, 2],
+    ]);
+    const second = pen(net, a, wb, [
+      [3, 3],
+      [4, 4],
+    ]);
     b.erase(wb, [second]);
     net.deliver();
     a.undo(wb);
@@ -262,7 +300,10 @@ describe("undo", () => {
     const net = new FakeNet();
     const a = hubOn(net, "ann");
     const b = hubOn(net, "bo");
-    const id = pen(net, b, wb, [[100, 100], [200, 200]]);
+    const id = pen(net, b, wb, [
+      [100, 100],
+      [200, 200],
+    ]);
     a.place(id, { m: [1, 1, 50, 0] });
     a.endPlace(id);
     a.erase(wb, [id]);
@@ -273,7 +314,8 @@ describe("undo", () => {
     expect(b.stroke(wb, id)).toMatchObject({ points: [150, 100, 250, 200], rev: 1, done: true });
     a.undo(wb);
     net.deliver();
-    for (const hub of [a, b]) expect(hub.stroke(wb, id)).toMatchObject({ points: [100, 100, 200, 200], rev: 2 });
+    for (const hub of [a, b])
+      expect(hub.stroke(wb, id)).toMatchObject({ points: [100, 100, 200, 200], rev: 2 });
   });
 
   it("rewrites text as one step, removes text rewritten blank, and ignores no-op rewrites", () => {
@@ -320,7 +362,8 @@ describe("limits", () => {
   it("starts, accepts and restores no stroke past 3,000 on a board", () => {
     const net = new FakeNet();
     const a = hubOn(net, "ann");
-    for (let i = 0; i < 3_000; i++) a.receive({ t: "seg", b: wb, id: `s${i}`, c: 0, w: 24, at: 0, p: [1, 1], end: true }, "bo");
+    for (let i = 0; i < 3_000; i++)
+      a.receive({ t: "seg", b: wb, id: `s${i}`, c: 0, w: 24, at: 0, p: [1, 1], end: true }, "bo");
     expect(a.begin(wb, 0, 24, 5, 5)).toBeNull();
     expect(a.write(wb, 0, 24, 5, 5, "hi")).toBeNull();
     a.receive({ t: "seg", b: wb, id: "more", c: 0, w: 24, at: 0, p: [1, 1] }, "bo");
@@ -353,12 +396,20 @@ describe("fading screen marks", () => {
   it("shows a mark fully for 3 s, fades it over 0.7 s and then prunes it; whiteboard strokes stay", () => {
     const net = new FakeNet();
     const a = hubOn(net, "ann");
-    const mark = pen(net, a, SCREEN, [[1, 1], [2, 2]]);
-    const kept = pen(net, a, wb, [[1, 1], [2, 2]]);
+    const mark = pen(net, a, SCREEN, [
+      [1, 1],
+      [2, 2],
+    ]);
+    const kept = pen(net, a, wb, [
+      [1, 1],
+      [2, 2],
+    ]);
     const drawing = a.begin(SCREEN, 1, 48, 5, 5)!;
     const start = Date.now();
     const alpha = (ms: number) => a.alpha(SCREEN, a.stroke(SCREEN, mark)!, start + ms);
-    expect([alpha(0), alpha(FADE_AFTER_MS - 1), alpha(FADE_AFTER_MS + FADE_FOR_MS / 2)]).toEqual([1, 1, 0.5]);
+    expect([alpha(0), alpha(FADE_AFTER_MS - 1), alpha(FADE_AFTER_MS + FADE_FOR_MS / 2)]).toEqual([
+      1, 1, 0.5,
+    ]);
     vi.advanceTimersByTime(FADE_AFTER_MS + FADE_FOR_MS - 1);
     expect(a.prune(Date.now())).toBe(true);
     expect(a.stroke(SCREEN, mark)).toBeDefined();

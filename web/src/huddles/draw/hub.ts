@@ -4,7 +4,6 @@
 // placements carry versions with a deterministic tie-break, and erase and clear are idempotent.
 import {
   DRAW_TOPIC,
-  IDENTITY,
   KINDS,
   LIMITS,
   WHITEBOARD,
@@ -24,6 +23,7 @@ import {
   type Placement,
   type Stroke,
 } from "./model";
+import { hubOf, registerHub } from "./registry";
 
 export const FLUSH_MS = 45;
 export const SYNC_MIN_MS = 80;
@@ -151,7 +151,17 @@ export class DrawHub {
       ? [...start, toGrid(endPoint?.x ?? x), toGrid(endPoint?.y ?? y)]
       : start;
     const id = newStrokeId(this.clock.now(), this.clock.random);
-    const stroke: Stroke = { id, by: this.me, kind, color, size, points, done: false, endedAt: null, rev: 0 };
+    const stroke: Stroke = {
+      id,
+      by: this.me,
+      kind,
+      color,
+      size,
+      points,
+      done: false,
+      endedAt: null,
+      rev: 0,
+    };
     this.boardOf(board).set(id, stroke);
     this.drawing.set(id, { board, sent: 0 });
     this.schedule();
@@ -195,7 +205,14 @@ export class DrawHub {
     this.changed();
   }
 
-  write(board: string, color: number, size: number, x: number, y: number, text: string): string | null {
+  write(
+    board: string,
+    color: number,
+    size: number,
+    x: number,
+    y: number,
+    text: string,
+  ): string | null {
     const id = this.writeStroke(board, color, size, [toGrid(x), toGrid(y)], text);
     if (id) this.record({ board, added: [id], removed: [], moved: null });
     if (id) this.changed();
@@ -297,7 +314,11 @@ export class DrawHub {
     for (const [board, strokes] of this.boards) {
       if (board === WHITEBOARD) continue;
       for (const [id, stroke] of strokes) {
-        if (stroke.done && stroke.endedAt !== null && now - stroke.endedAt >= FADE_AFTER_MS + FADE_FOR_MS) {
+        if (
+          stroke.done &&
+          stroke.endedAt !== null &&
+          now - stroke.endedAt >= FADE_AFTER_MS + FADE_FOR_MS
+        ) {
           strokes.delete(id);
         }
       }
@@ -375,7 +396,10 @@ export class DrawHub {
     const placement: Placement = message.m ? { m: message.m } : { p: message.p! };
     if (!stroke || !stroke.done || !fitsPlacement(stroke, placement)) return;
     if (message.v < stroke.rev) return;
-    if (message.v === stroke.rev && placementText(placement) <= placementText(placementOf(stroke))) {
+    if (
+      message.v === stroke.rev &&
+      placementText(placement) <= placementText(placementOf(stroke))
+    ) {
       return;
     }
     this.apply(stroke, placement);
@@ -442,11 +466,22 @@ export class DrawHub {
 
   private sendMove(stroke: Stroke): void {
     const placement = placementOf(stroke);
-    this.send({ t: "move", b: WHITEBOARD, id: stroke.id, v: stroke.rev, ...clonePlacement(placement) });
+    this.send({
+      t: "move",
+      b: WHITEBOARD,
+      id: stroke.id,
+      v: stroke.rev,
+      ...clonePlacement(placement),
+    });
   }
 
   /** Sends `points` from `from` in pieces; a finished stroke's last piece says so. */
-  private sendSegments(board: string, stroke: Stroke, from: number, points: readonly number[]): void {
+  private sendSegments(
+    board: string,
+    stroke: Stroke,
+    from: number,
+    points: readonly number[],
+  ): void {
     // A finished stroke with nothing left re-sends its last point to carry the end mark.
     let at = from >= points.length && stroke.done ? Math.max(0, points.length - 2) : from;
     const k = KINDS.indexOf(stroke.kind);
@@ -498,7 +533,13 @@ export class DrawHub {
     return state && this.stroke(state.board, id);
   }
 
-  private writeStroke(board: string, color: number, size: number, at: number[], text: string): string | null {
+  private writeStroke(
+    board: string,
+    color: number,
+    size: number,
+    at: number[],
+    text: string,
+  ): string | null {
     const normal = normalizeText(text);
     if (normal === null || this.full(board)) return null;
     const id = newStrokeId(this.clock.now(), this.clock.random);
@@ -524,7 +565,9 @@ export class DrawHub {
     if ("m" in placement) {
       const base = stroke.base ?? stroke.points;
       const points = transformPoints(base, placement.m);
-      const same = sameNumbers(points, stroke.points) && placementText(placementOf(stroke)) === placementText(placement);
+      const same =
+        sameNumbers(points, stroke.points) &&
+        placementText(placementOf(stroke)) === placementText(placement);
       stroke.base = base;
       stroke.m = [...placement.m] as typeof placement.m;
       stroke.points = points;
@@ -599,15 +642,9 @@ function clonePlacement(placement: Placement): Placement {
   return "m" in placement ? { m: [...placement.m] as typeof placement.m } : { p: [...placement.p] };
 }
 
-const hubs = new WeakMap<object, DrawHub>();
-
-/** Binds a hub to a new media connection; given to the huddle engine as `onMedia`. */
+/** Binds a hub to a new media connection, once; the huddle engine hands each one over. */
 export function bindHub(media: DrawLink): DrawHub {
-  let hub = hubs.get(media);
-  if (!hub) hubs.set(media, (hub = new DrawHub(media)));
+  let hub = hubOf(media);
+  if (!hub) registerHub(media, (hub = new DrawHub(media)));
   return hub;
-}
-
-export function hubOf(media: object | null | undefined): DrawHub | null {
-  return (media && hubs.get(media)) ?? null;
 }

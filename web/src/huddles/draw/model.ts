@@ -116,7 +116,9 @@ export function toGrid(value: number): number {
 }
 
 // Control characters, zero-width marks and bidirectional overrides.
-const STRIPPED = /[\u0000-\u0009\u000B-\u001F\u007F-\u009F\u200B-\u200F\u202A-\u202E\u2066-\u2069]/g;
+// eslint-disable-next-line no-control-regex -- stripping them is the point
+const STRIPPED =
+  /[\u0000-\u0009\u000B-\u001F\u007F-\u009F\u200B-\u200F\u202A-\u202E\u2066-\u2069]/g;
 
 /** The text as it is stored and sent, or null when it isn't text or is blank. */
 export function normalizeText(value: unknown): string | null {

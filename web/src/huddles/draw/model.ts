@@ -116,8 +116,8 @@ export function toGrid(value: number): number {
 }
 
 // Control characters, zero-width marks and bidirectional overrides.
-// eslint-disable-next-line no-control-regex -- stripping them is the point
 const STRIPPED =
+  // eslint-disable-next-line no-control-regex -- stripping them is the point
   /[\u0000-\u0009\u000B-\u001F\u007F-\u009F\u200B-\u200F\u202A-\u202E\u2066-\u2069]/g;
 
 /** The text as it is stored and sent, or null when it isn't text or is blank. */

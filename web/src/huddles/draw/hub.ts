@@ -382,8 +382,12 @@ export class DrawHub {
       if (stroke.by !== sender && !resend) return;
       if (message.at > stroke.points.length) return;
     }
-    stroke.points.length = message.at;
-    for (const n of message.p) stroke.points.push(n);
+    if (message.at === 0) {
+      stroke.points = message.p;
+    } else {
+      stroke.points.length = message.at;
+      for (const n of message.p) stroke.points.push(n);
+    }
     if (message.end) {
       stroke.done = true;
       stroke.endedAt = this.clock.now();

@@ -136,7 +136,11 @@ export function normalizeText(value: unknown): string | null {
 
 function isGridNumbers(value: unknown, maxLength: number): value is number[] {
   if (!Array.isArray(value) || value.length % 2 !== 0 || value.length > maxLength) return false;
-  return value.every((n) => Number.isInteger(n) && n >= 0 && n <= GRID);
+  for (let i = 0; i < value.length; i++) {
+    const n: unknown = value[i];
+    if (typeof n !== "number" || !Number.isInteger(n) || n < 0 || n > GRID) return false;
+  }
+  return true;
 }
 
 export function isTransform(value: unknown): value is Transform {
@@ -180,7 +184,8 @@ function parseSeg(data: Record<string, unknown>): DrawMessage | null {
     c: c as number,
     w: w as number,
     at: at as number,
-    p: [...p],
+    // Each message is freshly decoded, so its numbers can be kept as they are.
+    p,
     s,
     end: data.end === true,
   };

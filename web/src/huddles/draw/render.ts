@@ -17,7 +17,26 @@ export function lineWidth(stroke: Stroke, width: number): number {
   return Math.max(1.5, (stroke.size / GRID) * width);
 }
 
-function penPath(ctx: CanvasRenderingContext2D, p: readonly number[], sx: number, sy: number) {
+// Finished pen lines keep their path per canvas size, so a redraw doesn't rebuild thousands
+// of curves; a stroke still growing or moved gets new points, which misses the cache.
+const paths = new WeakMap<
+  Stroke,
+  { points: readonly number[]; length: number; key: string; path: Path2D }
+>();
+
+function cachedPenPath(stroke: Stroke, sx: number, sy: number): Path2D | null {
+  if (typeof Path2D === "undefined") return null;
+  const p = stroke.points;
+  const key = `${sx}:${sy}`;
+  const held = paths.get(stroke);
+  if (held && held.points === p && held.length === p.length && held.key === key) return held.path;
+  const path = new Path2D();
+  penPath(path, p, sx, sy);
+  paths.set(stroke, { points: p, length: p.length, key, path });
+  return path;
+}
+
+function penPath(ctx: CanvasPath, p: readonly number[], sx: number, sy: number) {
   ctx.moveTo(p[0]! * sx, p[1]! * sy);
   // Quadratic curves through the midpoints, the stored points as their controls.
   for (let i = 2; i + 2 < p.length; i += 2) {
@@ -59,8 +78,13 @@ export function drawStroke(
       ctx.fill();
       return;
     }
-    penPath(ctx, p, sx, sy);
-    ctx.stroke();
+    const path = cachedPenPath(stroke, sx, sy);
+    if (path) {
+      ctx.stroke(path);
+    } else {
+      penPath(ctx, p, sx, sy);
+      ctx.stroke();
+    }
     return;
   }
   const [x0, y0, x1, y1] = [p[0]! * sx, p[1]! * sy, (p[2] ?? p[0]!) * sx, (p[3] ?? p[1]!) * sy];

@@ -78,7 +78,8 @@ export function ScreenDrawing({ sid, memberId, local }: ScreenDrawingProps) {
     [sid],
   );
 
-  if (!hub) return null;
+  // The whiteboard, while out, takes the place of the screens.
+  if (!hub || hub.open) return null;
   const screen = local ? "your screen" : `${firstNameOf(memberId)}'s screen`;
   const label = local ? "Drawings on your screen" : `Drawings on ${firstNameOf(memberId)}'s screen`;
   const nameOf = (id: string) => (id === me ? "You" : firstNameOf(id));

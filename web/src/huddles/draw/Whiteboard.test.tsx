@@ -133,6 +133,16 @@ describe("the whiteboard", () => {
     expect(hub.strokes(WHITEBOARD)).toEqual([]);
   });
 
+  it("keeps a text still being typed when the board is put away", async () => {
+    const { hub, hear } = await joined();
+    act(() => hub.setOpen(true));
+    await userEvent.keyboard("t");
+    fireEvent.pointerDown(screen.getByRole("img", { name: "Whiteboard" }), { button: 0 });
+    await userEvent.type(screen.getByRole("textbox"), "half a thought");
+    act(() => hear({ t: "board", open: false }, "m-ana"));
+    expect(hub.strokes(WHITEBOARD).map((s) => s.text)).toEqual(["half a thought"]);
+  });
+
   it("tells plainly when the picture can't be drawn", async () => {
     const { hub } = await joined();
     act(() => hub.setOpen(true));

@@ -117,7 +117,19 @@ export function Whiteboard() {
     return () => doc.removeEventListener("keydown", onKey);
   }, [doc]);
 
-  if (!hub || !hub.open) return null;
+  const open = hub?.open ?? false;
+  const closing = useRef({ edit, commit });
+  closing.current = { edit, commit };
+  // Putting the board away keeps a text still being typed and drops the selection.
+  useEffect(() => {
+    if (open) return;
+    const { edit, commit } = closing.current;
+    if (edit) commit(edit, typed.current);
+    setEdit(null);
+    setSelected(null);
+  }, [open]);
+
+  if (!hub || !open) return null;
   const current = huddles?.current;
   const empty = hub.strokes(WHITEBOARD).length === 0;
   const openedBy =

@@ -174,12 +174,6 @@ export function drawNameTags(
   ctx.globalAlpha = 1;
 }
 
-/** The name on a tag: "You", else the first word of the display name. */
-export function tagName(memberId: string, me: string, displayName: string): string {
-  if (memberId === me) return "You";
-  return displayName.trim().split(/\s+/)[0] || "Someone";
-}
-
 export function drawSelection(
   ctx: CanvasRenderingContext2D,
   stroke: Stroke,

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { usePopoutDocument } from "../../ui";
 import { avatarHash } from "../../ui/avatar/hashes";
 import { BoardCanvas } from "./BoardCanvas";
+import { Swatches } from "./Swatches";
 import { PALETTE, SIZES, penColorOf, screenBoard } from "./model";
 import { useDraw } from "./useDraw";
 import "./draw.css";
@@ -100,22 +101,7 @@ export function ScreenDrawing({ sid, memberId, local }: ScreenDrawingProps) {
       </div>
       {mayDraw && (
         <div className="hd-screen__bar">
-          {drawing && (
-            <span className="hd-swatches" role="group" aria-label="Colour">
-              {PALETTE.slice(1).map((swatch, i) => (
-                <button
-                  key={swatch.name}
-                  type="button"
-                  className="hd-swatch"
-                  style={{ background: swatch.hex }}
-                  aria-label={swatch.name}
-                  title={swatch.name}
-                  aria-pressed={color === i + 1}
-                  onClick={() => setColor(i + 1)}
-                />
-              ))}
-            </span>
-          )}
+          {drawing && <Swatches from={1} to={PALETTE.length} value={color} onPick={setColor} />}
           <button
             type="button"
             className="hd-screen__toggle"

@@ -8,6 +8,7 @@ import { BoardCanvas } from "./BoardCanvas";
 import { PALETTE, SIZES, WHITEBOARD, normalizeText, type Stroke } from "./model";
 import { TOOLS, toolTitle, type Tool } from "./pointer";
 import { saveWhiteboard } from "./save";
+import { Swatches } from "./Swatches";
 import { TextField, type TextEdit } from "./TextField";
 import { useDraw } from "./useDraw";
 import "./draw.css";
@@ -167,23 +168,15 @@ export function Whiteboard() {
         </h2>
         {mayDraw && (
           <>
-            <span className="hd-swatches" role="group" aria-label="Colour">
-              {PALETTE.slice(0, 7).map((swatch, index) => (
-                <button
-                  key={swatch.name}
-                  type="button"
-                  className="hd-swatch"
-                  style={{ background: swatch.hex }}
-                  aria-label={swatch.name}
-                  title={swatch.name}
-                  aria-pressed={color === index}
-                  onClick={() => {
-                    setColor(index);
-                    pickStyle();
-                  }}
-                />
-              ))}
-            </span>
+            <Swatches
+              from={0}
+              to={PALETTE.length - 1}
+              value={color}
+              onPick={(index) => {
+                setColor(index);
+                pickStyle();
+              }}
+            />
             <span className="hd-sizes" role="group" aria-label="Size">
               {SIZES.map((s) => (
                 <button

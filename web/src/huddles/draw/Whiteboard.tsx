@@ -161,7 +161,7 @@ export function Whiteboard() {
   };
 
   return (
-    <section className="hd-wb" aria-label="Whiteboard" data-version={version}>
+    <section className="hd-wb" aria-label="Whiteboard">
       <div className="hd-wb__bar">
         <h2 className="hd-wb__title" title={openedBy}>
           Whiteboard

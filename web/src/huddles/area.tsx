@@ -7,6 +7,7 @@ import { VoiceCallProvider } from "../agents/voice/VoiceCallProvider";
 import { JUMP_EVENT } from "../desktop";
 import { sendBus } from "../shell/bus";
 import { HuddleExtensionsProvider, type HuddleExtensions } from "./extensions";
+import { ScreenMarksHost, drawExtensions } from "./draw/extensions";
 import { HuddleProvider, useHuddlesMaybe } from "./provider";
 import {
   HuddleHeaderButton,
@@ -47,8 +48,14 @@ function VoiceCalls({ children }: { children: ReactNode }) {
   return <VoiceCallProvider>{children}</VoiceCallProvider>;
 }
 
-// Filled as notes, the whiteboard and the agent bridge arrive.
-const EXTENSIONS: HuddleExtensions = {};
+// Filled as notes and the agent bridge arrive.
+const EXTENSIONS: HuddleExtensions = { ...drawExtensions };
+
+// Others' marks on the user's shared screen, kept over it while in a huddle.
+function Marks() {
+  return useHuddlesMaybe()?.current ? <ScreenMarksHost /> : null;
+}
+Marks.preload = ScreenMarksHost.preload;
 
 function Extensions({ children }: { children: ReactNode }) {
   return <HuddleExtensionsProvider value={EXTENSIONS}>{children}</HuddleExtensionsProvider>;
@@ -101,7 +108,7 @@ export const huddlesArea: Area = {
   },
   pages: { huddles: HuddlesPage },
   settingsPages: { "workspace:huddles": own(HuddleSettings) },
-  hosts: [WindowHost, Rings],
+  hosts: [WindowHost, Rings, Marks],
   sidebar: {
     foot: HuddleBar,
     roomMarker: RoomHuddleMarker,

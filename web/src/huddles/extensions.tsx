@@ -55,6 +55,18 @@ export interface NotesCaptureParams {
   onStop(message: string): void;
 }
 
+export interface ScreenDrawingProps {
+  sid: string;
+  memberId: string;
+  local: boolean;
+}
+
+/** The slots the shared screens show. */
+export type ScreenSlots = Pick<
+  NonNullable<HuddleExtensions["slots"]>,
+  "screenMarks" | "screenDrawing" | "ownScreenLabel" | "ownScreenNotice"
+>;
+
 export interface HuddleExtensions {
   createBridge?: (params: BridgeParams) => AgentBridge;
   notesCapture?: (params: NotesCaptureParams) => Capture;
@@ -64,7 +76,14 @@ export interface HuddleExtensions {
   slots?: {
     whiteboardButton?: ComponentType;
     whiteboard?: ComponentType;
+    /** On the user's own shared screen: what others' marks on it do. */
     screenMarks?: ComponentType;
+    /** Over each big shared screen: drawing on it. */
+    screenDrawing?: ComponentType<ScreenDrawingProps>;
+    /** The label of the user's own shared screen; `fallback` is the plain one. */
+    ownScreenLabel?: ComponentType<{ fallback: string }>;
+    /** On the user's own shared screen: what the notes take of it. */
+    ownScreenNotice?: ComponentType;
     notesToggle?: ComponentType;
     notesStatus?: ComponentType;
     notesPane?: ComponentType;

@@ -17,11 +17,28 @@ export const ScreenMarksHost = lazyView(() =>
   import("./ScreenMarks").then((m) => m.ScreenMarksHost),
 );
 
+/** The label of the user's own shared screen, telling whether others may mark it. */
+const OwnScreenLabel = lazyView<{ fallback: string }>(
+  () =>
+    import("./ScreenMarks").then(({ useOwnScreenLabel }) =>
+      function OwnScreenLabel() {
+        return useOwnScreenLabel();
+      },
+    ),
+  ({ fallback }) => fallback,
+);
+
 export function bindDrawing(media: HuddleMedia): void {
   void import("./hub").then(({ bindHub }) => bindHub(media));
 }
 
 export const drawExtensions: Pick<HuddleExtensions, "onMedia" | "slots"> = {
   onMedia: bindDrawing,
-  slots: { whiteboardButton: WhiteboardButton, whiteboard: Whiteboard, screenMarks: SharerNote },
+  slots: {
+    whiteboardButton: WhiteboardButton,
+    whiteboard: Whiteboard,
+    screenMarks: SharerNote,
+    screenDrawing: ScreenDrawing,
+    ownScreenLabel: OwnScreenLabel,
+  },
 };

@@ -255,7 +255,7 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
             tiles={tiles}
             firstNameOf={firstNameOf}
             whiteboard={slots.whiteboard}
-            screenMarks={slots.screenMarks}
+            screens={slots}
             overlay={
               <ReactionsOverlay
                 reactions={reactions}

@@ -3,6 +3,7 @@
 import { useEffect, useState, type ComponentType, type ReactNode } from "react";
 import { canFillScreen } from "../../lib/media";
 import { Icon, usePopoutDocument } from "../../ui";
+import type { ScreenSlots } from "../extensions";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import type { VideoFeed } from "../media/view";
 import {
@@ -24,7 +25,7 @@ export interface StageProps {
   tiles: { count: number; render(compact: boolean): ReactNode };
   firstNameOf(memberId: string): string;
   whiteboard?: ComponentType;
-  screenMarks?: ComponentType;
+  screens?: ScreenSlots;
   overlay?: ReactNode;
 }
 
@@ -55,7 +56,8 @@ export function Stage(props: StageProps) {
     feed.local ? "your screen" : `${props.firstNameOf(feed.memberId)}'s screen`;
 
   const Whiteboard = props.whiteboard;
-  const ScreenMarks = props.screenMarks;
+  const { screenMarks: ScreenMarks, screenDrawing: Drawing } = props.screens ?? {};
+  const { ownScreenLabel: OwnLabel, ownScreenNotice: Notice } = props.screens ?? {};
   const { big, thumbs } = splitScreens(order, props.videos, mode);
   const sharing = big.length > 0;
 
@@ -106,8 +108,12 @@ export function Stage(props: StageProps) {
                     }
                   />
                 )}
-                <span className="hw-screen__label">{shown(feed)}</span>
+                {Drawing && <Drawing sid={sid} memberId={feed.memberId} local={feed.local} />}
+                <span className="hw-screen__label">
+                  {feed.local && OwnLabel ? <OwnLabel fallback={OWN_SCREEN} /> : shown(feed)}
+                </span>
                 {feed.local && ScreenMarks && <ScreenMarks />}
+                {feed.local && Notice && <Notice />}
                 <span className="hw-screen__buttons">
                   {big.length > 1 && (
                     <button

@@ -1,4 +1,5 @@
 // The bar of the open call: in the agent's chat, and compact in the set-up wizard.
+import "./voice.css";
 import { useRef } from "react";
 import { AgentPortrait, Button, Icon, Spinner } from "../../ui";
 import { useSecondTick } from "../runs/useSecondTick";

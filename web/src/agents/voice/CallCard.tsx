@@ -1,4 +1,5 @@
 // A call in the chat: how it went, the work it handed over and its transcript.
+import "./voice.css";
 import { useEffect, useRef, useState } from "react";
 import { displayName, firstName, useLive } from "../../lib/live";
 import type { MessageRecord } from "../../messages/types";

@@ -1,4 +1,5 @@
 // The floating way back to an open call while no call bar is on screen.
+import "./voice.css";
 import { useRef } from "react";
 import { sendBus } from "../../shell/bus";
 import { AgentPortrait, Icon, IconButton } from "../../ui";

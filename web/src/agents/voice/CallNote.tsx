@@ -1,4 +1,5 @@
 // The note under a message that was asked by voice: on a call, or in a huddle.
+import "./voice.css";
 import { useLive, useRoomMessages } from "../../lib/live";
 import type { MessageRecord } from "../../messages/types";
 import { callRecordOf } from "./surfaces";

@@ -1,4 +1,5 @@
 // The agent's "Calls" section: whether it takes calls, its voice and how it talks on them.
+import "./voice.css";
 import { useEffect, useMemo, useState } from "react";
 import { useLiveWorkspace, useWorkspace } from "../../lib/live";
 import { Button, Choices, Field, TextArea, Toggle, useToast } from "../../ui";
@@ -35,7 +36,8 @@ export function CallsSection({ agentId }: AgentSectionViewProps) {
         setDraft(settings);
       },
       (error: unknown) => {
-        if (!gone) toast(error instanceof Error ? error.message : String(error), { tone: "danger" });
+        if (!gone)
+          toast(error instanceof Error ? error.message : String(error), { tone: "danger" });
       },
     );
     return () => {

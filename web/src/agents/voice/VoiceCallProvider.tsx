@@ -22,7 +22,13 @@ import { openVoiceLink } from "./link";
 import { callPermissions } from "./permissions";
 import { LEFT_HUDDLE } from "./phrases";
 import { CallSession, type CallSetup, type SessionDeps } from "./session";
-import { DEFAULT_CALL_MINUTES, isOpen, type CallRecord, type CallView, type VoiceStatus } from "./types";
+import {
+  DEFAULT_CALL_MINUTES,
+  isOpen,
+  type CallRecord,
+  type CallView,
+  type VoiceStatus,
+} from "./types";
 
 export type { VoiceStatus } from "./types";
 

@@ -59,7 +59,9 @@ export type VoiceApi = ReturnType<typeof createVoiceApi>;
 /** The status with its defaults filled: 15 minutes per call when the server doesn't say. */
 export function readStatus(raw: Record<string, unknown>): VoiceStatus {
   const minutes =
-    typeof raw.maxCallMinutes === "number" && raw.maxCallMinutes > 0 ? raw.maxCallMinutes : DEFAULT_CALL_MINUTES;
+    typeof raw.maxCallMinutes === "number" && raw.maxCallMinutes > 0
+      ? raw.maxCallMinutes
+      : DEFAULT_CALL_MINUTES;
   return {
     ...raw,
     enabled: raw.enabled === true,

@@ -20,7 +20,8 @@ type Raw = Record<string, unknown>;
 
 const isRecord = (v: unknown): v is Raw => typeof v === "object" && v !== null && !Array.isArray(v);
 /** A missing string field reads as "". */
-export const field = (v: Raw, key: string): string => (typeof v[key] === "string" ? (v[key] as string) : "");
+export const field = (v: Raw, key: string): string =>
+  typeof v[key] === "string" ? (v[key] as string) : "";
 
 /** Tool arguments: an object as it is, JSON text parsed ("" is {}), anything else {}. */
 export function toolArgs(value: unknown): Record<string, unknown> {
@@ -87,8 +88,14 @@ export function readVoiceEvent(event: unknown): VoiceEvent | null {
       const output = Array.isArray(response.output) ? response.output : [];
       const calls = output
         .filter(isRecord)
-        .filter((o) => field(o, "type") === "function_call" && field(o, "call_id") && field(o, "name"))
-        .map((o) => ({ callId: field(o, "call_id"), name: field(o, "name"), args: toolArgs(o.arguments) }));
+        .filter(
+          (o) => field(o, "type") === "function_call" && field(o, "call_id") && field(o, "name"),
+        )
+        .map((o) => ({
+          callId: field(o, "call_id"),
+          name: field(o, "name"),
+          args: toolArgs(o.arguments),
+        }));
       return { kind: "toolCalls", calls };
     }
     case "output_audio_buffer.started":

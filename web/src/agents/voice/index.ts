@@ -7,7 +7,13 @@ export {
   type VoiceCallValue,
 } from "./VoiceCallProvider";
 export { VoiceCallHosts } from "./hosts";
-export { VoiceCallRoot, CallDockHost, voiceCallSpecial, callNoteFooter, callsSection } from "./plug";
+export {
+  VoiceCallRoot,
+  CallDockHost,
+  voiceCallSpecial,
+  callNoteFooter,
+  callsSection,
+} from "./plug";
 export { createVoiceApi, type VoiceApi } from "./client";
 export {
   openVoiceLink,

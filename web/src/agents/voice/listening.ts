@@ -88,7 +88,8 @@ export class SpeakerCollector {
 
   /** An item has started and not stopped. */
   get speaking(): boolean {
-    for (const item of this.items.values()) if (item.startedAt !== null && item.endedAt === null) return true;
+    for (const item of this.items.values())
+      if (item.startedAt !== null && item.endedAt === null) return true;
     return false;
   }
 

@@ -430,10 +430,7 @@ export class CallSession {
       this.maybeRespond();
     }
     const since = now - this.lastUpload;
-    if (
-      (since >= UPLOAD_GAP_MS && this.book.peekUnsent().length > 0) ||
-      since >= UPLOAD_EVERY_MS
-    )
+    if ((since >= UPLOAD_GAP_MS && this.book.peekUnsent().length > 0) || since >= UPLOAD_EVERY_MS)
       void this.upload();
   }
 

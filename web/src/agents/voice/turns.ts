@@ -65,5 +65,10 @@ export class TurnBook {
 
 /** A turn as the server takes it. */
 export function sentTurn(turn: Turn): SentTurn {
-  return { id: turn.id, role: turn.role, text: turn.text.trim(), at: new Date(turn.at).toISOString() };
+  return {
+    id: turn.id,
+    role: turn.role,
+    text: turn.text.trim(),
+    at: new Date(turn.at).toISOString(),
+  };
 }

@@ -28,13 +28,7 @@ export interface CallAction {
 }
 
 export type EndReason =
-  | "hung_up"
-  | "time_limit"
-  | "daily_limit"
-  | "lost"
-  | "never_connected"
-  | "failed"
-  | "voice_off";
+  "hung_up" | "time_limit" | "daily_limit" | "lost" | "never_connected" | "failed" | "voice_off";
 
 export type TurnRole = "caller" | "agent";
 

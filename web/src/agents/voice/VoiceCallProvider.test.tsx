@@ -4,7 +4,8 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { createApi } from "../../lib/api/client";
 import { setFetch } from "../../lib/api/http";
 import type { Me } from "../../lib/api/types";
-import { WorkspaceProvider } from "../../lib/live";
+import { WorkspaceProvider, useLiveWorkspace } from "../../lib/live";
+import type { LiveWorkspace } from "../../lib/live/workspace";
 import { FakePage, fakeSockets, member } from "../../lib/live/testing";
 import { NO_WEBRTC_WEBKITGTK_TEXT } from "../../lib/media";
 import { ToastProvider } from "../../ui/Toast";
@@ -71,9 +72,13 @@ function mount(options: MountOptions = {}) {
     member: viewer,
   };
   const page = new FakePage();
-  const seen: { value: VoiceCallValue | null } = { value: null };
+  const seen: { value: VoiceCallValue | null; live: LiveWorkspace | null } = {
+    value: null,
+    live: null,
+  };
   function Probe() {
     seen.value = useVoiceCalls();
+    seen.live = useLiveWorkspace();
     return null;
   }
   render(
@@ -96,7 +101,23 @@ function mount(options: MountOptions = {}) {
     if (!seen.value) throw new Error("Not mounted");
     return seen.value;
   };
-  return { voice, sent, page };
+  /** The store's copy of the call card changes. */
+  const card = (voiceCall: unknown) => {
+    const store = seen.live!.store;
+    const message = {
+      id: "m-card",
+      roomId: "r-chat",
+      parentId: null,
+      kind: "message",
+      authorMemberId: "m-me",
+      body: "",
+      createdAt: "2026-12-16T16:00:00Z",
+      voiceCall,
+    };
+    store.setMessages("r-chat", [message]);
+    store.commit();
+  };
+  return { voice, sent, page, card };
 }
 
 /** A session that gets as far as live on fakes. */
@@ -203,6 +224,20 @@ describe("VoiceCallProvider", () => {
     act(() => page.fire("beforeunload"));
     expect(end).toHaveBeenCalledWith("call-1", "hung_up", [], true);
     expect(voice().view?.phase).toBe("ended");
+  });
+
+  it("passes the call card's changes to the call", async () => {
+    const { deps, link } = liveDeps();
+    const { voice, card } = mount({ loadStatus: async () => status(), sessionDeps: deps });
+    await act(async () => voice().callAgent("r-chat", "m-scout", "Scout"));
+    const action = { id: "a1", request: "Deploy", status: "working" };
+    act(() => card({ id: "call-1", status: "live", actions: [action] }));
+    act(() => card({ id: "call-1", status: "live", actions: [{ ...action, status: "failed" }] }));
+    expect(link.systemTexts()).toEqual([
+      'Scout couldn\'t finish "Deploy": it stopped. Tell Nelka Dev briefly.',
+    ]);
+    act(() => card({ id: "call-1", status: "ended", endReason: "voice_off", actions: [] }));
+    expect(voice().view).toMatchObject({ phase: "ended", endReason: "voice_off" });
   });
 });
 

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Run } from "../../lib/live";
 import { callNoteText } from "./CallNote";
 import { clockText, durationText } from "./phrases";
+import { runPhase } from "../runs/phrases";
 import {
   barStatus,
   callRecordOf,
@@ -160,7 +161,7 @@ describe("action chips", () => {
       "working with activity",
       action("working"),
       [run({ activity: [{ kind: "tool", text: "Running tests" }] })],
-      "Running tests",
+      runPhase([{ kind: "tool", text: "Running tests" }]).doing,
       "spinner",
       false,
     ],

@@ -2,6 +2,7 @@
 import type { Run } from "../../lib/live";
 import { runFields } from "../runs/fields";
 import { newestRunFor } from "../runs/model";
+import { runPhase } from "../runs/phrases";
 import { BAR_REASONS, CARD_REASONS, clockText, durationText, reasonText } from "./phrases";
 import type { CallAction, CallRecord, CallView } from "./types";
 
@@ -62,6 +63,12 @@ const STATE_TEXT: Record<CallAction["status"], string> = {
   failed: "Didn't finish",
 };
 
+const CHIP_ICONS: Partial<Record<CallAction["status"], ChipState["icon"]>> = {
+  working: "spinner",
+  done: "check",
+  failed: "circle-alert",
+};
+
 export interface ChipState {
   text: string;
   icon: "spinner" | "check" | "circle-alert" | "clock";
@@ -78,19 +85,12 @@ export function chipState(
   const fields = run ? runFields(run) : null;
   const needsViewer =
     !!viewerId && !!fields?.permissions.some((p) => p.deciderIds?.includes(viewerId));
-  const icon =
-    action.status === "working"
-      ? "spinner"
-      : action.status === "done"
-        ? "check"
-        : action.status === "failed"
-          ? "circle-alert"
-          : "clock";
+  const icon = CHIP_ICONS[action.status] ?? "clock";
   let text = STATE_TEXT[action.status] ?? STATE_TEXT.queued;
   if (needsViewer) text = "Needs your OK";
-  else if (action.status === "working") {
-    const last = fields?.activity.at(-1)?.text.trim();
-    if (last) text = last;
+  else if (action.status === "working" && fields?.activity.length) {
+    // The run card's own line for what it is doing now.
+    text = runPhase(fields.activity).doing || text;
   }
   return { text, icon, highlight: needsViewer || action.status === "approval" };
 }

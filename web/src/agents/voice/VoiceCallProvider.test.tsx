@@ -10,6 +10,11 @@ import { FakePage, fakeSockets, member } from "../../lib/live/testing";
 import { NO_WEBRTC_WEBKITGTK_TEXT } from "../../lib/media";
 import { ToastProvider } from "../../ui/Toast";
 import { CallBar } from "./CallBar";
+import { useContext } from "react";
+import { ChatCallHost } from "../chat/callHost";
+import { SetupCallHost } from "../wizard/setupCallHost";
+import { VoiceCallHosts } from "./hosts";
+import type { Conversation, Member } from "../../lib/live";
 import type { SessionDeps } from "./session";
 import { FakeClock, FakeLink, fakeStream } from "./testing";
 import type { VoiceStatus } from "./types";
@@ -261,5 +266,60 @@ describe("call bar", () => {
     expect(screen.getByText("Call ended · 42 s")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(voice().view).toBeNull();
+  });
+});
+
+describe("call hosts", () => {
+  function Chat({ id }: { id: string }) {
+    const host = useContext(ChatCallHost)!;
+    const setup = useContext(SetupCallHost)!;
+    const chat = { id } as Conversation;
+    const agent = { id: "m-scout", displayName: "Scout" } as Member;
+    return (
+      <div data-testid={id}>
+        <span>{setup.status ? `setup ${String(setup.status.setupCalls)}` : "no voice"}</span>
+        {host.callButton({ chat, agent, disabled: false })}
+        {host.callBar(id)}
+      </div>
+    );
+  }
+
+  it("offer a Call button while calls are on, and the bar only in the call's own chat", async () => {
+    const { deps } = liveDeps();
+    const { voice } = mount({
+      loadStatus: async () => status({ setupCalls: true }),
+      sessionDeps: deps,
+      children: (
+        <VoiceCallHosts>
+          <Chat id="r-chat" />
+          <Chat id="r-other" />
+        </VoiceCallHosts>
+      ),
+    });
+    await act(async () => {});
+    expect(screen.getAllByText("setup true")).toHaveLength(2);
+    await act(async () =>
+      fireEvent.click(screen.getAllByRole("button", { name: "Call Scout" })[0]!),
+    );
+    expect(voice().view).toMatchObject({ phase: "live", roomId: "r-chat", agentName: "Scout" });
+    expect(await screen.findByRole("region", { name: "Call" })).toBeTruthy();
+    expect(screen.getByTestId("r-chat").querySelector(".pm-call-bar")).not.toBeNull();
+    expect(screen.getByTestId("r-other").querySelector(".pm-call-bar")).toBeNull();
+    expect(
+      screen.getByRole("button", { name: "On a call with Scout", pressed: true }),
+    ).toBeTruthy();
+  });
+
+  it("offer nothing while calls are off", async () => {
+    mount({
+      loadStatus: async () => status({ enabled: false }),
+      children: (
+        <VoiceCallHosts>
+          <Chat id="r-chat" />
+        </VoiceCallHosts>
+      ),
+    });
+    await act(async () => {});
+    expect(screen.queryByRole("button", { name: "Call Scout" })).toBeNull();
   });
 });

@@ -5,6 +5,7 @@ import { lazyView } from "../../app/lazyView";
 import { ChatCallHost, type ChatCallButtonProps, type ChatCallHostValue } from "../chat/callHost";
 import { SetupCallHost, type SetupCallHostValue } from "../wizard/setupCallHost";
 import { IconButton } from "../../ui";
+import { callButtonLabel } from "../chat/logic";
 import { useVoiceCalls } from "./VoiceCallProvider";
 import { isOpen } from "./types";
 
@@ -19,7 +20,7 @@ function CallButton({ chat, agent, disabled }: ChatCallButtonProps) {
   return (
     <IconButton
       icon="phone"
-      label={here ? `On a call with ${name}` : `Call ${name}`}
+      label={callButtonLabel(name, here)}
       aria-pressed={here}
       disabled={disabled || here}
       onClick={() => voice.callAgent(chat.id, agent.id, name)}

@@ -14,6 +14,7 @@ import { useContext } from "react";
 import { ChatCallHost } from "../chat/callHost";
 import { SetupCallHost } from "../wizard/setupCallHost";
 import { VoiceCallHosts } from "./hosts";
+import { CallsSection } from "./CallsSection";
 import type { Conversation, Member } from "../../lib/live";
 import type { SessionDeps } from "./session";
 import { FakeClock, FakeLink, fakeStream } from "./testing";
@@ -44,6 +45,9 @@ interface MountOptions {
   voice?: boolean;
   loadStatus?: () => Promise<VoiceStatus>;
   sessionDeps?: Partial<SessionDeps>;
+  members?: Member[];
+  /** More answers by "METHOD /path"; a function answers with what it returns for the body. */
+  routes?: Record<string, unknown>;
   children?: ReactNode;
 }
 
@@ -56,16 +60,20 @@ function mount(options: MountOptions = {}) {
   };
   const routes: Record<string, unknown> = {
     "GET /api/workspace": workspace,
-    "GET /api/members": [viewer],
+    "GET /api/members": [viewer, ...(options.members ?? [])],
     "GET /api/conversations": [],
     "GET /api/gateways": [],
+    ...options.routes,
   };
   const sent: { method: string; path: string; body: unknown }[] = [];
   setFetch(async (url, init = {}) => {
     const method = init.method ?? "GET";
     const path = new URL(url).pathname;
     sent.push({ method, path, body: init.body && JSON.parse(String(init.body)) });
-    const answer = routes[`${method} ${path}`];
+
+    const body = init.body && JSON.parse(String(init.body));
+    const route = routes[`${method} ${path}`];
+    const answer = typeof route === "function" ? (route as (b: unknown) => unknown)(body) : route;
     return answer === undefined
       ? new Response(JSON.stringify({ error: "Not here." }), { status: 404 })
       : new Response(JSON.stringify(answer), { status: 200 });
@@ -321,5 +329,48 @@ describe("call hosts", () => {
     });
     await act(async () => {});
     expect(screen.queryByRole("button", { name: "Call Scout" })).toBeNull();
+  });
+});
+
+describe("Calls section", () => {
+  const agent = (id: string, name: string, ownerMemberId: string) =>
+    member({ id, kind: "agent", displayName: name, agent: { ownerMemberId } } as Member);
+
+  it("lets its manager change how it sounds, saving the style trimmed", async () => {
+    const saved: unknown[] = [];
+    mount({
+      members: [agent("m-scout", "Scout", "m-me")],
+      routes: {
+        "GET /api/agents/m-scout/voice": { calls: true, voice: "", style: "" },
+        "PUT /api/agents/m-scout/voice": (body: unknown) => {
+          saved.push(body);
+          return body;
+        },
+      },
+      children: <CallsSection agentId="m-scout" />,
+    });
+    expect(screen.getByText("Loading…")).toBeTruthy();
+    await screen.findByRole("radio", { name: "cedar" });
+    const save = screen.getByRole("button", { name: "Save" }) as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    fireEvent.click(screen.getByRole("radio", { name: "cedar" }));
+    fireEvent.change(screen.getByRole("textbox", { name: /How it talks on calls/ }), {
+      target: { value: "  Brief.  " },
+    });
+    await act(async () => fireEvent.click(save));
+    expect(saved).toEqual([{ calls: true, voice: "cedar", style: "Brief." }]);
+    expect(screen.getByRole("status").textContent).toContain("Saved how Scout sounds on calls.");
+    expect((screen.getByRole("button", { name: "Save" }) as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("shows others the settings without a way to change them", async () => {
+    mount({
+      members: [agent("m-atlas", "Atlas", "m-tomas")],
+      routes: { "GET /api/agents/m-atlas/voice": { calls: false, voice: "ash", style: "" } },
+      children: <CallsSection agentId="m-atlas" />,
+    });
+    expect(await screen.findByText("Only whoever manages Atlas can change these.")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Save" })).toBeNull();
+    expect((screen.getByRole("radio", { name: "ash" }) as HTMLInputElement).disabled).toBe(true);
   });
 });

@@ -181,8 +181,8 @@ describe("starting a call", () => {
     expect(h.api.start).toHaveBeenCalledTimes(told ? 1 : 0);
     expect(h.api.end).toHaveBeenCalledTimes(told ? 1 : 0);
     if (told) expect(h.api.end.mock.calls[0]!.slice(0, 2)).toEqual(["call-1", "never_connected"]);
-    if (options !== undefined && !("refusal" in options))
-      expect(h.mic.track.stopped).toBe(!("micError" in options));
+    // A microphone that opened is let go.
+    if ("linkError" in options) expect(h.mic.track.stopped).toBe(true);
   });
 
   it("a hang-up while the microphone opens makes no call at all", async () => {

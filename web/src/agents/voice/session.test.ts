@@ -45,11 +45,13 @@ function harness(options: Options = {}) {
       request,
       status: "queued",
     })),
-    end: vi.fn(async (_id: string, reason: string, _turns: readonly unknown[], _keepalive?: boolean) => ({
-      endReason: reason as never,
-      actions: [],
-      durationSeconds: 42,
-    })),
+    end: vi.fn(
+      async (_id: string, reason: string, _turns: readonly unknown[], _keepalive?: boolean) => ({
+        endReason: reason as never,
+        actions: [],
+        durationSeconds: 42,
+      }),
+    ),
   };
   const openMicrophone = vi.fn(async () => {
     if (options.micError) throw new Error(options.micError);

@@ -77,31 +77,21 @@ describe("voice link", () => {
     expect(lastSegment(location)).toBe(id);
   });
 
-  it.each([
-    [500, "boom", "The voice service didn't take the call (500: boom)."],
-    [401, "", "The voice service didn't take the call (401)."],
-    [400, "x".repeat(300), `The voice service didn't take the call (400: ${"x".repeat(200)}).`],
-  ])(
-    "a refused offer (%s) fails with its status and closes everything",
-    async (status, body, text) => {
-      const env = fakeLinkEnv(answered(status, body, ""));
-      const mic = fakeStream();
-      await expect(
-        openVoiceLink(
-          CONNECT,
-          mic,
-          () => {},
-          () => {},
-          {},
-          env,
-        ),
-      ).rejects.toThrow(text);
-      expectClosed(env, mic);
-    },
-  );
-
-  it("says so plainly when the service can't be reached", async () => {
-    const env = fakeLinkEnv(() => Promise.reject(new TypeError("Failed to fetch")));
+  it.each<[string, () => Promise<Response>, string]>([
+    [
+      "a refusal with its text",
+      answered(500, "boom", ""),
+      "The voice service didn't take the call (500: boom).",
+    ],
+    ["a bare refusal", answered(401, "", ""), "The voice service didn't take the call (401)."],
+    [
+      "a long refusal, cut",
+      answered(400, "x".repeat(300), ""),
+      `The voice service didn't take the call (400: ${"x".repeat(200)}).`,
+    ],
+    ["no answer at all", () => Promise.reject(new TypeError("Failed to fetch")), UNREACHABLE],
+  ])("an offer met with %s fails plainly and closes everything", async (_name, answer, text) => {
+    const env = fakeLinkEnv(answer);
     const mic = fakeStream();
     await expect(
       openVoiceLink(
@@ -112,7 +102,7 @@ describe("voice link", () => {
         {},
         env,
       ),
-    ).rejects.toThrow(UNREACHABLE);
+    ).rejects.toThrow(text);
     expectClosed(env, mic);
   });
 

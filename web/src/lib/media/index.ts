@@ -18,3 +18,12 @@ export {
   type DeviceErrorKind,
   type DeviceName,
 } from "./errors";
+export {
+  callMicrophoneText,
+  callRefusal,
+  openCallMicrophone,
+  NO_MICROPHONE_ACCESS_TEXT,
+  NO_WEBRTC_TEXT,
+  NO_WEBRTC_WEBKITGTK_TEXT,
+  type CallPlatform,
+} from "./calls";

@@ -18,6 +18,7 @@ import { appearanceArea } from "../appearance-settings/area";
 import { desktopArea } from "../desktop/area";
 import { computersArea } from "../computers/area";
 import { huddlesArea } from "../huddles/area";
+import { voiceArea } from "../agents/voice/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -56,6 +57,7 @@ export const AREAS: readonly Area[] = [
   emojiArea,
   peopleArea,
   activityArea,
+  voiceArea,
   agentsArea,
   filesArea,
   clipsArea,

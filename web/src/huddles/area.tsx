@@ -3,11 +3,12 @@
 import { useCallback, useMemo, type ReactNode } from "react";
 import { own, type Area } from "../app/plug";
 import { lazyView } from "../app/lazyView";
-import { VoiceCallProvider } from "../agents/voice/VoiceCallProvider";
 import { JUMP_EVENT } from "../desktop";
 import { sendBus } from "../shell/bus";
 import { HuddleExtensionsProvider, type HuddleExtensions } from "./extensions";
 import { ScreenMarksHost, drawExtensions } from "./draw/extensions";
+import { createNotesExtensions, type OpenVoiceLink } from "./notes";
+import type { ConnectInfo } from "../agents/voice/link";
 import { HuddleProvider, useHuddlesMaybe } from "./provider";
 import {
   HuddleHeaderButton,
@@ -44,12 +45,34 @@ function useEntry(): PageEntryExtra {
   };
 }
 
-function VoiceCalls({ children }: { children: ReactNode }) {
-  return <VoiceCallProvider>{children}</VoiceCallProvider>;
+// Notes hear each voice through the calls' link, opened silent; its chunk comes with the first.
+const openLink: OpenVoiceLink = (connect, stream, onEvent, onFailure) =>
+  import("../agents/voice/link").then(({ openVoiceLink }) =>
+    openVoiceLink(
+      connectInfo(connect),
+      stream,
+      onEvent,
+      (message) => onFailure(new Error(message)),
+      { play: false, keepTracks: true },
+    ),
+  );
+
+function connectInfo(connect: unknown): ConnectInfo {
+  const c = (connect ?? {}) as Partial<ConnectInfo>;
+  if (typeof c.url !== "string" || typeof c.clientSecret !== "string") {
+    throw new Error("The voice service's answer was incomplete.");
+  }
+  return { url: c.url, clientSecret: c.clientSecret };
 }
 
-// Filled as notes and the agent bridge arrive.
-const EXTENSIONS: HuddleExtensions = { ...drawExtensions };
+const notes = createNotesExtensions({ openLink });
+
+// Filled as the agent bridge arrives.
+const EXTENSIONS: HuddleExtensions = {
+  ...notes,
+  onMedia: drawExtensions.onMedia,
+  slots: { ...drawExtensions.slots, ...notes.slots },
+};
 
 // Others' marks on the user's shared screen, kept over it while in a huddle.
 function Marks() {
@@ -101,7 +124,6 @@ function Meetings({ children }: { children: ReactNode }) {
 export const huddlesArea: Area = {
   name: "huddles",
   providers: {
-    voiceCalls: VoiceCalls,
     huddleExtensions: Extensions,
     huddles: Huddles,
     meetings: Meetings,

@@ -1,5 +1,6 @@
 // Listening without talking back: a voice's words become timed lines, for huddle notes and the
 // huddle agent bridge. One link per voice; the agent's side never plays.
+import type { HeardLine } from "../../huddles/types";
 import { errorText } from "./events";
 import { openVoiceLink, type ConnectInfo, type VoiceLink } from "./link";
 
@@ -35,13 +36,7 @@ export function readListenEvent(raw: unknown): ListenEvent | null {
 }
 
 /** A line heard, as the notes take it. */
-export interface ReadyLine {
-  id: string;
-  speaker: string;
-  text: string;
-  startedAt: string;
-  endedAt: string;
-}
+export type ReadyLine = HeardLine;
 
 export const LINE_ID_MAX = 200;
 export const LINE_TEXT_MAX = 4000;
@@ -113,8 +108,8 @@ export class LineQueue {
     if (this.lines.length > QUEUE_MAX) this.lines = this.lines.slice(-QUEUE_MAX);
   }
 
-  take(): ReadyLine[] {
-    return this.lines.splice(0, BATCH);
+  take(count = BATCH): ReadyLine[] {
+    return this.lines.splice(0, count);
   }
 
   /** Puts lines that didn't go back in front, still keeping only the latest 2,000. */

@@ -358,12 +358,12 @@ describe("listening", () => {
     now += 3000;
     c.handle({ kind: "stop", itemId: "item-1" });
     now += 500;
-    expect(c.speaking()).toBe(false);
+    expect(c.speaking).toBe(false);
     c.handle({ kind: "done", itemId: "item-1", transcript: "x".repeat(5000) });
     c.handle({ kind: "start", itemId: "item-2" });
-    expect(c.speaking()).toBe(true);
+    expect(c.speaking).toBe(true);
     c.handle({ kind: "failed", itemId: "item-2" });
-    expect(c.speaking()).toBe(false);
+    expect(c.speaking).toBe(false);
     c.handle({ kind: "done", itemId: "unknown", transcript: "late" });
     const [line, late] = c.take();
     expect(line!.id).toHaveLength(200);

@@ -237,7 +237,7 @@ export class Transcriber implements Capture {
         continue;
       }
       const { renewAt, collector } = voice.link;
-      if (now >= renewAt && (!collector.speaking() || now >= renewAt + RENEW_LATEST_MS)) {
+      if (now >= renewAt && (!collector.speaking || now >= renewAt + RENEW_LATEST_MS)) {
         void this.open(voice, true);
       }
     }

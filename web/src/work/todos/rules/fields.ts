@@ -36,8 +36,7 @@ export const agentOf = (todo: Todo): TodoAgent | null => record(todo.agent) as T
 
 export const agentState = (todo: Todo): string => text(agentOf(todo)?.state) ?? "none";
 
-export const runOf = (todo: Todo): TodoRun | null =>
-  record(agentOf(todo)?.run) as TodoRun | null;
+export const runOf = (todo: Todo): TodoRun | null => record(agentOf(todo)?.run) as TodoRun | null;
 
 export function subtasksOf(todo: Todo): Subtasks | null {
   const s = record(todo.subtasks);
@@ -61,8 +60,7 @@ export const concerns = (todo: Todo, meId: string): boolean =>
 
 export const isPendingSuggestion = (todo: Todo): boolean => todo.suggestion === "pending";
 
-export const sourceMessageOf = (todo: Todo): string | null =>
-  text(record(todo.source)?.messageId);
+export const sourceMessageOf = (todo: Todo): string | null => text(record(todo.source)?.messageId);
 
 export const updatedAtOf = (todo: Todo): number => {
   const at = typeof todo.updatedAt === "string" ? Date.parse(todo.updatedAt) : NaN;

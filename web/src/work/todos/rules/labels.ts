@@ -75,7 +75,10 @@ const RUN_STATES: Record<string, [string, LabelTone]> = {
 };
 
 /** A task run's state as the project and work views show it; unknown states read as open. */
-export function runStateLabel(state: string | null | undefined): { label: string; tone: LabelTone } {
+export function runStateLabel(state: string | null | undefined): {
+  label: string;
+  tone: LabelTone;
+} {
   const [label, tone] = RUN_STATES[state ?? ""] ?? RUN_STATES.open!;
   return { label, tone };
 }

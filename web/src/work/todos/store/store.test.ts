@@ -266,7 +266,7 @@ describe("create, remove and reorder", () => {
     const { store, api } = makeStore();
     await store.create({ title: "Call Ana" });
     expect(store.getSnapshot().list.map((t) => t.title)).toEqual(["Call Ana"]);
-    api.remove.mockRejectedValueOnce(new Error("Not yours."));
+    vi.mocked(api.remove).mockRejectedValueOnce(new Error("Not yours."));
     await expect(store.remove("t-new")).rejects.toThrow("Not yours.");
     expect(store.getSnapshot().todos.has("t-new")).toBe(true);
     await store.remove("t-new");

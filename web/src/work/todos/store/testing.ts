@@ -37,7 +37,7 @@ export function fakeClient(over: Partial<TodosClient> = {}) {
     remove: vi.fn(async () => undefined),
     reorder: vi.fn(async () => undefined),
     ...over,
-  } as unknown as TodosClient & Record<string, ReturnType<typeof vi.fn>>;
+  } as unknown as TodosClient;
 }
 
 export function makeStore(options: { api?: TodosClient; now?: () => Date; meId?: string } = {}) {

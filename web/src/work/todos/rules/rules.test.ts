@@ -1,6 +1,7 @@
 // Times are in New York, the tests' zone (EST, UTC-5; EDT, UTC-4 from 8 March to 1 November 2026).
 import { describe, expect, it } from "vitest";
 import type { Todo } from "../../../lib/api/types";
+import type { Recurrence } from "../client";
 import {
   agentStateLabel,
   attemptRunWord,
@@ -279,7 +280,7 @@ describe("phrases", () => {
     [{ freq: "weekly", weekdays: [0, 1, 2, 3, 4, 5] }, "Every Sun, Mon, Tue, Wed, Thu, Fri"],
     [{ freq: "weekly", weekdays: [4, 1] }, "Every Mon, Thu"],
     [{ freq: "weekly", weekdays: [] }, "Every week"],
-  ] as const)("repetition %j reads %s", (recurrence, phrase) => {
+  ] as [Recurrence, string][])("repetition %j reads %s", (recurrence, phrase) => {
     expect(
       repetitionPhrase({
         ...recurrence,

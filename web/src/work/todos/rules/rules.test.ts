@@ -281,12 +281,7 @@ describe("phrases", () => {
     [{ freq: "weekly", weekdays: [4, 1] }, "Every Mon, Thu"],
     [{ freq: "weekly", weekdays: [] }, "Every week"],
   ] as [Recurrence, string][])("repetition %j reads %s", (recurrence, phrase) => {
-    expect(
-      repetitionPhrase({
-        ...recurrence,
-        weekdays: recurrence.weekdays && [...recurrence.weekdays],
-      }),
-    ).toBe(phrase);
+    expect(repetitionPhrase(recurrence)).toBe(phrase);
   });
 
   it.each([

@@ -10,10 +10,11 @@ import {
   type ReactNode,
 } from "react";
 import { deliverNotification } from "../../../desktop";
-import { useConnection, useLiveWorkspace } from "../../../lib/live";
+import { useConnection, useLive, useLiveWorkspace } from "../../../lib/live";
 import type { NotificationItem } from "../../../lib/live";
 import { sendBus } from "../../../shell/bus";
 import { createTodosClient, type TodosClient } from "../client";
+import { mountTodoStore } from "./mounted";
 import { TodoStore, todosValue } from "./store";
 import type { TodosValue } from "./types";
 
@@ -72,6 +73,12 @@ export function TodosProvider({
   useEffect(() => {
     void store.reload();
   }, [store]);
+
+  const workspaceId = useLive((s) => s.workspace?.id ?? null);
+  useEffect(
+    () => (workspaceId ? mountTodoStore(workspaceId, store) : undefined),
+    [workspaceId, store],
+  );
 
   // Back online after being elsewhere: what changed meanwhile comes with a fresh list.
   const wasOnline = useRef(connection === "online");

@@ -4,3 +4,4 @@ export type { TodosProviderProps } from "./TodosProvider";
 export { TodoStore, applyPatch, reorderTodos, todosValue } from "./store";
 export type { TodoSnapshot, TodoStoreDeps, TodoEvent } from "./store";
 export { DEFAULT_NOTIFY, readNotifyPrefs } from "./prefs";
+export { mountedTodoStore, onTodoStoresChanged } from "./mounted";

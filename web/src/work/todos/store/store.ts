@@ -79,6 +79,8 @@ export class TodoStore {
   private snapshotVersion = -1;
   private notifyQueued = false;
   private loads = 0;
+  private needsVersion = 0;
+  private needingCache: { version: number; list: Todo[] } | null = null;
 
   constructor(private readonly deps: TodoStoreDeps) {
     this.clock = deps.now();
@@ -114,6 +116,15 @@ export class TodoStore {
     return { dueCount: this.due.size, needsYouCount: this.needs.size };
   }
 
+  /** Every known to-do that needs the user; the same list until one of them changes. */
+  needing = (): readonly Todo[] => {
+    if (this.needingCache?.version !== this.needsVersion) {
+      const list = [...this.needs].map((id) => this.byId.get(id)!);
+      this.needingCache = { version: this.needsVersion, list };
+    }
+    return this.needingCache.list;
+  };
+
   forMessage = (messageId: string): Todo[] => {
     const ids = this.bySource.get(messageId);
     return ids ? [...ids].map((id) => this.byId.get(id)!) : [];
@@ -128,6 +139,7 @@ export class TodoStore {
 
   drop = (todoId: string): void => {
     if (!this.byId.has(todoId)) return;
+    if (this.needs.has(todoId)) this.needsVersion++;
     this.unindex(todoId);
     this.byId.delete(todoId);
     this.clearHighlight(todoId);
@@ -157,6 +169,7 @@ export class TodoStore {
       this.setIndexed(mine && newerThan(mine, todo) ? mine : todo);
     }
     this.ready = true;
+    this.needsVersion++;
     this.changed();
   };
 
@@ -247,8 +260,10 @@ export class TodoStore {
   }
 
   private put(todo: Todo): void {
+    const needed = this.needs.has(todo.id);
     if (this.byId.has(todo.id)) this.unindex(todo.id);
     this.setIndexed(todo);
+    if (needed || this.needs.has(todo.id)) this.needsVersion++;
     this.changed();
   }
 

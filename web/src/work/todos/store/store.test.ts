@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Todo } from "../../../lib/api/types";
 import { setStorageForTests } from "../../../lib/prefs/storage";
+import { memoryStorage } from "../../../lib/prefs/testing";
 import { TODO_NOTIFY_KEY } from "../../../lib/storageKeys";
 import { readNotifyPrefs } from "./prefs";
 import { applyPatch, reorderTodos, todosValue } from "./store";
@@ -9,11 +10,7 @@ import { ME, deferred, fakeClient, makeStore, todo } from "./testing";
 let stored: Map<string, string>;
 beforeEach(() => {
   stored = new Map();
-  setStorageForTests({
-    getItem: (k) => stored.get(k) ?? null,
-    setItem: (k, v) => void stored.set(k, v),
-    removeItem: (k) => void stored.delete(k),
-  });
+  setStorageForTests(memoryStorage(stored));
 });
 afterEach(() => setStorageForTests(null));
 

@@ -10,5 +10,6 @@ export {
   duePresets,
   tomorrowAtNine,
   dateOnlyDue,
+  workCounts,
 } from "./phrases";
 export type { DuePreset } from "./phrases";

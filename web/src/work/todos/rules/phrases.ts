@@ -71,3 +71,13 @@ export const tomorrowAtNine = (now: Date): Date => atTime(addDays(startOfDay(now
 
 /** A date picked without a time is kept as that day at 23:59. */
 export const dateOnlyDue = (day: Date): Date => atTime(day, "23:59");
+
+/** The Work entry's counts: "2 due today or overdue · 1 needs you"; empty when nothing is. */
+export function workCounts(dueCount: number, needsYouCount: number): string {
+  return [
+    dueCount > 0 ? `${dueCount} due today or overdue` : null,
+    needsYouCount > 0 ? `${needsYouCount} ${needsYouCount === 1 ? "needs" : "need"} you` : null,
+  ]
+    .filter(Boolean)
+    .join(" · ");
+}

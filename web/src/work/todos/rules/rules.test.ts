@@ -1,6 +1,7 @@
 // Times are in New York, the tests' zone (EST, UTC-5; EDT, UTC-4 from 8 March to 1 November 2026).
 import { describe, expect, it } from "vitest";
 import type { Todo } from "../../../lib/api/types";
+import { dayKey, timeOfDay } from "../../../lib/dates";
 import type { Recurrence } from "../client";
 import {
   agentStateLabel,
@@ -16,6 +17,7 @@ import {
   runStateLabel,
   tomorrowAtNine,
   whenPhrase,
+  workCounts,
 } from ".";
 
 const ME = "m-me";
@@ -285,13 +287,12 @@ describe("phrases", () => {
   });
 
   it.each([
-    ["on a Wednesday", "2026-12-16T15:00:00Z", "2026-12-21T09:00"],
-    ["on a Monday", "2026-12-21T15:00:00Z", "2026-12-28T09:00"],
-    ["on a Sunday evening", "2026-12-21T03:00:00Z", "2026-12-21T09:00"],
+    ["on a Wednesday", "2026-12-16T15:00:00Z", "2026-12-21 09:00"],
+    ["on a Monday", "2026-12-21T15:00:00Z", "2026-12-28 09:00"],
+    ["on a Sunday evening", "2026-12-21T03:00:00Z", "2026-12-21 09:00"],
   ])("Next Monday %s", (_, nowIso, monday) => {
     const presets = duePresets(new Date(nowIso));
-    const local = (d: Date) =>
-      `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}T${String(d.getHours()).padStart(2, "0")}:${String(d.getMinutes()).padStart(2, "0")}`;
+    const local = (d: Date) => `${dayKey(d)} ${timeOfDay(d)}`;
     expect(presets.map((p) => p.label)).toEqual(["Today", "Tomorrow", "Next Monday"]);
     expect(presets.every((p) => p.allDay === false)).toBe(true);
     expect(local(presets[2]!.dueAt)).toBe(monday);
@@ -302,5 +303,14 @@ describe("phrases", () => {
   it("keeps a date without a time as 23:59 that day, across the spring change", () => {
     const kept = dateOnlyDue(new Date(2026, 2, 8));
     expect(kept.toISOString()).toBe("2026-03-09T03:59:00.000Z");
+  });
+
+  it.each([
+    [0, 0, ""],
+    [2, 0, "2 due today or overdue"],
+    [0, 1, "1 needs you"],
+    [1, 3, "1 due today or overdue · 3 need you"],
+  ])("the Work entry says %i due and %i needing you as %j", (due, needs, text) => {
+    expect(workCounts(due, needs)).toBe(text);
   });
 });

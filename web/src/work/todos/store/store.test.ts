@@ -129,6 +129,18 @@ describe("events", () => {
     expect(store.getSnapshot().todos.has("t-1")).toBe(true);
   });
 
+  it("opens through the window event until the layout says how, without going round", () => {
+    const events: string[] = [];
+    const { store } = makeStore({
+      openFallback: (id) => {
+        events.push(id);
+        store.open(id);
+      },
+    });
+    store.open("t-1");
+    expect(events).toEqual(["t-1"]);
+  });
+
   it("stops flashing a row once it is opened", () => {
     const { store } = makeStore();
     const opened: string[] = [];

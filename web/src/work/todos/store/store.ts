@@ -73,6 +73,7 @@ export class TodoStore {
   private ready = false;
   private clock: Date;
   private opener: ((todoId: string) => void) | null = null;
+  private fallingBack = false;
   private readonly listeners = new Set<Listener>();
   private version = 0;
   private snapshot: TodoSnapshot | null = null;
@@ -230,8 +231,15 @@ export class TodoStore {
 
   open = (todoId: string): void => {
     this.clearHighlight(todoId);
-    if (this.opener) this.opener(todoId);
-    else this.deps.openFallback?.(todoId);
+    if (this.opener) return this.opener(todoId);
+    // A listener of the fallback that opens through the store again would go round for ever.
+    if (this.fallingBack) return;
+    this.fallingBack = true;
+    try {
+      this.deps.openFallback?.(todoId);
+    } finally {
+      this.fallingBack = false;
+    }
   };
 
   clearHighlight = (todoId: string): void => {

@@ -40,7 +40,14 @@ export function fakeClient(over: Partial<TodosClient> = {}) {
   } as unknown as TodosClient;
 }
 
-export function makeStore(options: { api?: TodosClient; now?: () => Date; meId?: string } = {}) {
+export function makeStore(
+  options: {
+    api?: TodosClient;
+    now?: () => Date;
+    meId?: string;
+    openFallback?: (todoId: string) => void;
+  } = {},
+) {
   const notified: NotificationItem[] = [];
   const api = options.api ?? fakeClient();
   let clock = options.now ?? (() => new Date("2026-12-16T15:00:00Z"));
@@ -49,6 +56,7 @@ export function makeStore(options: { api?: TodosClient; now?: () => Date; meId?:
     meId: options.meId ?? ME,
     now: () => clock(),
     notify: (item) => notified.push(item),
+    openFallback: (id) => options.openFallback?.(id),
   });
   const setNow = (at: string) => {
     clock = () => new Date(at);

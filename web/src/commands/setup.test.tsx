@@ -1,4 +1,5 @@
 import { act, cleanup, render } from "@testing-library/react";
+import { Fragment, type ReactNode } from "react";
 import { createApi } from "../lib/api/client";
 import { installFakeFetch, type FakeFetch } from "../lib/api/testing";
 import type { Me } from "../lib/api/types";
@@ -13,6 +14,7 @@ import { ToastProvider } from "../ui/Toast";
 import { resetCatalogues } from "./workspaceCatalogue";
 import { environmentMembers, loadBuiltins, placeOf, useSlashSetup, waitingHere } from "./setup";
 import type { SlashSetup } from "./types";
+import { TodosProvider, useTodos, type TodosValue } from "../work/todos/store";
 
 const idOf = (d: unknown) => {
   const record = d as { id?: string; run?: { id: string } };
@@ -106,7 +108,12 @@ describe("a conversation's slash set-up", () => {
     resetCatalogues();
   });
 
-  async function mount(files: boolean, target: Conversation, threadRootId: string | null = null) {
+  async function mount(
+    files: boolean,
+    target: Conversation,
+    threadRootId: string | null = null,
+    Around: (props: { children: ReactNode }) => ReactNode = Fragment,
+  ) {
     const workspace = { id: "w-1", name: "Atlas", capabilities: { features: [], files } };
     const me: Me = {
       user: { id: "u-1", name: "Nelka Dev", email: "nelka@example.com" },
@@ -119,6 +126,8 @@ describe("a conversation's slash set-up", () => {
       "GET /api/members": { json: [viewer, scout, hidden] },
       "GET /api/conversations": { json: [target] },
       "GET /api/gateways": { json: [] },
+      "GET /api/todos": { json: { todos: [] } },
+      "POST /api/todos": { json: { todo: { id: "t-1", title: "Ship", status: "open" } } },
       "GET /api/commands": {
         json: {
           catchup: { defaultAgentId: null, yourAgentId: null },
@@ -154,7 +163,9 @@ describe("a conversation's slash set-up", () => {
           me={me}
           options={{ socket: fakeSockets().factory, page: new FakePage() }}
         >
-          <Probe key={key} shown={shown} />
+          <Around>
+            <Probe key={key} shown={shown} />
+          </Around>
         </WorkspaceProvider>
       </ToastProvider>
     );
@@ -217,5 +228,26 @@ describe("a conversation's slash set-up", () => {
     act(() => seen.live!.setActiveConversation("r-1"));
     seen.remount(read, "later");
     expect(seen.setup?.deps.lastReadAt).toBe("2026-10-14T10:00:00Z");
+  });
+
+  it("makes to-dos through the workspace's store, so they are listed at once", async () => {
+    let todos: TodosValue | null = null;
+    function Todos({ children }: { children: ReactNode }) {
+      return (
+        <TodosProvider>
+          <Spy />
+          {children}
+        </TodosProvider>
+      );
+    }
+    function Spy() {
+      todos = useTodos();
+      return null;
+    }
+    const seen = await mount(true, conversation({ id: "r-1", name: "launch" }), null, Todos);
+    await act(async () => {
+      await seen.setup!.deps.todos!.create({ title: "Ship", sourceMessageId: null });
+    });
+    expect(todos!.todos.get("t-1")?.title).toBe("Ship");
   });
 });

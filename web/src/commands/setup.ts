@@ -1,6 +1,6 @@
 // What a conversation, or a thread of it, hands its composer for slash commands: where they
 // run, what they may reach, and the built-ins merged with the workspace's own commands.
-import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore } from "react";
 import { openLink } from "../desktop";
 import { isDayFirst } from "../lib/dates";
 import {
@@ -15,6 +15,7 @@ import { canManageAgent, canUseAgent } from "../lib/live/lookups";
 import { useCommands } from "../messages/polls/useCommands";
 import { openSettings, sendBus, type SettingsTarget } from "../shell/bus";
 import { useToast } from "../ui/Toast";
+import { useTodosMaybe } from "../work/todos/store";
 import { useCatalogueOf } from "./workspaceCatalogue";
 import { mergeCatalogue, type MergeLookups } from "./merge";
 import type { Builtins } from "./builtin";
@@ -157,6 +158,17 @@ export function useSlashSetup(
   }
   const lastReadAt = opened.current.lastReadAt;
   const { openPastConversations } = host;
+  // What /todo makes goes through the workspace's to-dos store, so every list has it at once.
+  const todoStore = useTodosMaybe();
+  const storeApi = todoStore?.api;
+  const storeCreate = todoStore?.create;
+  const withStoreTodos = useCallback(
+    (clients: Pick<SlashSetup["deps"], "todos" | "standins">) =>
+      storeApi && storeCreate
+        ? { ...clients, todos: { ...storeApi, create: storeCreate } }
+        : clients,
+    [storeApi, storeCreate],
+  );
 
   const context = useMemo((): CommandContext => {
     const agent =
@@ -222,7 +234,7 @@ export function useSlashSetup(
           ? sendBus("pellmora:new-agent")
           : openSettings({ ...detail, tab: page } as SettingsTarget),
       openTodo: (id) => sendBus("pellmora:open-todos", { id }),
-      ...loaded?.clientsFor(api),
+      ...(loaded && withStoreTodos(loaded.clientsFor(api))),
     };
   }, [
     api,
@@ -236,6 +248,7 @@ export function useSlashSetup(
     lastReadAt,
     openPastConversations,
     loaded,
+    withStoreTodos,
   ]);
 
   const complete = useMemo(
@@ -245,9 +258,9 @@ export function useSlashSetup(
         : () =>
             loadBuiltins().then((all) => ({
               commands: merge(all),
-              deps: { ...deps, ...all.clientsFor(api) },
+              deps: { ...deps, ...withStoreTodos(all.clientsFor(api)) },
             })),
-    [loaded, list, merge, deps, api],
+    [loaded, list, merge, deps, api, withStoreTodos],
   );
 
   return useMemo(

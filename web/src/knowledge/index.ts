@@ -1,6 +1,17 @@
 // What the rest of the client uses of Knowledge.
-export { knowledgeClient, type KnowledgeClient, type KnowledgeOverview, type NewPage, type PageSummary } from "./client";
-export { useKnowledgeOverview, overviewStoreFor, createOverviewStore, type OverviewStore } from "./store";
+export {
+  knowledgeClient,
+  type KnowledgeClient,
+  type KnowledgeOverview,
+  type NewPage,
+  type PageSummary,
+} from "./client";
+export {
+  useKnowledgeOverview,
+  overviewStoreFor,
+  createOverviewStore,
+  type OverviewStore,
+} from "./store";
 export {
   openKnowledge,
   takeKnowledgeTarget,

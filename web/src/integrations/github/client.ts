@@ -102,7 +102,8 @@ export interface GithubDelivery {
 
 const listOf = <T>(answer: unknown, field: string): T[] => {
   if (Array.isArray(answer)) return answer as T[];
-  const inner = answer && typeof answer === "object" ? (answer as Record<string, unknown>)[field] : null;
+  const inner =
+    answer && typeof answer === "object" ? (answer as Record<string, unknown>)[field] : null;
   return Array.isArray(inner) ? (inner as T[]) : [];
 };
 

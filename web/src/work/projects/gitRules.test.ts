@@ -36,13 +36,32 @@ describe("back to the usual rules", () => {
   it.each([
     [
       "all five built in",
-      [status("s-todo", "todo"), status("s-doing", "doing"), status("s-review", "review"), status("s-done", "done")],
-      { branch: "s-doing", draft: "s-doing", ready: "s-review", changes: "s-doing", merged: "s-done", closed: null },
+      [
+        status("s-todo", "todo"),
+        status("s-doing", "doing"),
+        status("s-review", "review"),
+        status("s-done", "done"),
+      ],
+      {
+        branch: "s-doing",
+        draft: "s-doing",
+        ready: "s-review",
+        changes: "s-doing",
+        merged: "s-done",
+        closed: null,
+      },
     ],
     [
       "no built-in review; a custom one doesn't count",
       [status("s-doing", "doing"), status("s-qa", "review", false), status("s-done", "done")],
-      { branch: "s-doing", draft: "s-doing", ready: null, changes: "s-doing", merged: "s-done", closed: null },
+      {
+        branch: "s-doing",
+        draft: "s-doing",
+        ready: null,
+        changes: "s-doing",
+        merged: "s-done",
+        closed: null,
+      },
     ],
     [
       "no statuses",
@@ -71,7 +90,11 @@ describe("optional rules", () => {
       "closed",
     ]);
     const named = config({ rules: { approved: null }, thenRun: { pushed: "a-1" } });
-    expect(shownEvents(named).slice(6).map((e) => e.event)).toEqual(["approved", "pushed"]);
+    expect(
+      shownEvents(named)
+        .slice(6)
+        .map((e) => e.event),
+    ).toEqual(["approved", "pushed"]);
     expect(addableEvents(named)).toEqual([]);
     expect(addableEvents(config({ thenRun: { pushed: null } })).map((e) => e.event)).toEqual([
       "approved",
@@ -80,7 +103,10 @@ describe("optional rules", () => {
 
   it("removing approved clears both maps and leaves the rest", () => {
     const change = removeRuleChange(
-      config({ rules: { approved: "s-done", merged: "s-done" }, thenRun: { approved: "a-1", pushed: "a-2" } }),
+      config({
+        rules: { approved: "s-done", merged: "s-done" },
+        thenRun: { approved: "a-1", pushed: "a-2" },
+      }),
       "approved",
     );
     expect(change).toEqual({ rules: { merged: "s-done" }, thenRun: { pushed: "a-2" } });
@@ -114,14 +140,23 @@ describe("then run", () => {
 
   it("disables automations with a problem unless already chosen", () => {
     const options = automationOptions(
-      [auto("a"), auto("b", { paused: true, wontRun: "its agent is gone" }), auto("c", { canEdit: false })],
+      [
+        auto("a"),
+        auto("b", { paused: true, wontRun: "its agent is gone" }),
+        auto("c", { canEdit: false }),
+      ],
       "c",
       name,
     );
     expect(options).toEqual([
       { value: "", label: "Nothing" },
       { value: "a", label: "Run a", hint: "Scout, in #ops", disabled: false },
-      { value: "b", label: "Run b", hint: "Scout, in #ops · paused · can't run: its agent is gone", disabled: true },
+      {
+        value: "b",
+        label: "Run b",
+        hint: "Scout, in #ops · paused · can't run: its agent is gone",
+        disabled: true,
+      },
       {
         value: "c",
         label: "Run c",

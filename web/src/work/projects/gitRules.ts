@@ -42,7 +42,9 @@ export function addableEvents(config: Pick<GitConfig, "rules" | "thenRun">): Git
 }
 
 /** Each event's usual move: the project's built-in status of its kind, or none. */
-export function usualRules(statuses: readonly ProjectStatus[]): Partial<Record<GitEvent, string | null>> {
+export function usualRules(
+  statuses: readonly ProjectStatus[],
+): Partial<Record<GitEvent, string | null>> {
   const rules: Partial<Record<GitEvent, string | null>> = {};
   for (const e of GIT_EVENTS) {
     if (e.optional) continue;

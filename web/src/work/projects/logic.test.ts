@@ -86,9 +86,24 @@ describe("repository reach", () => {
     ["no app list yet", repo("github.com/acme/api"), null, "unknown"],
     ["no app list, but installed", repo("github.com/acme/api", 9), null, "reached"],
     ["listed, any case", repo("github.com/Acme/API"), app(false, "acme/api"), "reached"],
-    ["missing from a complete list", repo("github.com/acme/web"), app(true, "acme/api"), "not-reached"],
-    ["missing from a complete list, installed", repo("github.com/acme/web", 9), app(true), "not-reached"],
-    ["missing from an incomplete list", repo("github.com/acme/web"), app(false, "acme/api"), "unknown"],
+    [
+      "missing from a complete list",
+      repo("github.com/acme/web"),
+      app(true, "acme/api"),
+      "not-reached",
+    ],
+    [
+      "missing from a complete list, installed",
+      repo("github.com/acme/web", 9),
+      app(true),
+      "not-reached",
+    ],
+    [
+      "missing from an incomplete list",
+      repo("github.com/acme/web"),
+      app(false, "acme/api"),
+      "unknown",
+    ],
     ["another host, same path", repo("gitlab.com/acme/api"), app(true, "acme/api"), "unknown"],
     ["another host, installed", repo("gitlab.com/acme/api", 9), app(true), "reached"],
   ])("%s", (_, repository, list, reach) => {
@@ -100,7 +115,13 @@ describe("repository picker", () => {
   it("disables what the project has and says who else uses each", () => {
     const options = repositoryOptions(
       [
-        { installationId: 1, fullName: "acme/api", private: true, defaultBranch: "main", usedBy: [{ projectId: "p-1", name: "Atlas" }] },
+        {
+          installationId: 1,
+          fullName: "acme/api",
+          private: true,
+          defaultBranch: "main",
+          usedBy: [{ projectId: "p-1", name: "Atlas" }],
+        },
         {
           installationId: 2,
           fullName: "acme/web",
@@ -117,8 +138,18 @@ describe("repository picker", () => {
       "p-1",
     );
     expect(options).toEqual([
-      { value: "1:acme/api", label: "acme/api", hint: "Already in this project · Private · main", disabled: true },
-      { value: "2:acme/web", label: "acme/web", hint: "Public · also used by Borealis, Cirrus", disabled: false },
+      {
+        value: "1:acme/api",
+        label: "acme/api",
+        hint: "Already in this project · Private · main",
+        disabled: true,
+      },
+      {
+        value: "2:acme/web",
+        label: "acme/web",
+        hint: "Public · also used by Borealis, Cirrus",
+        disabled: false,
+      },
     ]);
   });
 });
@@ -126,7 +157,12 @@ describe("repository picker", () => {
 describe("where a creation error shows", () => {
   it.each([
     ["a key complaint with a key typed", new ApiError("That key is taken.", 409), true, "key"],
-    ["a key that names another project", new ApiError("ATL names another project.", 400), true, "key"],
+    [
+      "a key that names another project",
+      new ApiError("ATL names another project.", 400),
+      true,
+      "key",
+    ],
     ["a key complaint without a typed key", new ApiError("That key is taken.", 409), false, "name"],
     ["a word merely containing key", new ApiError("A monkey project exists.", 409), true, "name"],
     ["another conflict", new ApiError("A project has that name.", 409), true, "name"],

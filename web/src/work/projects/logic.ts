@@ -135,8 +135,22 @@ export function creationErrorPlace(error: unknown, keyTyped: boolean): CreationE
   return error.status === 409 ? "name" : "toast";
 }
 
-/** "Leaving {names} out" style lists: "a", "a and b", "a, b and c". */
-export function joinNames(names: readonly string[]): string {
-  if (names.length <= 1) return names[0] ?? "";
-  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+/** The Overview's "Comes through" line for a project's repositories. */
+export function comesThrough(
+  repositories: readonly Pick<ProjectRepository, "remoteKey" | "github" | "provider">[],
+  app: AppRepositories | null | undefined,
+): { text: string; connected: boolean } {
+  if (repositories.length === 0) return { text: "Add a repository first", connected: false };
+  const onGithub = repositories.filter((r) => r.provider === "github");
+  if (onGithub.some((r) => repositoryReach(r, app) === "reached"))
+    return { text: "GitHub", connected: true };
+  const lost = onGithub.filter((r) => repositoryReach(r, app) === "not-reached");
+  if (lost.length === 1)
+    return { text: `The GitHub App no longer reaches ${lost[0]!.remoteKey}`, connected: false };
+  if (lost.length > 1)
+    return {
+      text: `The GitHub App no longer reaches ${lost.length} repositories`,
+      connected: false,
+    };
+  return { text: "No connection reaches it yet", connected: false };
 }

@@ -65,14 +65,7 @@ export interface AppRepositories {
 }
 
 export type GitEvent =
-  | "branch"
-  | "draft"
-  | "ready"
-  | "changes"
-  | "merged"
-  | "closed"
-  | "approved"
-  | "pushed";
+  "branch" | "draft" | "ready" | "changes" | "merged" | "closed" | "approved" | "pushed";
 
 export interface GitAutomation {
   id: string;

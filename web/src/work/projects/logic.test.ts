@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { ApiError } from "../../lib/api/errors";
 import {
+  comesThrough,
   creationErrorPlace,
   isDetail,
   isValidKey,
@@ -108,6 +109,40 @@ describe("repository reach", () => {
     ["another host, installed", repo("gitlab.com/acme/api", 9), app(true), "reached"],
   ])("%s", (_, repository, list, reach) => {
     expect(repositoryReach(repository, list)).toBe(reach);
+  });
+});
+
+describe("what comes through", () => {
+  const gh = (remoteKey: string, installationId: number | null = null) => ({
+    remoteKey,
+    provider: "github",
+    github: installationId === null ? null : { installationId, agentId: null, rules: [] },
+  });
+  const complete: AppRepositories = { complete: true, repositories: [] };
+  it.each([
+    ["no repository", [], null, "Add a repository first"],
+    ["one reached", [gh("github.com/a/b", 1), gh("github.com/a/c")], null, "GitHub"],
+    [
+      "one lost",
+      [gh("github.com/a/b", 1)],
+      complete,
+      "The GitHub App no longer reaches github.com/a/b",
+    ],
+    [
+      "several lost",
+      [gh("github.com/a/b"), gh("github.com/a/c")],
+      complete,
+      "The GitHub App no longer reaches 2 repositories",
+    ],
+    ["none known", [gh("github.com/a/b")], null, "No connection reaches it yet"],
+    [
+      "only another host",
+      [{ remoteKey: "gitlab.com/a/b", provider: "gitlab", github: null }],
+      complete,
+      "No connection reaches it yet",
+    ],
+  ])("%s", (_, repositories, app, text) => {
+    expect(comesThrough(repositories, app).text).toBe(text);
   });
 });
 

@@ -29,7 +29,9 @@ export function PeopleSection() {
   const add = (memberId: string) =>
     run(
       () => ws.api.setProjectMember(project.id, memberId, { role: "member" }),
-      `${ws.displayName(memberId)} now sees ${project.name}'s tasks and knowledge.`,
+      overview
+        ? `${ws.displayName(memberId)} now sees ${project.name}'s tasks and knowledge.`
+        : undefined,
     );
   const setRole = (memberId: string, role: ProjectRole) =>
     run(() => ws.api.setProjectMember(project.id, memberId, { role }));

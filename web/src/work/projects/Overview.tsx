@@ -264,6 +264,10 @@ function Footer({ onLeft }: { onLeft: () => void }) {
   const ws = useWorkspace();
   const role = roleText(project);
   const leave = useLeaveProject(project.id, onLeft);
+  const listed = project.visibility === "listed";
+  const archived = project.state === "archived";
+  const update = (change: { visibility?: string; state?: string }) =>
+    run(() => ws.api.updateProject(project.id, change));
   return (
     <footer className="pm-project__add pm-project__footer">
       <span className="pm-project__muted">
@@ -275,28 +279,16 @@ function Footer({ onLeft }: { onLeft: () => void }) {
           <Button
             size="sm"
             variant="ghost"
-            onClick={() =>
-              void run(() =>
-                ws.api.updateProject(project.id, {
-                  visibility: project.visibility === "listed" ? "private" : "listed",
-                }),
-              )
-            }
+            onClick={() => void update({ visibility: listed ? "private" : "listed" })}
           >
-            {project.visibility === "listed" ? "Make members only" : "List in the workspace"}
+            {listed ? "Make members only" : "List in the workspace"}
           </Button>
           <Button
             size="sm"
             variant="ghost"
-            onClick={() =>
-              void run(() =>
-                ws.api.updateProject(project.id, {
-                  state: project.state === "archived" ? "active" : "archived",
-                }),
-              )
-            }
+            onClick={() => void update({ state: archived ? "active" : "archived" })}
           >
-            {project.state === "archived" ? "Restore" : "Archive"}
+            {archived ? "Restore" : "Archive"}
           </Button>
         </>
       )}

@@ -1,10 +1,9 @@
 // Who is in a project and with which role.
-import { useState } from "react";
 import { useWorkspace } from "../../lib/live";
 import { Button, SearchSelect, Select } from "../../ui";
 import { useProjectView } from "./context";
 import { useMemberName } from "./data";
-import { Section } from "./Section";
+import { PickAndAdd, Section } from "./Section";
 import type { ProjectRole } from "./types";
 
 export const ROLE_HINTS: Record<ProjectRole, string> = {
@@ -21,7 +20,6 @@ export function PeopleSection() {
   const { project, run, maintainer, overview } = useProjectView();
   const ws = useWorkspace();
   const name = useMemberName();
-  const [adding, setAdding] = useState("");
   const me = ws.me?.id;
   const inIt = new Set(project.members.map((m) => m.memberId));
   const addable = ws.people.filter((p) => !inIt.has(p.id) && !p.removedAt);
@@ -99,22 +97,13 @@ export function PeopleSection() {
             />
           )
         ) : (
-          <div className="pm-project__add">
-            <Select
-              aria-label="Add someone"
-              placeholder="Add someone…"
-              options={addable.map((p) => ({ value: p.id, label: ws.displayName(p.id) }))}
-              value={adding}
-              onChange={(e) => setAdding(e.target.value)}
-            />
-            <Button
-              size="sm"
-              disabled={!adding}
-              onClick={() => void add(adding).then((ok) => ok && setAdding(""))}
-            >
-              Add
-            </Button>
-          </div>
+          <PickAndAdd
+            label="Add someone"
+            placeholder="Add someone…"
+            options={addable.map((p) => ({ value: p.id, label: ws.displayName(p.id) }))}
+            button="Add"
+            onAdd={add}
+          />
         ))}
     </Section>
   );

@@ -69,6 +69,13 @@ export function ProjectsPage({ compact }: { compact?: boolean }) {
     ? "Loading…"
     : `${mine.length} you're in${listed.length > 0 ? ` · ${listed.length} more listed` : ""}`;
   const showList = !compact || !selected;
+  const rows = (list: ProjectSummary[]) => (
+    <ul>
+      {list.map((p) => (
+        <Row key={p.id} p={p} selected={p.id === selected} onOpen={() => setSelected(p.id)} />
+      ))}
+    </ul>
+  );
 
   return (
     <div className="pm-projects" data-compact={compact || undefined}>
@@ -91,29 +98,11 @@ export function ProjectsPage({ compact }: { compact?: boolean }) {
               <p className="pm-project__muted">{EMPTY}</p>
             ) : (
               <>
-                <ul>
-                  {mine.map((p) => (
-                    <Row
-                      key={p.id}
-                      p={p}
-                      selected={p.id === selected}
-                      onOpen={() => setSelected(p.id)}
-                    />
-                  ))}
-                </ul>
+                {rows(mine)}
                 {listed.length > 0 && (
                   <>
                     <h3 className="pm-project__heading">Listed in the workspace</h3>
-                    <ul>
-                      {listed.map((p) => (
-                        <Row
-                          key={p.id}
-                          p={p}
-                          selected={p.id === selected}
-                          onOpen={() => setSelected(p.id)}
-                        />
-                      ))}
-                    </ul>
+                    {rows(listed)}
                   </>
                 )}
               </>

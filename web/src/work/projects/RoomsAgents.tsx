@@ -1,15 +1,13 @@
 // The rooms linked to a project and the agents working with it.
-import { useState } from "react";
 import { useWorkspace } from "../../lib/live";
 import { sendBus } from "../../shell/bus";
-import { Button, SearchSelect, Select } from "../../ui";
+import { Button, SearchSelect } from "../../ui";
 import { useProjectView } from "./context";
-import { Section } from "./Section";
+import { PickAndAdd, Section } from "./Section";
 
 export function RoomsSection() {
   const { project, run, maintainer, overview } = useProjectView();
   const ws = useWorkspace();
-  const [linking, setLinking] = useState("");
   const linked = new Set(project.rooms.map((r) => r.roomId));
   const offered = [...ws.state.conversations.values()]
     .filter((c) => c.kind === "room" && !linked.has(c.id))
@@ -84,22 +82,13 @@ export function RoomsSection() {
             />
           )
         ) : (
-          <div className="pm-project__add">
-            <Select
-              aria-label="Link a room"
-              placeholder="Link a room…"
-              options={offered}
-              value={linking}
-              onChange={(e) => setLinking(e.target.value)}
-            />
-            <Button
-              size="sm"
-              disabled={!linking}
-              onClick={() => void link(linking).then((ok) => ok && setLinking(""))}
-            >
-              Link
-            </Button>
-          </div>
+          <PickAndAdd
+            label="Link a room"
+            placeholder="Link a room…"
+            options={offered}
+            button="Link"
+            onAdd={link}
+          />
         ))}
     </Section>
   );
@@ -108,7 +97,6 @@ export function RoomsSection() {
 export function AgentsSection() {
   const { project, run, maintainer, overview } = useProjectView();
   const ws = useWorkspace();
-  const [adding, setAdding] = useState("");
   const inIt = new Set(project.agentIds);
   const notIn = ws.agents.filter((a) => !inIt.has(a.id) && !a.hidden);
   const manageable = notIn.filter((a) => ws.canManageAgent(a.id));
@@ -177,22 +165,13 @@ export function AgentsSection() {
           )
         ) : (
           manageable.length > 0 && (
-            <div className="pm-project__add">
-              <Select
-                aria-label="Add an agent"
-                placeholder="Add an agent you manage…"
-                options={manageable.map((a) => ({ value: a.id, label: ws.displayName(a.id) }))}
-                value={adding}
-                onChange={(e) => setAdding(e.target.value)}
-              />
-              <Button
-                size="sm"
-                disabled={!adding}
-                onClick={() => void add(adding).then((ok) => ok && setAdding(""))}
-              >
-                Add
-              </Button>
-            </div>
+            <PickAndAdd
+              label="Add an agent"
+              placeholder="Add an agent you manage…"
+              options={manageable.map((a) => ({ value: a.id, label: ws.displayName(a.id) }))}
+              button="Add"
+              onAdd={add}
+            />
           )
         ))}
     </Section>

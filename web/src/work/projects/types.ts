@@ -1,4 +1,5 @@
 // What the server says about projects.
+import type { AppRepositoriesRecord, RepositoryGithubRule } from "../../integrations/github/client";
 
 export type Visibility = "private" | "listed";
 export type ProjectRole = "maintainer" | "member";
@@ -15,12 +16,7 @@ export interface ProjectSummary {
   key: string | null;
 }
 
-export interface GithubRule {
-  event: "issues" | "issue_comment";
-  actions?: string[];
-  label?: string;
-  command?: string;
-}
+export type GithubRule = RepositoryGithubRule;
 
 export interface ProjectRepository {
   id: string;
@@ -51,18 +47,8 @@ export interface ProjectDetail extends ProjectSummary {
 /** A project answer: a detail when it lists members, else a summary. */
 export type ProjectAnswer = ProjectSummary | ProjectDetail;
 
-export interface AppRepository {
-  installationId: number;
-  fullName: string;
-  private: boolean;
-  defaultBranch: string;
-  usedBy: { projectId: string; name: string }[];
-}
-
-export interface AppRepositories {
-  repositories: AppRepository[];
-  complete: boolean;
-}
+export type AppRepositories = AppRepositoriesRecord;
+export type AppRepository = AppRepositoriesRecord["repositories"][number];
 
 export type GitEvent =
   "branch" | "draft" | "ready" | "changes" | "merged" | "closed" | "approved" | "pushed";
@@ -96,15 +82,4 @@ export interface GitConfig {
     actorLogin: string | null;
     at: string;
   }[];
-}
-
-export interface Delivery {
-  deliveryId: string;
-  decision: "accepted" | "refused" | "ignored" | "synced";
-  event: string;
-  subject: { url?: string | null; number?: number | null; title?: string | null } | null;
-  actorLogin: string | null;
-  actorMemberId: string | null;
-  reason: string;
-  receivedAt: string;
 }

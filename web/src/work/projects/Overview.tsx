@@ -5,7 +5,13 @@ import { errorText } from "../../lib/api/errors";
 import { useWorkspace } from "../../lib/live";
 import { Button, Icon, TextInput, useToast, type IconName } from "../../ui";
 import { useProjectView, ProjectViewContext } from "./context";
-import { useAppRepositories, useFeatures, useLeaveProject, useProject } from "./data";
+import {
+  useAppRepositories,
+  useFeatures,
+  useLeaveProject,
+  useProject,
+  useProjectViewValue,
+} from "./data";
 import { FromGithubSection } from "./github";
 import { GitRulesSheet } from "./GitRulesSheet";
 import { rulesSummary } from "./gitRules";
@@ -21,7 +27,6 @@ import {
   normaliseKey,
 } from "./logic";
 import { PeopleSection } from "./People";
-import { useProjectViewValue } from "./ProjectsPage";
 import { RepositoriesSection } from "./Repositories";
 import { AgentsSection, RoomsSection } from "./RoomsAgents";
 import { Section } from "./Section";

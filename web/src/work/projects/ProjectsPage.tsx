@@ -2,8 +2,14 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { errorText } from "../../lib/api/errors";
 import { Badge, Button, Icon, PaneHeader, useToast } from "../../ui";
-import { ProjectViewContext, type ProjectView } from "./context";
-import { useFeatures, useLeaveProject, useProject, useProjectAction, useProjectList } from "./data";
+import { ProjectViewContext } from "./context";
+import {
+  useFeatures,
+  useLeaveProject,
+  useProject,
+  useProjectList,
+  useProjectViewValue,
+} from "./data";
 import { FromGithubSection } from "./github";
 import { NOT_A_MEMBER, roleText, stateText, visibilityText } from "./Head";
 import { KnowledgeSection } from "./Knowledge";
@@ -13,7 +19,7 @@ import { PeopleSection } from "./People";
 import { RepositoriesSection } from "./Repositories";
 import { AgentsSection, RoomsSection } from "./RoomsAgents";
 import { TasksSection } from "./Tasks";
-import type { ProjectDetail, ProjectSummary } from "./types";
+import type { ProjectSummary } from "./types";
 import "./projects.css";
 
 export const PROJECTS_TITLE = "Projects: people, repositories, rooms and agents";
@@ -138,30 +144,6 @@ export function ProjectsPage({ compact }: { compact?: boolean }) {
         />
       )}
     </div>
-  );
-}
-
-/** The section context of a detail: the action routine, the flags and who looks. */
-export function useProjectViewValue(
-  project: ProjectDetail | null,
-  setProject: (p: ProjectDetail) => void,
-  reload: () => Promise<void>,
-  overview: boolean,
-  app: ProjectView["app"],
-): ProjectView | null {
-  const has = useFeatures();
-  const run = useProjectAction(setProject, reload);
-  return useMemo(
-    () =>
-      project && {
-        project,
-        run,
-        maintainer: project.myRole === "maintainer",
-        overview,
-        has,
-        app,
-      },
-    [project, run, overview, has, app],
   );
 }
 

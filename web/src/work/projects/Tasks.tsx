@@ -9,28 +9,14 @@ import { sendBus } from "../../shell/bus";
 import { useGithubClient } from "../../integrations/github/client";
 import { Badge, Button, Field, Modal, TextArea, TextInput, Toggle, useToast } from "../../ui";
 import { createTodosClient, type TodoDetail } from "../todos/client";
+import { attemptRunWord, runStateLabel } from "../todos/rules";
 import { useProjectView } from "./context";
 import { Section } from "./Section";
 
-type Tone = "ok" | "danger" | "warning" | "agent" | "neutral";
-
-const RUN_STATES: Record<string, { label: string; tone: Tone }> = {
-  open: { label: "Open", tone: "neutral" },
-  queued: { label: "Queued", tone: "agent" },
-  awaiting_approval: { label: "Waiting for approval", tone: "warning" },
-  working: { label: "Working", tone: "agent" },
-  blocked: { label: "Blocked", tone: "warning" },
-  ready_for_review: { label: "Ready for review", tone: "warning" },
-  completed: { label: "Done", tone: "ok" },
-  failed: { label: "Failed", tone: "danger" },
-  cancelled: { label: "Stopped", tone: "neutral" },
-  interrupted: { label: "Interrupted", tone: "warning" },
-};
-
-/** A task's run state; a record without one is open, or done once completed. */
-export function runStateOf(task: Todo): { label: string; tone: Tone } {
+/** A task's run state; a record without one reads as open, or done once completed. */
+export function runStateOf(task: Todo) {
   const state = typeof task.runState === "string" ? task.runState : null;
-  return RUN_STATES[state ?? (task.status === "done" ? "completed" : "open")] ?? RUN_STATES.open!;
+  return runStateLabel(state ?? (task.status === "done" ? "completed" : "open"));
 }
 
 function useTodos() {
@@ -321,7 +307,8 @@ function TaskDialog({ todoId, onClose }: { todoId: string; onClose: () => void }
             <ul className="pm-project__rows">
               {attempts.map((a) => (
                 <li key={a.messageId} className="pm-project__row">
-                  #{a.number} <span className="pm-project__muted">{a.run?.status}</span>
+                  #{a.number}{" "}
+                  <span className="pm-project__muted">{attemptRunWord(a.run?.status)}</span>
                 </li>
               ))}
             </ul>

@@ -7,6 +7,7 @@ import { useLiveEvents, useWorkspace } from "../../lib/live";
 import { useGithubClient } from "../../integrations/github/client";
 import { useToast } from "../../ui";
 import { isDetail } from "./logic";
+import type { ProjectView } from "./context";
 import type { AppRepositories, ProjectAnswer, ProjectDetail, ProjectSummary } from "./types";
 
 const changedProject = (event: { type: string; projectId?: unknown }) =>
@@ -148,4 +149,28 @@ export function useLeaveProject(projectId: string, onLeft: () => void) {
       toast(errorText(error), { tone: "danger" });
     }
   }, [ws, projectId, onLeft, toast]);
+}
+
+/** The section context of a detail: the action routine, the flags and who looks. */
+export function useProjectViewValue(
+  project: ProjectDetail | null,
+  setProject: (p: ProjectDetail) => void,
+  reload: () => Promise<void>,
+  overview: boolean,
+  app: ProjectView["app"],
+): ProjectView | null {
+  const has = useFeatures();
+  const run = useProjectAction(setProject, reload);
+  return useMemo(
+    () =>
+      project && {
+        project,
+        run,
+        maintainer: project.myRole === "maintainer",
+        overview,
+        has,
+        app,
+      },
+    [project, run, overview, has, app],
+  );
 }

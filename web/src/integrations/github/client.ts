@@ -1,5 +1,5 @@
-// The GitHub client of a room: the repositories it follows and with what. The room-details tab
-// and "/github" read and change them through it.
+// The GitHub client: the repositories a room follows and with what (the room-details tab and
+// "/github"), and a project's repositories through the workspace's GitHub App.
 import { useMemo } from "react";
 import type { Api } from "../../lib/api/client";
 import { seg } from "../../lib/api/request";
@@ -63,10 +63,55 @@ export interface GithubUnsubscribed {
   subscriptions?: GithubSubscription[];
 }
 
+/** The repositories the workspace's GitHub App reaches. */
+export interface AppRepositoriesRecord {
+  repositories: {
+    installationId: number;
+    fullName: string;
+    private: boolean;
+    defaultBranch: string;
+    usedBy: { projectId: string; name: string }[];
+  }[];
+  /** The list holds every repository the app reaches. */
+  complete: boolean;
+}
+
+export interface RepositoryGithubRule {
+  event: "issues" | "issue_comment";
+  actions?: string[];
+  label?: string;
+  command?: string;
+}
+
+export interface RepositoryGithubBody {
+  installationId: number | null;
+  agentId: string | null;
+  rules: RepositoryGithubRule[];
+}
+
+export interface GithubDelivery {
+  deliveryId: string;
+  decision: "accepted" | "refused" | "ignored" | "synced";
+  event: string;
+  subject: { url?: string | null; number?: number | null; title?: string | null } | null;
+  actorLogin: string | null;
+  actorMemberId: string | null;
+  reason: string;
+  receivedAt: string;
+}
+
+const listOf = <T>(answer: unknown, field: string): T[] => {
+  if (Array.isArray(answer)) return answer as T[];
+  const inner =
+    answer && typeof answer === "object" ? (answer as Record<string, unknown>)[field] : null;
+  return Array.isArray(inner) ? (inner as T[]) : [];
+};
+
 export type GithubClient = ReturnType<typeof githubClient>;
 
 export function githubClient(api: Pick<Api, "call">) {
   const follows = (roomId: string) => `/api/rooms/${seg(roomId)}/github`;
+  const repositories = (projectId: string) => `/api/projects/${seg(projectId)}/repositories`;
   return {
     subscriptions: (roomId: string) =>
       api
@@ -80,6 +125,34 @@ export function githubClient(api: Pick<Api, "call">) {
       ),
     unsubscribe: (roomId: string, body: GithubUnsubscribeBody) =>
       api.call<GithubUnsubscribed>("POST", `${follows(roomId)}/unsubscribe`, body),
+
+    appRepositories: async (): Promise<AppRepositoriesRecord> => {
+      const answer = await api.call<Partial<AppRepositoriesRecord>>(
+        "GET",
+        "/api/workspace/github/app-repositories",
+      );
+      return { repositories: listOf(answer, "repositories"), complete: !!answer?.complete };
+    },
+    pickRepository: <T = unknown>(
+      projectId: string,
+      body: { installationId: number; fullName: string },
+    ) => api.call<T>("POST", `${repositories(projectId)}/pick`, body),
+    setRepository: <T = unknown>(projectId: string, repoId: string, body: RepositoryGithubBody) =>
+      api.call<T>("PUT", `${repositories(projectId)}/${seg(repoId)}/github`, body),
+    checkRepository: (projectId: string, repoId: string) =>
+      api.call<{ repository: string; actingAs?: string | null }>(
+        "POST",
+        `${repositories(projectId)}/${seg(repoId)}/github/check`,
+        {},
+      ),
+    deliveries: async (projectId: string): Promise<GithubDelivery[]> =>
+      listOf(
+        await api.call<unknown>("GET", `/api/projects/${seg(projectId)}/github-deliveries`),
+        "deliveries",
+      ),
+    /** Asks GitHub again about a task's branch and pull request. */
+    reconcileTask: (todoId: string) =>
+      api.call<{ settled?: boolean }>("POST", `/api/todos/${seg(todoId)}/github/reconcile`, {}),
   };
 }
 

@@ -19,6 +19,7 @@ import { desktopArea } from "../desktop/area";
 import { computersArea } from "../computers/area";
 import { huddlesArea } from "../huddles/area";
 import { voiceArea } from "../agents/voice/area";
+import { workArea } from "../work/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -69,6 +70,7 @@ export const AREAS: readonly Area[] = [
   desktopArea,
   computersArea,
   huddlesArea,
+  workArea,
   settingsArea,
 ];
 
@@ -82,6 +84,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "presence",
   "inbox",
   "ownerAsks",
+  "todos",
   "voiceCalls",
   "huddleExtensions",
   "huddles",

@@ -227,11 +227,11 @@ describe("the workspace's areas", () => {
     expect(composed.providers).toHaveLength(PROVIDER_ORDER.length);
   });
 
-  it("fill only sections the table has, and every one but those of areas still to come", () => {
+  it("fill only sections the table has, and every one of them", () => {
     const table = AGENT_SECTIONS.map((s) => s.id);
     const filled = composed.agentSections.filter(([, s]) => s.view).map(([id]) => id);
     expect(filled.filter((id) => !table.includes(id))).toEqual([]);
-    expect(table.filter((id) => !filled.includes(id))).toEqual(["calls"]);
+    expect(table.filter((id) => !filled.includes(id))).toEqual([]);
   });
 
   it("give the conversation view the header actions and dialogs of rooms, messages, search and huddles", () => {

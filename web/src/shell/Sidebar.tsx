@@ -61,8 +61,8 @@ export interface SidebarProps {
   overlay?: boolean;
 }
 
-// Pages whose entries an area may fill.
-const SLOT_PAGES: readonly PageView[] = ["huddles"];
+// Pages whose entries an area may fill; what an area gives wins over the defaults here.
+const SLOT_PAGES: readonly PageView[] = ["work", "projects", "huddles"];
 
 const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Conversation) =>
   title(a).localeCompare(title(b));
@@ -120,8 +120,8 @@ export function Sidebar(props: SidebarProps) {
         label={PAGE_TITLES[view]}
         active={page === view}
         onClick={() => props.openPage(view)}
-        {...fromArea}
         {...extra}
+        {...fromArea}
       />
     );
   };

@@ -47,8 +47,9 @@ export const PAGE_FEATURES: Partial<Record<PageView, string>> = {
   apps: "apps",
 };
 
-/** The Work entry's tooltip; the counts that replace it come with the to-dos. */
-export function workTitle(workOne: boolean): string {
+/** The Work entry's tooltip; `counts` (what is due and what needs the user) replaces it. */
+export function workTitle(workOne: boolean, counts = ""): string {
+  if (counts) return `Work: ${counts}`;
   return workOne
     ? "Work: your tasks, your team's and your projects"
     : "Work: tasks with agents, across your projects";

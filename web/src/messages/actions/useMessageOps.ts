@@ -6,6 +6,7 @@ import { createActivityApi } from "../../lib/api/activity";
 import { errorText } from "../../lib/api/errors";
 import { featureError } from "../../lib/api/features";
 import { useLiveWorkspace } from "../../lib/live";
+import { openKnowledge } from "../../knowledge/opener";
 import { sendBus } from "../../shell/bus";
 import { useCopyText, useToast } from "../../ui";
 import type { MessageRecord } from "../types";
@@ -110,7 +111,7 @@ export function useMessageOps(message: MessageRecord) {
           const { proposalId } = await api.saveToKnowledge(id);
           toast(`Proposed in Knowledge. Only #${room}'s members can see it.`, {
             action: "Review",
-            onAction: () => sendBus("pellmora:open-knowledge", { proposalId }),
+            onAction: () => openKnowledge({ proposalId }),
           });
         } catch (error) {
           fail(error);

@@ -1,0 +1,1 @@
+export type { TodosValue, TodoNotifyPrefs } from "./types";

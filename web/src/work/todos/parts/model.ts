@@ -1,8 +1,8 @@
 // The to-do record as these views read it. The store's own types replace this once they land.
 import type { Todo as BaseTodo } from "../../../lib/api/types";
-import type { Recurrence } from "../client";
+import type { PlanItem, Priority, Recurrence } from "../client";
 
-export type Priority = "high" | "normal" | "low";
+export type { PlanItem, Priority };
 export type AgentState = "none" | "working" | "subtasks" | "review" | "blocked" | "plan" | "failed";
 
 export interface TodoLink {
@@ -30,12 +30,6 @@ export interface TodoAgent {
   report?: "thread" | "chat";
   reportRoomId?: string | null;
   reportThreadId?: string | null;
-}
-
-export interface PlanItem {
-  title: string;
-  notes?: string;
-  agentId?: string | null;
 }
 
 export interface TodoSource {

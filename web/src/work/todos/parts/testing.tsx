@@ -30,7 +30,10 @@ export function fakeTodos(initial: TodoRecord[], me: string) {
     todos = new Map(todos).set(t.id, t);
     changed();
   };
-  const api: Record<string, Mock<(...args: never[]) => Promise<unknown>>> & {
+  type Fake = Mock<(...args: never[]) => Promise<unknown>>;
+  const api: Record<string, Fake> & {
+    reorder: Fake;
+    decideSuggestion: Fake;
     update: Mock<(id: string, patch: Record<string, unknown>) => Promise<Todo>>;
     create: Mock<(fields: { title: string }) => Promise<Todo>>;
   } = {

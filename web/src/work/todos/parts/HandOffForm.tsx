@@ -27,9 +27,8 @@ export function HandOffForm({ todo, onDone, onCancel }: HandOffFormProps) {
     [ws],
   );
   const current = todo.agent?.memberId;
-  const [agentId, setAgentId] = useState(
-    () => agents.find((a) => a.id === current)?.id ?? agents[0]?.id ?? "",
-  );
+  // The user's pick; until then the current agent or the first (the list may load after).
+  const [picked, setPicked] = useState("");
   const [instructions, setInstructions] = useState("");
   const [report, setReport] = useState<"thread" | "chat">(todo.agent?.report ?? "thread");
   const [finish, setFinish] = useState<"review" | "close">(todo.agent?.finish ?? "review");
@@ -42,7 +41,11 @@ export function HandOffForm({ todo, onDone, onCancel }: HandOffFormProps) {
       <p className="td-muted">No agents are shared with you yet. Create one in Settings › Agents.</p>
     );
 
-  const agent = agents.find((a) => a.id === agentId);
+  const agent =
+    agents.find((a) => a.id === picked) ??
+    agents.find((a) => a.id === current) ??
+    agents[0];
+  const agentId = agent?.id ?? "";
   const agentName = agent?.displayName ?? "The agent";
   const blocked = threadUnavailable(todo, { conversation, viewerId, agentId, agentName });
   // A thread that can't be chosen gives way to the chat, and comes back when it can be.
@@ -81,7 +84,7 @@ export function HandOffForm({ todo, onDone, onCancel }: HandOffFormProps) {
         <Select
           aria-label="Agent"
           value={agentId}
-          onChange={(e) => setAgentId(e.target.value)}
+          onChange={(e) => setPicked(e.target.value)}
           options={agents.map((a) => ({
             value: a.id,
             label: `${a.displayName} · @${a.handle ?? ""}${ws.agentOnline(a.id) ? "" : " (offline)"}`,

@@ -184,7 +184,13 @@ export function createTodosClient(api: Pick<Api, "call">) {
     /** The work items of a scope ("you", "team" or "project:{id}"). */
     tasks: async ({ scope, q, agentId, personId, attention }: TasksQuery): Promise<WorkItem[]> => {
       const search = q?.trim();
-      const params = query({ scope, q: search, agentId, personId, attention: attention ? 1 : null });
+      const params = query({
+        scope,
+        q: search,
+        agentId,
+        personId,
+        attention: attention ? 1 : null,
+      });
       return listOf(await call("GET", `/api/todos${params}`), "tasks", isWorkItem);
     },
     projectTasks: async (projectId: string): Promise<Todo[]> =>
@@ -241,8 +247,7 @@ export function createTodosClient(api: Pick<Api, "call">) {
       change(call("POST", at(todoId, "/planning/choose"), { option }), detailOf),
     stopPlanning: (todoId: string) =>
       change(call("POST", at(todoId, "/planning/stop"), {}), detailOf),
-    discardPlanning: (todoId: string) =>
-      change(call("DELETE", at(todoId, "/planning")), detailOf),
+    discardPlanning: (todoId: string) => change(call("DELETE", at(todoId, "/planning")), detailOf),
     /** Lists of to-dos reload when one is made, changed or handed off here. */
     onChange: (listener: Listener): (() => void) => {
       listeners.add(listener);

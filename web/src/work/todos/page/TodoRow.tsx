@@ -7,8 +7,8 @@ import { AgentPortrait, Badge, Button, Icon, useToast } from "../../../ui";
 import { TodoCheckbox } from "../parts/Checkbox";
 import type { TodoRecord } from "../parts/model";
 import { isPending } from "../parts/model";
-import { agentStateLabel } from "../parts/rules";
-import { useTodosStore } from "../parts/useStore";
+import { agentStateLabel } from "../rules";
+import { useTodos } from "../store";
 import { rowChips } from "./chips";
 
 export const TODO_DRAG_TYPE = "text/x-todo";
@@ -24,7 +24,7 @@ export interface TodoRowProps {
 
 export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const [editing, setEditing] = useState<string | null>(null);
   const me = ws.me?.id ?? "";
@@ -39,7 +39,9 @@ export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowPr
     now,
   );
   const agentId = todo.agent?.memberId;
-  const ownerId = agentId ? (ws.member(agentId)?.agent?.ownerMemberId as string | undefined) : undefined;
+  const ownerId = agentId
+    ? (ws.member(agentId)?.agent?.ownerMemberId as string | undefined)
+    : undefined;
   const state = pending ? null : agentStateLabel(todo, ownerId ? ws.displayName(ownerId) : null);
 
   const save = async (text: string) => {
@@ -156,7 +158,9 @@ export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowPr
           </div>
         )}
       </div>
-      {todo.unread && <span className="td-row__unread" role="img" aria-label="Changed since you looked" />}
+      {todo.unread && (
+        <span className="td-row__unread" role="img" aria-label="Changed since you looked" />
+      )}
       {pending ? (
         <div className="td-row__decide" onClick={(e) => e.stopPropagation()}>
           <Button size="sm" variant="secondary" onClick={() => void decide(true)}>
@@ -169,7 +173,11 @@ export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowPr
       ) : (
         agentId && (
           <div className="td-row__agent">
-            <AgentPortrait identity={agentId} size={22} className={state?.working ? "td-working" : undefined} />
+            <AgentPortrait
+              identity={agentId}
+              size={22}
+              className={state?.working ? "td-working" : undefined}
+            />
             {state && <Badge tone={state.tone}>{state.label}</Badge>}
           </div>
         )

@@ -32,7 +32,10 @@ async function mount(todos: TodoRecord[]) {
 const section = (title: string) =>
   screen.getByRole("heading", { name: title }).closest(".td-section") as HTMLElement;
 const rowTitles = () =>
-  screen.queryAllByRole("listitem").filter((el) => el.classList.contains("td-row")).map((el) => el.getAttribute("aria-label"));
+  screen
+    .queryAllByRole("listitem")
+    .filter((el) => el.classList.contains("td-row"))
+    .map((el) => el.getAttribute("aria-label"));
 
 function dataTransfer() {
   const data = new Map<string, string>();
@@ -94,7 +97,9 @@ describe("TodosPage", () => {
       todo("c", { position: 2 }),
       todo("theirs", { ownerId: "someone", assigneeIds: [ME.id], position: 3 }),
     ]);
-    expect(screen.getByRole("listitem", { name: "theirs" }).getAttribute("draggable")).not.toBe("true");
+    expect(screen.getByRole("listitem", { name: "theirs" }).getAttribute("draggable")).not.toBe(
+      "true",
+    );
     await act(async () => drag("c", "a"));
     expect(store.api.reorder).toHaveBeenCalledWith(["c", "a", "b", "theirs"]);
     expect(rowTitles()).toEqual(["c", "a", "b", "theirs"]);
@@ -142,7 +147,8 @@ describe("TodosPage", () => {
     const keep = screen.getByRole("listitem", { name: "Keep me" });
     await userEvent.click(within(keep).getByRole("button", { name: "Keep" }));
     expect(store.api.decideSuggestion).toHaveBeenCalledWith("Keep me", true);
-    expect(store.value.reload).toHaveBeenCalled();
+    // The whole list comes again.
+    expect(store.api.list).toHaveBeenCalledTimes(2);
     const drop = screen.getByRole("listitem", { name: "Drop me" });
     await userEvent.click(within(drop).getByRole("button", { name: "Dismiss" }));
     expect(rowTitles()).toEqual(["Keep me"]);

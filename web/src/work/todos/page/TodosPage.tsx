@@ -7,7 +7,7 @@ import { Button, Icon, PaneHeader, Select, Skeleton, useToast } from "../../../u
 import { ROW_ATTRIBUTE, useVirtualRows } from "../../../ui/virtual";
 import { NotifyBell } from "../parts/Bell";
 import type { Priority, TodoRecord } from "../parts/model";
-import { useTodosStore } from "../parts/useStore";
+import { reorderTodos, useTodos } from "../store";
 import {
   NO_FILTERS,
   applyFilters,
@@ -51,7 +51,7 @@ export interface TodosPageProps extends PageProps {
 
 export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const now = useMinuteClock(nowFn);
   const me = ws.me?.id ?? "";
@@ -74,13 +74,9 @@ export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
       target,
     );
     if (!ids) return;
-    const before = section.todos;
-    const byId = new Map(before.map((t) => [t.id, t]));
-    ids.forEach((id, position) => store.upsert({ ...byId.get(id)!, position }));
     try {
-      await store.api.reorder(ids);
+      await reorderTodos(store, ids);
     } catch (e) {
-      for (const t of before) store.upsert(t);
       toast(errorText(e), { tone: "danger" });
     }
   };
@@ -141,7 +137,9 @@ export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
             const attrs = { [ROW_ATTRIBUTE]: row.index, ref: virtual.measure };
             return (
               <Fragment key={row.key}>
-                {row.gap > 0 && <div className="td-page__gap" style={{ height: row.gap }} aria-hidden />}
+                {row.gap > 0 && (
+                  <div className="td-page__gap" style={{ height: row.gap }} aria-hidden />
+                )}
                 {line.kind === "head" ? (
                   <div
                     {...attrs}
@@ -186,7 +184,7 @@ export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
 }
 
 function QuickAdd() {
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const [text, setText] = useState("");
   const [busy, setBusy] = useState(false);

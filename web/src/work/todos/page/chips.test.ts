@@ -10,7 +10,12 @@ const NAMES: ChipNames = {
 };
 const base: TodoRecord = { id: "t", title: "T", status: "open", ownerId: "me" };
 const chips = (over: Partial<TodoRecord>) => rowChips({ ...base, ...over }, NAMES, NOW);
-const link = (id: string, status: "open" | "done", doerId: string) => ({ id, title: id, status, doerId });
+const link = (id: string, status: "open" | "done", doerId: string) => ({
+  id,
+  title: id,
+  status,
+  doerId,
+});
 
 describe("rowChips", () => {
   it("lists every chip in order", () => {
@@ -42,16 +47,42 @@ describe("rowChips", () => {
 
   it.each<[string, Partial<TodoRecord>, string[]]>([
     ["assigned to me by someone", { ownerId: "ana", assigneeId: "me" }, ["from Ana Lima"]],
-    ["due later today is gold, not late", { dueAt: new Date(2026, 11, 16, 18).toISOString() }, ["Today 6:00 PM:today"]],
-    ["all-day today is not late", { dueAt: new Date(2026, 11, 16, 23, 59).toISOString(), allDay: true }, ["Today:today"]],
-    ["one person waits on mine", { blocking: [link("x", "open", "bo"), link("y", "open", "me"), link("z", "done", "ana")] }, ["Bo waits on this"]],
-    ["several wait", { blocking: [link("x", "open", "bo"), link("y", "open", "ana")] }, ["2 wait on this"]],
-    ["nobody's wait shows on someone else's to-do", { assigneeIds: ["ana"], blocking: [link("x", "open", "bo")] }, ["→ Ana Lima"]],
+    [
+      "due later today is gold, not late",
+      { dueAt: new Date(2026, 11, 16, 18).toISOString() },
+      ["Today 6:00 PM:today"],
+    ],
+    [
+      "all-day today is not late",
+      { dueAt: new Date(2026, 11, 16, 23, 59).toISOString(), allDay: true },
+      ["Today:today"],
+    ],
+    [
+      "one person waits on mine",
+      { blocking: [link("x", "open", "bo"), link("y", "open", "me"), link("z", "done", "ana")] },
+      ["Bo waits on this"],
+    ],
+    [
+      "several wait",
+      { blocking: [link("x", "open", "bo"), link("y", "open", "ana")] },
+      ["2 wait on this"],
+    ],
+    [
+      "nobody's wait shows on someone else's to-do",
+      { assigneeIds: ["ana"], blocking: [link("x", "open", "bo")] },
+      ["→ Ana Lima"],
+    ],
     ["nor on a done one", { status: "done", blocking: [link("x", "open", "bo")] }, []],
-    ["a deleted source", { source: { messageId: "m", deleted: true } }, ["From a message that was deleted"]],
+    [
+      "a deleted source",
+      { source: { messageId: "m", deleted: true } },
+      ["From a message that was deleted"],
+    ],
     ["low priority", { priority: "low" }, ["Low"]],
   ])("%s", (_, over, expected) => {
-    const shown = chips(over).map((c) => (c.text || c.title) + (c.tone && c.key === "due" ? `:${c.tone}` : ""));
+    const shown = chips(over).map(
+      (c) => (c.text || c.title) + (c.tone && c.key === "due" ? `:${c.tone}` : ""),
+    );
     expect(shown).toEqual(expected);
   });
 });

@@ -2,8 +2,8 @@
 import type { IconName } from "../../../ui";
 import type { TodoRecord } from "../parts/model";
 import { assigneeOf, doerOf } from "../parts/model";
-import { datePhrase, isOverdue, repetitionPhrase } from "../parts/rules";
 import { sameDay } from "../../../lib/dates";
+import { datePhrase, isOverdue, repetitionPhrase } from "../rules";
 
 export interface Chip {
   key: string;
@@ -30,7 +30,7 @@ export function rowChips(t: TodoRecord, names: ChipNames, now: Date): Chip[] {
     const today = sameDay(new Date(t.dueAt), now);
     chips.push({
       key: "due",
-      text: datePhrase(t.dueAt, !!t.allDay, now),
+      text: datePhrase(new Date(t.dueAt), now, !!t.allDay),
       icon: "calendar",
       tone: late ? "late" : today ? "today" : undefined,
     });
@@ -42,16 +42,21 @@ export function rowChips(t: TodoRecord, names: ChipNames, now: Date): Chip[] {
       key: "remind",
       text: "",
       icon: "alarm-clock",
-      title: `Reminder ${datePhrase(t.remindAt, false, now)}`,
+      title: `Reminder ${datePhrase(new Date(t.remindAt), now)}`,
     });
-  for (const label of t.labels ?? []) chips.push({ key: `label:${label}`, text: label, icon: "tag" });
+  for (const label of t.labels ?? [])
+    chips.push({ key: `label:${label}`, text: label, icon: "tag" });
   const assignee = assigneeOf(t);
   if (assignee === names.me && t.ownerId && t.ownerId !== names.me)
     chips.push({ key: "who", text: `from ${names.name(t.ownerId)}` });
   else if (assignee && assignee !== names.me)
     chips.push({ key: "who", text: `→ ${names.name(assignee)}` });
   if (t.subtasks?.total)
-    chips.push({ key: "subs", text: `${t.subtasks.done}/${t.subtasks.total}`, icon: "list-checks" });
+    chips.push({
+      key: "subs",
+      text: `${t.subtasks.done}/${t.subtasks.total}`,
+      icon: "list-checks",
+    });
   const waits = (t.dependsOn ?? []).filter((d) => d.status === "open");
   if (waits.length)
     chips.push({
@@ -63,7 +68,8 @@ export function rowChips(t: TodoRecord, names: ChipNames, now: Date): Chip[] {
     const others = (t.blocking ?? []).filter((b) => b.status === "open" && b.doerId !== names.me);
     if (others.length === 1)
       chips.push({ key: "waiting", text: `${names.firstName(others[0]!.doerId)} waits on this` });
-    else if (others.length > 1) chips.push({ key: "waiting", text: `${others.length} wait on this` });
+    else if (others.length > 1)
+      chips.push({ key: "waiting", text: `${others.length} wait on this` });
   }
   if (t.source?.messageId)
     chips.push({
@@ -74,6 +80,7 @@ export function rowChips(t: TodoRecord, names: ChipNames, now: Date): Chip[] {
         ? "From a message that was deleted"
         : `From a message: ${t.source.excerpt ?? ""}`,
     });
-  if (t.suggestedBy) chips.push({ key: "suggested", text: `Suggested by ${names.name(t.suggestedBy)}` });
+  if (t.suggestedBy)
+    chips.push({ key: "suggested", text: `Suggested by ${names.name(t.suggestedBy)}` });
   return chips;
 }

@@ -30,18 +30,34 @@ describe("placeOf", () => {
     ["due next week with a working agent", { dueAt: at(23), agent: working }, "agents"],
     ["due next week, no agent", { dueAt: at(23) }, "upcoming"],
     ["agent on sub-tasks, no date", { agent: { memberId: "bot", state: "subtasks" } }, "agents"],
-    ["agent ready for review, overdue", { dueAt: at(10), agent: { memberId: "bot", state: "review" } }, "needsYou"],
+    [
+      "agent ready for review, overdue",
+      { dueAt: at(10), agent: { memberId: "bot", state: "review" } },
+      "needsYou",
+    ],
     ["timed, earlier today", { dueAt: at(16, 9) }, "overdue"],
     ["timed, later today", { dueAt: at(16, 18) }, "today"],
     ["all-day today is not overdue yet", { dueAt: at(16, 23, 59), allDay: true }, "today"],
     ["all-day yesterday", { dueAt: at(15, 23, 59), allDay: true }, "overdue"],
-    ["due today with a working agent stays in Today", { dueAt: at(16, 18), agent: working }, "today"],
+    [
+      "due today with a working agent stays in Today",
+      { dueAt: at(16, 18), agent: working },
+      "today",
+    ],
     ["no date", {}, "noDate"],
-    ["pending suggestion with a past due date", { suggestion: "pending", dueAt: at(10) }, "suggested"],
+    [
+      "pending suggestion with a past due date",
+      { suggestion: "pending", dueAt: at(10) },
+      "suggested",
+    ],
     ["done", { status: "done", dueAt: at(10) }, "done"],
     ["blocked on me", { stage: "blocked", blocked: { onMemberId: ME } }, "needsYou"],
     ["blocked on someone else", { stage: "blocked", blocked: { onMemberId: "x" } }, "noDate"],
-    ["a plan someone else handed, not mine", { ownerId: "x", plan: { items: [] }, agent: { memberId: "b", state: "plan", handedBy: "y" } }, "noDate"],
+    [
+      "a plan someone else handed, not mine",
+      { ownerId: "x", plan: { items: [] }, agent: { memberId: "b", state: "plan", handedBy: "y" } },
+      "noDate",
+    ],
   ])("%s", (_, over, expected) => {
     expect(placeOf(todo(over), ME, NOW)).toBe(expected);
   });

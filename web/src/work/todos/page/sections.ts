@@ -1,8 +1,7 @@
 // Which section each to-do of the page goes in, the filters before that, and the manual order.
-import { sameDay } from "../../../lib/dates";
 import type { Priority, TodoRecord } from "../parts/model";
 import { assigneeOf, isPending } from "../parts/model";
-import { isDueToday, isOverdue, needsYou } from "../parts/rules";
+import { isDueByToday, isDueTodayNotOverdue, isOverdue, needsYou } from "../rules";
 
 export interface Filters {
   mine: boolean;
@@ -12,20 +11,19 @@ export interface Filters {
   labels: string[];
 }
 
-export const NO_FILTERS: Filters = { mine: false, byMe: false, agents: false, priority: "all", labels: [] };
+export const NO_FILTERS: Filters = {
+  mine: false,
+  byMe: false,
+  agents: false,
+  priority: "all",
+  labels: [],
+};
 
 export const filtersOn = (f: Filters) =>
   f.mine || f.byMe || f.agents || f.priority !== "all" || f.labels.length > 0;
 
 export type SectionKey =
-  | "needsYou"
-  | "suggested"
-  | "overdue"
-  | "today"
-  | "upcoming"
-  | "noDate"
-  | "agents"
-  | "done";
+  "needsYou" | "suggested" | "overdue" | "today" | "upcoming" | "noDate" | "agents" | "done";
 
 export interface Section {
   key: SectionKey;
@@ -77,7 +75,7 @@ export function placeOf(t: TodoRecord, me: string, now: Date): SectionKey {
   if (isPending(t)) return "suggested";
   if (needsYou(t, me)) return "needsYou";
   if (isOverdue(t, now)) return "overdue";
-  if (t.dueAt && sameDay(new Date(t.dueAt), now)) return "today";
+  if (isDueTodayNotOverdue(t, now)) return "today";
   const state = t.agent?.state;
   if (state === "working" || state === "subtasks") return "agents";
   // Anything due before today was overdue above, so a due time left here is after today.
@@ -140,7 +138,7 @@ export function headerCounts(list: readonly TodoRecord[], me: string, now: Date)
   for (const t of list) {
     if (t.status !== "open" || isPending(t)) continue;
     open++;
-    if (isDueToday(t, now) || isOverdue(t, now)) due++;
+    if (isDueByToday(t, now) || isOverdue(t, now)) due++;
     if (needsYou(t, me)) needs++;
   }
   return { open, due, needs };

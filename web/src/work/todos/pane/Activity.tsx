@@ -9,7 +9,7 @@ import { activityLine } from "../parts/activity";
 import { Md } from "../parts/Markdown";
 import type { TodoEvent, TodoRecord } from "../parts/model";
 import { assigneeOf } from "../parts/model";
-import { useTodosStore } from "../parts/useStore";
+import { useTodos } from "../store";
 
 export const COMMENT_MAX = 8000;
 
@@ -21,7 +21,7 @@ export interface ActivityProps {
 
 export function Activity({ todo, events, onDetail }: ActivityProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const [text, setText] = useState("");
   const [busy, setBusy] = useState(false);
@@ -79,7 +79,12 @@ export function Activity({ todo, events, onDetail }: ActivityProps) {
         }}
       />
       <div className="td-actions">
-        <Button size="sm" variant="secondary" disabled={busy || !text.trim()} onClick={() => void send()}>
+        <Button
+          size="sm"
+          variant="secondary"
+          disabled={busy || !text.trim()}
+          onClick={() => void send()}
+        >
           Comment
         </Button>
       </div>

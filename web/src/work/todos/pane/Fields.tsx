@@ -8,9 +8,16 @@ import { DateField } from "../parts/DateField";
 import { LabelEditor } from "../parts/LabelEditor";
 import type { Priority, TodoRecord } from "../parts/model";
 import { assigneeOf } from "../parts/model";
-import { datePhrase, duePreset, isOverdue, repetitionPhrase, whenPhrase } from "../parts/rules";
+import {
+  datePhrase,
+  duePresets,
+  isOverdue,
+  repetitionPhrase,
+  tomorrowAtNine,
+  whenPhrase,
+} from "../rules";
 import { jumpToMessage } from "../parts/navigate";
-import { useTodosStore } from "../parts/useStore";
+import { useTodos } from "../store";
 import { chooseRepeat, toggleWeekday, type RepeatChoice } from "./logic";
 
 const REPEATS: { value: RepeatChoice; label: string }[] = [
@@ -37,7 +44,7 @@ export interface FieldsProps {
 
 export function Fields({ todo, now }: FieldsProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const me = ws.me?.id ?? "";
   const clock = now();
@@ -49,12 +56,18 @@ export function Fields({ todo, now }: FieldsProps) {
     }
   };
   const snooze = async (preset: SnoozePreset) => {
-    const tomorrow = duePreset("tomorrow", clock);
+    const tomorrow = tomorrowAtNine(clock);
     try {
-      const t = await store.api.snooze(todo.id, preset, preset === "tomorrow" ? tomorrow.toISOString() : undefined);
+      const t = await store.api.snooze(
+        todo.id,
+        preset,
+        preset === "tomorrow" ? tomorrow.toISOString() : undefined,
+      );
       store.upsert(t);
       const when = (t as TodoRecord).remindAt;
-      toast(`I'll remind you ${when ? whenPhrase(when, clock) : whenPhrase(tomorrow.toISOString(), clock)}`, { tone: "ok" });
+      toast(`I'll remind you ${whenPhrase(when ? new Date(when) : tomorrow, clock)}`, {
+        tone: "ok",
+      });
     } catch (e) {
       toast(errorText(e), { tone: "danger" });
     }
@@ -83,14 +96,14 @@ export function Fields({ todo, now }: FieldsProps) {
         />
       </Field>
       <div className="td-presets">
-        {(["today", "tomorrow", "monday"] as const).map((kind) => (
+        {duePresets(clock).map((preset) => (
           <Button
-            key={kind}
+            key={preset.label}
             size="sm"
             variant="ghost"
-            onClick={() => void change({ dueAt: duePreset(kind, clock).toISOString(), allDay: false })}
+            onClick={() => void change({ dueAt: preset.dueAt.toISOString(), allDay: false })}
           >
-            {kind === "today" ? "Today" : kind === "tomorrow" ? "Tomorrow" : "Next Monday"}
+            {preset.label}
           </Button>
         ))}
         {todo.dueAt && (
@@ -105,7 +118,9 @@ export function Fields({ todo, now }: FieldsProps) {
         )}
       </div>
       {todo.dueAt && isOverdue(todo, clock) && (
-        <p className="td-late">Overdue · was due {datePhrase(todo.dueAt, !!todo.allDay, clock)}</p>
+        <p className="td-late">
+          Overdue · was due {datePhrase(new Date(todo.dueAt), clock, !!todo.allDay)}
+        </p>
       )}
 
       <Field label="Reminder">
@@ -146,7 +161,9 @@ export function Fields({ todo, now }: FieldsProps) {
               aria-label={name}
               aria-pressed={!!rec.weekdays?.includes(day)}
               onClick={() =>
-                void change({ recurrence: { freq: "weekly", weekdays: toggleWeekday(rec.weekdays ?? [], day) } })
+                void change({
+                  recurrence: { freq: "weekly", weekdays: toggleWeekday(rec.weekdays ?? [], day) },
+                })
               }
             >
               {name.slice(0, 2)}
@@ -210,13 +227,19 @@ function Source({ todo }: { todo: TodoRecord }) {
   const ws = useWorkspace();
   const source = todo.source;
   const roomId = source?.roomId ?? null;
-  const conversation = useLive((s) => (roomId ? (s.conversations.get(roomId) ?? s.archived.get(roomId)) : undefined));
+  const conversation = useLive((s) =>
+    roomId ? (s.conversations.get(roomId) ?? s.archived.get(roomId)) : undefined,
+  );
   if (!source?.messageId) return null;
   let place = "A conversation";
   if (conversation?.kind === "room") place = `#${conversation.name ?? ""}`;
   else if (conversation) place = ws.conversationTitle(conversation);
   const author = source.authorId ? ` · ${ws.displayName(source.authorId)}` : "";
-  const what = source.deleted ? ": the message was deleted" : source.excerpt ? `: ${source.excerpt}` : "";
+  const what = source.deleted
+    ? ": the message was deleted"
+    : source.excerpt
+      ? `: ${source.excerpt}`
+      : "";
   const text = `${place}${author}${what}`;
   return (
     <Field label="From">

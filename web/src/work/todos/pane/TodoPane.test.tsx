@@ -68,13 +68,16 @@ describe("TodoPane", () => {
 
   it("loads again when the record changes in a way that matters, not on a new title", async () => {
     const { store } = await mount([todo()]);
-    expect(store.api.detail).toHaveBeenCalledTimes(1);
+    const loads = store.api.detail!.mock.calls.length;
     await act(async () => store.value.upsert({ ...store.get("t1")!, title: "Other" }));
-    expect(store.api.detail).toHaveBeenCalledTimes(1);
+    expect(store.api.detail).toHaveBeenCalledTimes(loads);
     await act(async () =>
-      store.value.upsert({ ...store.get("t1")!, agent: { memberId: "a", state: "review" } } as TodoRecord),
+      store.value.upsert({
+        ...store.get("t1")!,
+        agent: { memberId: "a", state: "review" },
+      } as TodoRecord),
     );
-    expect(store.api.detail).toHaveBeenCalledTimes(2);
+    expect(store.api.detail).toHaveBeenCalledTimes(loads + 1);
   });
 
   it("closes on Escape unless a pop-over has it", async () => {
@@ -118,16 +121,20 @@ describe("TodoPane", () => {
     const { store, onClose } = await mount([todo()]);
     await userEvent.click(screen.getByRole("button", { name: "More" }));
     await userEvent.click(screen.getByRole("menuitem", { name: "Delete to-do" }));
-    expect(store.value.remove).toHaveBeenCalledWith("t1");
+    expect(store.api.remove).toHaveBeenCalledWith("t1");
     expect(screen.getByText("To-do deleted")).toBeTruthy();
     expect(onClose).toHaveBeenCalled();
   });
 
   it("lets an assignee hand it back", async () => {
-    const { store, onClose } = await mount([todo({ ownerId: OTHER.id, assigneeIds: [ME.id], assigneeId: ME.id })]);
+    const { store, onClose } = await mount([
+      todo({ ownerId: OTHER.id, assigneeIds: [ME.id], assigneeId: ME.id }),
+    ]);
     expect(screen.getByText(`Assigned to you by ${OTHER.displayName}`)).toBeTruthy();
     await userEvent.click(screen.getByRole("button", { name: "More" }));
-    await userEvent.click(screen.getByRole("menuitem", { name: `Hand it back to ${OTHER.displayName}` }));
+    await userEvent.click(
+      screen.getByRole("menuitem", { name: `Hand it back to ${OTHER.displayName}` }),
+    );
     expect(store.api.update).toHaveBeenCalledWith("t1", { assigneeId: null });
     expect(onClose).toHaveBeenCalled();
   });
@@ -136,7 +143,13 @@ describe("TodoPane", () => {
     const { store } = await mount([todo({ assigneeIds: [OTHER.id], assigneeId: OTHER.id })]);
     store.api.comment!.mockImplementation(async () =>
       detailOf(store.get("t1")!, [
-        { id: "e1", kind: "comment", authorId: ME.id, body: "Looks **good**", createdAt: NOW.toISOString() },
+        {
+          id: "e1",
+          kind: "comment",
+          authorId: ME.id,
+          body: "Looks **good**",
+          createdAt: NOW.toISOString(),
+        },
       ]),
     );
     const box = screen.getByRole("textbox", { name: "Comment" });

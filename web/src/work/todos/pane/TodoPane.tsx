@@ -15,7 +15,7 @@ import { TodoCheckbox } from "../parts/Checkbox";
 import { Dependencies } from "../parts/Dependencies";
 import type { TodoDetail, TodoRecord } from "../parts/model";
 import { assigneeOf, isPending } from "../parts/model";
-import { useTodosStore } from "../parts/useStore";
+import { useTodos } from "../store";
 import { Activity } from "./Activity";
 import { Fields } from "./Fields";
 import { escapeTakenAbove, ownership, reloadKey } from "./logic";
@@ -35,7 +35,7 @@ const systemNow = () => new Date();
 
 export function TodoPane({ todoId, onClose, now = systemNow }: TodoPaneProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const resize = useResizablePanel({
     storageKey: TODO_WIDTH_KEY,
     defaultWidth: PANEL_DEFAULTS.todo,
@@ -115,9 +115,7 @@ export function TodoPane({ todoId, onClose, now = systemNow }: TodoPaneProps) {
       <header className="td-pane__header">
         <div className="td-pane__titles">
           <h2 className="td-pane__title">To-do</h2>
-          {todo && (
-            <p className="td-muted">{ownership(todo, me, (id) => ws.displayName(id))}</p>
-          )}
+          {todo && <p className="td-muted">{ownership(todo, me, (id) => ws.displayName(id))}</p>}
         </div>
         {widen}
         {todo && <MoreMenu todo={todo} onClose={onClose} />}
@@ -160,10 +158,12 @@ function Body({
   reload(): void;
 }) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const pending = isPending(todo);
-  const parent = todo.parentId ? (store.todos.get(todo.parentId) as TodoRecord | undefined) : undefined;
+  const parent = todo.parentId
+    ? (store.todos.get(todo.parentId) as TodoRecord | undefined)
+    : undefined;
   const change = async (patch: Parameters<typeof store.update>[1]) => {
     try {
       await store.update(todo.id, patch);
@@ -187,7 +187,11 @@ function Body({
   return (
     <>
       {todo.parentId && (
-        <button type="button" className="td-link td-pane__parent" onClick={() => store.open(todo.parentId!)}>
+        <button
+          type="button"
+          className="td-link td-pane__parent"
+          onClick={() => store.open(todo.parentId!)}
+        >
           Sub-task of {parent?.title ?? "another to-do"}
         </button>
       )}
@@ -279,7 +283,7 @@ const MENU_SIZING = { maxHeight: 200, flipBelow: 160, minWidth: 220 };
 
 function MoreMenu({ todo, onClose }: { todo: TodoRecord; onClose(): void }) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const { doc } = usePopoutDocument();
   const anchor = useRef<HTMLDivElement>(null);
@@ -303,7 +307,13 @@ function MoreMenu({ todo, onClose }: { todo: TodoRecord; onClose(): void }) {
 
   return (
     <div ref={anchor}>
-      <IconButton icon="ellipsis" size="sm" label="More" aria-expanded={open} onClick={() => setOpen(!open)} />
+      <IconButton
+        icon="ellipsis"
+        size="sm"
+        label="More"
+        aria-expanded={open}
+        onClick={() => setOpen(!open)}
+      />
       {open &&
         createPortal(
           <div

@@ -8,8 +8,18 @@ const THURSDAY = new Date(2026, 11, 17, 10).toISOString();
 
 describe("chooseRepeat", () => {
   it.each<[string, Partial<TodoRecord>, Parameters<typeof chooseRepeat>[1], unknown]>([
-    ["weekly starts on the due day", { dueAt: THURSDAY }, "weekly", { recurrence: { freq: "weekly", weekdays: [4] } }],
-    ["weekly keeps days already chosen", { dueAt: THURSDAY, recurrence: { freq: "weekly", weekdays: [1, 3] } }, "weekly", { recurrence: { freq: "weekly", weekdays: [1, 3] } }],
+    [
+      "weekly starts on the due day",
+      { dueAt: THURSDAY },
+      "weekly",
+      { recurrence: { freq: "weekly", weekdays: [4] } },
+    ],
+    [
+      "weekly keeps days already chosen",
+      { dueAt: THURSDAY, recurrence: { freq: "weekly", weekdays: [1, 3] } },
+      "weekly",
+      { recurrence: { freq: "weekly", weekdays: [1, 3] } },
+    ],
     ["daily", { dueAt: THURSDAY }, "daily", { recurrence: { freq: "daily" } }],
     ["no due date: nothing changes", {}, "daily", { error: REPEAT_NEEDS_DUE }],
     ["no due date, weekly: likewise", {}, "weekly", { error: REPEAT_NEEDS_DUE }],
@@ -44,7 +54,11 @@ describe("ownership", () => {
 
 describe("reloadKey", () => {
   it("changes with what the detail depends on, not with the title", () => {
-    const t: TodoRecord = { ...base, updatedAt: "1", agent: { memberId: "a", state: "working", run: { status: "running", permissions: [] } } };
+    const t: TodoRecord = {
+      ...base,
+      updatedAt: "1",
+      agent: { memberId: "a", state: "working", run: { status: "running", permissions: [] } },
+    };
     const key = reloadKey(t);
     expect(reloadKey({ ...t, title: "Other" })).toBe(key);
     for (const changed of [

@@ -9,14 +9,14 @@ import { AgentPortrait, Badge, Button, TextArea, useToast } from "../../../ui";
 import type { TodoDetail as ClientDetail } from "../client";
 import type { TodoDetail, TodoRecord } from "./model";
 import { isPending } from "./model";
-import { agentStateLabel } from "./rules";
+import { agentStateLabel } from "../rules";
 import { AttemptsList, EvidenceList } from "./Summaries";
 import { HandOffForm } from "./HandOffForm";
 import { PlanSplit } from "./PlanSplit";
 import { TodoCheckbox } from "./Checkbox";
 import { Md } from "./Markdown";
 import { jumpToMessage, openConversation } from "./navigate";
-import { useTodosStore } from "./useStore";
+import { useTodos } from "../store";
 
 export const FEEDBACK_MAX = 8000;
 const LIVE_RUN = new Set(["approval", "awaiting_approval", "queued", "running"]);
@@ -33,7 +33,7 @@ export interface AgentCardProps {
 
 export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: AgentCardProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const workspace = useLive((s) => s.workspace);
   const [handing, setHanding] = useState(false);
@@ -50,7 +50,8 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
     setBusy(true);
     try {
       const answer = await action();
-      if (answer && typeof answer === "object" && "events" in answer) onDetail(answer as ClientDetail);
+      if (answer && typeof answer === "object" && "events" in answer)
+        onDetail(answer as ClientDetail);
       toast(said, { tone: "ok" });
       after?.();
       return true;
@@ -103,13 +104,19 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
   const attempts = detail.attempts ?? [];
   const state = agent.state;
   const newest = detail.runs?.[0];
-  const run = (newest && (ws.state.runs.get(newest.id) ?? (newest as Run))) || ws.agentRunning(agent.memberId);
+  const run =
+    (newest && (ws.state.runs.get(newest.id) ?? (newest as Run))) ||
+    ws.agentRunning(agent.memberId);
   const asks = state === "review" || state === "blocked" || state === "failed";
 
   const sendBack = () => {
     const text = feedback.trim();
     if (!text || busy) return;
-    void act(() => store.api.sendBack(todo.id, text), "Sent back", () => setFeedback(""));
+    void act(
+      () => store.api.sendBack(todo.id, text),
+      "Sent back",
+      () => setFeedback(""),
+    );
   };
   const onFeedbackKey = (e: KeyboardEvent<HTMLTextAreaElement>) => {
     if (e.key === "Enter" && (e.ctrlKey || e.metaKey)) {
@@ -121,7 +128,11 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
   return (
     <section className="td-agent" aria-label="Agent">
       <div className="td-agent__who">
-        <AgentPortrait identity={agent.memberId} size={36} className={label?.working ? "td-working" : undefined} />
+        <AgentPortrait
+          identity={agent.memberId}
+          size={36}
+          className={label?.working ? "td-working" : undefined}
+        />
         <div>
           <div className="td-agent__name">{name}</div>
           <div className="td-muted">
@@ -131,7 +142,13 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
               <button
                 type="button"
                 className="td-link"
-                onClick={() => jumpToMessage(agent.reportRoomId!, agent.reportThreadId ?? todo.source?.messageId ?? "", agent.reportThreadId)}
+                onClick={() =>
+                  jumpToMessage(
+                    agent.reportRoomId!,
+                    agent.reportThreadId ?? todo.source?.messageId ?? "",
+                    agent.reportThreadId,
+                  )
+                }
               >
                 its thread
               </button>
@@ -191,7 +208,11 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
             onKeyDown={onFeedbackKey}
           />
           <div className="td-actions">
-            <Button variant="ghost" disabled={busy} onClick={() => void act(() => store.api.takeBack(todo.id), "Taken back")}>
+            <Button
+              variant="ghost"
+              disabled={busy}
+              onClick={() => void act(() => store.api.takeBack(todo.id), "Taken back")}
+            >
               Take it back
             </Button>
             <Button variant="secondary" disabled={busy || !feedback.trim()} onClick={sendBack}>
@@ -201,7 +222,9 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
               <Button
                 variant="primary"
                 disabled={busy}
-                onClick={() => void act(() => store.update(todo.id, { status: "done" }), "Marked done")}
+                onClick={() =>
+                  void act(() => store.update(todo.id, { status: "done" }), "Marked done")
+                }
               >
                 Mark done
               </Button>
@@ -215,7 +238,10 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
             variant="ghost"
             disabled={busy}
             onClick={() =>
-              void act(() => store.api.takeBack(todo.id), "Taken back: anything still running was stopped")
+              void act(
+                () => store.api.takeBack(todo.id),
+                "Taken back: anything still running was stopped",
+              )
             }
           >
             Take it back

@@ -4,7 +4,7 @@ import { createPortal } from "react-dom";
 import { IconButton, Toggle, usePopoutDocument } from "../../../ui";
 import { placementStyle, usePopupPlacement, usePopupState } from "../../../ui/popup";
 import type { TodoNotifyPrefs } from "../store";
-import { useTodosStore } from "./useStore";
+import { useTodos } from "../store";
 
 const GROUPS: { key: keyof TodoNotifyPrefs; label: string; detail: string }[] = [
   {
@@ -17,7 +17,11 @@ const GROUPS: { key: keyof TodoNotifyPrefs; label: string; detail: string }[] = 
     label: "Agents that need you",
     detail: "Ready for review, blocked, a plan to approve, or it didn't finish.",
   },
-  { key: "assignments", label: "Assignments", detail: "Assigned to you, or changed while it's yours." },
+  {
+    key: "assignments",
+    label: "Assignments",
+    detail: "Assigned to you, or changed while it's yours.",
+  },
   { key: "comments", label: "Comments", detail: "Someone commented on a task you share." },
 ];
 
@@ -25,7 +29,7 @@ const POPOVER_Z = 1000;
 const SIZING = { maxHeight: 420, flipBelow: 320, minWidth: 300 };
 
 export function NotifyBell() {
-  const { prefs, setPrefs } = useTodosStore();
+  const { prefs, setPrefs } = useTodos();
   const { doc } = usePopoutDocument();
   const anchor = useRef<HTMLDivElement>(null);
   const { open, setOpen, popRef, close } = usePopupState(anchor);

@@ -1,11 +1,7 @@
 // A due or reminder time: a day picker for all-day to-dos, else day and time; empty reads
 // as the placeholder.
 import { DateTimePicker, DayPicker, IconButton } from "../../../ui";
-
-/** A day without a time is kept as that day at 23:59 local. */
-export function dayAsDue(day: Date): Date {
-  return new Date(day.getFullYear(), day.getMonth(), day.getDate(), 23, 59);
-}
+import { dateOnlyDue } from "../rules";
 
 export interface DateFieldProps {
   label: string;
@@ -42,7 +38,7 @@ export function DateField({
           min={min}
           disabled={disabled}
           now={now}
-          onChange={(day) => onChange(day ? dayAsDue(day).toISOString() : null)}
+          onChange={(day) => onChange(day ? dateOnlyDue(day).toISOString() : null)}
         />
       ) : (
         <DateTimePicker

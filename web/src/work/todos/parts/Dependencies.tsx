@@ -5,7 +5,7 @@ import { firstName, useWorkspace } from "../../../lib/live";
 import { Button, IconButton, Select, useToast } from "../../../ui";
 import type { TodoLink, TodoRecord } from "./model";
 import { isPending } from "./model";
-import { useTodosStore } from "./useStore";
+import { useTodos } from "../store";
 
 /** The other open, kept to-dos this one doesn't wait on yet, by title. */
 export function linkChoices(todo: TodoRecord, all: Iterable<TodoRecord>): TodoRecord[] {
@@ -21,7 +21,7 @@ export interface DependenciesProps {
 }
 
 export function Dependencies({ todo, onOpen }: DependenciesProps) {
-  const store = useTodosStore();
+  const store = useTodos();
   const ws = useWorkspace();
   const toast = useToast();
   const [pick, setPick] = useState("");
@@ -98,7 +98,12 @@ export function Dependencies({ todo, onOpen }: DependenciesProps) {
             variant="secondary"
             disabled={!pick}
             onClick={async () => {
-              if (await act(() => store.api.addDependency(todo.id, pick), "Linked. You'll hear when it changes."))
+              if (
+                await act(
+                  () => store.api.addDependency(todo.id, pick),
+                  "Linked. You'll hear when it changes.",
+                )
+              )
                 setPick("");
             }}
           >

@@ -2,7 +2,13 @@ import { act, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { conversation, member } from "../../../lib/live/testing";
-import { ME, OTHER, ROOM, mountInWorkspace, restoreFetch } from "../../../messages/actions/testWorkspace";
+import {
+  ME,
+  OTHER,
+  ROOM,
+  mountInWorkspace,
+  restoreFetch,
+} from "../../../messages/actions/testWorkspace";
 import { HandOffForm } from "./HandOffForm";
 import type { TodoRecord } from "./model";
 import { fakeTodos } from "./testing";
@@ -41,14 +47,24 @@ const threadOption = () => screen.getByRole("radio", { name: /In the thread it c
 describe("HandOffForm", () => {
   it.each<[string, TodoRecord["source"], string]>([
     ["no message", null, "It didn't come from a message."],
-    ["a conversation the user can't see", { roomId: HIDDEN, messageId: "m" }, "You're not in the conversation it came from."],
+    [
+      "a conversation the user can't see",
+      { roomId: HIDDEN, messageId: "m" },
+      "You're not in the conversation it came from.",
+    ],
     ["an agent chat", { roomId: CHAT.id, messageId: "m" }, "It came from a private chat."],
-    ["a direct message without the agent", { roomId: DM.id, messageId: "m" }, "Ada isn't in that direct message."],
+    [
+      "a direct message without the agent",
+      { roomId: DM.id, messageId: "m" },
+      "Ada isn't in that direct message.",
+    ],
   ])("can't report in the thread: %s", async (_, source, reason) => {
     await mount(todo(source));
     expect((threadOption() as HTMLInputElement).disabled).toBe(true);
     expect(screen.getByText(reason)).toBeTruthy();
-    expect((screen.getByRole("radio", { name: /private chat with Ada/ }) as HTMLInputElement).checked).toBe(true);
+    expect(
+      (screen.getByRole("radio", { name: /private chat with Ada/ }) as HTMLInputElement).checked,
+    ).toBe(true);
   });
 
   it("offers the thread again when an agent of that direct message is chosen, and hands off", async () => {
@@ -56,8 +72,12 @@ describe("HandOffForm", () => {
     await userEvent.click(screen.getByRole("button", { name: "Agent" }));
     await userEvent.click(screen.getByRole("option", { name: /^Bea/ }));
     expect((threadOption() as HTMLInputElement).disabled).toBe(false);
-    expect(screen.getByText("It replies in the direct message, where everyone there can follow it.")).toBeTruthy();
-    expect(screen.getByText("A new conversation, “To-do: Sort out the invoices for the last quart”.")).toBeTruthy();
+    expect(
+      screen.getByText("It replies in the direct message, where everyone there can follow it."),
+    ).toBeTruthy();
+    expect(
+      screen.getByText("A new conversation, “To-do: Sort out the invoices for the last quart”."),
+    ).toBeTruthy();
 
     store.api.handOff = vi.fn(async () => ({ todo: todo(null), subtasks: [], events: [] }));
     await userEvent.click(threadOption());
@@ -79,6 +99,8 @@ describe("HandOffForm", () => {
       </store.Provider>,
       { members: [ME, OTHER] },
     );
-    expect(screen.getByText("No agents are shared with you yet. Create one in Settings › Agents.")).toBeTruthy();
+    expect(
+      screen.getByText("No agents are shared with you yet. Create one in Settings › Agents."),
+    ).toBeTruthy();
   });
 });

@@ -6,7 +6,7 @@ import { Button, Choices, Field, Select, TextArea, useToast } from "../../../ui"
 import type { TodoDetail } from "../client";
 import type { TodoRecord } from "./model";
 import { chatDetail, threadDetail, threadUnavailable } from "./handoff";
-import { useTodosStore } from "./useStore";
+import { useTodos } from "../store";
 
 export const INSTRUCTIONS_MAX = 4000;
 
@@ -19,13 +19,10 @@ export interface HandOffFormProps {
 
 export function HandOffForm({ todo, onDone, onCancel }: HandOffFormProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const viewerId = ws.me?.id ?? "";
-  const agents = useMemo(
-    () => ws.agents.filter((a) => ws.canUseAgent(a.id)),
-    [ws],
-  );
+  const agents = useMemo(() => ws.agents.filter((a) => ws.canUseAgent(a.id)), [ws]);
   const current = todo.agent?.memberId;
   // The user's pick; until then the current agent or the first (the list may load after).
   const [picked, setPicked] = useState("");
@@ -38,13 +35,13 @@ export function HandOffForm({ todo, onDone, onCancel }: HandOffFormProps) {
 
   if (!agents.length)
     return (
-      <p className="td-muted">No agents are shared with you yet. Create one in Settings › Agents.</p>
+      <p className="td-muted">
+        No agents are shared with you yet. Create one in Settings › Agents.
+      </p>
     );
 
   const agent =
-    agents.find((a) => a.id === picked) ??
-    agents.find((a) => a.id === current) ??
-    agents[0];
+    agents.find((a) => a.id === picked) ?? agents.find((a) => a.id === current) ?? agents[0];
   const agentId = agent?.id ?? "";
   const agentName = agent?.displayName ?? "The agent";
   const blocked = threadUnavailable(todo, { conversation, viewerId, agentId, agentName });
@@ -131,7 +128,8 @@ export function HandOffForm({ todo, onDone, onCancel }: HandOffFormProps) {
           {
             id: "review",
             label: "Needs my review",
-            detail: "It comes back to you with a summary: mark it done, or send it back with feedback.",
+            detail:
+              "It comes back to you with a summary: mark it done, or send it back with feedback.",
           },
           {
             id: "close",

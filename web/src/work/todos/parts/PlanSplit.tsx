@@ -6,7 +6,7 @@ import { Button, IconButton, Select, TextArea, TextInput, useToast } from "../..
 import type { TodoDetail } from "../client";
 import type { PlanItem, TodoRecord } from "./model";
 import { Md } from "./Markdown";
-import { useTodosStore } from "./useStore";
+import { useTodos } from "../store";
 
 export const planReady = (items: readonly PlanItem[]) =>
   items.length > 0 && items.every((i) => i.title.trim() && i.agentId);
@@ -24,7 +24,7 @@ export interface PlanSplitProps {
 /** Its list starts again from the server's whenever that changes: render it keyed by the plan. */
 export function PlanSplit({ todo, agentName, onDetail }: PlanSplitProps) {
   const ws = useWorkspace();
-  const store = useTodosStore();
+  const store = useTodos();
   const toast = useToast();
   const plan = todo.plan!;
   const [items, setItems] = useState<PlanItem[]>(() =>

@@ -5,13 +5,13 @@ import { openLink } from "../../../desktop";
 import { shortStamp } from "../../../lib/dates";
 import { Badge, Banner, Button, ConfirmButton } from "../../../ui";
 import type { Attempt, Evidence, GitHubLink, Usage, WorkingCopy } from "./model";
+import { attemptRunWord } from "../rules";
 import { Md } from "./Markdown";
 import {
   PR_TEXT,
   PR_TONE,
   REVIEW_TEXT,
   attemptHead,
-  attemptStatus,
   canCheckGitHub,
   changedFiles,
   copyChanges,
@@ -106,8 +106,14 @@ export function AttemptsList({ items }: { items: readonly Attempt[] }) {
         const tone = status === "failed" ? "danger" : status === "succeeded" ? "ok" : "neutral";
         return (
           <li key={a.messageId} className="td-attempts__row">
-            <span>{attemptHead(a, name(a.agentId, "Removed agent"), a.requestedBy ? name(a.requestedBy, "someone who left") : null)}</span>
-            {status && <Badge tone={tone}>{attemptStatus(status)}</Badge>}
+            <span>
+              {attemptHead(
+                a,
+                name(a.agentId, "Removed agent"),
+                a.requestedBy ? name(a.requestedBy, "someone who left") : null,
+              )}
+            </span>
+            {status && <Badge tone={tone}>{attemptRunWord(status)}</Badge>}
             {!!a.delegated && <span> · asked {a.delegated} more</span>}
             <span className="td-muted"> {shortStamp(a.createdAt)}</span>
           </li>

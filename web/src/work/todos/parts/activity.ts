@@ -61,7 +61,8 @@ export function activityLine(event: TodoEvent, names: LineNames): ActivityLine {
   let head = names.author ?? "Pellmora";
   if (event.forId) head += ` for ${names.forName ?? "someone"}`;
   if (phrase) head += ` ${phrase}`;
-  if (!body || place === "below" || place === "none") return { head, below: body && place === "below" ? body : null };
+  if (!body || place === "below" || place === "none")
+    return { head, below: body && place === "below" ? body : null };
   switch (place) {
     case "space":
       head += ` ${body}`;

@@ -17,8 +17,7 @@ export {
 export { Dependencies } from "./Dependencies";
 export { activityLine, type ActivityLine, type LineNames } from "./activity";
 export { LabelEditor, addLabel, LABEL_MAX } from "./LabelEditor";
-export { DateField, dayAsDue } from "./DateField";
+export { DateField } from "./DateField";
 export { NotifyBell } from "./Bell";
 export { Md } from "./Markdown";
-export { TodosViewContext } from "./useStore";
 export type * from "./model";

@@ -1,6 +1,7 @@
 // The to-do record as these views read it. The store's own types replace this once they land.
 import type { Todo as BaseTodo } from "../../../lib/api/types";
 import type { PlanItem, Priority, Recurrence } from "../client";
+import { assigneesOf } from "../rules";
 
 export type { PlanItem, Priority };
 export type AgentState = "none" | "working" | "subtasks" | "review" | "blocked" | "plan" | "failed";
@@ -161,13 +162,12 @@ export interface TodoDetail {
   usage?: Usage | null;
 }
 
-/** The doer: the first assignee, else the owner. */
-export function assigneeOf(todo: TodoRecord): string | null {
-  return todo.assigneeIds?.[0] ?? todo.assigneeId ?? null;
-}
+/** The first doer, when anybody is assigned. */
+export const assigneeOf = (todo: TodoRecord): string | null => assigneesOf(todo)[0] ?? null;
 
+/** The doer: the assignee, else the owner. */
 export function doerOf(todo: TodoRecord): string | null {
   return assigneeOf(todo) ?? todo.ownerId ?? null;
 }
 
-export const isPending = (todo: TodoRecord) => todo.suggestion === "pending";
+export { isPendingSuggestion as isPending } from "../rules";

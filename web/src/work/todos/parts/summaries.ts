@@ -6,16 +6,6 @@ import type { Attempt, GitHubLink, Usage, WorkingCopy } from "./model";
 
 export const changedFiles = (n: number) => countOf(n, "changed file");
 
-const ATTEMPT_STATUS: Record<string, string> = {
-  approval: "waiting for approval",
-  queued: "queued",
-  running: "working",
-  succeeded: "finished",
-  failed: "failed",
-  cancelled: "stopped",
-  declined: "declined",
-};
-
 export function attemptHead(a: Attempt, agentName: string, askerName: string | null): string {
   let text = `#${a.number} ${agentName}`;
   if (a.kind === "send_back") text += ", sent back";
@@ -23,9 +13,6 @@ export function attemptHead(a: Attempt, agentName: string, askerName: string | n
   if (askerName) text += ` · asked by ${askerName}`;
   return text;
 }
-
-export const attemptStatus = (status: string | undefined) =>
-  status ? (ATTEMPT_STATUS[status] ?? status) : "";
 
 /** "{other}" also changes a, b, c and 2 more. Maybe not a conflict… */
 export function overlapWarning(o: NonNullable<WorkingCopy["overlaps"]>[number]): string {
@@ -43,8 +30,18 @@ export function copyChanges(w: WorkingCopy): string {
   return text;
 }
 
-export const PR_TEXT = { draft: "Draft", open: "Open", merged: "Merged", closed: "Closed" } as const;
-export const PR_TONE = { draft: "neutral", open: "warning", merged: "ok", closed: "danger" } as const;
+export const PR_TEXT = {
+  draft: "Draft",
+  open: "Open",
+  merged: "Merged",
+  closed: "Closed",
+} as const;
+export const PR_TONE = {
+  draft: "neutral",
+  open: "warning",
+  merged: "ok",
+  closed: "danger",
+} as const;
 export const REVIEW_TEXT = {
   approved: "Approved",
   changes_requested: "Changes requested",

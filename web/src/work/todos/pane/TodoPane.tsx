@@ -1,14 +1,13 @@
 // The to-do beside the page: its detail loaded and kept current, its fields, its agent and its
 // activity. Shown as the layout's "todo" side panel when the server has no task pane.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { createPortal } from "react-dom";
 import { errorText } from "../../../lib/api";
 import { useWorkspace } from "../../../lib/live";
 import { TODO_WIDTH_KEY } from "../../../lib/storageKeys";
 import { PANEL_DEFAULTS } from "../../../shell/sizing";
 import { useResizablePanel } from "../../../shell/sidePanel";
-import { Button, EmptyState, IconButton, TextArea, useToast, usePopoutDocument } from "../../../ui";
-import { placementStyle, usePopupPlacement, usePopupState } from "../../../ui/popup";
+import { Button, EmptyState, IconButton, TextArea, useToast } from "../../../ui";
+import { usePop } from "../parts/usePop";
 import type { TodoDetail as ClientDetail } from "../client";
 import { AgentCard } from "../parts/AgentCard";
 import { TodoCheckbox } from "../parts/Checkbox";
@@ -278,24 +277,20 @@ function NotesField({ todo, onSave }: { todo: TodoRecord; onSave(notes: string):
   );
 }
 
-const MENU_Z = 1000;
 const MENU_SIZING = { maxHeight: 200, flipBelow: 160, minWidth: 220 };
 
 function MoreMenu({ todo, onClose }: { todo: TodoRecord; onClose(): void }) {
   const ws = useWorkspace();
   const store = useTodos();
   const toast = useToast();
-  const { doc } = usePopoutDocument();
-  const anchor = useRef<HTMLDivElement>(null);
-  const { open, setOpen, popRef, close } = usePopupState(anchor);
-  const place = usePopupPlacement(anchor, open, MENU_SIZING);
+  const pop = usePop(MENU_SIZING);
   const me = ws.me?.id;
   const owner = todo.ownerId === me;
   const assignee = !owner && assigneeOf(todo) === me;
   if (!owner && !assignee) return null;
 
   const run = async (action: () => Promise<unknown>, said?: string) => {
-    close(false);
+    pop.close(false);
     try {
       await action();
       if (said) toast(said, { tone: "ok" });
@@ -306,50 +301,39 @@ function MoreMenu({ todo, onClose }: { todo: TodoRecord; onClose(): void }) {
   };
 
   return (
-    <div ref={anchor}>
+    <div ref={pop.anchor}>
       <IconButton
         icon="ellipsis"
         size="sm"
         label="More"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
+        aria-expanded={pop.open}
+        onClick={() => pop.setOpen(!pop.open)}
       />
-      {open &&
-        createPortal(
-          <div
-            ref={popRef}
-            className="td-menu"
-            role="menu"
-            style={placementStyle(place, MENU_Z)}
-            onKeyDown={(e) => {
-              if (e.key !== "Escape") return;
-              e.stopPropagation();
-              close(true);
-            }}
-          >
-            {assignee && (
-              <button
-                type="button"
-                role="menuitem"
-                className="td-menu__item"
-                onClick={() => void run(() => store.update(todo.id, { assigneeId: null }))}
-              >
-                Hand it back to {ws.displayName(todo.ownerId)}
-              </button>
-            )}
-            {owner && (
-              <button
-                type="button"
-                role="menuitem"
-                className="td-menu__item td-menu__item--danger"
-                onClick={() => void run(() => store.remove(todo.id), "To-do deleted")}
-              >
-                Delete to-do
-              </button>
-            )}
-          </div>,
-          doc.body,
-        )}
+      {pop.portal(
+        { className: "td-menu", role: "menu" },
+        <>
+          {assignee && (
+            <button
+              type="button"
+              role="menuitem"
+              className="td-menu__item"
+              onClick={() => void run(() => store.update(todo.id, { assigneeId: null }))}
+            >
+              Hand it back to {ws.displayName(todo.ownerId)}
+            </button>
+          )}
+          {owner && (
+            <button
+              type="button"
+              role="menuitem"
+              className="td-menu__item td-menu__item--danger"
+              onClick={() => void run(() => store.remove(todo.id), "To-do deleted")}
+            >
+              Delete to-do
+            </button>
+          )}
+        </>,
+      )}
     </div>
   );
 }

@@ -1,0 +1,2 @@
+// The To-dos page (view "todos"): import lazily.
+export { TodosPage, type TodosPageProps } from "./TodosPage";

@@ -1,0 +1,259 @@
+// The pane's fields: due, reminder, repeat, priority, labels, who does it, and where it came from.
+import { errorText } from "../../../lib/api";
+import { WEEKDAYS } from "../../../lib/dates";
+import { useLive, useWorkspace } from "../../../lib/live";
+import { Button, Field, Select, useToast } from "../../../ui";
+import type { SnoozePreset, TodoChanges } from "../client";
+import { DateField } from "../parts/DateField";
+import { LabelEditor } from "../parts/LabelEditor";
+import type { Priority, TodoRecord } from "../parts/model";
+import { assigneeOf } from "../parts/model";
+import {
+  datePhrase,
+  duePresets,
+  isOverdue,
+  repetitionPhrase,
+  tomorrowAtNine,
+  whenPhrase,
+} from "../rules";
+import { jumpToMessage } from "../parts/navigate";
+import { useTodos } from "../store";
+import { chooseRepeat, toggleWeekday, type RepeatChoice } from "./logic";
+
+const REPEATS: { value: RepeatChoice; label: string }[] = [
+  { value: "none", label: "Doesn't repeat" },
+  { value: "daily", label: "Every day" },
+  { value: "weekly", label: "Every week, on…" },
+  { value: "monthly", label: "Every month" },
+];
+const PRIORITIES: { value: Priority; label: string }[] = [
+  { value: "high", label: "High" },
+  { value: "normal", label: "Normal" },
+  { value: "low", label: "Low" },
+];
+const SNOOZES: { preset: SnoozePreset; label: string }[] = [
+  { preset: "20m", label: "In 20 min" },
+  { preset: "1h", label: "In 1 hour" },
+  { preset: "tomorrow", label: "Tomorrow 9:00" },
+];
+
+export interface FieldsProps {
+  todo: TodoRecord;
+  now: () => Date;
+}
+
+export function Fields({ todo, now }: FieldsProps) {
+  const ws = useWorkspace();
+  const store = useTodos();
+  const toast = useToast();
+  const me = ws.me?.id ?? "";
+  const clock = now();
+  const change = async (patch: TodoChanges) => {
+    try {
+      await store.update(todo.id, patch);
+    } catch (e) {
+      toast(errorText(e), { tone: "danger" });
+    }
+  };
+  const snooze = async (preset: SnoozePreset) => {
+    const tomorrow = tomorrowAtNine(clock);
+    try {
+      const t = await store.api.snooze(
+        todo.id,
+        preset,
+        preset === "tomorrow" ? tomorrow.toISOString() : undefined,
+      );
+      store.upsert(t);
+      const when = (t as TodoRecord).remindAt;
+      toast(`I'll remind you ${whenPhrase(when ? new Date(when) : tomorrow, clock)}`, {
+        tone: "ok",
+      });
+    } catch (e) {
+      toast(errorText(e), { tone: "danger" });
+    }
+  };
+  const repeat = (choice: RepeatChoice) => {
+    const result = chooseRepeat(todo, choice);
+    if ("error" in result) toast(result.error, { tone: "danger" });
+    else void change({ recurrence: result.recurrence });
+  };
+  const rec = todo.recurrence ?? null;
+  const agentId = todo.agent?.memberId;
+  const assignee = assigneeOf(todo);
+  const owner = todo.ownerId === me;
+
+  return (
+    <div className="td-fields">
+      <Field label="Due">
+        <DateField
+          label="Due"
+          value={todo.dueAt}
+          allDay={!!todo.allDay}
+          placeholder="No due date"
+          clearLabel="Clear the due date"
+          now={now}
+          onChange={(iso) => void change(iso ? { dueAt: iso } : { dueAt: null, recurrence: null })}
+        />
+      </Field>
+      <div className="td-presets">
+        {duePresets(clock).map((preset) => (
+          <Button
+            key={preset.label}
+            size="sm"
+            variant="ghost"
+            onClick={() => void change({ dueAt: preset.dueAt.toISOString(), allDay: false })}
+          >
+            {preset.label}
+          </Button>
+        ))}
+        {todo.dueAt && (
+          <Button
+            size="sm"
+            variant="ghost"
+            aria-pressed={!!todo.allDay}
+            onClick={() => void change({ allDay: !todo.allDay })}
+          >
+            {todo.allDay ? "All day ✓" : "All day"}
+          </Button>
+        )}
+      </div>
+      {todo.dueAt && isOverdue(todo, clock) && (
+        <p className="td-late">
+          Overdue · was due {datePhrase(new Date(todo.dueAt), clock, !!todo.allDay)}
+        </p>
+      )}
+
+      <Field label="Reminder">
+        <DateField
+          label="Reminder"
+          value={todo.remindAt}
+          placeholder="No reminder"
+          clearLabel="Clear the reminder"
+          min={clock}
+          now={now}
+          onChange={(iso) => void change({ remindAt: iso })}
+        />
+      </Field>
+      <div className="td-presets">
+        <span className="td-muted">{todo.remindAt ? "Snooze:" : "Remind me:"}</span>
+        {SNOOZES.map((s) => (
+          <Button key={s.preset} size="sm" variant="ghost" onClick={() => void snooze(s.preset)}>
+            {s.label}
+          </Button>
+        ))}
+      </div>
+
+      <Field label="Repeat">
+        <Select
+          aria-label="Repeat"
+          value={rec ? rec.freq : "none"}
+          onChange={(e) => repeat(e.target.value as RepeatChoice)}
+          options={REPEATS}
+        />
+      </Field>
+      {rec?.freq === "weekly" && (
+        <div className="td-weekdays" role="group" aria-label="Days">
+          {WEEKDAYS.map((name, day) => (
+            <button
+              key={name}
+              type="button"
+              className="td-filter"
+              aria-label={name}
+              aria-pressed={!!rec.weekdays?.includes(day)}
+              onClick={() =>
+                void change({
+                  recurrence: { freq: "weekly", weekdays: toggleWeekday(rec.weekdays ?? [], day) },
+                })
+              }
+            >
+              {name.slice(0, 2)}
+            </button>
+          ))}
+        </div>
+      )}
+      {rec && (
+        <p className="td-muted">
+          {repetitionPhrase(rec)}, at its due time. Marking it done moves it to the next one.
+        </p>
+      )}
+      {rec && agentId && (
+        <Field label="When it comes round">
+          <Select
+            aria-label="When it comes round"
+            value={todo.autoStart ? "start" : "remind"}
+            onChange={(e) => void change({ autoStart: e.target.value === "start" })}
+            options={[
+              { value: "remind", label: "Remind me, and I start it" },
+              { value: "start", label: `Start ${ws.displayName(agentId)} automatically` },
+            ]}
+          />
+        </Field>
+      )}
+
+      <Field label="Priority">
+        <Select
+          aria-label="Priority"
+          value={todo.priority ?? "normal"}
+          onChange={(e) => void change({ priority: e.target.value as Priority })}
+          options={PRIORITIES}
+        />
+      </Field>
+      <Field label="Labels">
+        <LabelEditor labels={todo.labels ?? []} onChange={(labels) => void change({ labels })} />
+      </Field>
+      <Field label="Assigned">
+        {owner ? (
+          <Select
+            aria-label="Assigned"
+            value={assignee ?? ""}
+            onChange={(e) => void change({ assigneeId: e.target.value || null })}
+            options={[
+              { value: "", label: "Just me" },
+              ...ws.people
+                .filter((p) => p.id !== todo.ownerId)
+                .map((p) => ({ value: p.id, label: p.displayName })),
+            ]}
+          />
+        ) : (
+          <p>To you, from {ws.displayName(todo.ownerId)}</p>
+        )}
+      </Field>
+      <Source todo={todo} />
+    </div>
+  );
+}
+
+function Source({ todo }: { todo: TodoRecord }) {
+  const ws = useWorkspace();
+  const source = todo.source;
+  const roomId = source?.roomId ?? null;
+  const conversation = useLive((s) =>
+    roomId ? (s.conversations.get(roomId) ?? s.archived.get(roomId)) : undefined,
+  );
+  if (!source?.messageId) return null;
+  let place = "A conversation";
+  if (conversation?.kind === "room") place = `#${conversation.name ?? ""}`;
+  else if (conversation) place = ws.conversationTitle(conversation);
+  const author = source.authorId ? ` · ${ws.displayName(source.authorId)}` : "";
+  const what = source.deleted
+    ? ": the message was deleted"
+    : source.excerpt
+      ? `: ${source.excerpt}`
+      : "";
+  const text = `${place}${author}${what}`;
+  return (
+    <Field label="From">
+      {source.deleted || !roomId ? (
+        <p>{text}</p>
+      ) : (
+        <button
+          type="button"
+          className="td-link"
+          onClick={() => jumpToMessage(roomId, source.messageId!, source.parentId)}
+        >
+          {text}
+        </button>
+      )}
+    </Field>
+  );
+}

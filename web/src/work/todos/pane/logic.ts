@@ -1,0 +1,57 @@
+// The pane's rules apart from its markup: when to reload, whose it is, and repetition edits.
+import type { Recurrence } from "../client";
+import type { TodoRecord } from "../parts/model";
+import { assigneeOf } from "../parts/model";
+
+/** What, when it changes in the store's copy, makes the pane load the detail again. */
+export function reloadKey(t: TodoRecord | undefined): string {
+  if (!t) return "";
+  const p = t.agent?.run?.permissions;
+  const permissions = Array.isArray(p) ? p.length : (p ?? 0);
+  return [
+    t.updatedAt ?? "",
+    t.agent?.state ?? "",
+    t.agent?.run?.status ?? "",
+    permissions,
+    t.subtasks?.done ?? 0,
+  ].join("|");
+}
+
+/** "Yours", "Yours · assigned to Bo" or "Assigned to you by Ana". */
+export function ownership(t: TodoRecord, me: string, name: (id: string) => string): string {
+  const assignee = assigneeOf(t);
+  if (t.ownerId === me || !t.ownerId)
+    return assignee && assignee !== me ? `Yours · assigned to ${name(assignee)}` : "Yours";
+  return `Assigned to you by ${name(t.ownerId)}`;
+}
+
+// Escape belongs to these when one is open: dialogs, search, pop-overs, menus, date pickers.
+const ESCAPE_OWNERS =
+  ".pm-modal-scrim, .pm-search-scrim, .pm-popover, .pm-select-menu, .pm-date-pop, .td-menu, [aria-modal='true']";
+
+export function escapeTakenAbove(doc: Document = document): boolean {
+  return !!doc.querySelector(ESCAPE_OWNERS);
+}
+
+export type RepeatChoice = "none" | "daily" | "weekly" | "monthly";
+
+export const REPEAT_NEEDS_DUE = "Set a due date and time first: it repeats from there.";
+
+/** The change a repetition choice makes, or the reason it can't. */
+export function chooseRepeat(
+  t: TodoRecord,
+  choice: RepeatChoice,
+): { recurrence: Recurrence | null } | { error: string } {
+  if (choice === "none") return { recurrence: null };
+  if (!t.dueAt) return { error: REPEAT_NEEDS_DUE };
+  if (choice !== "weekly") return { recurrence: { freq: choice } };
+  const kept = t.recurrence?.freq === "weekly" ? (t.recurrence.weekdays ?? []) : [];
+  const weekdays = kept.length ? kept : [new Date(t.dueAt).getDay()];
+  return { recurrence: { freq: "weekly", weekdays } };
+}
+
+/** The weekdays with `day` toggled, sorted; the last one stays. */
+export function toggleWeekday(days: readonly number[], day: number): number[] {
+  if (days.includes(day)) return days.length === 1 ? [...days] : days.filter((d) => d !== day);
+  return [...days, day].sort((a, b) => a - b);
+}

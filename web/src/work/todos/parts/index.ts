@@ -1,0 +1,23 @@
+// The to-do pieces other views reuse (the task pane above all). Loaded with those views, never
+// on the first paint.
+export { TodoCheckbox, checkboxLabel, doneToast } from "./Checkbox";
+export { HandOffForm, type HandOffFormProps } from "./HandOffForm";
+export { threadUnavailable } from "./handoff";
+export { AgentCard, type AgentCardProps } from "./AgentCard";
+export { PlanSplit, planReady } from "./PlanSplit";
+export {
+  EvidenceList,
+  AttemptsList,
+  WorkingCopies,
+  GitHubSummary,
+  UsageSummary,
+  type GitHubSummaryProps,
+  type WorkingCopiesProps,
+} from "./Summaries";
+export { Dependencies } from "./Dependencies";
+export { activityLine, type ActivityLine, type LineNames } from "./activity";
+export { LabelEditor, addLabel, LABEL_MAX } from "./LabelEditor";
+export { DateField } from "./DateField";
+export { NotifyBell } from "./Bell";
+export { Md } from "./Markdown";
+export type * from "./model";

@@ -6,7 +6,7 @@ import type { MessageSlots } from "../messages/slots";
 import type { ConversationSlots } from "../conversation/slots";
 import type { SettingsPage } from "../settings/registry";
 import type { AgentSection } from "../agents/settings/sections";
-import type { PageSlots, SidebarSlots } from "../shell/sidebarSlots";
+import type { PageSlots, SidePanelSlots, SidebarSlots } from "../shell/sidebarSlots";
 import type { Load } from "./idle";
 
 export type Wrapper = ComponentType<{ children: ReactNode }>;
@@ -39,6 +39,8 @@ export interface Area {
   hosts?: ComponentType[];
   /** Pages of the main view by name. */
   pages?: PageSlots;
+  /** Side panels for one item, each with one owner. */
+  sidePanels?: SidePanelSlots;
   /** Marks, entries and the foot strip of the sidebar; each named entry has one owner. */
   sidebar?: SidebarSlots;
   /**
@@ -60,6 +62,7 @@ export interface ComposedAreas {
   agentSections: [string, Partial<AgentSection>][];
   hosts: ComponentType[];
   pages: PageSlots;
+  sidePanels: SidePanelSlots;
   sidebar: SidebarSlots;
   preload: Load[];
   /** What is fetched in idle time after the first paint, in this order. */
@@ -178,6 +181,7 @@ export function composeAreas(
     agentSections: [],
     hosts: [],
     pages: {},
+    sidePanels: {},
     sidebar: {},
     preload: [],
     idle: [],
@@ -213,6 +217,10 @@ export function composeAreas(
     for (const [page, view] of Object.entries(area.pages ?? {})) {
       claim(claims, `page "${page}"`, area.name);
       Object.assign(out.pages, { [page]: view });
+    }
+    for (const [kind, view] of Object.entries(area.sidePanels ?? {})) {
+      claim(claims, `side panel "${kind}"`, area.name);
+      Object.assign(out.sidePanels, { [kind]: view });
     }
     addSidebarSlots(out.sidebar, area.sidebar ?? {}, claims, area.name);
     out.preload.push(...(area.preload ?? []));
@@ -287,6 +295,7 @@ function lazyParts(areas: ComposedAreas): Load[] {
     ...areas.settingsPages.map(([, page]) => page),
     ...areas.agentSections.flatMap(([, section]) => [section.view, section.useMark]),
     ...Object.values(areas.pages),
+    ...Object.values(areas.sidePanels),
     ...areas.hosts,
     areas.sidebar.foot,
     areas.sidebar.roomMarker,

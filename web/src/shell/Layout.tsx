@@ -17,7 +17,10 @@ import {
   parseStoredSidebar,
   sidebarForm,
 } from "./sizing";
-import { SidePanelColumn, panelPriority } from "./sidePanel";
+import { SidePanelColumn, escapeTakenAbove, panelPriority } from "./sidePanel";
+import { useSidePanelSlots } from "./sidebarSlots";
+import { hasFeature } from "../lib/api/features";
+import { OPEN_TODOS_EVENT } from "../desktop/navigation";
 import { ThreadPanel, threadTarget, type ThreadTarget } from "../conversation/thread";
 import type { SearchTarget } from "../search";
 import { goToResult } from "../search/route";
@@ -43,13 +46,6 @@ function useWindowWidth(): number {
   return width;
 }
 
-/** Whether a dialog, the search or a pop-over is open: their Escape isn't the thread's. */
-function escapeTakenAbove(): boolean {
-  return !!document.querySelector(
-    ".pm-modal-scrim, .pm-search-scrim, .pm-popover, [aria-modal='true'], .pm-select-menu, .pm-date-pop",
-  );
-}
-
 export interface LayoutProps {
   /** Settings cover the frame: its keyboard shortcuts rest meanwhile. */
   hidden?: boolean;
@@ -68,6 +64,9 @@ export function Layout({ hidden = false }: LayoutProps) {
   const [dragWidth, setDragWidth] = useState<number | null>(null);
   const [overlayOpen, setOverlayOpen] = useState(false);
   const [page, setPage] = useState<PageView | null>(null);
+  // The to-do open in its side panel (the Work view's task pane takes them with "work-one").
+  const [todoId, setTodoId] = useState<string | null>(null);
+  const TodoPanel = useSidePanelSlots().todo;
   // The computer "pellmora:new-agent" asked the new-agent page to preselect.
   const [newAgentGateway, setNewAgentGateway] = useState<string | null>(null);
   const closePage = useCallback(() => setPage(null), []);
@@ -113,6 +112,7 @@ export function Layout({ hidden = false }: LayoutProps) {
     setChosen(id);
     setOverlayOpen(false);
     setThread(null);
+    setTodoId(null);
     setRevealKey((k) => k + 1);
   }, []);
   const openPage = useCallback((view: PageView) => {
@@ -120,7 +120,11 @@ export function Layout({ hidden = false }: LayoutProps) {
     setFilesRoom(null);
     setOverlayOpen(false);
     setThread(null);
+    setTodoId(null);
   }, []);
+  const closeTodo = useCallback(() => setTodoId(null), []);
+  const workOneRef = useRef(false);
+  workOneRef.current = hasFeature(ws.state.workspace, "work-one");
   const openThread = useCallback((rootId: string) => {
     setThread((now) => threadTarget(now, rootId));
   }, []);
@@ -268,6 +272,12 @@ export function Layout({ hidden = false }: LayoutProps) {
         openPage("files");
         setFilesRoom(detail?.roomId ?? null);
       }),
+      onBus<{ id?: unknown } | null | undefined>(OPEN_TODOS_EVENT, (detail) => {
+        const workOne = workOneRef.current;
+        openPage(workOne ? "work" : "todos");
+        const id = detail?.id;
+        if (!workOne && typeof id === "string" && id) setTodoId(id);
+      }),
       onBus("pellmora:open-knowledge", () => openPage("knowledge")),
       onBus("pellmora:open-automations", () => openPage("automations")),
       onBus("pellmora:open-app", () => openPage("apps")),
@@ -345,7 +355,10 @@ export function Layout({ hidden = false }: LayoutProps) {
   const narrow = windowWidth < NARROW_WINDOW;
   const sideWidth = form === "rail" ? RAIL_WIDTH : width;
   const overlayPanel = windowWidth < OVERLAY_WINDOW;
-  const panel = panelPriority({ thread: !!thread && !page && !!current });
+  const panel = panelPriority({
+    thread: !!thread && !page && !!current,
+    todo: !!todoId && !!TodoPanel,
+  });
   const docked = panel !== null && !overlayPanel;
   // The temporary sidebar belongs to a narrow window; widening closes it for good.
   if (!narrow && overlayOpen) setOverlayOpen(false);
@@ -409,6 +422,16 @@ export function Layout({ hidden = false }: LayoutProps) {
             flashId={thread.flashId}
             flashSeq={thread.seq}
           />
+        </SidePanelColumn>
+      )}
+      {panel === "todo" && todoId && TodoPanel && (
+        <SidePanelColumn
+          overlay={overlayPanel}
+          layout={layoutRef}
+          mainLeft={sideWidth}
+          onClose={closeTodo}
+        >
+          <TodoPanel key={todoId} id={todoId} onClose={closeTodo} />
         </SidePanelColumn>
       )}
       {search && !hidden && (

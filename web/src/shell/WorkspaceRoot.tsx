@@ -6,7 +6,7 @@ import { useLive, WorkspaceProvider, type Notifier } from "../lib/live";
 import { MessageSlotsProvider } from "../messages/slots";
 import { useTraySync } from "../desktop";
 import { ConversationSlotsProvider } from "../conversation/slots";
-import { PageSlotsProvider, SidebarSlotsProvider } from "./sidebarSlots";
+import { PageSlotsProvider, SidePanelSlotsProvider, SidebarSlotsProvider } from "./sidebarSlots";
 import { useComposedMessageSlots, wrapProviders, type ComposedAreas } from "../app/plug";
 import { idleFetcher, type IdleFetcher } from "../app/idle";
 import {
@@ -92,7 +92,9 @@ function AreaSlots({ areas, children }: { areas: ComposedAreas; children: ReactN
     <MessageSlotsProvider value={messageSlots}>
       <ConversationSlotsProvider value={areas.conversationSlots}>
         <SidebarSlotsProvider value={areas.sidebar}>
-          <PageSlotsProvider value={areas.pages}>{children}</PageSlotsProvider>
+          <PageSlotsProvider value={areas.pages}>
+            <SidePanelSlotsProvider value={areas.sidePanels}>{children}</SidePanelSlotsProvider>
+          </PageSlotsProvider>
         </SidebarSlotsProvider>
       </ConversationSlotsProvider>
     </MessageSlotsProvider>

@@ -28,11 +28,25 @@ export interface PageProps {
 
 export type PageSlots = Partial<Record<PageView, ComponentType<PageProps>>>;
 
+/** A side panel an area shows for one item (a to-do), beside the main view. */
+export interface SidePanelProps {
+  id: string;
+  onClose(): void;
+}
+
+export type SidePanelSlots = Partial<Record<"todo", ComponentType<SidePanelProps>>>;
+
 const SidebarContext = createContext<SidebarSlots>({});
 const PagesContext = createContext<PageSlots>({});
+const PanelsContext = createContext<SidePanelSlots>({});
 
 export const SidebarSlotsProvider = SidebarContext.Provider;
 export const PageSlotsProvider = PagesContext.Provider;
+export const SidePanelSlotsProvider = PanelsContext.Provider;
+
+export function useSidePanelSlots(): SidePanelSlots {
+  return useContext(PanelsContext);
+}
 
 export function useSidebarSlots(): SidebarSlots {
   return useContext(SidebarContext);

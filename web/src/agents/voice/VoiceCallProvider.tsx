@@ -18,7 +18,6 @@ import { displayName, useLive, useLiveWorkspace, useRoomMessages } from "../../l
 import { useToast } from "../../ui/Toast";
 import type { SetupForm } from "../wizard/setupCallHost";
 import { createVoiceApi, readStatus } from "./client";
-import { openVoiceLink } from "./link";
 import { callPermissions } from "./permissions";
 import { LEFT_HUDDLE } from "./phrases";
 import { CallSession, type CallSetup, type SessionDeps } from "./session";
@@ -112,7 +111,9 @@ export function VoiceCallProvider({ loadStatus, sessionDeps, children }: VoiceCa
       api,
       refusal: () => callRefusal(platform),
       openMicrophone: () => openCallMicrophone(platform),
-      openLink: (connect, mic, onEvent, onFail) => openVoiceLink(connect, mic, onEvent, onFail),
+      // The link's chunk comes with the first call.
+      openLink: (connect, mic, onEvent, onFail) =>
+        import("./link").then(({ openVoiceLink }) => openVoiceLink(connect, mic, onEvent, onFail)),
       clock: live.page,
       ...sessionDeps,
     };

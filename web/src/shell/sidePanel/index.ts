@@ -8,3 +8,4 @@ export {
 } from "./useResizablePanel";
 export { useSidePanelPlace, type SidePanelPlace } from "./place";
 export { readPanelWidth, panelMaxWidth, clampWidth } from "./width";
+export { escapeTakenAbove } from "./escape";

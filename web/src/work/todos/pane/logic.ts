@@ -25,13 +25,7 @@ export function ownership(t: TodoRecord, me: string, name: (id: string) => strin
   return `Assigned to you by ${name(t.ownerId)}`;
 }
 
-// Escape belongs to these when one is open: dialogs, search, pop-overs, menus, date pickers.
-const ESCAPE_OWNERS =
-  ".pm-modal-scrim, .pm-search-scrim, .pm-popover, .pm-select-menu, .pm-date-pop, .td-menu, [aria-modal='true']";
-
-export function escapeTakenAbove(doc: Document = document): boolean {
-  return !!doc.querySelector(ESCAPE_OWNERS);
-}
+export { escapeTakenAbove } from "../../../shell/sidePanel/escape";
 
 export type RepeatChoice = "none" | "daily" | "weekly" | "monthly";
 

@@ -2,7 +2,13 @@
 // huddles sit inside it), the floating dock, the call card and note on messages, and the
 // agent's Calls section.
 import type { Area } from "../../app/plug";
-import { CallDockHost, VoiceCallRoot, callNoteFooter, callsSection, voiceCallSpecial } from "./plug";
+import {
+  CallDockHost,
+  VoiceCallRoot,
+  callNoteFooter,
+  callsSection,
+  voiceCallSpecial,
+} from "./plug";
 
 export const voiceArea: Area = {
   name: "voice",

@@ -20,10 +20,11 @@ export const ScreenMarksHost = lazyView(() =>
 /** The label of the user's own shared screen, telling whether others may mark it. */
 const OwnScreenLabel = lazyView<{ fallback: string }>(
   () =>
-    import("./ScreenMarks").then(({ useOwnScreenLabel }) =>
-      function OwnScreenLabel() {
-        return useOwnScreenLabel();
-      },
+    import("./ScreenMarks").then(
+      ({ useOwnScreenLabel }) =>
+        function OwnScreenLabel() {
+          return useOwnScreenLabel();
+        },
     ),
   ({ fallback }) => fallback,
 );

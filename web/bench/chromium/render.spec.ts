@@ -1,43 +1,14 @@
 // Per-body render and emoji search timed in Chromium: the client's own modules on a page served
 // by a Vite dev server, many calls per sample, medians printed. Run by scripts/bench.d/messages.
-import { createServer as netServer } from "node:net";
-import { resolve } from "node:path";
-import { createServer } from "vite";
 import { test, type Browser } from "@playwright/test";
 import { median, ms, percentile } from "../stats.mjs";
+import { withDevServer } from "./devServer";
 import type { Timing } from "./render-page";
 
-const WEB = resolve(import.meta.dirname, "../..");
 const RUNS = Number(process.env.PELLMORA_BENCH_ROUNDS || 5);
 
-function freePort(): Promise<number> {
-  return new Promise((done, fail) => {
-    const server = netServer();
-    server.on("error", fail);
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      const port = typeof address === "object" && address ? address.port : 0;
-      server.close(() => done(port));
-    });
-  });
-}
-
 /** Serves the bench pages from a Vite dev server while `work` runs. */
-async function withPages(work: (base: string) => Promise<void>) {
-  const port = await freePort();
-  const vite = await createServer({
-    root: WEB,
-    configFile: resolve(WEB, "vite.config.ts"),
-    logLevel: "warn",
-    server: { host: "127.0.0.1", port, strictPort: true, hmr: false },
-  });
-  await vite.listen();
-  try {
-    await work(`http://127.0.0.1:${port}/bench/chromium/render.html`);
-  } finally {
-    await vite.close();
-  }
-}
+const withPages = (work: (url: string) => Promise<void>) => withDevServer("render.html", work);
 
 /** Per-call medians of each named timing over the runs, and the 95th percentile of all samples. */
 function table(timings: Timing[][]): string[] {

@@ -4,7 +4,7 @@ import type { Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
 import { hoverActions, openRoom, openSignedIn, postAs, row } from "./messages-fixtures";
-import { mainComposer } from "./conversation-fixtures";
+import { typeAndSend } from "./conversation-fixtures";
 
 const MIRA = "mira@example.com";
 
@@ -13,7 +13,9 @@ const withoutWorkView = (standin: Standin) =>
   standin.control("PUT", "/_control/features", { disable: ["work-one"] });
 
 async function openTodos(page: Page) {
-  const more = page.getByRole("button", { name: "More", exact: true });
+  const more = page
+    .getByRole("navigation", { name: "Views" })
+    .getByRole("button", { name: "More", exact: true });
   if ((await more.getAttribute("aria-expanded")) !== "true") await more.click();
   await page.getByRole("button", { name: "To-dos", exact: true }).click();
   return page.getByRole("list", { name: "To-dos" });
@@ -62,5 +64,104 @@ test.describe("the To-dos page", () => {
 
     await page.keyboard.press("Escape");
     await expect(pane(page)).toBeHidden();
+  });
+
+  test("done moves a row to Done, and the toast's Undo brings it back", async ({
+    page,
+    standin,
+  }) => {
+    const {
+      ids: [id],
+    } = await standin.control<{ ids: string[] }>("POST", "/_control/todos/seed", {
+      member: "Mira",
+      title: "Water the plants",
+    });
+    const status = () =>
+      standin
+        .control<{ todo: { status: string } }>("GET", `/_control/todos/${id}`)
+        .then((r) => r.todo.status);
+    await openSignedIn(page, standin, MIRA);
+    await openTodos(page);
+    await page.getByRole("checkbox", { name: "Mark “Water the plants” done" }).click();
+    const toast = page.getByText("Done: Water the plants");
+    await expect(toast).toBeVisible();
+    await expect.poll(status).toBe("done");
+    // Done is folded: the row is counted there, not shown.
+    await expect(section(page, "Done")).toContainText("1");
+    await expect(todoRow(page, "Water the plants")).toHaveCount(0);
+
+    await page.getByRole("button", { name: "Undo" }).click();
+    await expect.poll(status).toBe("open");
+    await expect.poll(() => titlesUnder(page, "No date")).toEqual(["Water the plants"]);
+    await expect(section(page, "Done")).toHaveCount(0);
+  });
+
+  test("light and dark pictures of the page and the pane", async ({ page, standin }) => {
+    const seed = (body: Record<string, unknown>) =>
+      standin.control("POST", "/_control/todos/seed", { member: "Mira", ...body });
+    const day = (days: number) => new Date(Date.now() + days * 86_400_000).toISOString();
+    await seed({ title: "Send the invoice", dueAt: day(-1), priority: "high" });
+    await seed({ title: "Draft the agenda", dueAt: day(2), labels: ["planning"] });
+    await seed({ title: "Tidy the shared drive", labels: ["ops"] });
+    await seed({ title: "Renew the domain", status: "done" });
+    await openSignedIn(page, standin, MIRA);
+    await openTodos(page);
+    await expect(todoRow(page, "Draft the agenda")).toBeVisible();
+    await bothThemes(page, "todos-page");
+    await todoRow(page, "Draft the agenda").click();
+    await expect(pane(page).getByRole("textbox", { name: "Title" })).toHaveValue(
+      "Draft the agenda",
+    );
+    await bothThemes(page, "todos-pane");
+  });
+});
+
+test.describe("to-dos from conversations", () => {
+  test("Add to-do on a message, then the toggle removes it with Undo", async ({
+    page,
+    standin,
+  }) => {
+    const id = await postAs(standin, "tomas@example.com", "general", "Please review the budget");
+    await openSignedIn(page, standin, MIRA);
+    await openRoom(page, "general");
+    const message = await hoverActions(page, id);
+    await message.getByRole("button", { name: "Add to-do" }).click();
+    await expect(page.getByText("Added to your to-dos.")).toBeVisible();
+    const on = message.getByRole("button", { name: "In your to-dos", pressed: true });
+    await expect(on).toBeVisible();
+    // The marker under the message says it too.
+    await expect(message.locator(".td-marker")).toHaveText("In your to-dos");
+    const mine = () =>
+      standin
+        .control<{ sourceMessageId?: string; title: string }[]>("GET", "/_control/commands/todos")
+        .then((all) => all.filter((t) => t.sourceMessageId === id).map((t) => t.title));
+    await expect.poll(mine).toEqual(["Please review the budget"]);
+
+    // A plain to-do of one's own: the toggle takes it away again.
+    await row(page, id).hover();
+    await on.click();
+    await expect(page.getByText("Removed from your to-dos")).toBeVisible();
+    await row(page, id).hover();
+    await expect(message.getByRole("button", { name: "Add to-do", pressed: false })).toBeVisible();
+    await expect(message.locator(".td-marker")).toHaveCount(0);
+    await expect.poll(mine).toEqual([]);
+    await page.getByRole("button", { name: "Undo" }).click();
+    await expect.poll(mine).toEqual(["Please review the budget"]);
+    await expect(message.locator(".td-marker")).toHaveText("In your to-dos");
+  });
+
+  test("/todo in a conversation shows on the open To-dos page without a reload", async ({
+    page,
+    standin,
+  }) => {
+    await openSignedIn(page, standin, MIRA);
+    // The page has loaded its list before the command runs.
+    await openTodos(page);
+    await expect(page.getByText(/^Nothing to do yet/)).toBeVisible();
+    await openRoom(page, "general");
+    await typeAndSend(page, "/todo Call the printer");
+    await expect(page.getByText(/^Added “Call the printer”/)).toBeVisible();
+    await openTodos(page);
+    await expect.poll(() => titlesUnder(page, "No date")).toEqual(["Call the printer"]);
   });
 });

@@ -165,3 +165,117 @@ test.describe("to-dos from conversations", () => {
     await expect.poll(() => titlesUnder(page, "No date")).toEqual(["Call the printer"]);
   });
 });
+
+/** Notifications the page shows, recorded instead of shown. */
+async function recordNotifications(page: Page) {
+  await page.addInitScript(() => {
+    const shown: { title: string; body: string }[] = [];
+    (window as unknown as { shownNotifications: typeof shown }).shownNotifications = shown;
+    class Recorded {
+      static permission = "granted";
+      static requestPermission = async () => "granted";
+      onclick: (() => void) | null = null;
+      constructor(title: string, options?: { body?: string }) {
+        shown.push({ title, body: options?.body ?? "" });
+      }
+      close() {}
+    }
+    Object.defineProperty(window, "Notification", { value: Recorded, configurable: true });
+  });
+  return () =>
+    page.evaluate(
+      () => (window as unknown as { shownNotifications: unknown[] }).shownNotifications,
+    );
+}
+
+const agentState = (standin: Standin, id: string) =>
+  standin
+    .control<{ todo: { status: string; agent?: { state: string } } }>(
+      "GET",
+      `/_control/todos/${id}`,
+    )
+    .then((r) => ({ status: r.todo.status, agent: r.todo.agent?.state ?? null }));
+
+async function seedOne(standin: Standin, title: string, extra: Record<string, unknown> = {}) {
+  const { ids } = await standin.control<{ ids: string[] }>("POST", "/_control/todos/seed", {
+    member: "Mira",
+    title,
+    ...extra,
+  });
+  return ids[0]!;
+}
+
+test.describe("to-dos with agents", () => {
+  test("hand off, review with a notification, send back, then mark done", async ({
+    page,
+    standin,
+  }) => {
+    const id = await seedOne(standin, "Write the release notes");
+    const notifications = await recordNotifications(page);
+    await openSignedIn(page, standin, MIRA);
+    await openTodos(page);
+    await todoRow(page, "Write the release notes").click();
+    await pane(page).getByRole("button", { name: "Hand off" }).click();
+    await pane(page).getByRole("textbox", { name: "Instructions" }).fill("Keep it short");
+    await pane(page).getByRole("button", { name: "Hand off" }).click();
+    await expect(page.getByText(/^Handed to /)).toBeVisible();
+    await expect.poll(() => agentState(standin, id)).toMatchObject({ agent: "working" });
+
+    // Notifications only show when the page isn't in front.
+    await page.evaluate(() => {
+      Object.defineProperty(document, "hasFocus", { value: () => false, configurable: true });
+    });
+    await standin.control("POST", `/_control/todos/${id}/agent`, {
+      state: "review",
+      summary: "Drafted the notes from the merged changes.",
+    });
+    await expect
+      .poll(notifications)
+      .toContainEqual({
+        title: "Ready for review",
+        body: expect.stringContaining("ready for review"),
+      });
+    await expect(pane(page)).toContainText("Drafted the notes from the merged changes.");
+
+    const feedback = pane(page).getByRole("textbox", { name: "Feedback" });
+    const sendBack = pane(page).getByRole("button", { name: "Send back" });
+    await expect(sendBack).toBeDisabled();
+    await feedback.fill("Add the upgrade steps");
+    await sendBack.click();
+    await expect.poll(() => agentState(standin, id)).toMatchObject({ agent: "working" });
+    await expect(feedback).toHaveCount(0);
+
+    await standin.control("POST", `/_control/todos/${id}/agent`, {
+      state: "review",
+      summary: "Added the upgrade steps.",
+    });
+    await pane(page).getByRole("button", { name: "Mark done" }).click();
+    await expect(page.getByText("Marked done")).toBeVisible();
+    await expect.poll(() => agentState(standin, id)).toMatchObject({ status: "done" });
+  });
+
+  test("approving a plan makes its sub-tasks", async ({ page, standin }) => {
+    const id = await seedOne(standin, "Prepare the launch");
+    const state = await standin.control<{
+      members: { id: string; workspaceId: string; kind: string; displayName: string }[];
+    }>("GET", "/_control/state");
+    const agent = state.members.find((m) => m.workspaceId === "w-atlas" && m.kind === "agent")!;
+    const me = await openSignedIn(page, standin, MIRA);
+    await me.call("POST", `/api/todos/${id}/handoff`, { agentId: agent.id, finish: "review" });
+    await standin.control("POST", `/_control/todos/${id}/agent`, {
+      state: "plan",
+      note: "Two parts",
+      items: [
+        { title: "Write the announcement", agentId: agent.id },
+        { title: "Update the website", agentId: agent.id },
+      ],
+    });
+    await openTodos(page);
+    await todoRow(page, "Prepare the launch").click();
+    await pane(page).getByRole("button", { name: "Approve plan" }).click();
+    await expect(page.getByText("Plan approved: the sub-tasks are on their way")).toBeVisible();
+    await expect(pane(page).getByLabel("Sub-tasks")).toContainText("Sub-tasks · 0 of 2 done");
+    await expect(pane(page).getByLabel("Sub-tasks")).toContainText("Write the announcement");
+    await expect(pane(page).getByLabel("Sub-tasks")).toContainText("Update the website");
+  });
+});

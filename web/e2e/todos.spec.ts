@@ -116,6 +116,64 @@ test.describe("the To-dos page", () => {
   });
 });
 
+test.describe("arranging the page", () => {
+  test("dragging a row in No date reorders it, and the order is kept", async ({
+    page,
+    standin,
+  }) => {
+    const { ids } = await standin.control<{ ids: string[] }>("POST", "/_control/todos/seed", {
+      member: "Mira",
+      title: "Step",
+      count: 3,
+    });
+    // Seeded in one go they share a creation time: a known order to start from.
+    const me = await openSignedIn(page, standin, MIRA);
+    await me.call("POST", "/api/todos/reorder", { ids });
+    await openTodos(page);
+    await expect.poll(() => titlesUnder(page, "No date")).toEqual(["Step 1", "Step 2", "Step 3"]);
+    await todoRow(page, "Step 3").dragTo(todoRow(page, "Step 1"));
+    await expect.poll(() => titlesUnder(page, "No date")).toEqual(["Step 3", "Step 1", "Step 2"]);
+    await page.reload();
+    await openTodos(page);
+    await expect.poll(() => titlesUnder(page, "No date")).toEqual(["Step 3", "Step 1", "Step 2"]);
+  });
+
+  test("a label filter shows only its to-dos until cleared", async ({ page, standin }) => {
+    await seedOne(standin, "Fix the printer", { labels: ["office"] });
+    await seedOne(standin, "Order chairs", { labels: ["Office", "budget"] });
+    await seedOne(standin, "Plan the offsite", { labels: ["budget"] });
+    await openSignedIn(page, standin, MIRA);
+    await openTodos(page);
+    const filters = page.getByRole("group", { name: "Filters" });
+    // One choice per label whatever its case.
+    await expect(filters.getByRole("button", { name: /^office$/i })).toHaveCount(1);
+    await filters.getByRole("button", { name: /^office$/i }).click();
+    const shown = () => titlesUnder(page, "No date").then((t) => t.sort());
+    await expect.poll(shown).toEqual(["Fix the printer", "Order chairs"]);
+    await filters.getByRole("button", { name: "budget" }).click();
+    await expect.poll(shown).toEqual(["Order chairs"]);
+    await filters.getByRole("button", { name: "Clear filters" }).click();
+    await expect.poll(shown).toEqual(["Fix the printer", "Order chairs", "Plan the offsite"]);
+  });
+
+  test("the bell's choices survive a reload", async ({ page, standin }) => {
+    await openSignedIn(page, standin, MIRA);
+    await openTodos(page);
+    const bell = page.getByRole("button", { name: "Task notifications" });
+    const choices = page.getByRole("dialog", { name: "Task notifications" });
+    await bell.click();
+    const assignments = choices.getByRole("switch", { name: "Assignments" });
+    await expect(assignments).toBeChecked();
+    await assignments.click();
+    await expect(assignments).not.toBeChecked();
+    await page.reload();
+    await openTodos(page);
+    await bell.click();
+    await expect(choices.getByRole("switch", { name: "Assignments" })).not.toBeChecked();
+    await expect(choices.getByRole("switch", { name: "Agents that need you" })).toBeChecked();
+  });
+});
+
 test.describe("to-dos from conversations", () => {
   test("Add to-do on a message, then the toggle removes it with Undo", async ({
     page,
@@ -229,12 +287,10 @@ test.describe("to-dos with agents", () => {
       state: "review",
       summary: "Drafted the notes from the merged changes.",
     });
-    await expect
-      .poll(notifications)
-      .toContainEqual({
-        title: "Ready for review",
-        body: expect.stringContaining("ready for review"),
-      });
+    await expect.poll(notifications).toContainEqual({
+      title: "Ready for review",
+      body: expect.stringContaining("ready for review"),
+    });
     await expect(pane(page)).toContainText("Drafted the notes from the merged changes.");
 
     const feedback = pane(page).getByRole("textbox", { name: "Feedback" });

@@ -1,6 +1,6 @@
 // The Projects page against the stand-in: making a project, filling it, what someone outside
 // it sees, and leaving.
-import type { Page } from "@playwright/test";
+import type { Locator, Page } from "@playwright/test";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
 import { openSignedIn, person } from "./messages-fixtures";
@@ -29,11 +29,10 @@ async function openProjects(page: Page) {
   await expect(page.getByRole("heading", { name: "Projects", exact: true })).toBeVisible();
 }
 
-/** Chooses `option` in the list button named `label`. */
-async function choose(scope: Page | ReturnType<Page["locator"]>, label: string, option: string) {
+/** Chooses `option` in the list button named `label`; the list opens outside `scope`. */
+async function choose(scope: Locator, label: string, option: string) {
   await scope.getByRole("button", { name: label, exact: true }).click();
-  const page = "page" in scope ? scope.page() : scope;
-  await page.getByRole("option", { name: option }).click();
+  await scope.page().getByRole("option", { name: option }).click();
 }
 
 const seedProject = (standin: Standin, body: Record<string, unknown>) =>
@@ -93,6 +92,7 @@ test("a new project with a key and a repository, then a person and a room", asyn
   expect(saved.repositories.map((r) => r.remoteKey)).toEqual([
     expect.stringContaining("fernhill/web"),
   ]);
+  await detail.getByRole("heading", { name: "Harbour" }).scrollIntoViewIfNeeded();
   await bothThemes(page, "projects-page");
 });
 

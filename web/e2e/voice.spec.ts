@@ -3,7 +3,7 @@
 // and the call card follow what the service says and what the server records.
 import type { Page } from "@playwright/test";
 import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
-import { MIRA, setCapabilities } from "./conversation-fixtures";
+import { MIRA, mainComposer, mainView, setCapabilities } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
@@ -55,9 +55,10 @@ async function callScout(page: Page, standin: Standin) {
   await expect(page.getByRole("button", { name: "On a call with Scout" })).toBeDisabled();
   const { calls, sessions } = await voiceState(standin);
   expect(calls).toHaveLength(1);
-  expect(calls[0].status).toBe("live");
+  const call = calls[0]!;
+  expect(call.status).toBe("live");
   expect(sessions.at(-1)!.channel).toBe("open");
-  return calls[0].id;
+  return call.id;
 }
 
 test("a call with Scout: words become the caption, work becomes a chip, the voice hangs up", async ({
@@ -122,7 +123,7 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
   await expect(chip).toHaveText(/Check the March invoices\s*Waiting its turn/);
   await expect(chip).toHaveAttribute("title", "Check the March invoices");
   await expect
-    .poll(async () => (await voiceState(standin)).calls[0].actions.map((a) => a.request))
+    .poll(async () => (await voiceState(standin)).calls[0]!.actions.map((a) => a.request))
     .toEqual(["Check the March invoices"]);
   await expect
     .poll(async () => {
@@ -148,6 +149,10 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
     /Scout\s*\d+:\d\d/,
   );
   await expect(dock.getByRole("button", { name: "Mute" })).toBeEnabled();
+  // The dock floats over the room without hiding the composer's Send.
+  await mainComposer(page).fill("On a call, back in a minute");
+  await mainView(page).getByRole("button", { name: "Send", exact: true }).click({ timeout: 5_000 });
+  await expect(mainView(page).getByText("On a call, back in a minute")).toBeVisible();
   await bothThemes(page, "voice-call-dock");
   await dock.getByRole("button", { name: "Back to the call's chat" }).click();
   await expect(page.getByRole("main", { name: "Conversation Scout" })).toBeVisible();
@@ -176,7 +181,9 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
       e.type === "conversation.item.create" &&
       (e.item as { call_id?: string }).call_id === "call_end_1",
   );
-  expect(JSON.parse((received[endAnswer].item as { output: string }).output)).toEqual({ ok: true });
+  expect(JSON.parse((received[endAnswer]!.item as { output: string }).output)).toEqual({
+    ok: true,
+  });
   expect(received.slice(endAnswer + 1)).not.toContainEqual({ type: "response.create" });
 
   // Both lines went to the server with the end, and the card in the chat shows the length.
@@ -209,9 +216,7 @@ test("reloading the page mid-call ends the call with a keep-alive end", async ({
       transcript: "Just a quick one.",
     },
   ]);
-  await expect(callBar(page).locator(".pm-call-bar__caption")).toHaveText(
-    "You Just a quick one.",
-  );
+  await expect(callBar(page).locator(".pm-call-bar__caption")).toHaveText("You Just a quick one.");
   await standin.control("POST", "/_control/recorded/clear", {});
 
   await page.reload();
@@ -225,7 +230,7 @@ test("reloading the page mid-call ends the call with a keep-alive end", async ({
       )
     ).calls.filter((c) => c.method === "POST" && c.path.endsWith("/end"));
   await expect.poll(async () => (await ends()).length).toBe(1);
-  const [end] = await ends();
+  const end = (await ends())[0]!;
   expect(end.path).toBe(`/api/voice/calls/${callId}/end`);
   expect(end.body).toMatchObject({ reason: "hung_up" });
   const call = (await voiceState(standin)).calls.find((c) => c.id === callId)!;

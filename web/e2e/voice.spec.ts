@@ -53,11 +53,15 @@ async function callScout(page: Page, standin: Standin) {
   await page.getByRole("button", { name: "Call Scout" }).click();
   await expect(callBar(page).getByRole("status")).toHaveText(/Listening…|Live/);
   await expect(page.getByRole("button", { name: "On a call with Scout" })).toBeDisabled();
-  const { calls, sessions } = await voiceState(standin);
+  // The service's end of the channel may open a moment after the page's: events played
+  // before that would wait for the next call.
+  await expect
+    .poll(async () => (await voiceState(standin)).sessions.map((s) => s.channel))
+    .toEqual(["open"]);
+  const { calls } = await voiceState(standin);
   expect(calls).toHaveLength(1);
   const call = calls[0]!;
   expect(call.status).toBe("live");
-  expect(sessions.at(-1)!.channel).toBe("open");
   return call.id;
 }
 

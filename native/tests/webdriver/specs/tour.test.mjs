@@ -16,7 +16,9 @@
 // wizard's first two steps, and a status reporter's Reporting with its last look), and governing
 // agents and stand-ins (an agent's Sharing and Versions, the agent directory, the take-over
 // dialog from the Work page, the stand-in set-up's steps, and a stand-in's times with the editor),
-// and huddles (a ring card, the Huddles page and Settings › Huddles).
+// and huddles (a ring card, the Huddles page and Settings › Huddles), and to-dos, projects and
+// calls (the To-dos page, a to-do's pane, the Projects page, the New project dialog, an agent's
+// Calls section and an ended call's card).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut, every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
@@ -2181,6 +2183,145 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await huddleScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// ---- To-dos, projects and calls ----
+
+// Seeded once, after the huddles: voice on, the Work page off, Mira's to-dos in every section of the page, a
+// project she maintains, and in her chat with Scout a call that has ended with its transcript.
+let workSeed = null;
+
+async function seedWork() {
+  if (workSeed) return workSeed;
+  await standin.control("PUT", "/_control/capabilities", { voice: true });
+  // Without the combined Work page, so To-dos and Projects are pages of their own.
+  await standin.control("PUT", "/_control/features", { disable: ["work-one"] });
+  const { chatId } = await standin.control("POST", "/_control/agents/chat-seed", {});
+  const due = (hours) => new Date(Date.now() + hours * 3600_000).toISOString();
+  const todos = [
+    { title: "Send the release notes to the press list", dueAt: due(-30), priority: "high" },
+    { title: "Book the venue for the launch party", dueAt: due(72), labels: ["launch"] },
+    { title: "Renew the domain", dueAt: due(200) },
+    { title: "Sort the photos from the offsite", labels: ["team"] },
+    { title: "Read the accessibility audit" },
+  ];
+  const ids = [];
+  for (const todo of todos) {
+    const seeded = await standin.control("POST", "/_control/todos/seed", {
+      member: "Mira",
+      ...todo,
+    });
+    ids.push(...seeded.ids);
+  }
+  await standin.control("POST", "/_control/projects", {
+    name: "Launch site",
+    key: "LAUNCH",
+    maintainer: "Mira",
+    description: "The public site for the spring launch: pages, copy and the sign-up flow.",
+    members: ["Tomás", "Nelka"],
+    agents: ["Scout"],
+  });
+  const asMira = await callAsMira(standin);
+  const { call } = await asMira("POST", "/api/voice/calls", { purpose: "chat", roomId: chatId });
+  await asMira("POST", `/api/voice/calls/${call.id}/transcript`, {
+    turns: [
+      { id: "t1", role: "caller", text: "What's still open before Friday's release?" },
+      {
+        id: "t2",
+        role: "agent",
+        text: "Two things: the changelog isn't reviewed, and the upload test still flakes.",
+      },
+      { id: "t3", role: "caller", text: "Ask Tomás to review the changelog today." },
+    ],
+  });
+  await standin.control("POST", `/_control/voice/calls/${call.id}/end`, { reason: "hung_up" });
+  workSeed = { chatId, todo: ids[0], todoTitle: todos[0].title };
+  return workSeed;
+}
+
+/** The page shown in the main view under this title, once it shows. */
+const mainPage = (title) =>
+  waitFor(`the ${title} page`, () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll("main")].find((m) =>
+         !hidden(m) && m.getAttribute("aria-label") === arguments[0]) || null;`,
+      title,
+    ),
+  );
+
+/**
+ * The To-dos page and a to-do's pane, the Projects page and its New project dialog, Scout's
+ * Calls section, and the card of an ended call in Scout's chat.
+ */
+async function workScreens(pass, seed) {
+  const answer = await app.invoke("tray_open_main", { target: { kind: "todos" } });
+  assert.equal(answer.ok, true, answer.error);
+  const todos = await mainPage("To-dos");
+  await loadedWith(todos, "Read the accessibility audit");
+  await pass.screen("todos-page");
+
+  await (await waitForElement(app, "listitem", seed.todoTitle, { within: todos })).click();
+  const pane = await waitFor("the to-do's pane", () =>
+    inPage(app, `return document.querySelector("aside.td-pane[aria-label='To-do']");`),
+  );
+  await loadedWith(pane, "Overdue · was due");
+  await pass.screen("todo-pane");
+  await keys(Key.ESCAPE);
+  await waitFor("the pane closed", () =>
+    inPage(app, `return !document.querySelector("aside.td-pane[aria-label='To-do']");`),
+  );
+
+  const views = await waitForElement(app, "navigation", "Views");
+  if (!(await find(app, "button", "Projects", views))) await press(app, "More", { within: views });
+  await press(app, "Projects", { within: views });
+  const projects = await mainPage("Projects");
+  await loadedWith(projects, "Launch site");
+  await pass.screen("projects-page");
+
+  await press(app, "New project", { within: projects });
+  const dialog = await waitForElement(app, "dialog", "New project");
+  await waitForElement(app, "button", "Create project", { within: dialog });
+  await pass.screen("project-new");
+  await press(app, "Cancel", { within: dialog });
+  await waitFor("the dialog closed", async () => !(await find(app, "dialog", "New project")));
+
+  const nav = await openSettings();
+  await openEntry(nav, "Agents");
+  await press(app, "Scout", { within: nav });
+  await waitForElement(app, "region", "Scout settings");
+  // The sections measure their room once drawn, and may turn into the select then.
+  await settle(app);
+  const calls = await openAgentSection(app, "Scout", "Calls");
+  await loadedWith(calls, "Takes calls");
+  await paneToTop(calls);
+  await pass.screen("agent-calls");
+  await keys(Key.ESCAPE);
+
+  await openConversation(seed.chatId, "Scout");
+  await waitFor("the call card", () =>
+    inPage(
+      app,
+      `const card = document.querySelector("main .pm-call-card[data-status='ended']");
+       if (card) card.scrollIntoView({ block: "center" });
+       return !!card;`,
+    ),
+  );
+  await waitForText(app, "Transcript · 3 lines");
+  await pass.screen("voice-call-card");
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the to-do, project and call screens hold their layout at ${name}`, async (t) => {
+      const seed = await seedWork();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await workScreens(passOf(t, theme, size), seed);
     });
   }
 }

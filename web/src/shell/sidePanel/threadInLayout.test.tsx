@@ -12,6 +12,7 @@ import { memoryStorage } from "../../lib/prefs/testing";
 import { ToastProvider } from "../../ui";
 import { sendBus } from "../bus";
 import { Layout } from "../Layout";
+import { SidePanelSlotsProvider, type SidePanelProps } from "../sidebarSlots";
 
 const SERVER = "https://team.example.com";
 const viewer = member({ id: "m-me", displayName: "Ada Quist", role: "owner" });
@@ -38,9 +39,21 @@ afterEach(() => {
 
 vi.setConfig({ testTimeout: 15_000 });
 
-async function mountLayout(windowWidth: number) {
+/** An area's to-do panel: shows which to-do it was opened for. */
+function FakeTodoPanel({ id, onClose }: SidePanelProps) {
+  return (
+    <aside aria-label="To-do">
+      {id}
+      <button type="button" onClick={onClose}>
+        Close
+      </button>
+    </aside>
+  );
+}
+
+async function mountLayout(windowWidth: number, features: string[] = []) {
   window.innerWidth = windowWidth;
-  const workspace = { id: "w-1", name: "Hollin Works", capabilities: { features: [] } };
+  const workspace = { id: "w-1", name: "Hollin Works", capabilities: { features } };
   const me: Me = {
     user: { id: "u-1", name: "Ada Quist", email: "ada@example.com" },
     workspace,
@@ -76,7 +89,9 @@ async function mountLayout(windowWidth: number) {
           me={me}
           options={{ socket: fakeSockets().factory, page: new FakePage() }}
         >
-          <Layout />
+          <SidePanelSlotsProvider value={{ todo: FakeTodoPanel }}>
+            <Layout />
+          </SidePanelSlotsProvider>
         </WorkspaceProvider>
       </SessionProvider>
     </ToastProvider>,
@@ -139,5 +154,41 @@ describe("the thread in the layout", () => {
     expect(layout.style.gridTemplateColumns).toMatch(/minmax\(0, 1fr\)$/);
     fireEvent.click(container.querySelector(".pm-sidepanel-layer__scrim")!);
     expect(thread()).toBeNull();
+  });
+});
+
+describe("a to-do in the layout", () => {
+  const todoPanel = () => screen.queryByRole("complementary", { name: "To-do" });
+  const openTodos = (detail?: { id: string }) => act(() => sendBus("pellmora:open-todos", detail));
+
+  it("opens To-dos with the to-do's panel, and a conversation closes the panel", async () => {
+    await mountLayout(1280);
+    openTodos({ id: "t-7" });
+    await waitFor(() => expect(todoPanel()?.textContent).toContain("t-7"));
+    expect(screen.getByRole("main", { name: "To-dos" })).toBeTruthy();
+    // Another to-do replaces it; opening the page without one shows none.
+    openTodos({ id: "t-8" });
+    await waitFor(() => expect(todoPanel()?.textContent).toContain("t-8"));
+    act(() => sendBus("pellmora:open-conversation", { id: design.id }));
+    await waitFor(() => expect(todoPanel()).toBeNull());
+    openTodos();
+    expect(todoPanel()).toBeNull();
+  });
+
+  it("replaces an open thread, and its own Close closes it", async () => {
+    await mountLayout(1280);
+    await jumpToReply();
+    openTodos({ id: "t-7" });
+    await waitFor(() => expect(todoPanel()).not.toBeNull());
+    expect(thread()).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(todoPanel()).toBeNull();
+  });
+
+  it("opens Work instead, without the panel, where the Work view holds the to-dos", async () => {
+    await mountLayout(1280, ["work-one"]);
+    openTodos({ id: "t-7" });
+    await waitFor(() => expect(screen.queryByRole("main", { name: /^Work/ })).not.toBeNull());
+    expect(todoPanel()).toBeNull();
   });
 });

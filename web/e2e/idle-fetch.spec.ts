@@ -20,11 +20,14 @@ const IDLE_CHUNKS = [
 
 const chunkName = (path: string) => /^\/assets\/(.+)-[\w-]{8}\.js$/.exec(path)?.[1];
 
-async function fetchedChunks(page: Page): Promise<string[]> {
-  const paths = await page.evaluate(() =>
-    performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname),
-  );
-  return paths.map(chunkName).filter((name) => name !== undefined);
+/**
+ * The chunks the page asks for from now on. Counted from the requests, not the page's resource
+ * timings, whose buffer (250 entries by default) is full before the last idle chunks come.
+ */
+function recordChunks(page: Page): () => string[] {
+  const paths: string[] = [];
+  page.on("request", (request) => paths.push(new URL(request.url()).pathname));
+  return () => paths.map(chunkName).filter((name) => name !== undefined);
 }
 
 test("a signed-in window fetches the areas and the emoji data in idle time; the picker then fetches nothing", async ({
@@ -32,11 +35,12 @@ test("a signed-in window fetches the areas and the emoji data in idle time; the 
   standin,
   pageProblems,
 }) => {
+  const fetchedChunks = recordChunks(page);
   await signIn(page, standin);
   await expect
     .poll(
-      async () => {
-        const fetched = await fetchedChunks(page);
+      () => {
+        const fetched = fetchedChunks();
         return IDLE_CHUNKS.filter((name) => !fetched.includes(name));
       },
       { timeout: 20_000 },

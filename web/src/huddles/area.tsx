@@ -3,11 +3,13 @@
 import { useCallback, useMemo, type ReactNode } from "react";
 import { own, type Area } from "../app/plug";
 import { lazyView } from "../app/lazyView";
-import { JUMP_EVENT } from "../desktop";
+import { JUMP_EVENT, desktop } from "../desktop";
+import { callRefusal, NO_MICROPHONE_ACCESS_TEXT } from "../lib/media";
 import { sendBus } from "../shell/bus";
 import { HuddleExtensionsProvider, type HuddleExtensions } from "./extensions";
 import { ScreenMarksHost, drawExtensions } from "./draw/extensions";
 import { createNotesExtensions, type OpenVoiceLink } from "./notes";
+import { createBridgeFactory } from "./bridge";
 import type { ConnectInfo } from "../agents/voice/link";
 import { HuddleProvider, useHuddlesMaybe } from "./provider";
 import {
@@ -67,9 +69,26 @@ function connectInfo(connect: unknown): ConnectInfo {
 
 const notes = createNotesExtensions({ openLink });
 
-// Filled as the agent bridge arrives.
+// An agent hears the huddle's mix through the same link, its voice handed back to publish.
+const createBridge = createBridgeFactory({
+  // The agent needs no microphone of the user's, only WebRTC.
+  refusal: () => {
+    const refusal = callRefusal(desktop.platform);
+    return refusal === NO_MICROPHONE_ACCESS_TEXT ? null : refusal;
+  },
+  openLink: (connect, mix, onEvent, onFail, onVoice) =>
+    import("../agents/voice/link").then(({ openVoiceLink }) =>
+      openVoiceLink(connectInfo(connect), mix, onEvent, onFail, {
+        play: false,
+        keepTracks: true,
+        onVoice,
+      }),
+    ),
+});
+
 const EXTENSIONS: HuddleExtensions = {
   ...notes,
+  createBridge,
   onMedia: drawExtensions.onMedia,
   slots: { ...drawExtensions.slots, ...notes.slots },
 };

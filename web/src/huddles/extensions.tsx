@@ -5,16 +5,49 @@ import { createContext, useContext, type ComponentType, type ReactNode } from "r
 import type { HuddleMedia } from "./media/HuddleMedia";
 import type { HuddlesApi } from "./client";
 import type { Huddle } from "./types";
+import type { VoiceApi } from "../agents/voice/client";
 
 export type BridgeStatus = "starting" | "live" | "ended" | "failed";
+
+export type BridgePhase = "starting" | "connecting" | "live" | "ending" | "ended" | "failed";
+
+/** A piece of work the agent's voice handed to its runs, as the server answers it. */
+export interface BridgeAction {
+  id: string;
+  request: string;
+  status: string;
+  result?: string | null;
+  error?: string | null;
+  /** The thread message that started the run. */
+  messageId?: string | null;
+}
 
 /** What the provider and the views read of a bridge. */
 export interface BridgeView {
   agentId: string;
   huddleId: string;
+  /** The coarse state the window shows: connecting counts as starting, ending as live. */
   status: BridgeStatus;
+  phase: BridgePhase;
+  agentName: string;
+  /** Null until the server made the call. */
+  callId: string | null;
+  /** When the agent went live (ms since the epoch). */
+  connectedAt: number | null;
+  /** The call's limit. */
+  maxSeconds: number;
+  actions: readonly BridgeAction[];
+  /** Who pressed Ask, while the ask is pending. */
+  askedBy: string | null;
   /** Why it failed. */
   error: string | null;
+}
+
+/** An open permission request of a run the agent's work started. */
+export interface BridgePermission {
+  id: string;
+  summary: string;
+  deciderIds: readonly string[];
 }
 
 /** An agent listening and speaking in a huddle, run from this app. */
@@ -28,16 +61,25 @@ export interface AgentBridge {
   /** The media to hear and speak through changed (a rejoin makes a new one). */
   attach(media: HuddleMedia): void;
   setHuddle(huddle: Huddle): void;
-  /** The user asked the agent something. */
-  markAsk(): void;
+  /** Someone pressed Ask for this agent. */
+  markAsk(memberId: string): void;
+  /** A permission request of the agent's work; `decides` when the user may answer it. */
+  onPermission(request: BridgePermission, decides: boolean): void;
   hangUp(): void;
+  /** The page is closing: the call's end must outlive it. */
+  unload(): void;
 }
 
 export interface BridgeParams {
   api: HuddlesApi;
+  voice: VoiceApi;
   huddle: Huddle;
   agent: { id: string; name: string; handle: string };
-  /** The longest call allowed, in seconds. */
+  /** A member's display name. */
+  nameOf(memberId: string): string | null;
+  /** Hands a fresher huddle record to the provider. */
+  onHuddle(huddle: Huddle): void;
+  /** The per-call limit, in seconds. */
   maxSeconds: number;
   /** The huddle's other agents, for judging who is addressed. */
   others: { name: string; handle: string }[];

@@ -64,6 +64,8 @@ export interface MediaLocalParticipant extends MediaParticipant {
     publishOptions?: TrackPublishOptions,
   ): Promise<unknown>;
   publishData(data: Uint8Array<ArrayBuffer>, options?: DataPublishOptions): Promise<void>;
+  /** A track of the page's own (an agent's voice), published as it is. */
+  publishTrack(track: MediaStreamTrack, options?: TrackPublishOptions): Promise<unknown>;
 }
 
 /** The room events the media controller listens to, with the arguments it reads. */

@@ -22,6 +22,9 @@ import { canCall, probeMedia } from "../../lib/media";
 import { usePresenceSets } from "../../people/presence";
 import { useToast } from "../../ui/Toast";
 import { useVoiceCalls } from "../../agents/voice/VoiceCallProvider";
+import { createVoiceApi } from "../../agents/voice/client";
+import { callPermissions } from "../../agents/voice/permissions";
+import type { CallAction } from "../../agents/voice/types";
 import { createHuddlesApi, type HuddlesApi } from "../client";
 import { useHuddleExtensions, type BridgeView } from "../extensions";
 import { HuddleMedia } from "../media/HuddleMedia";
@@ -152,7 +155,9 @@ export function HuddleProvider(props: HuddleProviderProps) {
     const now = () => latest.current;
     const deps: EngineDeps = {
       api,
+      voiceApi: createVoiceApi(live.api),
       viewerId: () => live.viewer.memberId,
+      nameOf: (id) => live.nameOf(id) ?? null,
       isMine: (roomId) => live.store.getState().conversations.has(roomId),
       placeOf: (huddle) => {
         const s = live.store.getState();
@@ -200,8 +205,8 @@ export function HuddleProvider(props: HuddleProviderProps) {
     return new HuddleEngine(deps);
   });
   useEffect(() => {
-    engine.deps = { ...engine.deps, api, extensions };
-  }, [engine, api, extensions]);
+    engine.deps = { ...engine.deps, api, voiceApi: createVoiceApi(live.api), extensions };
+  }, [engine, api, live.api, extensions]);
 
   const state = useSyncExternalStore(engine.subscribe, engine.getState, engine.getState);
   const connection = useConnection().connection;
@@ -258,6 +263,20 @@ export function HuddleProvider(props: HuddleProviderProps) {
   const notesAvailable = notesFeature && mine && voiceOn;
   useEffect(() => engine.setNotesAllowed(notesAvailable), [engine, notesAvailable]);
   const agentsOffered = !!extensions.createBridge && agentsFeature && mine;
+
+  // Permission requests of the runs the agents' work started, while they are live.
+  const runs = useLive((s) => s.runs);
+  const liveBridges = useMemo(
+    () => state.bridgeViews.filter((b) => b.phase === "live" && b.actions.length),
+    [state.bridgeViews],
+  );
+  useEffect(() => {
+    for (const bridge of liveBridges) {
+      const actions = bridge.actions as readonly CallAction[];
+      for (const request of callPermissions(actions, runs.values()))
+        engine.bridgePermission(bridge.agentId, request);
+    }
+  }, [liveBridges, runs, engine]);
   const media = (state.current?.media as HuddleMedia | undefined) ?? null;
   const notes = current?.notes ?? null;
 

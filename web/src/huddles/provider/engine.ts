@@ -2,10 +2,12 @@
 // in, and every rule about joining, leaving, rejoining, the alone timer and the sounds. The
 // provider feeds it events and hands it the page's services; tests hand in fakes.
 import { joinNames } from "../../lib/live/lookups";
+import type { VoiceApi } from "../../agents/voice/client";
 import type { HuddlesApi } from "../client";
 import type {
   AgentBridge,
   BridgeParams,
+  BridgePermission,
   BridgeView,
   Capture,
   HuddleExtensions,
@@ -72,7 +74,11 @@ export interface AgentInfo {
 
 export interface EngineDeps {
   api: HuddlesApi;
+  /** The voice calls' client, for the agents' calls. */
+  voiceApi: VoiceApi;
   viewerId(): string;
+  /** A member's display name. */
+  nameOf(memberId: string): string | null;
   /** The room is one of the viewer's conversations. */
   isMine(roomId: string): boolean;
   /** A huddle's place, for the switch question. */
@@ -449,6 +455,7 @@ export class HuddleEngine {
   unload(): void {
     const current = this.state.current;
     if (current) this.deps.leaveOnUnload(current.huddleId);
+    for (const bridge of this.state.bridges) bridge.unload();
   }
 
   /** The provider is going away. */
@@ -614,8 +621,11 @@ export class HuddleEngine {
     }
     const params: BridgeParams = {
       api: this.deps.api,
+      voice: this.deps.voiceApi,
       huddle,
       agent,
+      nameOf: (id) => this.deps.nameOf(id),
+      onHuddle: (h) => this.upsert(h),
       maxSeconds: this.deps.callSeconds() ?? DEFAULT_CALL_SECONDS,
       others: inHuddle
         .filter((id) => id !== agentId)
@@ -665,8 +675,14 @@ export class HuddleEngine {
     const current = this.state.current;
     if (!current) return;
     const bridge = this.state.bridges.find((b) => b.agentId === agentId);
-    if (bridge && bridge.huddleId === current.huddleId) bridge.markAsk();
+    if (bridge && bridge.huddleId === current.huddleId) bridge.markAsk(this.deps.viewerId());
     else current.media.sendData("huddle.agent.ask", { agentId });
+  };
+
+  /** A permission request of the work an agent of this page started. */
+  bridgePermission = (agentId: string, request: BridgePermission): void => {
+    const bridge = this.state.bridges.find((b) => b.agentId === agentId);
+    bridge?.onPermission(request, request.deciderIds.includes(this.deps.viewerId()));
   };
 
   // Notes

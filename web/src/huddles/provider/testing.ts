@@ -1,6 +1,7 @@
 // Test helpers: a media controller the test drives, a huddles client of spies, huddle records
 // and an engine wired to them.
 import { vi } from "vitest";
+import type { VoiceApi } from "../../agents/voice/client";
 import type { HuddlesApi } from "../client";
 import type { AgentBridge, BridgeStatus, BridgeView, HuddleExtensions } from "../extensions";
 import { INITIAL_VIEW, type MediaView } from "../media/view";
@@ -89,6 +90,8 @@ export class FakeBridge implements AgentBridge {
   attach = vi.fn();
   setHuddle = vi.fn();
   markAsk = vi.fn();
+  onPermission = vi.fn();
+  unload = vi.fn();
   hangUp = vi.fn(() => this.finish("ended"));
 
   constructor(
@@ -100,6 +103,13 @@ export class FakeBridge implements AgentBridge {
     agentId: this.agentId,
     huddleId: this.huddleId,
     status: this.status,
+    phase: this.status,
+    agentName: this.agentId,
+    callId: null,
+    connectedAt: null,
+    maxSeconds: 900,
+    actions: [],
+    askedBy: null,
     error: this.error,
   });
   subscribe = (listener: () => void) => {
@@ -139,7 +149,9 @@ export function rig(over: Partial<EngineDeps> = {}, extensions: HuddleExtensions
   const r = { api, medias: [], toasts: [], sounds: [], asks: [], answer: true } as unknown as Rig;
   const deps: EngineDeps = {
     api: api as unknown as HuddlesApi,
+    voiceApi: {} as VoiceApi,
     viewerId: () => ME,
+    nameOf: (id) => id,
     isMine: (roomId) => roomId.startsWith("r-"),
     placeOf: (h) => (h ? `#${h.roomId.slice(2)}` : "a huddle"),
     agent: (id) => (AGENTS[id] ? { id, name: AGENTS[id], handle: id.slice(2) } : undefined),

@@ -108,7 +108,7 @@ export interface AgentTile {
 /** The huddle's agents; one is joining until its record and (when it is ours) its bridge are live. */
 export function agentTiles(
   huddle: Huddle,
-  bridges: readonly BridgeView[],
+  bridges: readonly Pick<BridgeView, "agentId" | "huddleId" | "status">[],
   view: MediaView | null,
   viewerId: string,
   nameOf: (memberId: string) => string,

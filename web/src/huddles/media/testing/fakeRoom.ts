@@ -191,6 +191,12 @@ export class FakeLocalParticipant extends FakeParticipant implements MediaLocalP
     return undefined;
   }
 
+  async publishTrack(mediaStreamTrack: MediaStreamTrack, options?: { source?: Track.Source }) {
+    this.add(options?.source ?? Track.Source.Microphone, false, { mediaStreamTrack });
+    this.room.emit(RoomEvent.LocalTrackPublished);
+    return undefined;
+  }
+
   async publishData(data: Uint8Array, options?: { reliable?: boolean; topic?: string }) {
     if (this.refuse.data !== undefined) throw this.refuse.data;
     this.sent.push({

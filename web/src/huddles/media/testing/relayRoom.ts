@@ -210,6 +210,19 @@ export class RelayLocalParticipant extends FakeLocalParticipant {
     return undefined;
   }
 
+  /** A track the page made itself (an agent's voice), published as its microphone. */
+  async publishTrack(mediaStreamTrack: MediaStreamTrack, options?: { source?: Track.Source }) {
+    const source = options?.source ?? Track.Source.Microphone;
+    const reply = await this.relay.request({
+      type: "publish",
+      track: { kind: Track.Kind.Audio, source },
+    });
+    if (!reply.ok) throw new PublishTrackError(String(reply.error), 400);
+    this.add(source, false, { sid: (reply.track as RelayTrack).sid, mediaStreamTrack });
+    this.relay.emit(RoomEvent.LocalTrackPublished);
+    return undefined;
+  }
+
   /** Publishes again what was on before a lost connection; the relay gives new sids. */
   async republish(): Promise<void> {
     for (const old of [...this.trackPublications.values()]) {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LOST_CONNECTION, OTHER_DEVICE } from "../media/HuddleMedia";
 import type { HuddleLeftEvent } from "../types";
+import type { BridgeParams } from "../extensions";
 import { ALONE_LEFT_TEXT, NO_WEBRTC } from "./engine";
 import { FakeBridge, FakeMedia, ME, huddle, joinAnswer, rig, type Rig } from "./testing";
 
@@ -595,7 +596,25 @@ describe("agents", () => {
     r.engine.askAgent("a-ada");
     r.engine.askAgent("a-bo");
     expect(first(made).markAsk).toHaveBeenCalledTimes(1);
+    expect(first(made).markAsk).toHaveBeenCalledWith(ME);
     expect(r.media(0).sendData).toHaveBeenCalledWith("huddle.agent.ask", { agentId: "a-bo" });
+  });
+
+  it("lets a bridge update the record, tells it permission requests, and unloads it with the page", async () => {
+    const create = vi.fn(({ agent, huddle: h }) => new FakeBridge(agent.id, h.id));
+    const r = rig({}, { createBridge: create });
+    await inHuddle(r);
+    r.engine.addAgent("a-ada");
+    const bridge = first(create.mock.results).value as FakeBridge;
+    const params = first(create.mock.calls)[0] as BridgeParams;
+    params.onHuddle(huddle({ participants: [{ memberId: "m-bo" }] }));
+    expect(r.engine.currentHuddle()?.participants).toEqual([{ memberId: "m-bo" }]);
+    const request = { id: "p-1", summary: "read", deciderIds: [ME] };
+    r.engine.bridgePermission("a-ada", request);
+    r.engine.bridgePermission("a-ada", { ...request, deciderIds: ["m-bo"] });
+    expect(bridge.onPermission.mock.calls.map(([, decides]) => decides)).toEqual([true, false]);
+    r.engine.unload();
+    expect(bridge.unload).toHaveBeenCalled();
   });
 
   it("removes an agent and hangs up its bridge even when the server refuses", async () => {

@@ -3,7 +3,7 @@ import { ApiError } from "../../lib/api/errors";
 import type { VoiceApi } from "../../agents/voice/client";
 import type { VoiceLink } from "../../agents/voice/link";
 import type { HuddlesApi } from "../client";
-import type { BridgeParams } from "../extensions";
+import type { BridgeAction, BridgeParams } from "../extensions";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import type { AudioSource } from "../media/view";
 import type { AddAgentAnswer, Huddle } from "../types";
@@ -121,7 +121,13 @@ function setup(over: { mixer?: Mixer | null; refusal?: string; maxSeconds?: numb
   };
   const voice = {
     connected: vi.fn(async () => ({})),
-    transcript: vi.fn(async () => ({ id: "c-1", status: "live", actions: [] })),
+    transcript: vi.fn(
+      async (): Promise<{ id: string; status: string; actions: BridgeAction[] }> => ({
+        id: "c-1",
+        status: "live",
+        actions: [],
+      }),
+    ),
     work: vi.fn(async (_id: string, request: string) => ({
       id: "w-1",
       request,

@@ -160,7 +160,7 @@ export class HuddleAgentBridge implements AgentBridge {
     this.huddleId = params.huddle.id;
     this.book = new TurnBook(env.clock.now);
     this.noteAgents(params.huddle);
-    let mixer: Mixer | null = null;
+    let mixer: Mixer | null;
     try {
       mixer = env.createMixer();
     } catch {
@@ -257,7 +257,8 @@ export class HuddleAgentBridge implements AgentBridge {
         answer.voice,
         mixer.stream,
         (event) => this.onEvent(event),
-        (message) => this.fail(message, this.phase() === "connecting" ? "never_connected" : "failed"),
+        (message) =>
+          this.fail(message, this.phase() === "connecting" ? "never_connected" : "failed"),
         (stream) => arrived(stream),
       );
       if (!this.open) {
@@ -293,8 +294,10 @@ export class HuddleAgentBridge implements AgentBridge {
     try {
       await room.connect(media.url, media.token);
     } catch (error) {
-      // The library's message can carry the token; it never goes further than here.
+      // The library's message can carry the token; it never goes further than here, and
+      // neither does the library's error.
       const message = messageOf(error);
+      // eslint-disable-next-line preserve-caught-error -- the cause would carry the token
       throw new Error(media.token ? message.split(media.token).join("…") : message);
     }
     if (!this.open) return;
@@ -694,7 +697,12 @@ export class HuddleAgentBridge implements AgentBridge {
     const turns = this.book.takeUnsent();
     this.inFlight = turns;
     try {
-      this.update(await this.params.voice.transcript(callId, turns.map((t) => this.sent(t))));
+      this.update(
+        await this.params.voice.transcript(
+          callId,
+          turns.map((t) => this.sent(t)),
+        ),
+      );
     } catch (error) {
       this.book.markUnsent(turns.map((t) => t.id));
       if (isApiError(error) && error.status === 409) this.hangUp();

@@ -18,7 +18,11 @@ export function workNote(agent: string, approval: boolean): string {
 }
 
 /** What the agent hears of an action's new status; null when it needn't hear. */
-export function actionText(action: BridgeAction, toldBefore: boolean, agent: string): string | null {
+export function actionText(
+  action: BridgeAction,
+  toldBefore: boolean,
+  agent: string,
+): string | null {
   const request = quoted(action.request);
   switch (action.status) {
     case "done": {

@@ -22,9 +22,14 @@ export function audioMixer(): Mixer | null {
       }
       for (const [key, track] of tracks) {
         if (inputs.has(key)) continue;
-        const node = context.createMediaStreamSource(new MediaStream([track]));
-        node.connect(mix);
-        inputs.set(key, node);
+        // A track the context can't take is left out of the mix rather than stopping the agent.
+        try {
+          const node = context.createMediaStreamSource(new MediaStream([track]));
+          node.connect(mix);
+          inputs.set(key, node);
+        } catch {
+          continue;
+        }
       }
     },
     // A remote stream republished as it is stays silent in some engines; the context's own

@@ -67,7 +67,9 @@ class FakeMedia {
   }
 }
 
-function setup(over: { mixer?: Mixer | null; refusal?: string; maxSeconds?: number } = {}) {
+function setup(
+  over: { mixer?: Mixer | null; refusal?: string; maxSeconds?: number; voiceEarly?: boolean } = {},
+) {
   const sent: unknown[] = [];
   const link: VoiceLink = {
     providerCallId: "pc-1",
@@ -103,6 +105,7 @@ function setup(over: { mixer?: Mixer | null; refusal?: string; maxSeconds?: numb
     createMixer: () => ("mixer" in over ? over.mixer! : mixer),
     openLink: async (voice, _mix, onEvent, onFail, onVoice) => {
       opened.push({ voice, onEvent, onFail, onVoice });
+      if (over.voiceEarly) onVoice({ id: "early" } as MediaStream);
       return link;
     },
     createRoom: async () => room,
@@ -280,6 +283,14 @@ describe("starting", () => {
     expect(s.voice.end).toHaveBeenCalledWith("c-1", "never_connected", []);
     expect(s.link.close).toHaveBeenCalled();
     expect(s.mixer.close).toHaveBeenCalled();
+  });
+
+  it("takes a voice that came with the link's answer, before the link was open", async () => {
+    const s = setup({ voiceEarly: true });
+    s.bridge.start(s.media as unknown as HuddleMedia);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(s.bridge.view().phase).toBe("live");
+    expect(s.mixer.route).toHaveBeenCalledWith({ id: "early" });
   });
 
   it("keeps the media token out of a refused join's message", async () => {

@@ -243,16 +243,9 @@ export class HuddleAgentBridge implements AgentBridge {
         maxSeconds: answer.call.maxSeconds,
         actions: Array.isArray(answer.call.actions) ? (answer.call.actions as BridgeAction[]) : [],
       });
-      let arrived: (stream: MediaStream) => void = () => {};
-      const voice = new Promise<MediaStream>((resolve, reject) => {
-        arrived = resolve;
-        this.voiceTimer = env.clock.setTimeout(
-          () => reject(new Error(noVoice(this.name))),
-          VOICE_WAIT_MS,
-        );
-      });
-      // Caught here so a link that fails first leaves no unhandled rejection behind.
-      voice.catch(() => {});
+      // The voice can come with the link's answer, before the link is open.
+      const heard: { stream: MediaStream | null } = { stream: null };
+      let arrived = (stream: MediaStream) => void (heard.stream = stream);
       const link = await env.openLink(
         answer.voice,
         mixer.stream,
@@ -267,7 +260,15 @@ export class HuddleAgentBridge implements AgentBridge {
       }
       this.link = link;
       await params.voice.connected(answer.call.id, link.providerCallId);
-      const stream = await voice;
+      const stream =
+        heard.stream ??
+        (await new Promise<MediaStream>((resolve, reject) => {
+          arrived = resolve;
+          this.voiceTimer = env.clock.setTimeout(
+            () => reject(new Error(noVoice(this.name))),
+            VOICE_WAIT_MS,
+          );
+        }));
       env.clock.clearTimeout(this.voiceTimer);
       this.voiceTimer = null;
       if (!this.open) return;

@@ -245,7 +245,9 @@ export class HuddleAgentBridge implements AgentBridge {
       });
       // The voice can come with the link's answer, before the link is open.
       const heard: { stream: MediaStream | null } = { stream: null };
-      let arrived = (stream: MediaStream) => void (heard.stream = stream);
+      let arrived = (stream: MediaStream): void => {
+        heard.stream = stream;
+      };
       const link = await env.openLink(
         answer.voice,
         mixer.stream,

@@ -1,11 +1,13 @@
 // The whiteboard between two people in a huddle, in Chromium over the stand-in's media relay:
-// what one draws, clears or puts away reaches the other's board.
-import type { Locator, Page } from "@playwright/test";
+// what one draws, clears or puts away reaches the other's board, a late joiner gets what was
+// drawn, a saved picture goes into the huddle's thread, marks on a shared screen fade, and on
+// macOS the sharer's app lays them over the real screen through the shell.
+import type { Browser, Locator, Page } from "@playwright/test";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test } from "./fixtures";
+import { expect, test, type Standin } from "./fixtures";
 import { bothThemes, huddlesOn, huddleWindow, otherPerson, tile } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
-import { openRoom, openSignedIn } from "./messages-fixtures";
+import { openRoom, openSignedIn, person } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
 
@@ -28,9 +30,20 @@ async function inkAt(canvas: Locator, fx: number, fy: number): Promise<boolean> 
   );
 }
 
-/** A stroke across the page's middle, from a quarter to three quarters of its width. */
-async function drawAcross(page: Page): Promise<void> {
-  const box = (await page_(page).boundingBox())!;
+/** How opaque the most opaque pixel of a canvas is: 0 where nothing is drawn, 255 at full ink. */
+async function strongestInk(canvas: Locator): Promise<number> {
+  return canvas.evaluate((element) => {
+    const c = element as HTMLCanvasElement;
+    const data = c.getContext("2d")!.getImageData(0, 0, c.width, c.height).data;
+    let most = 0;
+    for (let at = 3; at < data.length; at += 4) most = Math.max(most, data[at]!);
+    return most;
+  });
+}
+
+/** A stroke across a canvas's middle, from a quarter to three quarters of its width. */
+async function drawAcross(page: Page, canvas: Locator = page_(page)): Promise<void> {
+  const box = (await canvas.boundingBox())!;
   const y = box.y + box.height / 2;
   await page.mouse.move(box.x + box.width / 4, y);
   await page.mouse.down();
@@ -93,5 +106,135 @@ test.describe("the whiteboard", () => {
         name: "Bring out a whiteboard everyone can draw on",
       }),
     ).toHaveAttribute("aria-pressed", "false");
+  });
+});
+
+/** Mira's huddle in #general, with Tomás in it once `join` is called. */
+async function mirasHuddle(page: Page, standin: Standin) {
+  await openSignedIn(page, standin, MIRA);
+  await openRoom(page, "general");
+  await page.getByRole("button", { name: /^Start a huddle/ }).click();
+  await expect(huddleWindow(page)).toBeVisible();
+}
+
+async function tomasJoins(page: Page, browser: Browser, appUrl: string, standin: Standin) {
+  const tomas = await otherPerson(browser, appUrl, standin, TOMAS);
+  await openRoom(tomas, "general");
+  await tomas
+    .locator(".hd-card")
+    .filter({ hasText: "Live" })
+    .getByRole("button", { name: "Join" })
+    .click();
+  await expect(tile(page, /^Tomás/)).toBeVisible();
+  return tomas;
+}
+
+interface ThreadFile {
+  name: string;
+}
+
+interface ThreadReply {
+  body: string;
+  files?: ThreadFile[];
+  attachments?: ThreadFile[];
+}
+
+test.describe("what was drawn before", () => {
+  test.beforeEach(async ({ context, standin }) => {
+    await huddlesOn(context, standin);
+    await standin.control("PUT", "/_control/capabilities", { huddles: true, files: true });
+  });
+
+  test("Tomás joins late and gets the whiteboard; his Save puts it in the huddle's thread", async ({
+    page,
+    browser,
+    appUrl,
+    standin,
+  }) => {
+    await mirasHuddle(page, standin);
+    await huddleWindow(page)
+      .getByRole("button", { name: "Bring out a whiteboard everyone can draw on" })
+      .click();
+    await drawAcross(page);
+    await expect(board(page)).not.toContainText(EMPTY);
+
+    // Nobody sent him anything while he was away: one of those there answers his ask.
+    const tomas = await tomasJoins(page, browser, appUrl, standin);
+    await expect(board(tomas)).toBeVisible();
+    await expect(board(tomas).getByRole("heading", { name: "Whiteboard" })).toHaveAttribute(
+      "title",
+      "Mira brought out the whiteboard",
+    );
+    await expect.poll(() => inkAt(page_(tomas), 0.5, 0.5)).toBe(true);
+    await expect(board(tomas)).not.toContainText(EMPTY);
+
+    await board(tomas).getByRole("button", { name: "Save", exact: true }).click();
+    await expect(tomas.getByText("Saved to the huddle's thread.")).toBeVisible();
+    const { huddles } = await standin.control<{ huddles: { cardMessageId: string }[] }>(
+      "GET",
+      "/_control/huddles",
+    );
+    const mira = await person(standin, MIRA);
+    const { replies } = await mira.call<{ replies: ThreadReply[] }>(
+      "GET",
+      `/api/messages/${huddles[0]!.cardMessageId}/thread`,
+    );
+    const saved = replies.find((r) => r.body === "Whiteboard from the huddle");
+    expect(saved).toBeDefined();
+    const files = saved!.files ?? saved!.attachments ?? [];
+    expect(files.map((f) => f.name)).toEqual([
+      expect.stringMatching(/^Whiteboard \d{4}-\d\d-\d\d \d\d\.\d\d\.png$/),
+    ]);
+  });
+});
+
+test.describe("marks on a shared screen", () => {
+  test.beforeEach(({ context, standin }) => huddlesOn(context, standin));
+
+  test("Tomás marks Mira's screen: she sees it over her own, whole for 3 s and gone by 3.7 s", async ({
+    page,
+    browser,
+    appUrl,
+    standin,
+  }) => {
+    await page.clock.install();
+    // Marks finished on Tomás's side, as they reach Mira's page through the relay.
+    const finished: string[] = [];
+    page.on("websocket", (socket) =>
+      socket.on("framereceived", ({ payload }) => {
+        const frame = JSON.parse(String(payload)) as { topic?: string; payload?: string };
+        if (frame.topic !== "huddle.draw" || !frame.payload) return;
+        const message = JSON.parse(frame.payload) as { t: string; id: string; end?: boolean };
+        if (message.t === "seg" && message.end) finished.push(message.id);
+      }),
+    );
+    await mirasHuddle(page, standin);
+    const tomas = await tomasJoins(page, browser, appUrl, standin);
+    await huddleWindow(page).getByRole("button", { name: "Share your screen" }).click();
+    const hers = huddleWindow(tomas).getByRole("img", { name: "Drawings on Mira's screen" });
+    const mine = huddleWindow(page).getByRole("img", { name: "Drawings on your screen" });
+    await expect(hers).toBeVisible();
+    await expect(mine).toBeVisible();
+
+    // Mira's time stands still, so the mark's age is what the test lets pass.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
+    await huddleWindow(tomas).getByRole("button", { name: "Draw", exact: true }).click();
+    await drawAcross(tomas, hers);
+    await expect.poll(() => finished.length).toBe(1);
+    await expect
+      .poll(async () => {
+        await page.clock.runFor(16);
+        return strongestInk(mine);
+      })
+      .toBe(255);
+    await page.clock.runFor(2_700);
+    expect(await strongestInk(mine)).toBe(255);
+    // Fading: about a third of the way through its 0.7 s.
+    await page.clock.runFor(500);
+    const fading = await strongestInk(mine);
+    expect(fading).toBeGreaterThan(0);
+    expect(fading).toBeLessThan(255);
+    await page.clock.runFor(500);
+    expect(await strongestInk(mine)).toBe(0);
   });
 });

@@ -238,3 +238,70 @@ test.describe("marks on a shared screen", () => {
     expect(await strongestInk(mine)).toBe(0);
   });
 });
+
+const MAC =
+  "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)";
+
+test.describe("marks over the sharer's real screen, in the desktop program on macOS", () => {
+  test.use({ userAgent: MAC });
+  test.beforeEach(({ context, standin }) => huddlesOn(context, standin));
+
+  test("Mira shares the Studio Display: the shell lays the marks over it until she stops", async ({
+    page,
+    browser,
+    appUrl,
+    standin,
+    bridge,
+  }) => {
+    // Two displays; only the second has the shared picture's 1280 × 720 pixels.
+    bridge.handle("screen_marks_displays", () => ({
+      displays: [
+        { id: 1, name: "Built-in Retina Display", x: 0, y: 0, width: 1512, height: 982, scale: 2 },
+        { id: 2, name: "Studio Display", x: 1512, y: 0, width: 640, height: 360, scale: 2 },
+      ],
+      cursor: { x: 100, y: 100 },
+    }));
+    bridge.handle("screen_marks_expect", () => null);
+    bridge.handle("screen_marks_show", () => true);
+    bridge.handle("screen_marks_close", () => null);
+    // The huddle window is a window of its own in the program: a popup here.
+    for (const cmd of ["huddle_window_focus", "huddle_window_close"])
+      bridge.handle(cmd, () => null);
+    await bridge.install();
+    await openSignedIn(page, standin, MIRA);
+    await openRoom(page, "general");
+    const opened = page.waitForEvent("popup");
+    await page.getByRole("button", { name: /^Start a huddle/ }).click();
+    const own = await opened;
+    const tomas = await tomasJoins(own, browser, appUrl, standin);
+
+    const popup = page.waitForEvent("popup");
+    await huddleWindow(own).getByRole("button", { name: "Share your screen" }).click();
+    const overlay = await popup;
+    await expect(overlay).toHaveTitle("Drawings on your screen");
+    const mine = huddleWindow(own).locator(".hw-screen").filter({ hasText: "You're sharing" });
+    await expect(mine.getByText("Marks show on Studio Display too")).toHaveAttribute(
+      "title",
+      "Everyone's marks show over your screen as well, and fade there too. They're left out of what you share.",
+    );
+    expect(bridge.argsOf("screen_marks_show").at(-1)).toEqual({ id: 2 });
+    const order = bridge.calls.map((c) => c.cmd).filter((c) => c.startsWith("screen_marks_"));
+    expect(order.slice(0, 3)).toEqual([
+      "screen_marks_displays",
+      "screen_marks_expect",
+      "screen_marks_show",
+    ]);
+
+    // What Tomás draws on her screen shows over the real one too.
+    const marks = overlay.locator(".hd-marks-root canvas");
+    expect(await strongestInk(marks)).toBe(0);
+    const hers = huddleWindow(tomas).getByRole("img", { name: "Drawings on Mira's screen" });
+    await huddleWindow(tomas).getByRole("button", { name: "Draw", exact: true }).click();
+    await drawAcross(tomas, hers);
+    await expect.poll(() => strongestInk(marks)).toBeGreaterThan(0);
+
+    await huddleWindow(own).getByRole("button", { name: "Stop sharing your screen" }).click();
+    await expect.poll(() => bridge.argsOf("screen_marks_close").length).toBe(1);
+    await expect(mine).toHaveCount(0);
+  });
+});

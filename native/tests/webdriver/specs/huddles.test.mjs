@@ -140,8 +140,14 @@ test("a past huddle's Notes dialog shows its Markdown within the program's conte
   );
   await button.click();
   const dialog = await waitForElement(app, "dialog", "The huddle's notes");
+  // The dialog's own title is a heading too: wait for the notes' first one.
   await waitFor("the notes read", () =>
-    inPage(app, `return !!arguments[0].querySelector("h2, h3, h4");`, dialog),
+    inPage(
+      app,
+      `return [...arguments[0].querySelectorAll("[role=tabpanel] h2, [role=tabpanel] h3")]
+         .some((h) => h.textContent.trim() === "Decisions");`,
+      dialog,
+    ),
   );
   const shown = await inPage(
     app,
@@ -149,7 +155,7 @@ test("a past huddle's Notes dialog shows its Markdown within the program's conte
      const text = (s) => [...d.querySelectorAll(s)].map((el) => el.textContent.trim());
      return {
        sub: text(".hn-dialog__sub"),
-       headings: text("h2, h3, h4").filter((t) => t === "Decisions"),
+       headings: text("[role=tabpanel] :is(h1, h2, h3, h4)"),
        strong: text("strong"),
        links: [...d.querySelectorAll("a[href]")].map((a) => a.getAttribute("href")),
        code: text("code"),

@@ -2,12 +2,18 @@
 // what one draws, clears or puts away reaches the other's board, a late joiner gets what was
 // drawn, a saved picture goes into the huddle's thread, marks on a shared screen fade, and on
 // macOS the sharer's app lays them over the real screen through the shell.
-import type { Browser, Locator, Page } from "@playwright/test";
-import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
-import { bothThemes, huddlesOn, huddleWindow, otherPerson, tile } from "./huddles/app";
+import type { Locator, Page } from "@playwright/test";
+import { MIRA } from "./conversation-fixtures";
+import { expect, test } from "./fixtures";
+import {
+  bothThemes,
+  huddlesOn,
+  huddleWindow,
+  miraStartsInGeneral,
+  tomasJoins,
+} from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
-import { openRoom, openSignedIn, person } from "./messages-fixtures";
+import { person } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
 
@@ -61,18 +67,9 @@ test.describe("the whiteboard", () => {
     appUrl,
     standin,
   }) => {
-    await openSignedIn(page, standin, MIRA);
-    await openRoom(page, "general");
-    await page.getByRole("button", { name: /^Start a huddle/ }).click();
+    await miraStartsInGeneral(page, standin);
     await expect(huddleWindow(page)).toBeVisible();
-    const tomas = await otherPerson(browser, appUrl, standin, TOMAS);
-    await openRoom(tomas, "general");
-    await tomas
-      .locator(".hd-card")
-      .filter({ hasText: "Live" })
-      .getByRole("button", { name: "Join" })
-      .click();
-    await expect(tile(page, /^Tomás/)).toBeVisible();
+    const tomas = await tomasJoins(page, browser, appUrl, standin);
 
     await huddleWindow(page)
       .getByRole("button", { name: "Bring out a whiteboard everyone can draw on" })
@@ -109,26 +106,6 @@ test.describe("the whiteboard", () => {
   });
 });
 
-/** Mira's huddle in #general, with Tomás in it once `join` is called. */
-async function mirasHuddle(page: Page, standin: Standin) {
-  await openSignedIn(page, standin, MIRA);
-  await openRoom(page, "general");
-  await page.getByRole("button", { name: /^Start a huddle/ }).click();
-  await expect(huddleWindow(page)).toBeVisible();
-}
-
-async function tomasJoins(page: Page, browser: Browser, appUrl: string, standin: Standin) {
-  const tomas = await otherPerson(browser, appUrl, standin, TOMAS);
-  await openRoom(tomas, "general");
-  await tomas
-    .locator(".hd-card")
-    .filter({ hasText: "Live" })
-    .getByRole("button", { name: "Join" })
-    .click();
-  await expect(tile(page, /^Tomás/)).toBeVisible();
-  return tomas;
-}
-
 interface ThreadFile {
   name: string;
 }
@@ -140,10 +117,7 @@ interface ThreadReply {
 }
 
 test.describe("what was drawn before", () => {
-  test.beforeEach(async ({ context, standin }) => {
-    await huddlesOn(context, standin);
-    await standin.control("PUT", "/_control/capabilities", { huddles: true, files: true });
-  });
+  test.beforeEach(({ context, standin }) => huddlesOn(context, standin, { files: true }));
 
   test("Tomás joins late and gets the whiteboard; his Save puts it in the huddle's thread", async ({
     page,
@@ -151,7 +125,8 @@ test.describe("what was drawn before", () => {
     appUrl,
     standin,
   }) => {
-    await mirasHuddle(page, standin);
+    await miraStartsInGeneral(page, standin);
+    await expect(huddleWindow(page)).toBeVisible();
     await huddleWindow(page)
       .getByRole("button", { name: "Bring out a whiteboard everyone can draw on" })
       .click();
@@ -208,7 +183,8 @@ test.describe("marks on a shared screen", () => {
         if (message.t === "seg" && message.end) finished.push(message.id);
       }),
     );
-    await mirasHuddle(page, standin);
+    await miraStartsInGeneral(page, standin);
+    await expect(huddleWindow(page)).toBeVisible();
     const tomas = await tomasJoins(page, browser, appUrl, standin);
     await huddleWindow(page).getByRole("button", { name: "Share your screen" }).click();
     const hers = huddleWindow(tomas).getByRole("img", { name: "Drawings on Mira's screen" });
@@ -268,10 +244,8 @@ test.describe("marks over the sharer's real screen, in the desktop program on ma
     for (const cmd of ["huddle_window_focus", "huddle_window_close"])
       bridge.handle(cmd, () => null);
     await bridge.install();
-    await openSignedIn(page, standin, MIRA);
-    await openRoom(page, "general");
     const opened = page.waitForEvent("popup");
-    await page.getByRole("button", { name: /^Start a huddle/ }).click();
+    await miraStartsInGeneral(page, standin);
     const own = await opened;
     const tomas = await tomasJoins(own, browser, appUrl, standin);
 

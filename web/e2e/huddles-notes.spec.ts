@@ -5,9 +5,15 @@
 import type { Page } from "@playwright/test";
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { bothThemes, huddlesOn, huddleWindow, otherPerson, tile } from "./huddles/app";
+import {
+  bothThemes,
+  huddlesOn,
+  huddleWindow,
+  miraStartsInGeneral,
+  tomasJoins,
+} from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
-import { openRoom, openSignedIn, person } from "./messages-fixtures";
+import { person } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
 
@@ -76,10 +82,7 @@ function hiddenScreenColour(page: Page): Promise<string | null> {
   });
 }
 
-test.beforeEach(async ({ context, standin }) => {
-  await huddlesOn(context, standin);
-  await standin.control("PUT", "/_control/capabilities", { huddles: true, voice: true });
-});
+test.beforeEach(({ context, standin }) => huddlesOn(context, standin, { voice: true }));
 
 test("notes of Mira and Tomás: a line per voice, her screen's still, a correction, the dialog", async ({
   page,
@@ -89,17 +92,8 @@ test("notes of Mira and Tomás: a line per voice, her screen's still, a correcti
 }) => {
   await page.clock.install();
   await page.addInitScript(paintableScreen);
-  await openSignedIn(page, standin, MIRA);
-  await openRoom(page, "general");
-  await page.getByRole("button", { name: /^Start a huddle/ }).click();
-  const tomas = await otherPerson(browser, appUrl, standin, TOMAS);
-  await openRoom(tomas, "general");
-  await tomas
-    .locator(".hd-card")
-    .filter({ hasText: "Live" })
-    .getByRole("button", { name: "Join" })
-    .click();
-  await expect(tile(page, /^Tomás/)).toBeVisible();
+  await miraStartsInGeneral(page, standin);
+  const tomas = await tomasJoins(page, browser, appUrl, standin);
   const { huddles } = await standin.control<{ huddles: { id: string; status: string }[] }>(
     "GET",
     "/_control/huddles",

@@ -387,3 +387,29 @@ export async function signIn(
   await press(app, "Sign in");
   await waitForElement(app, "button", "Switch workspace", { ms: 20000 });
 }
+
+/**
+ * An ended huddle in `room` whose notes Tomás's app took: `lines` said by him, and `body` as
+ * the notes the server wrote. Voice is on only while the notes are taken. Answers the huddle.
+ */
+export async function seedHuddleNotes(standin, { room, lines, body }) {
+  await standin.control("PUT", "/_control/capabilities", { huddles: true, voice: true });
+  const { huddle } = await standin.control("POST", "/_control/huddles/ring", {
+    as: "Tomás",
+    room,
+    people: [],
+  });
+  const tomas = await callAs(standin, "tomas@example.com");
+  const members = await tomas("GET", "/api/members");
+  const speaker = members.find((m) => m.displayName.startsWith("Tomás")).id;
+  const path = `/api/huddles/${huddle.id}/notes`;
+  await tomas("POST", path, {});
+  const at = new Date().toISOString();
+  await tomas("POST", `${path}/lines`, {
+    lines: lines.map((text, i) => ({ id: `seed:${i}`, speaker, text, startedAt: at, endedAt: at })),
+  });
+  await standin.control("POST", `/_control/huddles/${huddle.id}/notes/write`, { body });
+  await standin.control("POST", `/_control/huddles/${huddle.id}/end`, {});
+  await standin.control("PUT", "/_control/capabilities", { voice: false });
+  return huddle;
+}

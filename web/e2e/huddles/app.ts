@@ -2,16 +2,24 @@
 // a browser context of their own, the huddle window, and reference pictures in both themes.
 import { expect, test, type Browser, type BrowserContext, type Page } from "@playwright/test";
 import type { Standin } from "../standin";
-import { openSignedIn } from "../messages-fixtures";
+import { MIRA, TOMAS } from "../conversation-fixtures";
+import { openRoom, openSignedIn } from "../messages-fixtures";
 import { screenshot } from "../screens";
 import { withFakeMedia } from "./media";
 
-/** For a test's set-up: the workspace has huddles, and the context's pages the fake media. */
-export async function huddlesOn(context: BrowserContext, standin: Standin): Promise<void> {
+/**
+ * For a test's set-up: the workspace has huddles (and the `more` capabilities), and the
+ * context's pages the fake media.
+ */
+export async function huddlesOn(
+  context: BrowserContext,
+  standin: Standin,
+  more: Record<string, unknown> = {},
+): Promise<void> {
   // Whole apps with media in each test: slow to load on a busy machine.
   test.slow();
   await withFakeMedia(context);
-  await standin.control("PUT", "/_control/capabilities", { huddles: true });
+  await standin.control("PUT", "/_control/capabilities", { huddles: true, ...more });
 }
 
 /** Another person's app: a context of its own, with the fake media library. */
@@ -32,6 +40,31 @@ export const huddleWindow = (page: Page) => page.getByRole("region", { name: /^H
 
 /** A person's tile in the huddle window, by its accessible name. */
 export const tile = (page: Page, name: RegExp) => huddleWindow(page).getByRole("group", { name });
+
+/** Mira signs in and starts a huddle in #general. */
+export async function miraStartsInGeneral(page: Page, standin: Standin): Promise<void> {
+  await openSignedIn(page, standin, MIRA);
+  await openRoom(page, "general");
+  await page.getByRole("button", { name: /^Start a huddle/ }).click();
+}
+
+/** Tomás joins the live huddle in #general from its card; answers his page once `host` has him. */
+export async function tomasJoins(
+  host: Page,
+  browser: Browser,
+  appUrl: string,
+  standin: Standin,
+): Promise<Page> {
+  const tomas = await otherPerson(browser, appUrl, standin, TOMAS);
+  await openRoom(tomas, "general");
+  await tomas
+    .locator(".hd-card")
+    .filter({ hasText: "Live" })
+    .getByRole("button", { name: "Join" })
+    .click();
+  await expect(tile(host, /^Tomás/)).toBeVisible();
+  return tomas;
+}
 
 /**
  * Reference pictures of what the page shows now, light then dark: the app follows the system's

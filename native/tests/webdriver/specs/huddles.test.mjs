@@ -1,6 +1,7 @@
 // Huddles in the real program. This system's WebKitGTK has no WebRTC, so a huddle can't carry
 // media here: starting one says so and asks the server nothing, and a ring can only be answered
-// on a phone. The Huddles page and Settings › Huddles work as anywhere else.
+// on a phone. The Huddles page and Settings › Huddles work as anywhere else, and so do a past
+// huddle's notes.
 
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
@@ -9,7 +10,18 @@ import { Key } from "selenium-webdriver";
 
 import { inPage, settle } from "../layout.mjs";
 import { startProgram } from "../session.mjs";
-import { callAsMira, find, press, signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
+import {
+  callAsMira,
+  find,
+  press,
+  seedHuddleNotes,
+  signIn,
+  startStandin,
+  waitFor,
+  waitForElement,
+  watched,
+  watchPage,
+} from "../standin.mjs";
 
 const QUIET = { MESA_SHADER_CACHE_DISABLE: "true" };
 const NO_WEBRTC =
@@ -93,4 +105,82 @@ test("a ring can only be answered on a phone, and can be declined", async () => 
   assert.equal(await find(app, "button", "Join", card), null);
   await press(app, "Decline", { within: card });
   await waitFor("the ring card gone", async () => !(await find(app, "region", "Nelka is inviting you to a huddle")));
+});
+
+// Every kind of Markdown the notes can hold, and a picture that must not be loaded.
+const NOTES = [
+  "## Decisions",
+  "",
+  "- Ship the beta on **Friday**.",
+  "- Tomás writes the [release notes](https://example.com/release-notes).",
+  "",
+  "Then run `npm run release`:",
+  "",
+  "```sh",
+  "git tag v1.0",
+  "```",
+  "",
+  "![The whiteboard](https://example.com/board.png)",
+].join("\n");
+
+test("a past huddle's Notes dialog shows its Markdown within the program's content policy", async () => {
+  await seedHuddleNotes(standin, {
+    room: "general",
+    lines: ["Let's ship the beta on Friday.", "I'll write the release notes."],
+    body: NOTES,
+  });
+  await openGeneral();
+  await watchPage(app);
+  const button = await waitFor("the ended huddle's Notes button", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll(".hd-card button")].find((b) =>
+         !hidden(b) && b.textContent.trim() === "Notes") || null;`,
+    ),
+  );
+  await button.click();
+  const dialog = await waitForElement(app, "dialog", "The huddle's notes");
+  // The dialog's own title is a heading too: wait for the notes' first one.
+  await waitFor("the notes read", () =>
+    inPage(
+      app,
+      `return [...arguments[0].querySelectorAll("[role=tabpanel] h2, [role=tabpanel] h3")]
+         .some((h) => h.textContent.trim() === "Decisions");`,
+      dialog,
+    ),
+  );
+  const shown = await inPage(
+    app,
+    `const d = arguments[0];
+     const text = (s) => [...d.querySelectorAll(s)].map((el) => el.textContent.trim());
+     return {
+       sub: text(".hn-dialog__sub"),
+       headings: text("[role=tabpanel] :is(h1, h2, h3, h4)"),
+       strong: text("strong"),
+       links: [...d.querySelectorAll("a[href]")].map((a) => a.getAttribute("href")),
+       code: text("code"),
+       pictures: d.querySelectorAll("img, picture, video, audio, iframe, object, embed").length,
+     };`,
+    dialog,
+  );
+  assert.deepEqual(shown.sub, ["2 lines"]);
+  assert.deepEqual(shown.headings, ["Decisions"]);
+  assert.ok(shown.strong.includes("Friday"), `bold text: ${shown.strong}`);
+  assert.ok(shown.links.includes("https://example.com/release-notes"), `links: ${shown.links}`);
+  assert.ok(shown.code.includes("npm run release"), `code: ${shown.code}`);
+  assert.ok(
+    shown.code.some((c) => c.includes("git tag v1.0")),
+    `code blocks: ${shown.code}`,
+  );
+  assert.equal(shown.pictures, 0, "pictures are left out of the notes");
+  const seen = await watched(app);
+  assert.deepEqual(seen.violations, []);
+  assert.deepEqual(seen.errors, []);
+
+  await press(app, "Who said what · 2", { within: dialog });
+  await waitFor("Tomás's lines", () =>
+    inPage(app, `return arguments[0].textContent.includes("I'll write the release notes.");`, dialog),
+  );
+  await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitFor("the dialog closed", async () => !(await find(app, "dialog", "The huddle's notes")));
 });

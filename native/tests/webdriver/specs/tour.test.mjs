@@ -16,7 +16,7 @@
 // wizard's first two steps, and a status reporter's Reporting with its last look), and governing
 // agents and stand-ins (an agent's Sharing and Versions, the agent directory, the take-over
 // dialog from the Work page, the stand-in set-up's steps, and a stand-in's times with the editor),
-// and huddles (a ring card, the Huddles page and Settings › Huddles), and to-dos, projects and
+// and huddles (a ring card, an ended huddle's notes, the Huddles page and Settings › Huddles), and to-dos, projects and
 // calls (the To-dos page, a to-do's pane, the Projects page, the New project dialog, an agent's
 // Calls section and an ended call's card).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
@@ -43,6 +43,7 @@ import {
   find,
   openAgentSection,
   press,
+  seedHuddleNotes,
   startStandin,
   waitFor,
   waitForElement,
@@ -2115,8 +2116,8 @@ for (const size of SIZES) {
 
 // ---- Huddles ----
 
-// Seeded once, last: huddles on, a meeting later today that Mira is invited to, and an ended
-// huddle in #general for the history. Each pass then has Nelka ring Mira.
+// Seeded once, last: huddles on, a meeting later today that Mira is invited to, an ended
+// huddle for the history, and one in #general with notes. Each pass then has Nelka ring Mira.
 let huddlesSeeded = false;
 
 async function seedHuddles() {
@@ -2137,10 +2138,44 @@ async function seedHuddles() {
     people: ["Nelka"],
   });
   await standin.control("POST", `/_control/huddles/${huddle.id}/end`, {});
+  await seedHuddleNotes(standin, {
+    room: "general",
+    lines: [
+      "Let's keep the release on Friday and cut the beta on Wednesday.",
+      "I'll write the release notes and send them round on Thursday morning.",
+    ],
+    body: [
+      "## Decisions",
+      "",
+      "- The release stays on **Friday**; the beta is cut on Wednesday.",
+      "- Tomás writes the [release notes](https://example.com/release-notes) by Thursday.",
+      "",
+      "## Open questions",
+      "",
+      "- Who checks the `migrate` step on the staging copy?",
+    ].join("\n"),
+  });
 }
 
-/** A ring card, the Huddles page and Settings › Huddles. */
+/** The Notes button of the ended huddle's card in the room shown, once it shows. */
+const notesButton = () =>
+  waitFor("the ended huddle's Notes button", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll(".hd-card button")].find((b) =>
+         !hidden(b) && b.textContent.trim() === "Notes") || null;`,
+    ),
+  );
+
+/** An ended huddle's notes, a ring card, the Huddles page and Settings › Huddles. */
 async function huddleScreens(pass) {
+  await (await notesButton()).click();
+  await waitForElement(app, "dialog", "The huddle's notes");
+  await waitForHeading("Open questions");
+  await pass.screen("huddle-notes-dialog");
+  await keys(Key.ESCAPE);
+  await waitFor("the notes closed", async () => !(await find(app, "dialog", "The huddle's notes")));
+
   await standin.control("POST", "/_control/huddles/ring", {
     as: "Nelka",
     room: "general",

@@ -1,8 +1,9 @@
 // The fake room over the stand-in's media relay (tools/standin/src/media.ts): the same
 // FakeRoom, fed by the relay's frames instead of a test's helpers, so two pages in one huddle
 // see each other join, publish, mute, speak and send data. The relay carries no media: local
-// tracks come from the browser's own (fake) devices when it has them, and remote video is a
-// painted canvas with the sender's name on it, so screenshots show whose tile is whose.
+// tracks come from the browser's own (fake) devices when it has them, remote video is a
+// painted canvas with the sender's name on it, so screenshots show whose tile is whose, and
+// remote sound is a silent live track, so what listens to each voice has one to hear.
 // Test code only; bundled for the browser by e2e/huddles/fakeLivekit.ts.
 import {
   ConnectionError,
@@ -112,6 +113,15 @@ export function paintedTrack(label: string): MediaStreamTrack | undefined {
     else paint();
   }, 100);
   return track;
+}
+
+let silence: AudioContext | null = null;
+
+/** A live audio track that carries silence, or nothing outside a browser. */
+export function silentTrack(): MediaStreamTrack | undefined {
+  if (typeof AudioContext === "undefined") return undefined;
+  silence ??= new AudioContext();
+  return silence.createMediaStreamDestination().stream.getAudioTracks()[0];
 }
 
 /** The browser's own capture for a local source, when the page has devices. */
@@ -455,6 +465,8 @@ export class RelayRoom extends FakeRoom {
     const media: TrackMedia = { sid: track.sid };
     if (track.kind === "video") {
       media.mediaStreamTrack = paintedTrack(this.names.get(identity) ?? identity);
+    } else if (track.kind === "audio") {
+      media.mediaStreamTrack = silentTrack();
     }
     this.publish(identity, source, track.muted, media);
   }

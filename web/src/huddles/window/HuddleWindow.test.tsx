@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import type { CSSProperties } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createApi } from "../../lib/api/client";
 import { setFetch } from "../../lib/api/http";
@@ -69,7 +70,11 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-async function mount(mode: WindowMode = "floating", header?: HeaderHandlers) {
+async function mount(
+  mode: WindowMode = "floating",
+  header?: HeaderHandlers,
+  style?: CSSProperties,
+) {
   const sockets = fakeSockets();
   const opened: [string, string | undefined][] = [];
   const medias: WindowMedia[] = [];
@@ -98,7 +103,7 @@ async function mount(mode: WindowMode = "floating", header?: HeaderHandlers) {
           }}
         >
           <Probe />
-          <HuddleWindow mode={mode} header={header} onGoTo={onGoTo} />
+          <HuddleWindow mode={mode} header={header} onGoTo={onGoTo} style={style} />
         </HuddleProvider>
       </WorkspaceProvider>
     </ToastProvider>,
@@ -131,6 +136,19 @@ describe("HuddleWindow", () => {
     );
     expect(m.huddles().windowOpen).toBe(false);
     expect(m.huddles().current?.id).toBe("h-1");
+  });
+
+  it("grows a floating window by its side pane instead of squeezing the tiles", async () => {
+    await mount("floating", undefined, { width: "520px", height: "400px" });
+    const frame = document.querySelector<HTMLElement>(".hw-window")!;
+    expect(frame.style.width).toBe("520px");
+    fireEvent.click(screen.getByRole("button", { name: "The huddle's thread" }));
+    expect(frame.style.width).toBe("calc(100vw - 32px)");
+    expect(frame.style.maxWidth).toBe("860px");
+    expect(frame.style.height).toBe("400px");
+    fireEvent.click(screen.getByRole("button", { name: "Hide the huddle's thread" }));
+    expect(frame.style.width).toBe("520px");
+    expect(frame.style.maxWidth).toBe("");
   });
 
   it("hands the header's double click to the host, but not one on its buttons", async () => {

@@ -79,6 +79,9 @@ export function HuddleWindow(props: HuddleWindowProps) {
   return <WindowBody {...props} />;
 }
 
+// A floating window grows by its side pane rather than squeezing the tiles beside it.
+const FLOATING_WITH_PANE = { width: "calc(100vw - 32px)", maxWidth: "860px" };
+
 function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps) {
   const h = useHuddles();
   const current = h.current!;
@@ -178,7 +181,7 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
     <WindowPaneContext.Provider value={{ pane, setPane }}>
       <section
         ref={frameRef}
-        style={style}
+        style={mode === "floating" && pane ? { ...style, ...FLOATING_WITH_PANE } : style}
         className={`hw-window hw-window--${mode}${pane ? " hw-window--pane" : ""}`}
         aria-label={`Huddle in ${place}`}
       >

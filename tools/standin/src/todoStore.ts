@@ -58,6 +58,8 @@ export interface TodoSide {
   dependsOn: string[];
   related: string[];
   planExchange: Rec[];
+  /** Its branches and pull requests, as GitHub told of them. */
+  git: Rec[];
   /** Who hasn't looked since it last changed. */
   unreadFor: Set<string>;
 }
@@ -98,6 +100,7 @@ export function sideOf(state: State, todo: TodoRec): TodoSide {
       dependsOn: [],
       related: [],
       planExchange: [],
+      git: [],
       unreadFor: new Set(),
     };
     s.side.set(todo.id, side);
@@ -248,7 +251,7 @@ export function detailOf(state: State, t: TodoRec, viewerId: string): Rec {
     attempts: side.attempts,
     worktrees: side.worktrees,
     github: side.github,
-    git: [],
+    git: side.git,
     planExchange: side.planExchange,
     usage: {
       runs: side.runs.length,

@@ -222,6 +222,51 @@ describe("work view", () => {
     assert.equal((await raw("/_control/todos/nope/git", { links: [] })).status, 404);
   });
 
+  it("adds, renames, orders and deletes a project's columns, telling its members", async () => {
+    const { mira, tomas, pid } = await seeded();
+    const statuses = `/api/projects/${pid}/statuses`;
+    const tomasHears = await s.listen(tomas);
+    const checks: [Record<string, unknown>, string][] = [
+      [{ name: "QA", kind: "testing" }, "kind is todo, doing, blocked, review or done."],
+      [{ name: "  ", kind: "review" }, "Name the status, in under 40 characters."],
+      [{ name: "x".repeat(41), kind: "review" }, "Name the status, in under 40 characters."],
+    ];
+    for (const [body, error] of checks)
+      assert.equal((await mira.call("POST", statuses, body)).body.error, error);
+    assert.equal((await tomas.call("POST", statuses, { name: "QA", kind: "review" })).status, 403);
+
+    const qa = (await mira.call("POST", statuses, { name: "QA", kind: "review" })).body;
+    assert.equal((await mira.call("PATCH", `${statuses}/${qa.id}`, { name: " " })).status, 400);
+    const renamed = await mira.call("PATCH", `${statuses}/${qa.id}`, { name: " Checking " });
+    assert.equal(renamed.body.name, "Checking");
+    const ids = (await mira.call("GET", statuses)).body.map((x: { id: string }) => x.id);
+    const swapped = [...ids.slice(0, 3), ids[4], ids[3], ids[5]];
+    const ordered = await mira.call("PUT", `${statuses}/order`, { ids: swapped });
+    assert.deepEqual(
+      ordered.body.map((x: { id: string }) => x.id),
+      swapped,
+    );
+    const doubled = [...ids.slice(0, 5), ids[0]];
+    assert.equal((await mira.call("PUT", `${statuses}/order`, { ids: doubled })).status, 400);
+
+    // A task in a column that goes lands in the built-in column of its kind.
+    const id = await make(mira, { title: "Check it", projectId: pid, statusId: qa.id });
+    assert.equal((await mira.call("DELETE", `${statuses}/${qa.id}`)).status, 200);
+    const items = (await mira.call("GET", `/api/todos?scope=project:${pid}`)).body.tasks;
+    assert.deepEqual(
+      items.map((i: { task: { id: string; statusId: string }; statusName: string }) => [
+        i.task.id,
+        i.task.statusId,
+        i.statusName,
+      ]),
+      [[id, `${pid}-review`, "In review"]],
+    );
+    await tomasHears.settle();
+    const told = tomasHears.events.filter((e) => e.type === "project.changed");
+    assert.equal(told.length, 4, "added, renamed, ordered, deleted");
+    tomasHears.close();
+  });
+
   it("seeds thousands of project tasks, numbered, and lists them by scope", async () => {
     const { mira, pid } = await seeded();
     const { ids } = await s.control("POST", "/_control/todos/seed", {

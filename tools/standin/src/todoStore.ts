@@ -321,11 +321,23 @@ export function workItem(
     statusName: project ? statusName(project, t.statusId, stageOf(t)) : null,
     needsYou: needsYou(t, viewerId),
     runState: runState(t),
-    runsOn: null,
+    runsOn: runsOn(state, t),
     attempts: side.attempts.length,
     delegated: 0,
     hasEvidence: side.evidence.length > 0,
     overlaps: 0,
+  };
+}
+
+/** The computer its agent works on, when it has an agent with one. */
+function runsOn(state: State, t: TodoRec): Rec | null {
+  const agent = t.agent && state.members.find((m) => m.id === t.agent!.memberId)?.agent;
+  const gateway = agent && state.gateways.find((g) => g.id === agent.gatewayId);
+  if (!gateway) return null;
+  return {
+    serverHosted: gateway.kind === "server",
+    computerName: gateway.name,
+    ownerId: gateway.ownerMemberId,
   };
 }
 

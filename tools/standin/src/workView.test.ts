@@ -45,6 +45,8 @@ describe("work view", () => {
 
   it("lists work items by scope and narrows them, and the older page's list likewise", async () => {
     const { mira, tomas, nelka, pid, agents } = await seeded();
+    // Scout as it is set up to run on a computer.
+    await s.control("POST", "/_control/agents/admin-seed", { hostname: "build-box" });
     const a = await make(mira, {
       title: "Alpha launch",
       projectId: pid,
@@ -80,6 +82,13 @@ describe("work view", () => {
       "task",
     ]);
     assert.deepEqual([item.task.ref, item.statusName], ["ATL-1", "To do"]);
+    assert.deepEqual(item.runsOn, {
+      serverHosted: false,
+      computerName: "Mira's laptop",
+      ownerId: mira.memberId,
+    });
+    const unhanded = (await mira.call("GET", "/api/todos?scope=team&q=check")).body.tasks[0];
+    assert.equal(unhanded.runsOn, null);
     assert.equal((await mira.call("GET", "/api/todos?scope=everyone")).status, 400);
 
     // The agent asks for a review: it needs Mira, who handed it over, and Tomás, who does it.

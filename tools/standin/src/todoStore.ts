@@ -58,6 +58,8 @@ export interface TodoSide {
   dependsOn: string[];
   related: string[];
   planExchange: Rec[];
+  /** Its branches and pull requests, as GitHub told of them. */
+  git: Rec[];
   /** Who hasn't looked since it last changed. */
   unreadFor: Set<string>;
 }
@@ -98,6 +100,7 @@ export function sideOf(state: State, todo: TodoRec): TodoSide {
       dependsOn: [],
       related: [],
       planExchange: [],
+      git: [],
       unreadFor: new Set(),
     };
     s.side.set(todo.id, side);
@@ -248,7 +251,7 @@ export function detailOf(state: State, t: TodoRec, viewerId: string): Rec {
     attempts: side.attempts,
     worktrees: side.worktrees,
     github: side.github,
-    git: [],
+    git: side.git,
     planExchange: side.planExchange,
     usage: {
       runs: side.runs.length,
@@ -318,11 +321,23 @@ export function workItem(
     statusName: project ? statusName(project, t.statusId, stageOf(t)) : null,
     needsYou: needsYou(t, viewerId),
     runState: runState(t),
-    runsOn: null,
+    runsOn: runsOn(state, t),
     attempts: side.attempts.length,
     delegated: 0,
     hasEvidence: side.evidence.length > 0,
     overlaps: 0,
+  };
+}
+
+/** The computer its agent works on, when it has an agent with one. */
+function runsOn(state: State, t: TodoRec): Rec | null {
+  const agent = t.agent && state.members.find((m) => m.id === t.agent!.memberId)?.agent;
+  const gateway = agent && state.gateways.find((g) => g.id === agent.gatewayId);
+  if (!gateway) return null;
+  return {
+    serverHosted: gateway.kind === "server",
+    computerName: gateway.name,
+    ownerId: gateway.ownerMemberId,
   };
 }
 

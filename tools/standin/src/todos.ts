@@ -6,6 +6,8 @@
 // REST (ids from paths are only ever compared; a to-do the viewer may not see is a 404):
 // - GET /api/todos: {todos}: those the viewer owns or does (sub-tasks too). With ?scope=you |
 //   team | project:{id} (plus q, agentId, personId, attention=1): {tasks: work items}.
+// - GET /api/work (projectId?, q?, agentId?, personId?, attention=1?): work items the viewer
+//   may see, for the older Work page.
 // - POST /api/todos {title, notes?, acceptance?, sourceMessageId?, roomId?, dueAt?, allDay?,
 //   startAt?, remindAt?, assigneeId? | assigneeIds?, recurrence?, autoStart?, priority?, labels?,
 //   visibility?, parentId?, projectId?, statusId? | stage?}: the to-do; a project task gets its
@@ -137,6 +139,24 @@ export function removeTodo(state: State, realtime: Realtime, t: TodoRec): void {
 const nameOf = (state: State, id: string | null | undefined) =>
   state.members.find((m) => m.id === id)?.displayName ?? "Someone";
 
+/** Work items of `found` narrowed by the query's q, agentId, personId and attention=1. */
+function narrowed(state: State, found: TodoRec[], query: URLSearchParams, viewerId: string): Rec[] {
+  const q = (query.get("q") ?? "").trim().toLowerCase();
+  const agentId = query.get("agentId");
+  const personId = query.get("personId");
+  const attention = query.get("attention") === "1";
+  const index = indexTodos(state);
+  return found
+    .filter(
+      (t) =>
+        (!q || t.title.toLowerCase().includes(q) || (t.ref ?? "").toLowerCase() === q) &&
+        (!agentId || t.agent?.memberId === agentId) &&
+        (!personId || t.ownerId === personId || doers(t).includes(personId)) &&
+        (!attention || needsYou(t, viewerId) !== null),
+    )
+    .map((t) => workItem(state, t, viewerId, index));
+}
+
 export class TodosStandin {
   constructor(
     private readonly controls: Controls,
@@ -234,18 +254,22 @@ export class TodosStandin {
       } else {
         throw new HttpError(400, "scope is you, team or project:{id}.");
       }
-      const q = (ctx.query.get("q") ?? "").trim().toLowerCase();
-      const agentId = ctx.query.get("agentId");
-      const personId = ctx.query.get("personId");
-      found = found.filter(
+      return { tasks: narrowed(state, found, ctx.query, at.me.id) };
+    });
+
+    // The older Work page: everything the viewer may see, or one project's tasks.
+    r.on("GET", "/api/work", (ctx) => {
+      const state = st();
+      const at = inWorkspace(state, ctx);
+      const projectId = ctx.query.get("projectId");
+      const project = projectId ? projectFor(state, at, projectId, "member") : null;
+      const found = todoStore(state).todos.filter(
         (t) =>
-          (!q || t.title.toLowerCase().includes(q) || (t.ref ?? "").toLowerCase() === q) &&
-          (!agentId || t.agent?.memberId === agentId) &&
-          (!personId || t.ownerId === personId || doers(t).includes(personId)) &&
-          (ctx.query.get("attention") !== "1" || needsYou(t, at.me.id) !== null),
+          t.workspaceId === at.ws.id &&
+          (!project || t.projectId === project.id) &&
+          canSee(state, t, at.me.id),
       );
-      const index = indexTodos(state);
-      return { tasks: found.map((t) => workItem(state, t, at.me.id, index)) };
+      return narrowed(state, found, ctx.query, at.me.id);
     });
 
     r.on("POST", "/api/todos", (ctx) => {

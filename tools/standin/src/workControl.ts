@@ -12,8 +12,12 @@
 // - POST /_control/todos/:id/agent {state: review | plan | blocked | failed | done | working,
 //   summary?, evidence?, items?, note?, blocker?, needs?, worktrees?, github?}: its agent's
 //   next step, with its notice for whoever handed it over; working is a send-back.
-// - POST /_control/todos/:id/planning {state: proposed | escalated, plan?, stuck?, endReason?,
-//   agreedBy?, exchange?: [{author, body}]}: where the planners got to.
+// - POST /_control/todos/:id/planning {state: planning | proposed | escalated, plan?, stuck?,
+//   endReason?, agreedBy?, exchange?: [{author, body}]}: where the planners got to; planning
+//   is one more round, its turn passing to the next planner.
+// - POST /_control/todos/:id/git {links: [{kind: branch | pull_request, ref, title?, url?,
+//   state?, reviewState?, commits?}]}: what GitHub told of its branches and pull requests; a
+//   known one (same kind and ref) is updated. The detail.
 // - GET /_control/todos/:id: {todo, events, evidence, attempts, worktrees, runs, dependsOn}.
 // Projects:
 // - POST /_control/projects {name, maintainer, key?, description?, visibility?, members?,
@@ -296,9 +300,33 @@ export function workControl(
       throw new HttpError(409, "Start planning it first.");
     }
     const next = text(body, "state");
-    if (next !== "proposed" && next !== "escalated")
-      throw new HttpError(400, "state is proposed or escalated.");
+    if (next !== "planning" && next !== "proposed" && next !== "escalated")
+      throw new HttpError(400, "state is planning, proposed or escalated.");
     const agentIds = p.agentIds as string[];
+    if (next === "planning") {
+      if (p.state !== "planning") throw new HttpError(409, "Its planners have already stopped.");
+      if (Number(p.round) >= Number(p.roundsLimit))
+        throw new HttpError(409, "That was its last round: agree or escalate.");
+    }
+    const ws = state.workspaces.find((w) => w.id === t.workspaceId)!;
+    const exchange = field(body, "exchange");
+    if (Array.isArray(exchange)) {
+      for (const line of exchange.filter(isRec)) {
+        sideOf(state, t).planExchange.push({
+          id: newId(state, "px"),
+          authorId: agentNamed(state, ws, line.author).id,
+          body: String(line.body ?? ""),
+        });
+      }
+    }
+    if (next === "planning") {
+      // The next round goes to the next planner in turn.
+      p.round = Number(p.round) + 1;
+      const turn = agentIds.indexOf(String(p.turnAgentId));
+      p.turnAgentId = agentIds[(turn + 1) % agentIds.length];
+      todos.changed(t, String(p.turnAgentId));
+      return detailOf(state, t, t.ownerId);
+    }
     p.state = next;
     if (isRec(field(body, "plan")))
       p.plan = {
@@ -321,17 +349,6 @@ export function workControl(
         : { question: null, agreed: null, options: [] };
       p.endReason = text(body, "endReason") || "rounds";
     }
-    const ws = state.workspaces.find((w) => w.id === t.workspaceId)!;
-    const exchange = field(body, "exchange");
-    if (Array.isArray(exchange)) {
-      for (const line of exchange.filter(isRec)) {
-        sideOf(state, t).planExchange.push({
-          id: newId(state, "px"),
-          authorId: agentNamed(state, ws, line.author).id,
-          body: String(line.body ?? ""),
-        });
-      }
-    }
     eventOn(state, t, next === "proposed" ? "plan_ready" : "plan_escalated", agentIds[0]!);
     todos.changed(t, agentIds[0]!, {
       kind: "plan",
@@ -341,6 +358,40 @@ export function workControl(
           : `The planners need a decision on “${t.title}”.`,
       to: [t.ownerId, ...doers(t)],
     });
+    return detailOf(state, t, t.ownerId);
+  });
+
+  r.on("POST", "/_control/todos/:id/git", ({ params, body }) => {
+    const state = st();
+    const t = todoNamed(params.id);
+    const links = field(body, "links");
+    if (!Array.isArray(links) || !links.every(isRec))
+      throw new HttpError(400, "links is a list of branches and pull requests.");
+    const side = sideOf(state, t);
+    for (const link of links as Rec[]) {
+      const kind = link.kind;
+      if (kind !== "branch" && kind !== "pull_request")
+        throw new HttpError(400, "A link's kind is branch or pull_request.");
+      const ref = String(link.ref ?? "");
+      if (!ref) throw new HttpError(400, "A link needs its ref: a branch name or a number.");
+      // GitHub tells of the same branch or pull request again as it changes.
+      const known = side.git.find((g) => g.kind === kind && String(g.ref) === ref);
+      const next = {
+        id: known?.id ?? newId(state, "git"),
+        kind,
+        ref: kind === "pull_request" ? Number(ref) : ref,
+        title: String(link.title ?? (known?.title as string | undefined) ?? ref),
+        url: String(link.url ?? (known?.url as string | undefined) ?? ""),
+        state: String(link.state ?? (known?.state as string | undefined) ?? "open"),
+        reviewState: (link.reviewState as string | undefined) ?? known?.reviewState ?? null,
+        commits: Number(link.commits ?? known?.commits ?? 0),
+      };
+      if (known) Object.assign(known, next);
+      else side.git.push(next);
+      const what = kind === "branch" ? `Branch ${ref}` : `Pull request #${ref}`;
+      eventOn(state, t, "git", null, `${what}: ${next.state}`);
+    }
+    todos.changed(t, null);
     return detailOf(state, t, t.ownerId);
   });
 

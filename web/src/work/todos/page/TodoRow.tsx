@@ -1,5 +1,5 @@
 // One to-do on the page: checkbox (or a suggestion's sparkle), title, chips and the agent.
-import { useState, type DragEvent, type KeyboardEvent } from "react";
+import { memo, useState, type DragEvent, type KeyboardEvent } from "react";
 import { errorText } from "../../../lib/api";
 import { useWorkspace } from "../../../lib/live";
 import { firstName } from "../../../lib/live";
@@ -8,7 +8,7 @@ import { TodoCheckbox } from "../parts/Checkbox";
 import type { TodoRecord } from "../parts/model";
 import { isPending } from "../parts/model";
 import { agentStateLabel } from "../rules";
-import { useTodos } from "../store";
+import { useTodoActions, useTodoFlash } from "../store";
 import { rowChips } from "./chips";
 
 export const TODO_DRAG_TYPE = "text/x-todo";
@@ -18,13 +18,22 @@ export interface TodoRowProps {
   now: Date;
   draggable: boolean;
   /** Drops of another row before this one; null where rows can't be dropped. */
-  onDropBefore: ((movedId: string) => void) | null;
+  onDropBefore: ((movedId: string, targetId: string) => void) | null;
+  /** Attributes for the list that mounts rows near the view. */
   attrs?: Record<string, unknown>;
 }
 
-export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowProps) {
+/** Renders again only when its own props change, not on every change to the to-dos. */
+export const TodoRow = memo(function TodoRow({
+  todo,
+  now,
+  draggable,
+  onDropBefore,
+  attrs,
+}: TodoRowProps) {
   const ws = useWorkspace();
-  const store = useTodos();
+  const store = useTodoActions();
+  const flash = useTodoFlash(todo.id);
   const toast = useToast();
   const [editing, setEditing] = useState<string | null>(null);
   const me = ws.me?.id ?? "";
@@ -85,7 +94,7 @@ export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowPr
       const moved = e.dataTransfer.getData(TODO_DRAG_TYPE);
       if (!moved) return;
       e.preventDefault();
-      onDropBefore(moved);
+      onDropBefore(moved, todo.id);
     },
   };
 
@@ -97,7 +106,7 @@ export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowPr
       tabIndex={0}
       aria-label={todo.title}
       data-done={todo.status === "done" || undefined}
-      data-flash={store.highlighted.has(todo.id) || undefined}
+      data-flash={flash || undefined}
       draggable={draggable && editing === null}
       onDragStart={
         draggable
@@ -184,4 +193,4 @@ export function TodoRow({ todo, now, draggable, onDropBefore, attrs }: TodoRowPr
       )}
     </div>
   );
-}
+});

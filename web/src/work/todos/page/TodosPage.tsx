@@ -67,19 +67,26 @@ export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
   const labels = useMemo(() => labelChoices(list), [list]);
   const filtered = filtersOn(filters);
 
-  const reorder = async (section: Section, moved: string, target: string) => {
-    const ids = reorderIds(
-      section.todos.map((t) => t.id),
-      moved,
-      target,
-    );
+  // One drop handler for the page's life, so rows keep equal props across changes.
+  const latest = useRef({ sections, store, toast });
+  latest.current = { sections, store, toast };
+  const dropInUndated = useCallback(async (moved: string, target: string) => {
+    const { sections, store, toast } = latest.current;
+    const section = sections.find((s) => s.key === "noDate");
+    const ids =
+      section &&
+      reorderIds(
+        section.todos.map((t) => t.id),
+        moved,
+        target,
+      );
     if (!ids) return;
     try {
       await reorderTodos(store, ids);
     } catch (e) {
       toast(errorText(e), { tone: "danger" });
     }
-  };
+  }, []);
 
   const lines = useMemo(() => {
     const out: Line[] = [];
@@ -134,7 +141,7 @@ export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
         <div className="td-page__list" ref={listRef} role="list" aria-label="To-dos">
           {virtual.rows.map((row) => {
             const line = lines[row.index]!;
-            const attrs = { [ROW_ATTRIBUTE]: row.index, ref: virtual.measure };
+            const attrs = rowAttrs(row.index, virtual.measure);
             return (
               <Fragment key={row.key}>
                 {row.gap > 0 && (
@@ -164,11 +171,7 @@ export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
                     todo={line.todo}
                     now={now}
                     draggable={canDrag(line.todo, line.section.key, me)}
-                    onDropBefore={
-                      line.section.key === "noDate"
-                        ? (moved) => void reorder(line.section, moved, line.todo.id)
-                        : null
-                    }
+                    onDropBefore={line.section.key === "noDate" ? dropInUndated : null}
                   />
                 )}
               </Fragment>
@@ -181,6 +184,16 @@ export function TodosPage({ compact, now: nowFn }: TodosPageProps) {
       )}
     </div>
   );
+}
+
+// The same object for the same index and measure, so memoised rows see equal props.
+const attrsCache = new WeakMap<object, Map<number, Record<string, unknown>>>();
+function rowAttrs(index: number, measure: (el: Element | null) => void) {
+  let byIndex = attrsCache.get(measure);
+  if (!byIndex) attrsCache.set(measure, (byIndex = new Map()));
+  let attrs = byIndex.get(index);
+  if (!attrs) byIndex.set(index, (attrs = { [ROW_ATTRIBUTE]: index, ref: measure }));
+  return attrs;
 }
 
 function QuickAdd() {

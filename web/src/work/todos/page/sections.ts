@@ -83,19 +83,21 @@ export function placeOf(t: TodoRecord, me: string, now: Date): SectionKey {
 }
 
 const RANK: Record<Priority, number> = { high: 0, normal: 1, low: 2 };
-const ms = (iso: string | null | undefined) => (iso ? new Date(iso).getTime() : 0);
+const ms = (iso: string | null | undefined) => (iso ? new Date(iso).getTime() || 0 : 0);
 
-const byDue = (a: TodoRecord, b: TodoRecord) =>
-  ms(a.dueAt) - ms(b.dueAt) || RANK[a.priority ?? "normal"] - RANK[b.priority ?? "normal"];
+// Sort keys are worked out once a to-do, not twice a comparison: dates parse slowly.
+const byDue = (t: TodoRecord) => [ms(t.dueAt), RANK[t.priority ?? "normal"]];
+const byPosition = (t: TodoRecord) => [t.position ?? Infinity, -ms(t.createdAt)];
+const byCompleted = (t: TodoRecord) => [-ms(t.completedAt)];
 
-const byPosition = (a: TodoRecord, b: TodoRecord) => {
-  const pa = a.position ?? Infinity;
-  const pb = b.position ?? Infinity;
-  if (pa !== pb) return pa < pb ? -1 : 1;
-  return ms(b.createdAt) - ms(a.createdAt);
-};
-
-const byCompleted = (a: TodoRecord, b: TodoRecord) => ms(b.completedAt) - ms(a.completedAt);
+function sortBy(todos: TodoRecord[], keyOf: (t: TodoRecord) => number[]): void {
+  const keyed = todos.map((t) => ({ t, k: keyOf(t) }));
+  keyed.sort((a, b) => {
+    for (let i = 0; i < a.k.length; i++) if (a.k[i] !== b.k[i]) return a.k[i]! < b.k[i]! ? -1 : 1;
+    return 0;
+  });
+  keyed.forEach(({ t }, i) => (todos[i] = t));
+}
 
 export function buildSections(list: readonly TodoRecord[], me: string, now: Date): Section[] {
   const groups = new Map<SectionKey, TodoRecord[]>();
@@ -109,9 +111,9 @@ export function buildSections(list: readonly TodoRecord[], me: string, now: Date
   for (const key of SHOWN_ORDER) {
     const todos = groups.get(key);
     if (!todos?.length) continue;
-    if (key === "overdue" || key === "today" || key === "upcoming") todos.sort(byDue);
-    else if (key === "noDate") todos.sort(byPosition);
-    else if (key === "done") todos.sort(byCompleted);
+    if (key === "overdue" || key === "today" || key === "upcoming") sortBy(todos, byDue);
+    else if (key === "noDate") sortBy(todos, byPosition);
+    else if (key === "done") sortBy(todos, byCompleted);
     sections.push({
       key,
       title: TITLES[key],

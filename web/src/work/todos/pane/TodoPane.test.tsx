@@ -66,6 +66,14 @@ describe("TodoPane", () => {
     expect(screen.getByText("This to-do isn't there any more.")).toBeTruthy();
   });
 
+  it("loads the detail once on open, whether the list has come or not", async () => {
+    const { store } = await mount([todo()]);
+    expect(store.api.detail).toHaveBeenCalledTimes(1);
+    // A to-do outside the list (someone else's, or a sub-task) has no copy to wait for.
+    const other = await mount([], async () => detailOf(todo({ ownerId: OTHER.id })));
+    expect(other.store.api.detail).toHaveBeenCalledTimes(1);
+  });
+
   it("loads again when the record changes in a way that matters, not on a new title", async () => {
     const { store } = await mount([todo()]);
     const loads = store.api.detail!.mock.calls.length;

@@ -48,22 +48,31 @@ export function TodoPane({ todoId, onClose, now = systemNow }: TodoPaneProps) {
   const loads = useRef(0);
   const me = ws.me?.id ?? "";
 
+  const lastFailed = useRef(false);
   const load = useCallback(async () => {
     const ticket = ++loads.current;
     try {
       const next = (await store.api.detail(todoId)) as unknown as TodoDetail;
       // A newer load answers for the pane; this one is too old.
       if (ticket !== loads.current) return;
+      lastFailed.current = false;
       setDetail(next);
       setFailed(false);
     } catch {
-      if (ticket === loads.current) setFailed(true);
+      if (ticket !== loads.current) return;
+      lastFailed.current = true;
+      setFailed(true);
     }
   }, [store.api, todoId]);
 
+  const loadedFor = useRef<{ id: string; key: string } | null>(null);
   useEffect(() => {
+    const before = loadedFor.current;
+    loadedFor.current = { id: todoId, key };
+    // The list's first copy arriving is no change: the load made on opening already asks.
+    if (before?.id === todoId && before.key === "" && !lastFailed.current) return;
     void load();
-  }, [load, key]);
+  }, [load, key, todoId]);
 
   useEffect(() => {
     setDetail(null);

@@ -2,7 +2,7 @@
 import { errorText } from "../../../lib/api";
 import { Icon, useToast } from "../../../ui";
 import type { TodoRecord } from "./model";
-import { useTodos } from "../store";
+import { useTodoActions } from "../store";
 
 export function checkboxLabel(todo: TodoRecord): string {
   return todo.status === "done" ? `Mark “${todo.title}” not done` : `Mark “${todo.title}” done`;
@@ -20,7 +20,7 @@ export interface TodoCheckboxProps {
 }
 
 export function TodoCheckbox({ todo, disabled }: TodoCheckboxProps) {
-  const store = useTodos();
+  const store = useTodoActions();
   const toast = useToast();
   const done = todo.status === "done";
   const set = async (status: "open" | "done") => {

@@ -15,17 +15,33 @@ import type { NotificationItem } from "../../../lib/live";
 import { sendBus } from "../../../shell/bus";
 import { createTodosClient, type TodosClient } from "../client";
 import { mountTodoStore } from "./mounted";
-import { TodoStore, todosValue } from "./store";
-import type { TodosValue } from "./types";
+import { TodoStore, todoActions } from "./store";
+import type { TodoActions, TodosValue } from "./types";
 
 const TICK_MS = 60_000;
 
 const TodosContext = createContext<TodosValue | null>(null);
+// Apart from the snapshot so that readers of actions alone skip every change.
+const ActionsContext = createContext<TodoActions | null>(null);
 
 export function useTodos(): TodosValue {
   const value = useContext(TodosContext);
   if (!value) throw new Error("useTodos needs a TodosProvider.");
   return value;
+}
+
+/** The to-dos' actions, which never change: a row reading only these renders for its own props. */
+export function useTodoActions(): TodoActions {
+  const value = useContext(ActionsContext);
+  if (!value) throw new Error("useTodoActions needs a TodosProvider.");
+  return value;
+}
+
+/** Whether the to-do's row flashes; re-renders only when that answer changes. */
+export function useTodoFlash(todoId: string): boolean {
+  const { subscribe, isHighlighted } = useTodoActions();
+  const read = () => isHighlighted(todoId);
+  return useSyncExternalStore(subscribe, read, read);
 }
 
 /** The to-dos, or null where no provider is mounted (message rows, blocks, search). */
@@ -102,6 +118,11 @@ export function TodosProvider({
   }, [store]);
 
   const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot, store.getSnapshot);
-  const value = useMemo(() => todosValue(store, api, snapshot), [api, snapshot, store]);
-  return <TodosContext.Provider value={value}>{children}</TodosContext.Provider>;
+  const actions = useMemo(() => todoActions(store, api), [api, store]);
+  const value = useMemo(() => ({ ...actions, ...snapshot }), [actions, snapshot]);
+  return (
+    <ActionsContext.Provider value={actions}>
+      <TodosContext.Provider value={value}>{children}</TodosContext.Provider>
+    </ActionsContext.Provider>
+  );
 }

@@ -81,6 +81,16 @@ describe("events", () => {
     expect(store.getSnapshot().todos.get("t-1")?.title).toBe("New");
   });
 
+  it("keeps a changed to-do in its place in the list, and takes it out once it isn't the user's", () => {
+    const { store } = makeStore();
+    for (const id of ["a", "b", "c"]) store.upsert(todo({ id }));
+    const ids = () => store.getSnapshot().list.map((t) => t.id);
+    store.upsert(later(todo({ id: "a" }), "2026-12-16T11:00:00.000Z", { title: "Renamed" }));
+    expect(ids()).toEqual(["a", "b", "c"]);
+    store.upsert(later(todo({ id: "b" }), "2026-12-16T11:00:00.000Z", { ownerId: "m-ana" }));
+    expect(ids()).toEqual(["a", "c"]);
+  });
+
   it("tells listeners once for a burst of changes", async () => {
     const { store } = makeStore();
     let heard = 0;

@@ -6,7 +6,7 @@ import type { NewTodo, TodoChanges, TodosClient } from "../client";
 import { concerns, isDueByToday, needsYou, sourceMessageOf, updatedAtOf } from "../rules";
 import { flashes, noticeNotification, noticeOf } from "./notices";
 import { readNotifyPrefs, writeNotifyPrefs } from "./prefs";
-import type { TodoNotifyPrefs, TodosValue } from "./types";
+import type { TodoActions, TodoNotifyPrefs, TodosValue } from "./types";
 
 export interface TodoStoreDeps {
   api: TodosClient;
@@ -269,7 +269,8 @@ export class TodoStore {
 
   private put(todo: Todo): void {
     const needed = this.needs.has(todo.id);
-    if (this.byId.has(todo.id)) this.unindex(todo.id);
+    // A changed to-do keeps its place in the list, so equal neighbours don't swap.
+    if (this.byId.has(todo.id)) this.unindex(todo.id, false);
     this.setIndexed(todo);
     if (needed || this.needs.has(todo.id)) this.needsVersion++;
     this.changed();
@@ -282,6 +283,8 @@ export class TodoStore {
     if (!todo.parentId && concerns(todo, me)) {
       this.inList.add(id);
       if (isDueByToday(todo, this.clock)) this.due.add(id);
+    } else {
+      this.inList.delete(id);
     }
     if (needsYou(todo, me)) this.needs.add(id);
     const source = sourceMessageOf(todo);
@@ -292,8 +295,8 @@ export class TodoStore {
     }
   }
 
-  private unindex(todoId: string): void {
-    this.inList.delete(todoId);
+  private unindex(todoId: string, leaveList = true): void {
+    if (leaveList) this.inList.delete(todoId);
     this.due.delete(todoId);
     this.needs.delete(todoId);
     const source = sourceMessageOf(this.byId.get(todoId)!);
@@ -316,11 +319,10 @@ export class TodoStore {
   }
 }
 
-/** What `useTodos` hands out for a store and its snapshot. */
-export function todosValue(store: TodoStore, api: TodosClient, snapshot: TodoSnapshot): TodosValue {
+/** What never changes for the store's life: rows use it so a change to another to-do skips them. */
+export function todoActions(store: TodoStore, api: TodosClient): TodoActions {
   return {
     api,
-    ...snapshot,
     forMessage: store.forMessage,
     upsert: store.upsert,
     drop: store.drop,
@@ -332,7 +334,14 @@ export function todosValue(store: TodoStore, api: TodosClient, snapshot: TodoSna
     open: store.open,
     setOpener: store.setOpener,
     clearHighlight: store.clearHighlight,
+    subscribe: store.subscribe,
+    isHighlighted: (todoId) => store.getSnapshot().highlighted.has(todoId),
   };
+}
+
+/** What `useTodos` hands out for a store and its snapshot. */
+export function todosValue(store: TodoStore, api: TodosClient, snapshot: TodoSnapshot): TodosValue {
+  return { ...todoActions(store, api), ...snapshot };
 }
 
 /**

@@ -109,7 +109,7 @@ describe("staying fresh", () => {
   }
 
   it("debounces soft reloads to one 250 ms after the last event", async () => {
-    const { routine, loads } = await loaded(todo("a"));
+    const { routine, loads } = await loaded(todo("a", { ref: "ATL-1" }));
     routine.receive({ type: "project.changed" });
     vi.advanceTimersByTime(200);
     routine.receive({ type: "todo.updated", todo: todo("a", { title: "Renamed" }) });
@@ -117,7 +117,7 @@ describe("staying fresh", () => {
     expect(loads).toHaveLength(1);
     vi.advanceTimersByTime(1);
     expect(loads).toHaveLength(2);
-    expect(routine.getSnapshot().items![0]!.task.title).toBe("Renamed");
+    expect(routine.getSnapshot().items![0]!.task).toMatchObject({ title: "Renamed", ref: "ATL-1" });
   });
 
   it("drops a removed task before the reload", async () => {

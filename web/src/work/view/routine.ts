@@ -160,11 +160,18 @@ export class WorkItemsRoutine {
     }, SOFT_RELOAD_MS);
   };
 
-  /** Puts the task in place of the listed one with its id. */
+  /**
+   * Puts the task over the listed one with its id. Over, not instead: a store or event record
+   * lacks the list's own fields (its ref, say), which would vanish until the next load.
+   */
   patch = (task: Todo): void => {
     const items = this.snapshot.items;
     if (!items?.some((item) => item.task.id === task.id)) return;
-    this.putItems(items.map((item) => (item.task.id === task.id ? { ...item, task } : item)));
+    this.putItems(
+      items.map((item) =>
+        item.task.id === task.id ? { ...item, task: { ...item.task, ...task } as Todo } : item,
+      ),
+    );
   };
 
   drop = (taskId: string): void => {

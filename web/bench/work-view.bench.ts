@@ -83,9 +83,9 @@ const note = (name: string, t: number, fact: string) => {
 // The store holds its own copies: without the list's fields, with the same update times.
 const store = new Map<string, Todo>(
   items.map(({ task: t }) => {
-    const copy = { ...t, notes: "From the store" } as Todo;
-    delete copy.ref;
-    return [t.id, copy];
+    // Built without `ref` rather than deleting it, which would leave a slow dictionary object.
+    const fields = Object.entries(t).filter(([key]) => key !== "ref");
+    return [t.id, { ...Object.fromEntries(fields), notes: "From the store" } as Todo];
   }),
 );
 const routine = new WorkItemsRoutine({
@@ -97,6 +97,12 @@ await Promise.resolve();
 await Promise.resolve();
 
 let version = 0;
+let fresh: WorkItem[] = items;
+const listRoutine = new WorkItemsRoutine({
+  load: async () => fresh,
+  timers: { set: () => 0, clear: () => {} },
+});
+listRoutine.set({ scope: "team", q: "" });
 
 describe(`${ITEMS.toLocaleString("en")} work items`, () => {
   bench(
@@ -135,24 +141,17 @@ describe(`${ITEMS.toLocaleString("en")} work items`, () => {
   );
   bench(
     "a fresh list against the store",
-    () => {
+    async () => {
       // Every listed task is a new object, so each is compared field by field.
-      const fresh = items.map((item) => ({ ...item, task: { ...item.task } }));
-      const r = new WorkItemsRoutine({
-        load: async () => fresh,
-        timers: { set: () => 0, clear: () => {} },
-      });
-      r.set({ scope: "you", q: "" });
-      return Promise.resolve().then(() => {
-        const t0 = performance.now();
-        r.storeChanged(store);
-        const t = performance.now() - t0;
-        note(
-          "fresh-list",
-          t,
-          `${fresh.length} compared, none newer: ${r.getSnapshot().items === fresh}`,
-        );
-      });
+      fresh = items.map((item) => ({ ...item, task: { ...item.task } }));
+      listRoutine.reload();
+      await Promise.resolve();
+      await Promise.resolve();
+      const t0 = performance.now();
+      listRoutine.storeChanged(store);
+      const t = performance.now() - t0;
+      const same = listRoutine.getSnapshot().items === fresh;
+      note("fresh-list", t, `${fresh.length} compared, none newer: ${same}`);
     },
     options,
   );

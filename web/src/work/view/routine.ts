@@ -64,9 +64,12 @@ function same(a: unknown, b: unknown): boolean {
  * different fields, so a field only one of them has is no difference.
  */
 export function isNewerCopy(stored: Todo, listed: Todo): boolean {
-  const a = updatedAtOf(stored);
-  const b = updatedAtOf(listed);
-  if (a !== b) return a > b;
+  // Equal texts are the same time; parsing only differing ones keeps a fresh list cheap.
+  if (stored.updatedAt !== listed.updatedAt) {
+    const a = updatedAtOf(stored);
+    const b = updatedAtOf(listed);
+    if (a !== b) return a > b;
+  }
   for (const key in stored) {
     if (Object.hasOwn(listed, key) && !same(stored[key], listed[key])) return true;
   }
@@ -85,8 +88,11 @@ export class WorkItemsRoutine {
   private softTimer: unknown = null;
   private approvals: number | null = null;
   private online: boolean | null = null;
-  /** The store copy each listed task was last checked against, so a change costs one look each. */
-  private checked = new WeakMap<Todo, Todo>();
+  /**
+   * Per task id, the listed task and store copy last compared, so a store change costs one look
+   * per item. A Map by id: WeakMap inserts cost several times more over a fresh list.
+   */
+  private checked = new Map<string, { listed: Todo; stored: Todo }>();
   /** Store copies that already asked for a reload: one reload each, however the list answers. */
   private reloadedFor = new WeakSet<Todo>();
   private disposed = false;
@@ -116,7 +122,10 @@ export class WorkItemsRoutine {
       disabled: !!next.disabled,
     };
     this.input = normal;
-    if (normal.scope !== before.scope) this.put({ items: null, error: null });
+    if (normal.scope !== before.scope) {
+      this.checked.clear();
+      this.put({ items: null, error: null });
+    }
     const changed =
       normal.scope !== before.scope ||
       normal.q !== before.q ||
@@ -201,12 +210,16 @@ export class WorkItemsRoutine {
     for (let i = 0; i < items.length; i++) {
       const item = items[i]!;
       const stored = todos.get(item.task.id);
-      if (!stored || stored === item.task || this.checked.get(item.task) === stored) continue;
-      this.checked.set(item.task, stored);
-      if (!isNewerCopy(stored, item.task)) continue;
+      if (!stored || stored === item.task) continue;
+      const last = this.checked.get(item.task.id);
+      if (last?.listed === item.task && last.stored === stored) continue;
+      if (!isNewerCopy(stored, item.task)) {
+        this.checked.set(item.task.id, { listed: item.task, stored });
+        continue;
+      }
       // Over the listed task, so fields only the list carries (its ref, say) stay.
       const task = { ...item.task, ...stored } as Todo;
-      this.checked.set(task, stored);
+      this.checked.set(task.id, { listed: task, stored });
       next ??= items.slice();
       next[i] = { ...item, task };
       if (!this.reloadedFor.has(stored)) {

@@ -114,8 +114,14 @@ export function forYouList(items: readonly WorkItem[], options: ForYouOptions): 
   const { meId, now, filters = {}, searching = false } = options;
   const folded = foldSubtasks(items);
   const groups = new Map<ForYouKey, WorkItem[]>();
+  const filtering = !!(
+    filters.assignedToMe ||
+    filters.assignedByMe ||
+    filters.withAgents ||
+    filters.priority
+  );
   for (const item of folded.items) {
-    if (!keeps(item.task, meId, filters)) continue;
+    if (filtering && !keeps(item.task, meId, filters)) continue;
     const key = forYouKey(item, meId, now);
     const group = groups.get(key);
     if (group) group.push(item);

@@ -3,6 +3,7 @@
 import { errorText } from "../../lib/api/errors";
 import type { Todo } from "../../lib/api/types";
 import type { TasksQuery, WorkItem } from "../todos/client";
+import type { TodoEvent } from "../todos/store";
 import { updatedAtOf } from "../todos/rules";
 
 export const SEARCH_WAIT_MS = 180;
@@ -38,11 +39,8 @@ export interface WorkItemsDeps {
   timers?: Timers;
 }
 
-/** The realtime events the routine follows; anything else is ignored. */
-export interface WorkEvent {
-  type: string;
-  [field: string]: unknown;
-}
+/** The realtime events the routine follows, shaped as the store's; anything else is ignored. */
+export type WorkEvent = TodoEvent;
 
 const isTodo = (value: unknown): value is Todo =>
   !!value && typeof value === "object" && typeof (value as { id?: unknown }).id === "string";

@@ -172,7 +172,11 @@ describe("the For you list", () => {
   it.each<[string, object, string[]]>([
     ["assigned to me", { assignedToMe: true }, ["mine-by-ana"]],
     ["assigned by me", { assignedByMe: true }, ["handed"]],
-    ["with agents", { withAgents: true }, ["agent", "planned"]],
+    [
+      "with agents, older records' agentId too",
+      { withAgents: true },
+      ["agent", "planned", "older"],
+    ],
     ["high priority", { priority: "high" }, ["agent"]],
     [
       "normal priority counts a task without one",
@@ -186,6 +190,7 @@ describe("the For you list", () => {
       item({ id: "agent", agent: { memberId: "a-1", state: "review" }, priority: "high" }),
       item({ id: "planned", planning: { state: "approved" } }),
       item({ id: "plain", priority: "normal" }),
+      item({ id: "older", agentId: "a-2", priority: "low" }),
     ];
     const { sections } = forYouList(items, { meId: ME, now: NOW, filters });
     expect(sections.flatMap((s) => ids(s.items)).sort()).toEqual([...expected].sort());

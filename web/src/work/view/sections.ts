@@ -1,7 +1,7 @@
 // The list's sections: "For you" by what needs doing and when, Team and projects by column.
 import type { Todo } from "../../lib/api/types";
 import { atTime, dayDiff, startOfDay } from "../../lib/dates";
-import type { NewTodo, Priority, WorkItem } from "../todos/client";
+import { agentOfTodo, type NewTodo, type Priority, type WorkItem } from "../todos/client";
 import {
   agentOf,
   agentState,
@@ -67,7 +67,7 @@ function keeps(task: Todo, meId: string, filters: ForYouFilters): boolean {
   if (filters.assignedByMe && !(ownerOf(task) === meId && doers.some((id) => id !== meId))) {
     return false;
   }
-  if (filters.withAgents && !agentOf(task)?.memberId && !task.planning) return false;
+  if (filters.withAgents && !agentOfTodo(task) && !task.planning) return false;
   if (
     filters.priority &&
     ((task.priority as string | undefined) ?? "normal") !== filters.priority

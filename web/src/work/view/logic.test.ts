@@ -6,7 +6,7 @@ import type { WorkItem } from "../todos/client";
 import { dateText } from "./dates";
 import { needsLabel, needsViewer } from "./needs";
 import { byCompletion, byDue, byPosition, foldSubtasks, subtaskText } from "./order";
-import { columnList, countsLine, forYouList, headerCounts } from "./sections";
+import { columnList, countsLine, forYouList, headerCounts, roomTasks } from "./sections";
 import { columnOf, columnsOf, moveBody, stageOf } from "./stages";
 import { readWorkState, scopeWithin, writeWorkState } from "./state";
 
@@ -327,6 +327,22 @@ describe("orders, folding and date text", () => {
     expect(
       dateText(task({ dueAt: new Date(2027, 2, 14, 23, 30).toISOString() }), march, "en-US")?.text,
     ).toBe("Tomorrow 11:30 PM");
+  });
+});
+
+describe("a room's tasks", () => {
+  it("keeps the tasks made in the room, by their room or else their source's", () => {
+    const { open, done } = roomTasks(
+      [
+        item({ id: "own", roomId: "r-1" }),
+        item({ id: "from-message", source: { roomId: "r-1", messageId: "m" } }),
+        item({ id: "moved", roomId: "r-2", source: { roomId: "r-1" } }),
+        item({ id: "done", roomId: "r-1", status: "done" }),
+        item({ id: "nowhere" }),
+      ],
+      "r-1",
+    );
+    expect([ids(open), ids(done)]).toEqual([["own", "from-message"], ["done"]]);
   });
 });
 

@@ -248,3 +248,24 @@ export function headerCounts(
 /** "1 needs you · 3 in progress" */
 export const countsLine = ({ needs, inProgress }: HeaderCounts): string =>
   `${needs} ${needs === 1 ? "needs" : "need"} you · ${inProgress} in progress`;
+
+const roomOf = (task: Todo): string | null => {
+  if (typeof task.roomId === "string" && task.roomId) return task.roomId;
+  const source = task.source;
+  const id = source && typeof source === "object" ? (source as { roomId?: unknown }).roomId : null;
+  return typeof id === "string" && id ? id : null;
+};
+
+/** A room's Tasks tab: the tasks made in the room (its own room, else its source's), open first. */
+export function roomTasks(
+  items: readonly WorkItem[],
+  roomId: string,
+): { open: WorkItem[]; done: WorkItem[] } {
+  const open: WorkItem[] = [];
+  const done: WorkItem[] = [];
+  for (const item of items) {
+    if (roomOf(item.task) !== roomId) continue;
+    (item.task.status === "done" ? done : open).push(item);
+  }
+  return { open, done };
+}

@@ -87,6 +87,22 @@ describe("loading", () => {
     expect(items()).toBeNull();
   });
 
+  it("drops what was on its way when stopped, and loads afresh on the next set", async () => {
+    // React runs a component's effects twice in development: stop, then the same input again.
+    const { routine, loads, set, items } = harness();
+    set({ scope: "team" });
+    routine.stop();
+    vi.advanceTimersByTime(1000);
+    loads[0]!.resolve(list(todo("stale")));
+    await flush();
+    expect(items()).toBeNull();
+    set({ scope: "team" });
+    expect(loads).toHaveLength(2);
+    loads[1]!.resolve(list(todo("a")));
+    await flush();
+    expect(items()!.map((i) => i.task.id)).toEqual(["a"]);
+  });
+
   it("never loads while disabled, and loads once enabled", () => {
     const { routine, loads, set } = harness();
     set({ disabled: true });

@@ -93,7 +93,6 @@ export class WorkItemsRoutine {
   private checked = new Map<string, { listed: Todo; stored: Todo }>();
   /** Store copies that already asked for a reload: one reload each, however the list answers. */
   private reloadedFor = new WeakSet<Todo>();
-  private disposed = false;
 
   constructor(private readonly deps: WorkItemsDeps) {
     this.timers = deps.timers ?? realTimers;
@@ -142,16 +141,16 @@ export class WorkItemsRoutine {
 
   reload = (): void => {
     this.cancelTimers();
-    if (this.input.disabled || this.disposed) return;
+    if (this.input.disabled) return;
     const seq = ++this.seq;
     const { scope, q, agentId, personId, attention } = this.input;
     const query: TasksQuery = { scope, q: q || undefined, agentId, personId, attention };
     this.deps.load(query).then(
       (items) => {
-        if (seq === this.seq && !this.disposed) this.put({ items, error: null });
+        if (seq === this.seq) this.put({ items, error: null });
       },
       (error: unknown) => {
-        if (seq === this.seq && !this.disposed) {
+        if (seq === this.seq) {
           this.put({ items: this.snapshot.items, error: errorText(error) });
         }
       },
@@ -159,7 +158,7 @@ export class WorkItemsRoutine {
   };
 
   softReload = (): void => {
-    if (this.input.disabled || this.disposed) return;
+    if (this.input.disabled) return;
     if (this.softTimer !== null) this.timers.clear(this.softTimer);
     this.softTimer = this.timers.set(() => {
       this.softTimer = null;
@@ -243,10 +242,14 @@ export class WorkItemsRoutine {
     if (before === false && online) this.reload();
   };
 
-  dispose(): void {
-    this.disposed = true;
+  /**
+   * Cancels what is pending and drops any answer on its way, until the next `set`, which then
+   * loads afresh (React runs effects twice in development, so a stop is not an end).
+   */
+  stop(): void {
+    this.seq++;
     this.cancelTimers();
-    this.listeners.clear();
+    this.input = { ...this.input, scope: "", disabled: true };
   }
 
   private cancelTimers(): void {

@@ -18,7 +18,7 @@ export interface WorkItemsValue {
 export function useWorkItems(input: WorkItemsInput): WorkItemsValue {
   const { api, todos } = useTodos();
   const routine = useMemo(() => new WorkItemsRoutine({ load: (query) => api.tasks(query) }), [api]);
-  useEffect(() => () => routine.dispose(), [routine]);
+  useEffect(() => () => routine.stop(), [routine]);
 
   const { scope, q, agentId, personId, attention, disabled } = input;
   useEffect(() => {

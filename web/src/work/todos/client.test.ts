@@ -200,6 +200,19 @@ describe("the to-dos client", () => {
     expect(items.map((i) => i.task.id)).toEqual(["t-1"]);
   });
 
+  it.each([
+    [{}, "/api/work"],
+    [
+      { projectId: "p/1", agentId: "a-1", personId: null, attention: true },
+      "/api/work?projectId=p%2F1&agentId=a-1&attention=1",
+    ],
+  ])("asks the older Work page's items for %j", async (params, path) => {
+    const { api, calls } = fakeApi([{ task: { id: "t-1", title: "x", status: "open" } }, 3]);
+    const items = await createTodosClient(api).work(params);
+    expect(calls[0]![1]).toBe(path);
+    expect(items.map((i) => i.task.id)).toEqual(["t-1"]);
+  });
+
   it("lists a project's tasks", async () => {
     const { api, calls } = fakeApi({ tasks: [{ id: "t-1", title: "x", status: "open" }] });
     expect(await createTodosClient(api).projectTasks("p/1")).toHaveLength(1);

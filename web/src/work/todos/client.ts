@@ -75,10 +75,28 @@ export interface TodoDetail {
   [field: string]: unknown;
 }
 
+export type NeedsYou = "approve" | "unblock" | "plan" | "review" | "blocked" | "failed";
+
 /** One row of the work views' list: the task and what the server says about it. */
 export interface WorkItem {
   task: Todo;
+  projectName?: string | null;
+  statusName?: string | null;
+  needsYou?: NeedsYou | null;
+  runsOn?: { serverHosted?: boolean; computerName?: string | null; ownerId?: string | null };
+  attempts?: number;
+  delegated?: boolean;
+  hasEvidence?: boolean;
+  overlaps?: number;
   [field: string]: unknown;
+}
+
+/** The older Work page's filters; keys without a value are left out. */
+export interface WorkQuery {
+  projectId?: string | null;
+  agentId?: string | null;
+  personId?: string | null;
+  attention?: boolean;
 }
 
 export interface TasksQuery {
@@ -192,6 +210,12 @@ export function createTodosClient(api: Pick<Api, "call">) {
         attention: attention ? 1 : null,
       });
       return listOf(await call("GET", `/api/todos${params}`), "tasks", isWorkItem);
+    },
+    /** The older Work page's items; the answer is the list itself. */
+    work: async ({ projectId, agentId, personId, attention }: WorkQuery): Promise<WorkItem[]> => {
+      const params = query({ projectId, agentId, personId, attention: attention ? 1 : null });
+      const answer = await call("GET", `/api/work${params}`);
+      return Array.isArray(answer) ? answer.filter(isWorkItem) : [];
     },
     projectTasks: async (projectId: string): Promise<Todo[]> =>
       listOf(await call("GET", `/api/projects/${seg(projectId)}/tasks`), "tasks", isTodo),

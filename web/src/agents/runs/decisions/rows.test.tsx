@@ -8,6 +8,7 @@ import {
   mountInWorkspace,
   restoreFetch,
 } from "../../../messages/actions/testWorkspace";
+import { PermissionCard, RecoveryCard } from "../../lazy";
 import { registerDecisionRows } from "./rows";
 
 function Needs() {
@@ -20,6 +21,8 @@ afterEach(() => {
 });
 
 it("puts the recovery and permission cards in Activity's list, and takes them out again", async () => {
+  // The cards' chunk loads on demand; in this suite its first load can outlast a query's wait.
+  await Promise.all([RecoveryCard.preload(), PermissionCard.preload()]);
   const undo = registerDecisionRows();
   const scout = member({
     id: "a-scout",

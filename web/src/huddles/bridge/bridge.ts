@@ -20,11 +20,11 @@ import type {
   BridgeParams,
   BridgePermission,
   BridgePhase,
-  BridgeStatus,
   BridgeView,
 } from "../extensions";
 import type { HuddleMedia } from "../media/HuddleMedia";
 import type { Huddle, MediaConnect } from "../types";
+import { STATUS, startingView } from "./view";
 import { judge, SpeakerTrail, verdictText, ASK_WINDOW_MS, type Verdict } from "./judge";
 import {
   actionText,
@@ -106,15 +106,6 @@ interface ToolCall {
 const messageOf = (error: unknown): string =>
   error instanceof Error && error.message ? error.message : "Something went wrong.";
 
-const STATUS: Record<BridgePhase, BridgeStatus> = {
-  starting: "starting",
-  connecting: "starting",
-  live: "live",
-  ending: "live",
-  ended: "ended",
-  failed: "failed",
-};
-
 const text = (value: unknown) => (typeof value === "string" ? value.trim() : "");
 
 export class HuddleAgentBridge implements AgentBridge {
@@ -167,19 +158,7 @@ export class HuddleAgentBridge implements AgentBridge {
       mixer = null;
     }
     this.mixer = mixer;
-    this.state = {
-      agentId: this.agentId,
-      huddleId: this.huddleId,
-      status: "starting",
-      phase: "starting",
-      agentName: params.agent.name,
-      callId: null,
-      connectedAt: null,
-      maxSeconds: params.maxSeconds,
-      actions: [],
-      askedBy: null,
-      error: null,
-    };
+    this.state = startingView(params);
   }
 
   // The store.

@@ -153,20 +153,10 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
   await expect
     .poll(async () => (await voiceState(standin)).calls[0]!.actions.map((a) => a.request))
     .toEqual(["Check the March invoices"]);
-  await expect
-    .poll(async () => {
-      const received = (await voiceState(standin)).sessions.at(-1)!.received;
-      const answer = received.find(
-        (e) =>
-          e.type === "conversation.item.create" &&
-          (e.item as { call_id?: string }).call_id === "call_work_1",
-      );
-      return answer && JSON.parse((answer.item as { output: string }).output);
-    })
-    .toEqual({
-      status: "started",
-      note: "Scout is on it. Keep talking; its answer comes as a system message.",
-    });
+  expect(await toolAnswer(standin, "call_work_1")).toEqual({
+    status: "started",
+    note: "Scout is on it. Keep talking; its answer comes as a system message.",
+  });
 
   await bothThemes(page, "voice-call-bar");
 

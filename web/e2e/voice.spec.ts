@@ -2,12 +2,13 @@
 // fake voice service, which plays scripted events on the data channel. The call bar, the dock
 // and the call card follow what the service says and what the server records.
 import type { Page } from "@playwright/test";
-import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
+import { openScoutChat, seedAgentAdmin, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, mainComposer, mainView, setCapabilities } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
-import { openRoom, person } from "./messages-fixtures";
+import { openRoom, openSignedIn, person } from "./messages-fixtures";
+import { openSettingsEntry } from "./session";
 
 test.use({ launchOptions: fakeMediaLaunch });
 // A whole app, a peer connection and a few seconds of call each: slow on a busy machine.
@@ -18,6 +19,7 @@ interface CallSummary {
   status: string;
   endReason: string | null;
   durationSeconds: number;
+  transcript: { id: string; role: string; text: string }[];
   actions: { id: string; request: string; status: string }[];
 }
 
@@ -48,16 +50,38 @@ async function openCallableChat(page: Page, standin: Standin) {
   return { ...seed, chat };
 }
 
+/** Waits for the service's end of the one call's channel: events played before it would wait. */
+async function channelOpen(standin: Standin) {
+  await expect
+    .poll(async () => (await voiceState(standin)).sessions.map((s) => s.channel))
+    .toEqual(["open"]);
+}
+
+/** What the page answered the voice's tool call `callId`, parsed. */
+async function toolAnswer(standin: Standin, callId: string): Promise<unknown> {
+  let answer: unknown;
+  await expect
+    .poll(async () => {
+      const received = (await voiceState(standin)).sessions.at(-1)!.received;
+      const item = received.find(
+        (e) =>
+          e.type === "conversation.item.create" &&
+          (e.item as { call_id?: string }).call_id === callId,
+      )?.item as { output: string } | undefined;
+      answer = item && JSON.parse(item.output);
+      return answer !== undefined;
+    })
+    .toBe(true);
+  return answer;
+}
+
 /** Calls Scout from the chat's header and waits for the service's channel to open. */
 async function callScout(page: Page, standin: Standin) {
   await page.getByRole("button", { name: "Call Scout" }).click();
   await expect(callBar(page).getByRole("status")).toHaveText(/Listening…|Live/);
   await expect(page.getByRole("button", { name: "On a call with Scout" })).toBeDisabled();
-  // The service's end of the channel may open a moment after the page's: events played
-  // before that would wait for the next call.
-  await expect
-    .poll(async () => (await voiceState(standin)).sessions.map((s) => s.channel))
-    .toEqual(["open"]);
+  // The service's end of the channel may open a moment after the page's.
+  await channelOpen(standin);
   const { calls } = await voiceState(standin);
   expect(calls).toHaveLength(1);
   const call = calls[0]!;
@@ -129,20 +153,10 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
   await expect
     .poll(async () => (await voiceState(standin)).calls[0]!.actions.map((a) => a.request))
     .toEqual(["Check the March invoices"]);
-  await expect
-    .poll(async () => {
-      const received = (await voiceState(standin)).sessions.at(-1)!.received;
-      const answer = received.find(
-        (e) =>
-          e.type === "conversation.item.create" &&
-          (e.item as { call_id?: string }).call_id === "call_work_1",
-      );
-      return answer && JSON.parse((answer.item as { output: string }).output);
-    })
-    .toEqual({
-      status: "started",
-      note: "Scout is on it. Keep talking; its answer comes as a system message.",
-    });
+  expect(await toolAnswer(standin, "call_work_1")).toEqual({
+    status: "started",
+    note: "Scout is on it. Keep talking; its answer comes as a system message.",
+  });
 
   await bothThemes(page, "voice-call-bar");
 
@@ -197,7 +211,7 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
   await expect(card.locator(".pm-call-chip")).toContainText("Check the March invoices");
   await card.getByText("Transcript · 2 lines").click();
   await expect(card.locator(".pm-call-card__turns li")).toHaveText([
-    /^You Can you check the March invoices\?/,
+    /^Mira Can you check the March invoices\?/,
     /^Scout Sure, I'll hand that to Scout\./,
   ]);
   await page.getByRole("button", { name: "Close" }).click();
@@ -206,11 +220,13 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
   expect(pageProblems).toEqual([]);
 });
 
-test("reloading the page mid-call ends the call with a keep-alive end", async ({
+test("reloading the page mid-call ends the call with a keep-alive end that brings the unsaved turns", async ({
   page,
   standin,
 }) => {
   await openCallableChat(page, standin);
+  // Uploads are refused, so the caller's line reaches the server only with the end.
+  await standin.control("PUT", "/_control/voice/settings", { transcriptsFail: true });
   const callId = await callScout(page, standin);
   await play(standin, [
     { type: "input_audio_buffer.speech_started", item_id: "it_caller_1" },
@@ -236,10 +252,133 @@ test("reloading the page mid-call ends the call with a keep-alive end", async ({
   await expect.poll(async () => (await ends()).length).toBe(1);
   const end = (await ends())[0]!;
   expect(end.path).toBe(`/api/voice/calls/${callId}/end`);
-  expect(end.body).toMatchObject({ reason: "hung_up" });
+  expect(end.body).toEqual({
+    reason: "hung_up",
+    turns: [
+      { id: "it_caller_1", role: "caller", text: "Just a quick one.", at: expect.any(String) },
+    ],
+  });
   const call = (await voiceState(standin)).calls.find((c) => c.id === callId)!;
-  expect(call).toMatchObject({ status: "ended", endReason: "hung_up" });
+  expect(call).toMatchObject({
+    status: "ended",
+    endReason: "hung_up",
+    transcript: [{ id: "it_caller_1", role: "caller", text: "Just a quick one." }],
+  });
   // Nothing reopens the call after the reload: no bar, and the card tells how it went.
   await expect(callBar(page)).toHaveCount(0);
-  await expect(page.locator(".pm-call-card .pm-call-card__line")).toHaveText(/^\d+ s$/);
+  const card = page.locator(".pm-call-card");
+  await expect(card.locator(".pm-call-card__line")).toHaveText(/^\d+ s$/);
+  await card.getByText("Transcript · 1 line").click();
+  await expect(card.locator(".pm-call-card__turns li")).toHaveText([/^Mira Just a quick one\./]);
+});
+
+test("a setup call fills the new-agent wizard from the guide's tools and moves it to review", async ({
+  page,
+  standin,
+  pageProblems,
+}) => {
+  await setCapabilities(standin, { voice: true });
+  await seedAgentAdmin(standin);
+  await page.setViewportSize({ width: 1280, height: 860 });
+  await openSignedIn(page, standin, MIRA);
+  await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent("pellmora:new-agent")));
+  const wizard = page.getByRole("region", { name: "New agent" });
+  await expect(wizard.getByRole("heading", { name: "What is it for?" })).toBeVisible();
+
+  await wizard
+    .getByRole("region", { name: "Set it up on a call" })
+    .getByRole("button", { name: "Start a setup call" })
+    .click();
+  const bar = callBar(page);
+  await expect(bar.getByText("Setup call")).toBeVisible();
+  await expect(bar.getByRole("status")).toHaveText(/Listening…|Live/);
+  await channelOpen(standin);
+  const [call] = (await voiceState(standin)).calls;
+  expect(call).toMatchObject({ status: "live", purpose: "setup", agentId: null });
+
+  // What the caller said, as the guide passes it on: the purpose is too long, the rest fits.
+  await play(standin, [
+    {
+      type: "response.function_call_arguments.done",
+      call_id: "call_fill_1",
+      name: "fill_agent_setup",
+      arguments: JSON.stringify({
+        name: "Invoice Helper",
+        purpose: "Chases unpaid invoices every Monday morning",
+        instructions: "Be polite. Copy Mira on every reminder.",
+        computer: "my laptop",
+        runtime: "codex",
+        folder: "~/code/billing",
+      }),
+    },
+  ]);
+  expect(await toolAnswer(standin, "call_fill_1")).toEqual({
+    form: expect.stringMatching(
+      /^name: Invoice Helper; purpose: Chases unpaid invoices every Monday morn; template: [^;]+; computer: Mira's laptop; runtime: codex; folder: ~\/code\/billing; instructions: Be polite\. Copy Mira on every reminder\.$/,
+    ),
+    problems: ["The purpose was cut to 40 characters: keep it to a few words."],
+  });
+  await expect(wizard.getByRole("textbox", { name: "Name" })).toHaveValue("Invoice Helper");
+  await expect(wizard.getByRole("textbox", { name: "Purpose" })).toHaveValue(
+    "Chases unpaid invoices every Monday morn",
+  );
+
+  await play(standin, [
+    {
+      type: "response.function_call_arguments.done",
+      call_id: "call_review_1",
+      name: "show_review",
+    },
+  ]);
+  expect(await toolAnswer(standin, "call_review_1")).toMatchObject({ ready: true, missing: [] });
+  await expect(
+    wizard.getByRole("heading", { name: "Ready to create Invoice Helper?" }),
+  ).toBeVisible();
+  await expect(wizard.getByText(/^Mira's laptop · Codex/)).toBeVisible();
+  await expect(wizard.locator(".pm-wizard__folder")).toHaveText("~/code/billing");
+  await expect(
+    wizard.getByText("Written on your setup call. You can change them on its page."),
+  ).toBeVisible();
+  // The compact bar stays with the call on the later steps.
+  await bar.getByRole("button", { name: "End" }).click();
+  await expect(bar.getByRole("status")).toHaveText(/Call ended/);
+  await expect
+    .poll(async () => (await voiceState(standin)).calls[0]!)
+    .toMatchObject({ status: "ended", endReason: "hung_up" });
+  expect(pageProblems).toEqual([]);
+});
+
+test("turning Scout's calls off in its Calls section takes the Call button out of the chat", async ({
+  page,
+  standin,
+}) => {
+  const { agentId } = await openCallableChat(page, standin);
+  await expect(page.getByRole("button", { name: "Call Scout" })).toBeEnabled();
+
+  const nav = await openSettingsEntry(page, /^Agents/);
+  await nav.getByRole("button", { name: "Scout" }).click();
+  await expect(page.getByRole("heading", { name: "Scout", level: 2 })).toBeVisible();
+  // In this width the sections are a select.
+  const sections = page.getByRole("button", { name: "Scout's settings" });
+  await sections.click();
+  await page.getByRole("option", { name: "Calls", exact: true }).click();
+  await expect(sections).toHaveText("Calls");
+  const section = page.locator(".pm-calls-section");
+  await expect(section.getByRole("heading", { name: "Calls" })).toBeVisible();
+  await expect(section.getByRole("radio", { name: "Workspace's" })).toBeChecked();
+  await bothThemes(page, "voice-calls-section");
+
+  await section.getByRole("switch", { name: /Takes calls/ }).click();
+  await expect(section.getByText("Nobody can call it. Its chats stay as they are.")).toBeVisible();
+  await expect(section.getByRole("radio", { name: "cedar" })).toBeDisabled();
+  await section.getByRole("button", { name: "Save" }).click();
+  await expect(page.getByText("Saved how Scout sounds on calls.")).toBeVisible();
+  const mira = await person(standin, MIRA);
+  expect(await mira.call("GET", `/api/agents/${agentId}/voice`)).toMatchObject({ calls: false });
+
+  await page.keyboard.press("Escape");
+  const chat = await openScoutChat(page);
+  await expect(chat.getByRole("button", { name: "Share" })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Call Scout" })).toHaveCount(0);
 });

@@ -212,6 +212,28 @@ describe("voice calls", () => {
     );
   });
 
+  it("refuses transcripts when told to, leaving the turns to the end", async () => {
+    const { mira, chatWith } = await setUp();
+    await s.control("PUT", "/_control/voice/settings", { transcriptsFail: true });
+    const { call } = (await startChat(mira, await chatWith(mira, "scout"))).body;
+    const base = `/api/voice/calls/${call.id}`;
+    await mira.call("POST", `${base}/connected`, { providerCallId: "rtc_1" });
+    const turn = {
+      id: "c1",
+      role: "caller",
+      text: "Just a quick one.",
+      at: new Date().toISOString(),
+    };
+    assert.equal((await mira.call("POST", `${base}/transcript`, { turns: [turn] })).status, 503);
+    assert.deepEqual((await mira.call("GET", base)).body.transcript, []);
+    await mira.call("POST", `${base}/end`, { reason: "hung_up", turns: [turn] });
+    const record = (await mira.call("GET", base)).body;
+    assert.deepEqual(
+      record.transcript.map((t: { text: string }) => t.text),
+      ["Just a quick one."],
+    );
+  });
+
   it("lets those an agent is shared with read its voice and its managers change it", async () => {
     const { mira, tomas, agent } = await setUp();
     const path = `/api/agents/${agent("scout")}/voice`;

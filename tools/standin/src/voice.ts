@@ -91,6 +91,8 @@ interface VoiceStore {
   workStatus: ActionStatus;
   /** Seconds from a listen to its renewal time. */
   renewSeconds: number;
+  /** Transcript uploads are refused, so only the end can bring the turns. */
+  transcriptsFail: boolean;
 }
 
 const stores = new WeakMap<State, VoiceStore>();
@@ -105,6 +107,7 @@ function storeOf(state: State): VoiceStore {
       agents: new Map(),
       workStatus: "queued",
       renewSeconds: 50 * 60,
+      transcriptsFail: false,
     };
     stores.set(state, s);
   }
@@ -458,6 +461,7 @@ export class VoiceStandin {
     r.on("POST", "/api/voice/calls/:id/transcript", (ctx) => {
       const c = this.callOf(at(ctx), ctx.params.id);
       this.requireOpen(c);
+      if (this.x.transcriptsFail) throw new HttpError(503, "The transcript can't be saved now.");
       this.mergeTurns(c, field(ctx.body, "turns") ?? []);
       this.changed(c);
       return this.view(c);
@@ -573,6 +577,7 @@ export class VoiceStandin {
       settings: { ...this.x.settings },
       workStatus: this.x.workStatus,
       renewSeconds: this.x.renewSeconds,
+      transcriptsFail: this.x.transcriptsFail,
       calls: this.x.calls.map((c) => ({
         ...this.view(c),
         memberId: c.memberId,
@@ -585,7 +590,8 @@ export class VoiceStandin {
       ...this.service.summary(),
     }));
 
-    // {maxCallMinutes?, maxDailyMinutes?, setupCalls?, workStatus?, renewSeconds?}
+    // {maxCallMinutes?, maxDailyMinutes?, setupCalls?, workStatus?, renewSeconds?,
+    // transcriptsFail?}
     r.on("PUT", `${base}/settings`, ({ body }) => {
       const s = this.x.settings;
       for (const key of ["maxCallMinutes", "maxDailyMinutes"] as const) {
@@ -611,7 +617,14 @@ export class VoiceStandin {
           throw new HttpError(400, "renewSeconds is a number.");
         this.x.renewSeconds = renew;
       }
-      return { ...s, workStatus: this.x.workStatus, renewSeconds: this.x.renewSeconds };
+      const fail = field(body, "transcriptsFail");
+      if (typeof fail === "boolean") this.x.transcriptsFail = fail;
+      return {
+        ...s,
+        workStatus: this.x.workStatus,
+        renewSeconds: this.x.renewSeconds,
+        transcriptsFail: this.x.transcriptsFail,
+      };
     });
 
     // {workspaceId?, member, minutes}: minutes counted as used today besides their calls.

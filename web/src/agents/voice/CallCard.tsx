@@ -1,12 +1,12 @@
 // A call in the chat: how it went, the work it handed over and its transcript.
 import "./voice.css";
 import { useEffect, useRef, useState } from "react";
-import { displayName, firstName, useLive } from "../../lib/live";
+import { firstName, useLive } from "../../lib/live";
 import type { MessageRecord } from "../../messages/types";
 import { Icon } from "../../ui";
 import { useSecondTick } from "../runs/useSecondTick";
 import { ActionChips } from "./ActionChips";
-import { callRecordOf, cardIcon, cardLine } from "./surfaces";
+import { callerOf, callRecordOf, cardIcon, cardLine } from "./surfaces";
 import type { SentTurn } from "./types";
 
 const LATEST = 6;
@@ -45,6 +45,9 @@ function Turns({
 export function CallCard({ message }: { message: MessageRecord }) {
   const record = callRecordOf(message.voiceCall);
   const members = useLive((s) => s.members);
+  const roomMembers = useLive(
+    (s) => (s.conversations.get(message.roomId) ?? s.archived.get(message.roomId))?.memberIds,
+  );
   const ref = useRef<HTMLDivElement>(null);
   const live = record?.status === "live";
   const now = useSecondTick(ref, live);
@@ -57,9 +60,12 @@ export function CallCard({ message }: { message: MessageRecord }) {
   if (!record) return null;
   const agentMember = record.agentId ? members.get(record.agentId) : undefined;
   const agent = agentMember?.displayName || "the agent";
-  const callerId = typeof message.authorMemberId === "string" ? message.authorMemberId : null;
-  const caller =
-    callerId && callerId !== record.agentId ? firstName(displayName(members, callerId)) : "You";
+  const callerId = callerOf(
+    roomMembers,
+    message.authorMemberId,
+    (id) => id === record.agentId || members.get(id)?.kind === "agent",
+  );
+  const caller = firstName(callerId ? members.get(callerId)?.displayName : null);
   const actions = record.actions ?? [];
   const count = turns.length + (record.moreTurns ?? 0);
   return (

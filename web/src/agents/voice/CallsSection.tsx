@@ -6,6 +6,7 @@ import { Button, Choices, Field, TextArea, Toggle, useToast } from "../../ui";
 import type { AgentSectionViewProps } from "../settings/sections";
 import { createVoiceApi } from "./client";
 import { VOICE_NAMES, type AgentVoice } from "./types";
+import { useVoiceCalls } from "./VoiceCallProvider";
 
 export const STYLE_MAX = 600;
 const VOICE_OPTIONS = [
@@ -20,6 +21,8 @@ export function CallsSection({ agentId }: AgentSectionViewProps) {
   const live = useLiveWorkspace();
   const ws = useWorkspace();
   const toast = useToast();
+  // The chat's Call button follows what this section reads and saves.
+  const note = useVoiceCalls()?.noteAgentCalls;
   const api = useMemo(() => createVoiceApi(live.api), [live.api]);
   const agent = ws.member(agentId)?.displayName || "This agent";
   const manages = ws.canManageAgent(agentId);
@@ -34,6 +37,7 @@ export function CallsSection({ agentId }: AgentSectionViewProps) {
         if (gone) return;
         setSaved(settings);
         setDraft(settings);
+        note?.(agentId, settings.calls);
       },
       (error: unknown) => {
         if (!gone)
@@ -43,7 +47,7 @@ export function CallsSection({ agentId }: AgentSectionViewProps) {
     return () => {
       gone = true;
     };
-  }, [api, agentId, toast]);
+  }, [api, agentId, toast, note]);
 
   const save = () => {
     if (!draft) return;
@@ -53,6 +57,7 @@ export function CallsSection({ agentId }: AgentSectionViewProps) {
         setSaving(false);
         setSaved(settings);
         setDraft(settings);
+        note?.(agentId, settings.calls);
         toast(`Saved how ${agent} sounds on calls.`);
       },
       (error: unknown) => {

@@ -15,6 +15,8 @@ import { ChatCallHost } from "../chat/callHost";
 import { SetupCallHost } from "../wizard/setupCallHost";
 import { VoiceCallHosts } from "./hosts";
 import { CallsSection } from "./CallsSection";
+import { CallCard } from "./CallCard";
+import type { MessageRecord } from "../../messages/types";
 import type { Conversation, Member } from "../../lib/live";
 import type { SessionDeps } from "./session";
 import { FakeClock, FakeLink, fakeStream } from "./testing";
@@ -297,6 +299,7 @@ describe("call hosts", () => {
     const { voice } = mount({
       loadStatus: async () => status({ setupCalls: true }),
       sessionDeps: deps,
+      routes: { "GET /api/agents/m-scout/voice": { calls: true, voice: "", style: "" } },
       children: (
         <VoiceCallHosts>
           <Chat id="r-chat" />
@@ -329,6 +332,116 @@ describe("call hosts", () => {
     });
     await act(async () => {});
     expect(screen.queryByRole("button", { name: "Call Scout" })).toBeNull();
+  });
+
+  it.each<[string, boolean, unknown]>([
+    ["takes calls", true, { calls: true, voice: "", style: "" }],
+    ["takes no calls", false, { calls: false, voice: "", style: "" }],
+    // The server still refuses, saying why, if it really takes none.
+    ["has settings that can't be read", true, undefined],
+  ])("when the agent %s, a Call button shows: %s", async (_, shown, settings) => {
+    const { sent } = mount({
+      loadStatus: async () => status(),
+      routes: { "GET /api/agents/m-scout/voice": settings },
+      children: (
+        <VoiceCallHosts>
+          <Chat id="r-chat" />
+        </VoiceCallHosts>
+      ),
+    });
+    await act(async () => {});
+    await act(async () => {});
+    expect(sent.filter((r) => r.path === "/api/agents/m-scout/voice")).toHaveLength(1);
+    expect(!!screen.queryByRole("button", { name: "Call Scout" })).toBe(shown);
+  });
+
+  it("hide the Call button as soon as its manager turns calls off", async () => {
+    const scout = member({
+      id: "m-scout",
+      kind: "agent",
+      displayName: "Scout",
+      agent: { ownerMemberId: "m-me" },
+    } as Member);
+    mount({
+      loadStatus: async () => status(),
+      members: [scout],
+      routes: {
+        "GET /api/agents/m-scout/voice": { calls: true, voice: "", style: "" },
+        "PUT /api/agents/m-scout/voice": (body: unknown) => body,
+      },
+      children: (
+        <VoiceCallHosts>
+          <Chat id="r-chat" />
+          <CallsSection agentId="m-scout" />
+        </VoiceCallHosts>
+      ),
+    });
+    expect(await screen.findByRole("button", { name: "Call Scout" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("switch", { name: /Takes calls/ }));
+    // Unsaved, the chat keeps its button.
+    expect(screen.getByRole("button", { name: "Call Scout" })).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Save" })));
+    expect(screen.queryByRole("button", { name: "Call Scout" })).toBeNull();
+  });
+});
+
+describe("call card", () => {
+  const people = [
+    member({ id: "m-mira", displayName: "Mira Okafor" }),
+    member({ id: "m-scout", kind: "agent", displayName: "Scout" }),
+  ];
+  const card = (roomId: string, authorMemberId: string): MessageRecord => ({
+    id: "m-card",
+    roomId,
+    parentId: null,
+    kind: "message",
+    authorMemberId,
+    body: "Call with Scout",
+    createdAt: "2026-12-16T16:00:00Z",
+    voiceCall: {
+      id: "call-1",
+      status: "ended",
+      agentId: "m-scout",
+      connectedAt: "2026-12-16T16:00:00Z",
+      durationSeconds: 30,
+      endReason: "hung_up",
+      transcript: [
+        { id: "t1", role: "caller", text: "Any news?", at: "2026-12-16T16:00:05Z" },
+        { id: "t2", role: "agent", text: "Two invoices paid.", at: "2026-12-16T16:00:09Z" },
+      ],
+      actions: [],
+    },
+  });
+  const chat = (id: string, memberIds: string[]) => ({
+    id,
+    kind: "agent",
+    agentId: "m-scout",
+    memberIds,
+  });
+
+  // The viewer is Nelka; the card is the agent's message, as the server posts it.
+  it.each<[string, MessageRecord, string]>([
+    ["Mira's chat", card("r-mira", "m-scout"), "Mira"],
+    ["the viewer's own chat", card("r-mine", "m-scout"), "Nelka"],
+    ["a chat the store doesn't know, by a person", card("r-gone", "m-mira"), "Mira"],
+    ["a chat the store doesn't know, by the agent", card("r-gone", "m-scout"), "Someone"],
+  ])("labels the caller's lines with the caller's first name in %s", async (_, message, who) => {
+    mount({
+      members: people,
+      routes: {
+        "GET /api/conversations": [
+          chat("r-mira", ["m-mira", "m-scout"]),
+          chat("r-mine", ["m-me", "m-scout"]),
+        ],
+      },
+      children: <CallCard message={message} />,
+    });
+    await screen.findByText("Transcript · 2 lines");
+    await act(async () => {});
+    const lines = [...document.querySelectorAll(".pm-call-card__turns li")].map(
+      (li) => li.querySelector(".pm-call-card__who")?.textContent,
+    );
+    expect(lines).toEqual([who, "Scout"]);
   });
 });
 

@@ -51,6 +51,12 @@ export interface VoiceCallValue {
   /** How many call surfaces are shown. */
   surfaces: number;
   refreshStatus(): void;
+  /** Whether each agent looked up takes calls; absent until known. */
+  agentCalls: ReadonlyMap<string, boolean>;
+  /** Reads whether an agent takes calls, into `agentCalls`. */
+  loadAgentCalls(agentId: string): void;
+  /** Records an agent's "Takes calls" as its settings were read or saved. */
+  noteAgentCalls(agentId: string, calls: boolean): void;
   /** Registers the huddle's hook; returns its removal. */
   registerHuddleHook(hook: HuddleHook): () => void;
   /** Run before a call starts: leaves the huddle; true when it started leaving. */
@@ -77,6 +83,7 @@ export function VoiceCallProvider({ loadStatus, sessionDeps, children }: VoiceCa
   const [status, setStatus] = useState<VoiceStatus | null>(null);
   const [session, setSession] = useState<CallSession | null>(null);
   const [surfaces, setSurfaces] = useState(0);
+  const [agentCalls, setAgentCalls] = useState<ReadonlyMap<string, boolean>>(() => new Map());
   const hook = useRef<HuddleHook | null>(null);
   const current = useRef<CallSession | null>(null);
   const alive = useRef(true);
@@ -104,6 +111,20 @@ export function VoiceCallProvider({ loadStatus, sessionDeps, children }: VoiceCa
     if (voiceOn) refreshStatus();
     else setStatus(null);
   }, [voiceOn, refreshStatus]);
+
+  const noteAgentCalls = useCallback((agentId: string, calls: boolean) => {
+    setAgentCalls((now) => (now.get(agentId) === calls ? now : new Map(now).set(agentId, calls)));
+  }, []);
+  const loadAgentCalls = useCallback(
+    (agentId: string) => {
+      api.agentVoice(agentId).then(
+        (settings) => alive.current && noteAgentCalls(agentId, settings.calls !== false),
+        // Unreadable settings leave the choice to the server, which says why it refuses a call.
+        () => alive.current && noteAgentCalls(agentId, true),
+      );
+    },
+    [api, noteAgentCalls],
+  );
 
   const deps = useMemo<SessionDeps>(() => {
     const platform = desktop.platform;
@@ -229,10 +250,16 @@ export function VoiceCallProvider({ loadStatus, sessionDeps, children }: VoiceCa
       useSurface,
       surfaces,
       refreshStatus,
+      agentCalls,
+      loadAgentCalls,
+      noteAgentCalls,
       registerHuddleHook,
       leaveHuddle,
     }),
     [
+      agentCalls,
+      loadAgentCalls,
+      noteAgentCalls,
       status,
       view,
       session,

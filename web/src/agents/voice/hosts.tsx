@@ -1,6 +1,6 @@
 // The chat's and the wizard's call hosts, built from the open call. The bars are their own
 // chunk, fetched when a call first shows one.
-import { useMemo, type ReactNode } from "react";
+import { useEffect, useMemo, type ReactNode } from "react";
 import { lazyView } from "../../app/lazyView";
 import { ChatCallHost, type ChatCallButtonProps, type ChatCallHostValue } from "../chat/callHost";
 import { SetupCallHost, type SetupCallHostValue } from "../wizard/setupCallHost";
@@ -13,7 +13,14 @@ const CallBar = lazyView(() => import("./CallBar").then((m) => m.CallBar));
 
 function CallButton({ chat, agent, disabled }: ChatCallButtonProps) {
   const voice = useVoiceCalls();
-  if (!voice?.status?.enabled) return null;
+  const enabled = !!voice?.status?.enabled;
+  const load = voice?.loadAgentCalls;
+  // Read again each time a chat shows it: its manager may have changed it since.
+  useEffect(() => {
+    if (enabled) load?.(agent.id);
+  }, [enabled, load, agent.id]);
+  // Hidden until known, so a button doesn't flash up for an agent that takes no calls.
+  if (!voice || !enabled || voice.agentCalls.get(agent.id) !== true) return null;
   const view = voice.view;
   const here = !!view && isOpen(view) && view.roomId === chat.id;
   const name = agent.displayName || "the agent";

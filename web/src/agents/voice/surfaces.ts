@@ -115,6 +115,20 @@ export function cardIcon(record: CallRecord): "phone-off" | "audio-lines" | "pho
   return "phone";
 }
 
+/**
+ * Who made the call on a card: the one person in the agent's private chat, else the card's
+ * author when that is a person. Whoever reads the card, the lines are the caller's.
+ */
+export function callerOf(
+  roomMemberIds: readonly string[] | undefined,
+  authorId: string | null | undefined,
+  isAgent: (memberId: string) => boolean,
+): string | null {
+  const people = (roomMemberIds ?? []).filter((id) => !isAgent(id));
+  if (people.length === 1) return people[0]!;
+  return authorId && !isAgent(authorId) ? authorId : null;
+}
+
 /** Reads a message's `voiceCall` loosely: null when it isn't a call record. */
 export function callRecordOf(value: unknown): CallRecord | null {
   if (typeof value !== "object" || value === null) return null;

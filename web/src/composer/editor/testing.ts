@@ -24,12 +24,13 @@ export function makeEditor(
   content: string | JSONContent = "",
   keys: ComposerKeys | null = null,
   extra: AnyExtension[] = [],
+  options: { page?: boolean } = {},
 ): Editor {
   const element = document.createElement("div");
   document.body.append(element);
   return new Editor({
     element,
-    extensions: [...composerExtensions({ keys: () => keys }), ...extra],
+    extensions: [...composerExtensions({ keys: () => keys, page: options.page }), ...extra],
     content,
   });
 }

@@ -54,3 +54,14 @@ export function pressKey(editor: Editor, init: KeyboardEventInit & { keyCode?: n
   editor.view.dom.dispatchEvent(event);
   return event.defaultPrevented;
 }
+
+/** A paste's event with what the clipboard holds. */
+export function clipboard(data: { text?: string; html?: string; files?: File[] }): ClipboardEvent {
+  const transfer = {
+    files: data.files ?? [],
+    items: [],
+    getData: (type: string) =>
+      type === "text/plain" ? (data.text ?? "") : type === "text/html" ? (data.html ?? "") : "",
+  };
+  return { clipboardData: transfer, preventDefault() {} } as unknown as ClipboardEvent;
+}

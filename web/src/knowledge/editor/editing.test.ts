@@ -1,7 +1,7 @@
 // The rich editor set up for pages: what it writes, what it lets in, and its keys.
 import type { Editor } from "@tiptap/core";
 import { looksLikeMarkdown, markdownToHtml, toMarkdown } from "../../composer/editor";
-import { makeEditor, pressKey, testKeys, typeText } from "../../composer/editor/testing";
+import { clipboard, makeEditor, pressKey, testKeys, typeText } from "../../composer/editor/testing";
 import { restorePageLinks } from "./markdown";
 
 const made: Editor[] = [];
@@ -17,16 +17,6 @@ function pageEditor(markdown = "", keys = testKeys()): Editor {
 
 function written(editor: Editor): string {
   return restorePageLinks(toMarkdown(editor.state.doc));
-}
-
-function clipboard(data: { text?: string; html?: string }): ClipboardEvent {
-  const transfer = {
-    files: [],
-    items: [],
-    getData: (type: string) =>
-      type === "text/plain" ? (data.text ?? "") : type === "text/html" ? (data.html ?? "") : "",
-  };
-  return { clipboardData: transfer, preventDefault() {} } as unknown as ClipboardEvent;
 }
 
 function pasteText(editor: Editor, text: string): void {

@@ -4,6 +4,10 @@ import { COMPOSER_TOOLBAR_KEY, readStored, writeStored } from "../lib/storageKey
 import type { IconName } from "../ui";
 
 export type FormatId =
+  | "heading1"
+  | "heading2"
+  | "heading3"
+  | "horizontalRule"
   | "bold"
   | "italic"
   | "underline"
@@ -18,7 +22,7 @@ export type FormatId =
 export interface FormatEntry {
   id: FormatId;
   label: string;
-  /** Key names joined by "+", "Mod" for ⌘ or Ctrl. */
+  /** Key names joined by "+", "Mod" for ⌘ or Ctrl; empty when it has none. */
   keys: string;
   icon: IconName;
 }
@@ -37,7 +41,20 @@ export const FORMAT_ENTRIES: readonly FormatEntry[] = [
   { id: "codeBlock", label: "Code block", keys: "Mod+Alt+Shift+C", icon: "square-code" },
 ];
 
-export const FORMAT_GROUP_ENDS: ReadonlySet<FormatId> = new Set(["link", "blockquote"]);
+/** A page's toolbar: headings and the divider before the message formats. */
+export const PAGE_ENTRIES: readonly FormatEntry[] = [
+  { id: "heading1", label: "Heading 1", keys: "Mod+Alt+1", icon: "heading-1" },
+  { id: "heading2", label: "Heading 2", keys: "Mod+Alt+2", icon: "heading-2" },
+  { id: "heading3", label: "Heading 3", keys: "Mod+Alt+3", icon: "heading-3" },
+  { id: "horizontalRule", label: "Divider", keys: "", icon: "minus" },
+  ...FORMAT_ENTRIES,
+];
+
+export const FORMAT_GROUP_ENDS: ReadonlySet<FormatId> = new Set([
+  "horizontalRule",
+  "link",
+  "blockquote",
+]);
 
 const MAC_SYMBOLS: Record<string, string> = { Mod: "⌘", Shift: "⇧", Alt: "⌥", Enter: "↩" };
 const OTHER_NAMES: Record<string, string> = { Mod: "Ctrl" };
@@ -51,6 +68,7 @@ export function keyLabel(keys: string, platform: Platform): string {
 
 /** The button's accessible label and its title. */
 export function formatLabels(entry: FormatEntry, platform: Platform) {
+  if (!entry.keys) return { label: entry.label, title: entry.label };
   const keys = keyLabel(entry.keys, platform);
   return { label: `${entry.label} (${keys})`, title: `${entry.label}  ${keys}` };
 }

@@ -10,14 +10,17 @@ import { Mention, RoomMention } from "./nodes";
 export interface ExtensionOptions {
   keys?: () => ComposerKeys | null;
   placeholder?: () => string;
+  /** A page rather than a message: headings 1 to 4 and dividers, and Enter never sends. */
+  page?: boolean;
 }
 
 export function composerExtensions(options: ExtensionOptions = {}): AnyExtension[] {
+  const page = options.page ?? false;
   return [
-    ComposerKeysExtension.configure({ keys: options.keys ?? (() => null) }),
+    ComposerKeysExtension.configure({ keys: options.keys ?? (() => null), page }),
     StarterKit.configure({
-      heading: false,
-      horizontalRule: false,
+      heading: page ? { levels: [1, 2, 3, 4] } : false,
+      horizontalRule: page ? {} : false,
       dropcursor: false,
       trailingNode: false,
       link: {

@@ -22,6 +22,8 @@ export interface ComposerKeys {
 
 export interface ComposerKeysOptions {
   keys: () => ComposerKeys | null;
+  /** A page, not a message: Enter starts a paragraph, files are not taken, "# " pastes headings. */
+  page: boolean;
 }
 
 function inCodeBlock(state: EditorState): boolean {
@@ -195,7 +197,7 @@ export const ComposerKeysExtension = Extension.create<ComposerKeysOptions>({
   priority: 1000,
 
   addOptions() {
-    return { keys: () => null };
+    return { keys: () => null, page: false };
   },
 
   addInputRules() {
@@ -208,8 +210,10 @@ export const ComposerKeysExtension = Extension.create<ComposerKeysOptions>({
   addProseMirrorPlugins() {
     const editor = this.editor;
     const keys = () => this.options.keys();
-    const bindings = keydownHandler({
-      Enter: (state) => {
+    const page = this.options.page;
+    // A message's own keys; a page leaves Enter and the arrows to the editor.
+    const sending = {
+      Enter: (state: EditorState) => {
         if (inCodeBlock(state) || inListItem(state)) return false;
         keys()?.send();
         return true;
@@ -218,6 +222,10 @@ export const ComposerKeysExtension = Extension.create<ComposerKeysOptions>({
         keys()?.send();
         return true;
       },
+      ArrowUp: (state: EditorState) => isEmptyDoc(state) && (keys()?.editLast() ?? false),
+    };
+    const bindings = keydownHandler({
+      ...(page ? {} : sending),
       "Shift-Enter": (state) => {
         if (inCodeBlock(state)) return editor.commands.newlineInCode();
         return editor.commands.setHardBreak();
@@ -226,7 +234,6 @@ export const ComposerKeysExtension = Extension.create<ComposerKeysOptions>({
       "Mod-Shift-9": () => editor.commands.toggleBlockquote(),
       "Mod-Shift-c": () => editor.commands.toggleCode(),
       "Mod-Alt-Shift-c": () => editor.commands.toggleCodeBlock(),
-      ArrowUp: (state) => isEmptyDoc(state) && (keys()?.editLast() ?? false),
       Tab: (_state, _dispatch, view) => (view ? markerAfterBreak(editor, view) : false),
     });
 
@@ -274,18 +281,20 @@ export const ComposerKeysExtension = Extension.create<ComposerKeysOptions>({
           handlePaste(view, event) {
             const data = event.clipboardData;
             if (!data) return false;
-            const files = clipboardFiles(data);
-            if (files.length) {
-              keys()?.pasteFiles(files);
-              return true;
-            }
-            if (!data.getData("text/plain") && !data.getData("text/html") && desktop.inShell) {
-              pasteShellPicture(keys);
-              return true;
+            if (!page) {
+              const files = clipboardFiles(data);
+              if (files.length) {
+                keys()?.pasteFiles(files);
+                return true;
+              }
+              if (!data.getData("text/plain") && !data.getData("text/html") && desktop.inShell) {
+                pasteShellPicture(keys);
+                return true;
+              }
             }
             if (inCodeBlock(view.state) || data.getData("text/html")) return false;
             const text = data.getData("text/plain");
-            if (!text || !looksLikeMarkdown(text)) return false;
+            if (!text || !looksLikeMarkdown(text, { headings: page })) return false;
             return editor.commands.insertContent(markdownToHtml(text));
           },
         },

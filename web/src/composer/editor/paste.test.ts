@@ -1,17 +1,7 @@
 import { desktop } from "../../desktop";
 import { looksLikeMarkdown } from "./paste";
 import { toMarkdown } from "./serialize";
-import { makeEditor, testKeys } from "./testing";
-
-function clipboard(data: { text?: string; html?: string; files?: File[] }): ClipboardEvent {
-  const transfer = {
-    files: data.files ?? [],
-    items: [],
-    getData: (type: string) =>
-      type === "text/plain" ? (data.text ?? "") : type === "text/html" ? (data.html ?? "") : "",
-  };
-  return { clipboardData: transfer, preventDefault() {} } as unknown as ClipboardEvent;
-}
+import { clipboard, makeEditor, testKeys } from "./testing";
 
 describe("looksLikeMarkdown", () => {
   it.each([

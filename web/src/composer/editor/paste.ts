@@ -12,8 +12,12 @@ const MARKDOWN_SIGNS: readonly RegExp[] = [
   /\[[^\]\n]+\]\([^)\s]+\)/, // a link
 ];
 
+// Only where the editor has headings; a message keeps "# words" as it is.
+const HEADING_SIGN = /^#{1,4} +\S/m;
+
 /** Whether pasted plain text carries Markdown worth rendering. */
-export function looksLikeMarkdown(text: string): boolean {
+export function looksLikeMarkdown(text: string, options: { headings?: boolean } = {}): boolean {
+  if (options.headings && HEADING_SIGN.test(text)) return true;
   return MARKDOWN_SIGNS.some((sign) => sign.test(text));
 }
 

@@ -104,6 +104,11 @@ describe("toMarkdown marks", () => {
       "[a](https://a.io)[b](https://b.io)",
     ],
     [
+      "an exclamation mark before a link, which would make it a picture",
+      para(text("wow!"), text("docs", ["link"], "https://x.io/a.png")),
+      "wow\\![docs](https://x.io/a.png)",
+    ],
+    [
       "bold link text",
       para(text("go", ["link", "bold"], "https://a.io")),
       "[**go**](https://a.io)",
@@ -232,6 +237,7 @@ describe("round trips through the renderer", () => {
     "````\n```\ninner\n```\n````",
     "line one\nline two",
     "1\\. not a list",
+    "wow\\![docs](https://x.io/a.png)",
   ])("%j", (markdown) => {
     const editor = makeEditor(renderBody(markdown));
     expect(toMarkdown(editor.state.doc)).toBe(markdown);

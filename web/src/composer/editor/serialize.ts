@@ -105,6 +105,10 @@ class InlineWriter {
 
   private openMarks(marks: readonly Mark[]): void {
     for (const mark of marks.slice(this.open.length)) {
+      // "!" right before a link's "[" would make it a picture.
+      if (mark.type.name === "link" && this.out.endsWith("!")) {
+        this.out = `${this.out.slice(0, -1)}\\!`;
+      }
       this.out += OPEN[mark.type.name as MarkName](mark);
       this.open.push(mark);
     }

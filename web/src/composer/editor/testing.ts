@@ -24,12 +24,13 @@ export function makeEditor(
   content: string | JSONContent = "",
   keys: ComposerKeys | null = null,
   extra: AnyExtension[] = [],
+  options: { page?: boolean } = {},
 ): Editor {
   const element = document.createElement("div");
   document.body.append(element);
   return new Editor({
     element,
-    extensions: [...composerExtensions({ keys: () => keys }), ...extra],
+    extensions: [...composerExtensions({ keys: () => keys, page: options.page }), ...extra],
     content,
   });
 }
@@ -52,4 +53,15 @@ export function pressKey(editor: Editor, init: KeyboardEventInit & { keyCode?: n
   if (init.keyCode !== undefined) Object.defineProperty(event, "keyCode", { value: init.keyCode });
   editor.view.dom.dispatchEvent(event);
   return event.defaultPrevented;
+}
+
+/** A paste's event with what the clipboard holds. */
+export function clipboard(data: { text?: string; html?: string; files?: File[] }): ClipboardEvent {
+  const transfer = {
+    files: data.files ?? [],
+    items: [],
+    getData: (type: string) =>
+      type === "text/plain" ? (data.text ?? "") : type === "text/html" ? (data.html ?? "") : "",
+  };
+  return { clipboardData: transfer, preventDefault() {} } as unknown as ClipboardEvent;
 }

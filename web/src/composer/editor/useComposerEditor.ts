@@ -17,11 +17,13 @@ export interface ComposerEditorOptions {
   onChange(markdown: string, plain: string): void;
   /** May be a new object on every render. */
   keys: ComposerKeys;
+  /** Read once: a page's editor (headings, dividers, Enter never sends). */
+  page?: boolean;
 }
 
-function editorAttributes(placeholder: string): Record<string, string> {
+function editorAttributes(placeholder: string, page: boolean): Record<string, string> {
   return {
-    class: "pm-composer__input pm-body pm-editor",
+    class: `${page ? "pm-page-editor__input" : "pm-composer__input"} pm-body pm-editor`,
     role: "textbox",
     "aria-multiline": "true",
     "aria-label": placeholder,
@@ -60,6 +62,7 @@ function keepTrailingSpace(editor: Editor, markdown: string): void {
 
 export function useComposerEditor(options: ComposerEditorOptions): Editor | null {
   const latest = useRef(options);
+  const page = options.page ?? false;
   useLayoutEffect(() => {
     latest.current = options;
   });
@@ -69,12 +72,13 @@ export function useComposerEditor(options: ComposerEditorOptions): Editor | null
       extensions: composerExtensions({
         keys: () => latest.current.keys,
         placeholder: () => latest.current.placeholder,
+        page,
       }),
       content: options.initialMarkdown ? markdownToHtml(options.initialMarkdown) : "",
       editable: options.editable,
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
-      editorProps: { attributes: editorAttributes(options.placeholder) },
+      editorProps: { attributes: editorAttributes(options.placeholder, page) },
       onCreate: ({ editor: current }) => keepTrailingSpace(current, options.initialMarkdown),
       onUpdate: ({ editor: current }) => {
         latest.current.onChange(toMarkdown(current.state.doc), plainText(current));
@@ -86,10 +90,10 @@ export function useComposerEditor(options: ComposerEditorOptions): Editor | null
   const { placeholder, editable } = options;
   useEffect(() => {
     if (!editor || editor.isDestroyed) return;
-    editor.setOptions({ editorProps: { attributes: editorAttributes(placeholder) } });
+    editor.setOptions({ editorProps: { attributes: editorAttributes(placeholder, page) } });
     // Redraws the placeholder decoration with the new text.
     editor.view.dispatch(editor.state.tr.setMeta("addToHistory", false));
-  }, [editor, placeholder]);
+  }, [editor, placeholder, page]);
 
   useEffect(() => {
     if (editor && !editor.isDestroyed && editor.isEditable !== editable) {

@@ -454,7 +454,12 @@ function chartBlocks(mira: MemberRec, tomas: MemberRec, nelka: MemberRec): Rec[]
           delta: { direction: "down", value: "0.1", good: "down" },
           tone: "success",
         },
-        { label: "Revenue", value: 48_250, unit: " USD", delta: { direction: "down", value: "3%" } },
+        {
+          label: "Revenue",
+          value: 48_250,
+          unit: " USD",
+          delta: { direction: "down", value: "3%" },
+        },
       ],
     },
     {

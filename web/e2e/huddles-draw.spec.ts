@@ -197,6 +197,8 @@ test.describe("marks on a shared screen", () => {
     await huddleWindow(tomas).getByRole("button", { name: "Draw", exact: true }).click();
     await drawAcross(tomas, hers);
     await expect.poll(() => finished.length).toBe(1);
+    // Tomás's own clock runs: his mark with its name tag is pictured before it fades.
+    await bothThemes(tomas, "huddle-screen-marks");
     await expect
       .poll(async () => {
         await page.clock.runFor(16);

@@ -48,6 +48,8 @@ export function ToastProvider({
   const [current, setCurrent] = useState<ToastState | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const nextId = useRef(1);
+  // Set once the provider unmounted; children's first effects run before its own.
+  const gone = useRef(false);
 
   const dismiss = useCallback(() => {
     if (timer.current) clearTimeout(timer.current);
@@ -57,6 +59,8 @@ export function ToastProvider({
 
   const show = useCallback((message: ReactNode, options: ToastOptions = {}) => {
     if (timer.current) clearTimeout(timer.current);
+    // Work that ends after the provider left must not leave a timer behind it.
+    if (gone.current) return;
     setCurrent({ ...options, message, id: nextId.current++ });
     timer.current = setTimeout(() => {
       timer.current = null;
@@ -64,12 +68,14 @@ export function ToastProvider({
     }, options.duration ?? TOAST_MS);
   }, []);
 
-  useEffect(
-    () => () => {
+  useEffect(() => {
+    gone.current = false;
+    return () => {
+      gone.current = true;
       if (timer.current) clearTimeout(timer.current);
-    },
-    [],
-  );
+      timer.current = null;
+    };
+  }, []);
 
   const layer = useMemo(() => ({ current, show, dismiss }), [current, show, dismiss]);
   return (

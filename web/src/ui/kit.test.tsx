@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { useMemo, useRef, useState } from "react";
+import { StrictMode, useEffect, useMemo, useRef, useState } from "react";
 import { ConfirmButton, CONFIRM_ARM_MS } from "./Button";
 import { Modal } from "./Modal";
 import { Select } from "./Select";
@@ -340,6 +340,30 @@ describe("toasts", () => {
     expect(closed).not.toHaveBeenCalled();
     fireEvent.pointerDown(screen.getByText("elsewhere"));
     expect(closed).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows a toast asked for in a child's first effect, and leaves no timer once unmounted", () => {
+    vi.useFakeTimers();
+    let later: ReturnType<typeof useToast> | null = null;
+    function Early() {
+      const toast = useToast();
+      later = toast;
+      useEffect(() => toast("Loaded."), [toast]);
+      return null;
+    }
+    const view = render(
+      <StrictMode>
+        <ToastProvider>
+          <Early />
+        </ToastProvider>
+      </StrictMode>,
+    );
+    expect(screen.getByRole("status")).toHaveTextContent("Loaded.");
+    view.unmount();
+    expect(vi.getTimerCount()).toBe(0);
+    // Work finishing after the page moved on.
+    later!("Saved.");
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it("refuses to work outside its provider", () => {

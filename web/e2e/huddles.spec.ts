@@ -106,7 +106,12 @@ test.describe("one person's huddle and what ends it", () => {
     const nelka = await otherPerson(browser, appUrl, standin, NELKA);
     await mirasHuddle(page, standin);
     await huddleWindow(page).getByRole("button", { name: "Invite people" }).click();
-    const dialog = page.getByRole("dialog", { name: "Invite people to the huddle" });
+    // Agents can be added here too, so the dialog has a People tab beside Agents.
+    const dialog = page.getByRole("dialog", { name: "Add to the huddle" });
+    await expect(dialog.getByRole("tab", { name: "People" })).toHaveAttribute(
+      "aria-selected",
+      "true",
+    );
     await dialog.getByRole("searchbox", { name: "Search people" }).fill("Nelka");
     await dialog.getByRole("checkbox", { name: /Nelka/ }).check();
     await bothThemes(page, "huddle-invite-dialog");

@@ -2162,8 +2162,11 @@ const notesButton = () =>
   waitFor("the ended huddle's Notes button", () =>
     inPage(
       app,
-      `return [...document.querySelectorAll(".hd-card button")].find((b) =>
-         !hidden(b) && b.textContent.trim() === "Notes") || null;`,
+      `const b = [...document.querySelectorAll(".hd-card button")].find((b) =>
+         !hidden(b) && b.textContent.trim() === "Notes");
+       // Centred, so a late row above the card can't push it under the composer mid-click.
+       b?.scrollIntoView({ block: "center" });
+       return b || null;`,
     ),
   );
 

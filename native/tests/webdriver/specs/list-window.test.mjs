@@ -51,6 +51,25 @@ const LIST = `
     loading: !!scroller.querySelector(".pm-msglist__older"),
   };`;
 const list = (app, pane = "main") => inPage(app, LIST, pane);
+
+/**
+ * The list once its rows are measured: after a jump, rows still at their estimated height can
+ * count as near the view for a frame or two (longer on a busy machine), so the bound is read
+ * when the count has come within it, or after 5 s with the last count.
+ */
+async function measured(app, pane) {
+  let last = null;
+  try {
+    await waitFor(
+      "the rows measured",
+      async () => (last = await list(app, pane)).mounted <= MOUNTED_AT_MOST,
+      5000,
+    );
+  } catch {
+    // The assertion below names the count.
+  }
+  return last;
+}
 const scrollList = (app, to, pane = "main") =>
   inPage(
     app,
@@ -217,20 +236,21 @@ test("long lists: rows mounted near the view, Ctrl+F to one that wasn't, older p
     return now && now.mounted > 0 ? now : null;
   });
   await settle(app);
-  assert.ok(opened.mounted <= MOUNTED_AT_MOST, `${opened.mounted} replies mounted`);
+  const first = await measured(app, pane);
+  assert.ok(first.mounted <= MOUNTED_AT_MOST, `${first.mounted} replies mounted`);
   await waitFor("the newest reply, at the end", async () => {
     await scrollList(app, "end", pane);
     return replyShown(1000);
   });
   await settle(app);
-  const end = await list(app, pane);
+  const end = await measured(app, pane);
   assert.ok(end.mounted <= MOUNTED_AT_MOST, `${end.mounted} replies mounted`);
   await waitFor("the first reply, at the top", async () => {
     await scrollList(app, 0, pane);
     return replyShown(1);
   });
   await settle(app);
-  const top = await list(app, pane);
+  const top = await measured(app, pane);
   assert.ok(top.mounted <= MOUNTED_AT_MOST, `${top.mounted} replies mounted`);
   assert.equal(await replyShown(1000), false, "the newest reply, far below, is let go");
   assert.equal(await app.stop(), 0);

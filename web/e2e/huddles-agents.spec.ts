@@ -2,12 +2,11 @@
 // tab, the stand-in's voice service hears the huddle and plays scripted turns, and what the
 // bridge tells the service is read back from it. Real WebRTC to the voice service, the
 // relay-backed fake media library for the huddle.
-import type { Page } from "@playwright/test";
-import { MIRA, TOMAS, setCapabilities } from "./conversation-fixtures";
+import type { Browser, Page } from "@playwright/test";
+import { setCapabilities } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
-import { huddlesOn, huddleWindow, otherPerson, tile } from "./huddles/app";
+import { huddlesOn, huddleWindow, miraStartsInGeneral, tile, tomasJoins } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
-import { openRoom, openSignedIn } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
 
@@ -46,23 +45,13 @@ const turn = (id: string, transcript: string) => [
 
 async function huddleWithTomas(
   page: Page,
-  browser: Parameters<typeof otherPerson>[0],
+  browser: Browser,
   appUrl: string,
   standin: Standin,
-) {
-  await openSignedIn(page, standin, MIRA);
-  await openRoom(page, "general");
-  await page.getByRole("button", { name: /^Start a huddle/ }).click();
+): Promise<Page> {
+  await miraStartsInGeneral(page, standin);
   await expect(huddleWindow(page)).toBeVisible();
-  const tomas = await otherPerson(browser, appUrl, standin, TOMAS);
-  await openRoom(tomas, "general");
-  await tomas
-    .locator(".hd-card")
-    .filter({ hasText: "Live" })
-    .getByRole("button", { name: "Join" })
-    .click();
-  await expect(tile(page, /^Tomás/)).toBeVisible();
-  return tomas;
+  return tomasJoins(page, browser, appUrl, standin);
 }
 
 test.beforeEach(async ({ context, standin }) => {

@@ -66,8 +66,9 @@ async function measured(app, pane) {
       5000,
     );
   } catch {
-    // The assertion below names the count.
+    // The caller's assertion names the count.
   }
+  assert.ok(last, "the list couldn't be read");
   return last;
 }
 const scrollList = (app, to, pane = "main") =>

@@ -7,7 +7,7 @@
 // or by hand: cd web && npx vitest bench --run bench/run-phrases.bench.ts
 import { afterAll, bench, describe } from "vitest";
 import { runPhase, runTrail, toolPhrase, type ActivityEntry } from "../src/agents/runs/phrases";
-import { median, ms, percentile } from "./stats.mjs";
+import { sampled } from "./sampled";
 
 const ENTRIES = 5000;
 const FOLDERS = ["src", "src/app", "src/lib/live", "tests/unit", "docs", "C:\\work\\api"];
@@ -98,24 +98,16 @@ function activityOf(count: number): ActivityEntry[] {
 }
 
 const ACTIVITY = activityOf(ENTRIES);
-let measuring = false;
-const setup = (_task: unknown, mode: "warmup" | "run") => {
-  measuring = mode === "run";
-};
-const samples = new Map<string, number[]>();
-const facts = new Map<string, string>();
+const { options, note, table } = sampled(200, 20);
 
 function timed(name: string, work: () => string) {
   return () => {
     const t0 = performance.now();
     const fact = work();
     const t = performance.now() - t0;
-    if (measuring) samples.set(name, [...(samples.get(name) ?? []), t]);
-    facts.set(name, fact);
+    note(name, t, fact);
   };
 }
-
-const options = { iterations: 200, warmupIterations: 20, time: 0, warmupTime: 0, setup };
 
 describe(`a run with ${ENTRIES.toLocaleString("en")} activity entries`, () => {
   bench(
@@ -148,16 +140,10 @@ describe(`a run with ${ENTRIES.toLocaleString("en")} activity entries`, () => {
   );
 });
 
-afterAll(() => {
-  const lines = [
-    `Run phrases, ${ACTIVITY.length.toLocaleString("en")} activity entries (goal for all three: median under 10 ms)`,
-    "| work | median | 95th percentile | result |",
-    "|---|---|---|---|",
-  ];
-  for (const [name, times] of samples) {
-    lines.push(
-      `| ${name} | ${ms(median(times))} | ${ms(percentile(times, 0.95))} | ${facts.get(name)} |`,
-    );
-  }
-  console.log(lines.join("\n"));
-});
+afterAll(() =>
+  console.log(
+    table(
+      `Run phrases, ${ACTIVITY.length.toLocaleString("en")} activity entries (goal for all three: median under 10 ms)`,
+    ),
+  ),
+);

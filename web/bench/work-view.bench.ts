@@ -12,7 +12,7 @@ import { layoutMonth } from "../src/work/board/calendar";
 import { WorkItemsRoutine } from "../src/work/view/routine";
 import { columnList, forYouList } from "../src/work/view/sections";
 import { columnsOf } from "../src/work/view/stages";
-import { median, ms, percentile } from "./stats.mjs";
+import { sampled } from "./sampled";
 
 const ITEMS = 5000;
 const MONTH_TASKS = 1000;
@@ -68,17 +68,7 @@ const items: WorkItem[] = Array.from({ length: ITEMS }, (_, i) => ({
   needsYou: NEEDS[i % NEEDS.length] as WorkItem["needsYou"],
 }));
 
-const samples = new Map<string, number[]>();
-const facts = new Map<string, string>();
-let measuring = false;
-const setup = (_task: unknown, mode: "warmup" | "run") => {
-  measuring = mode === "run";
-};
-const options = { iterations: 100, warmupIterations: 10, time: 0, warmupTime: 0, setup };
-const note = (name: string, t: number, fact: string) => {
-  if (measuring) samples.set(name, [...(samples.get(name) ?? []), t]);
-  facts.set(name, fact);
-};
+const { options, note, table } = sampled(100, 10);
 
 // The store holds its own copies: without the list's fields, with the same update times.
 const store = new Map<string, Todo>(
@@ -185,16 +175,10 @@ describe(`a month of ${MONTH_TASKS.toLocaleString("en")} tasks`, () => {
   );
 });
 
-afterAll(() => {
-  const lines = [
-    "Work view logic (goals: sections of 5,000 under 10 ms; store change under 2 ms; a month of 1,000 under 5 ms)",
-    "| work | median | 95th percentile | result |",
-    "|---|---|---|---|",
-  ];
-  for (const [name, times] of samples) {
-    lines.push(
-      `| ${name} | ${ms(median(times))} | ${ms(percentile(times, 0.95))} | ${facts.get(name)} |`,
-    );
-  }
-  console.log(lines.join("\n"));
-});
+afterAll(() =>
+  console.log(
+    table(
+      "Work view logic (goals: sections of 5,000 under 10 ms; store change under 2 ms; a month of 1,000 under 5 ms)",
+    ),
+  ),
+);

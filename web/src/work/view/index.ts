@@ -7,3 +7,5 @@ export * from "./state";
 export { WorkItemsRoutine, isNewerCopy, SEARCH_WAIT_MS, SOFT_RELOAD_MS } from "./routine";
 export type { WorkItemsInput, WorkItemsSnapshot, WorkEvent } from "./routine";
 export { useWorkItems, type WorkItemsValue } from "./useWorkItems";
+export type { TeamViewProps, ManageColumns } from "./teamView";
+export { openTask, setOpenTaskId, useOpenTaskId } from "./openTask";

@@ -21,3 +21,10 @@ export { DateField } from "./DateField";
 export { NotifyBell } from "./Bell";
 export { Md } from "./Markdown";
 export type * from "./model";
+export {
+  BlockForm,
+  BLOCK_NEEDS_MAX,
+  BLOCK_NEEDS_MISSING,
+  type Blocked,
+  type BlockFormProps,
+} from "./BlockForm";

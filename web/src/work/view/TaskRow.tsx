@@ -4,14 +4,16 @@ import { memo, useMemo, type KeyboardEvent } from "react";
 import { errorText } from "../../lib/api";
 import type { Todo } from "../../lib/api/types";
 import { firstName, useLive, useWorkspace, type Approval } from "../../lib/live";
-import { avatarColor, Badge, Button, Icon, useToast } from "../../ui";
+import { Badge, Button, Icon, useToast } from "../../ui";
 import type { WorkItem } from "../todos/client";
 import { doneToast } from "../todos/parts/Checkbox";
 import type { TodoRecord } from "../todos/parts/model";
-import { isPendingSuggestion, runOf } from "../todos/rules";
+import { isPendingSuggestion } from "../todos/rules";
+import { taskRunId } from "./approvals";
 import { useTodoActions } from "../todos/store";
 import { needOf, needsLabel } from "./needs";
 import { openTask, useOpenTaskId } from "./openTask";
+import { ProjectTile } from "./ProjectTile";
 import type { SubtaskCount } from "./order";
 import { metaParts, rowTitle, STAGE_ICONS, type MetaNames } from "./rowMeta";
 import { stageLabel, stageOf } from "./stages";
@@ -46,11 +48,6 @@ export function useMetaNames(): MetaNames {
   );
 }
 
-const runIdOf = (task: Todo): string | null => {
-  const id = (runOf(task) as { id?: unknown } | null)?.id ?? task.runId;
-  return typeof id === "string" && id ? id : null;
-};
-
 const EMPTY: readonly Approval[] = [];
 
 export const TaskRow = memo(function TaskRow({
@@ -73,7 +70,7 @@ export const TaskRow = memo(function TaskRow({
   const stage = stageOf(task);
   const done = task.status === "done";
   const pending = isPendingSuggestion(task);
-  const runId = runIdOf(task);
+  const runId = taskRunId(task);
   const approval =
     needOf(item) === "approve" && runId ? approvals.find((a) => a.run.id === runId) : undefined;
   const requester =
@@ -203,15 +200,7 @@ export const TaskRow = memo(function TaskRow({
           <span className="wk-row__meta" data-testid="meta">
             {meta.map((part) => (
               <span key={part.key} className="wk-meta" data-tone={part.tone}>
-                {part.tile && (
-                  <span
-                    className="wk-tile wk-tile--sm"
-                    aria-hidden
-                    style={{ background: `var(--avatar-${avatarColor(null, part.tile)})` }}
-                  >
-                    {part.tile.trim()[0]?.toUpperCase()}
-                  </span>
-                )}
+                {part.tile && <ProjectTile name={part.tile} size="sm" />}
                 {part.icon && <Icon name={part.icon} size={12} />}
                 {part.text}
               </span>

@@ -79,9 +79,7 @@ export function RoomTasks({ roomId, projectId, now: nowFn }: RoomTasksProps) {
         {room}
       </h2>
       {project && (
-        <p className="wk-room__note">
-          {project.name}’s tasks that were made in this room.
-        </p>
+        <p className="wk-room__note">{project.name}’s tasks that were made in this room.</p>
       )}
       {body}
     </section>

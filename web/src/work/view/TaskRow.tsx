@@ -73,8 +73,7 @@ export const TaskRow = memo(function TaskRow({
   const runId = taskRunId(task);
   const approval =
     needOf(item) === "approve" && runId ? approvals.find((a) => a.run.id === runId) : undefined;
-  const requester =
-    typeof approval?.run.requestedBy === "string" ? approval.run.requestedBy : null;
+  const requester = typeof approval?.run.requestedBy === "string" ? approval.run.requestedBy : null;
   const title = rowTitle(item, names, requester);
   const meta = metaParts(item, { names, now, projectId, children });
   const badge = needsLabel(item);

@@ -103,9 +103,7 @@ export function WorkListView(props: WorkListViewProps) {
     return <Skeleton label="Loading tasks" />;
   }
   if (lines.length === 0) {
-    return (
-      <p className="wk-body__empty">{searching ? `No task matches “${q}”.` : emptyText}</p>
-    );
+    return <p className="wk-body__empty">{searching ? `No task matches “${q}”.` : emptyText}</p>;
   }
   return (
     <div className="wk-list" ref={listRef} role="list" aria-label="Tasks">
@@ -114,7 +112,9 @@ export function WorkListView(props: WorkListViewProps) {
         const attrs = { [ROW_ATTRIBUTE]: row.index, ref: virtual.measure };
         return (
           <Fragment key={row.key}>
-            {row.gap > 0 && <div className="wk-list__gap" style={{ height: row.gap }} aria-hidden />}
+            {row.gap > 0 && (
+              <div className="wk-list__gap" style={{ height: row.gap }} aria-hidden />
+            )}
             {renderLine(line, attrs)}
           </Fragment>
         );

@@ -342,7 +342,10 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
     const whoOptions = [
       { value: "", label: "Anyone" },
       ...ws.people.map((m) => ({ value: `person:${m.id}`, label: ws.displayName(m.id) })),
-      ...ws.agents.map((m) => ({ value: `agent:${m.id}`, label: `${ws.displayName(m.id)} · agent` })),
+      ...ws.agents.map((m) => ({
+        value: `agent:${m.id}`,
+        label: `${ws.displayName(m.id)} · agent`,
+      })),
     ];
     body = (
       <>
@@ -382,10 +385,7 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
   } else {
     const head = answer ?? scopeSummary;
     body = head ? (
-      <ProjectHeadView
-        project={head}
-        progress={items && q === "" ? projectProgress(items) : null}
-      >
+      <ProjectHeadView project={head} progress={items && q === "" ? projectProgress(items) : null}>
         <Tabs
           aria-label="Project"
           tabs={[

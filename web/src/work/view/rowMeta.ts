@@ -47,8 +47,7 @@ const record = (value: unknown): Record<string, unknown> | null =>
   value && typeof value === "object" && !Array.isArray(value)
     ? (value as Record<string, unknown>)
     : null;
-const text = (value: unknown): string | null =>
-  typeof value === "string" && value ? value : null;
+const text = (value: unknown): string | null => (typeof value === "string" && value ? value : null);
 
 function peopleText(task: Todo, names: MetaNames): string | null {
   const me = names.meId;
@@ -58,9 +57,7 @@ function peopleText(task: Todo, names: MetaNames): string | null {
   if (owner && owner !== me && doers.includes(me)) {
     const from = `from ${names.first(owner)}`;
     const withOthers = others.filter((id) => id !== owner);
-    return withOthers.length > 0
-      ? `${from}, with ${withOthers.map(names.first).join(", ")}`
-      : from;
+    return withOthers.length > 0 ? `${from}, with ${withOthers.map(names.first).join(", ")}` : from;
   }
   if (others.length > 0) return others.map(names.first).join(", ");
   if (owner && owner !== me && doers.length === 0) return names.first(owner);

@@ -1,0 +1,365 @@
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import type { Todo } from "../../lib/api/types";
+import type { FakeRoutes } from "../../lib/api/testing";
+import { setStorageForTests } from "../../lib/prefs/storage";
+import { memoryStorage } from "../../lib/prefs/testing";
+import { WORK_KEY } from "../../lib/storageKeys";
+import { mountInWorkspace, restoreFetch } from "../../messages/actions/testWorkspace";
+import { detail, summary } from "../projects/fixtures";
+import type { WorkItem } from "../todos/client";
+import { TodosProvider } from "../todos/store";
+import { todo } from "../todos/store/testing";
+import type { TeamViewProps } from "./teamView";
+import { WorkPage } from "./WorkPage";
+
+// Wednesday 16 December 2026, 10:00 local time.
+const NOW = new Date(2026, 11, 16, 10, 0);
+const at = (day: number, h = 0, m = 0) => new Date(2026, 11, day, h, m).toISOString();
+const clock = () => NOW;
+
+let storage: ReturnType<typeof memoryStorage>;
+beforeEach(() => {
+  storage = memoryStorage(new Map());
+  setStorageForTests(storage);
+});
+afterEach(() => {
+  cleanup();
+  restoreFetch();
+  setStorageForTests(null);
+});
+
+const item = (fields: Partial<Todo>, extra: Partial<WorkItem> = {}): WorkItem => ({
+  task: todo(fields),
+  ...extra,
+});
+
+const ATLAS = summary({ id: "p-1", name: "Atlas", myRole: "maintainer" });
+const BETA = summary({ id: "p-2", name: "Beta", myRole: null, visibility: "listed", key: "BET" });
+
+let boardSeen: TeamViewProps | null = null;
+function Board(props: TeamViewProps) {
+  boardSeen = props;
+  return <div data-testid="board">{props.columns.map((c) => c.name).join(",")}</div>;
+}
+function Calendar(props: TeamViewProps) {
+  return <div data-testid="calendar">{props.items.length}</div>;
+}
+
+async function mount(routes: FakeRoutes = {}, stored?: unknown) {
+  if (stored) storage.setItem(WORK_KEY, JSON.stringify({ "w-1": stored }));
+  const mounted = await mountInWorkspace(
+    <TodosProvider>
+      <WorkPage board={Board} calendar={Calendar} now={clock} />
+    </TodosProvider>,
+    {
+      routes: {
+        "GET /api/todos": { json: { todos: [] } },
+        "GET /api/todos?scope=you": { json: { tasks: [] } },
+        "GET /api/todos?scope=team": { json: { tasks: [] } },
+        "GET /api/projects": { json: [ATLAS, BETA] },
+        "GET /api/projects/p-1": { json: detail({ id: "p-1" }) },
+        "POST /api/todos": ({ body }) => ({
+          json: { id: "t-new", status: "open", ...(body as object) },
+        }),
+        ...routes,
+      },
+    },
+  );
+  await act(async () => {});
+  const asked = (method: string, path: string) =>
+    mounted.fetch.requests.filter(
+      (r) => r.method === method && new URL(r.url).pathname + new URL(r.url).search === path,
+    );
+  return { ...mounted, asked };
+}
+
+const headings = () =>
+  within(screen.getByRole("list", { name: "Tasks" }))
+    .getAllByRole("heading")
+    .map((h) => h.textContent);
+
+describe("For you", () => {
+  it("groups the tasks that concern the viewer and adds one from New task", async () => {
+    const m = await mount({
+      "GET /api/todos?scope=you": {
+        json: {
+          tasks: [
+            item({ id: "late", title: "Call the bank", dueAt: at(16, 9) }),
+            item({ id: "allday", title: "Pay rent", dueAt: at(16, 23, 59), allDay: true }),
+            item({
+              id: "moving",
+              title: "Draft the post",
+              dueAt: at(17, 9),
+              agent: { memberId: "a-scout", state: "working" },
+            }),
+            item(
+              { id: "blocked-need", title: "Not mine to unblock", agent: { state: "working" } },
+              { needsYou: "blocked" },
+            ),
+            item({ id: "review", title: "Check the copy" }, { needsYou: "review" }),
+            item({ id: "sub", title: "A sub-task", parentId: "late" }),
+          ],
+        },
+      },
+    });
+    await screen.findByText("Call the bank");
+    expect(headings()).toEqual(["Needs you", "Overdue", "Today", "No date", "Moving without you"]);
+    expect(screen.getByText("1 needs you · 2 in progress")).toBeInTheDocument();
+    expect(screen.getByRole("tab", { name: /For you/ })).toHaveTextContent("1");
+    // The sub-task folds into its listed parent.
+    expect(screen.queryByText("A sub-task")).toBeNull();
+    expect(screen.getByText("0 of 1 sub-tasks")).toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole("button", { name: "New task" }));
+    const field = screen.getByPlaceholderText("Task title, then press Enter");
+    expect(field).toHaveFocus();
+    expect(field).toHaveAttribute("maxLength", "500");
+    await userEvent.type(field, "  Write notes  {Enter}");
+    await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
+    expect(m.asked("POST", "/api/todos")[0]!.body).toEqual({ title: "Write notes" });
+    // The adder stays open and empty for the next one.
+    expect(screen.getByPlaceholderText("Task title, then press Enter")).toHaveValue("");
+  });
+
+  it("filters, and says so when nothing is left", async () => {
+    await mount({
+      "GET /api/todos?scope=you": {
+        json: { tasks: [item({ id: "a", title: "Low one", priority: "low" })] },
+      },
+    });
+    await screen.findByText("Low one");
+    await userEvent.click(screen.getByRole("button", { name: "Assigned to me" }));
+    expect(screen.queryByText("Low one")).toBeNull();
+    // Today and No date still show, empty.
+    expect(headings()).toEqual(["Today", "No date"]);
+  });
+
+  it("searches after a pause, shows the last answer only, and says when nothing matches", async () => {
+    const m = await mount({
+      "GET /api/todos?scope=you": { json: { tasks: [item({ title: "Everything" })] } },
+      "GET /api/todos?scope=you&q=inv": { json: { tasks: [item({ title: "Send the invoice" })] } },
+      "GET /api/todos?scope=you&q=zzz": { json: { tasks: [] } },
+    });
+    await screen.findByText("Everything");
+    const search = screen.getByRole("searchbox", { name: "Search your tasks" });
+    fireEvent.change(search, { target: { value: "in" } });
+    fireEvent.change(search, { target: { value: "inv" } });
+    await screen.findByText("Send the invoice");
+    expect(m.asked("GET", "/api/todos?scope=you&q=in")).toHaveLength(0);
+    // Sections that are empty during a search are hidden, even Today and No date.
+    expect(headings()).toEqual(["No date"]);
+
+    fireEvent.change(search, { target: { value: "zzz" } });
+    expect(await screen.findByText("No task matches “zzz”.")).toBeInTheDocument();
+  });
+
+  it("shows a failed load in place of the list", async () => {
+    await mount({
+      "GET /api/todos?scope=you": { status: 500, json: { error: "The server is resting." } },
+    });
+    expect(await screen.findByText("The server is resting.")).toBeInTheDocument();
+  });
+
+  it("folds Done, remembers it, and never folds it while searching", async () => {
+    await mount(
+      {
+        "GET /api/todos?scope=you": {
+          json: { tasks: [item({ title: "Old news", status: "done", completedAt: at(15) })] },
+        },
+        "GET /api/todos?scope=you&q=old": {
+          json: { tasks: [item({ title: "Old news", status: "done", completedAt: at(15) })] },
+        },
+      },
+      { scope: "you", folded: true },
+    );
+    const head = await screen.findByRole("button", { name: /Done/ });
+    expect(head).toHaveAttribute("aria-expanded", "false");
+    expect(screen.queryByText("Old news")).toBeNull();
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search your tasks" }), {
+      target: { value: "old" },
+    });
+    expect(await screen.findByText("Old news")).toBeInTheDocument();
+    fireEvent.change(screen.getByRole("searchbox"), { target: { value: "" } });
+    await userEvent.click(await screen.findByRole("button", { name: /Done/ }));
+    expect(await screen.findByText("Old news")).toBeInTheDocument();
+    expect(JSON.parse(storage.getItem(WORK_KEY)!)["w-1"].folded).toBe(false);
+  });
+});
+
+describe("Team", () => {
+  const teamItems = {
+    json: {
+      tasks: [
+        item({ id: "doing", title: "Build it", projectId: "p-1", stage: "doing" }),
+        item({ id: "todo", title: "Plan it", projectId: "p-1" }),
+        item({ id: "other", title: "Elsewhere", projectId: "p-9" }),
+      ],
+    },
+  };
+
+  it("lists by column and adds to the chosen project", async () => {
+    const m = await mount({ "GET /api/todos?scope=team": teamItems }, { scope: "team" });
+    await screen.findByText("Build it");
+    expect(headings()).toEqual(["In progress", "To do"]);
+    expect(screen.getByRole("button", { name: "Add to In progress" })).toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole("button", { name: "Add a task" }));
+    expect(screen.getByRole("button", { name: "Add to project" })).toHaveTextContent("Atlas");
+    await userEvent.type(
+      screen.getByPlaceholderText("Task title, then press Enter"),
+      "Ship{Enter}",
+    );
+    await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
+    expect(m.asked("POST", "/api/todos")[0]!.body).toEqual({
+      title: "Ship",
+      stage: "todo",
+      projectId: "p-1",
+      visibility: "project",
+    });
+    // The list and the projects reload after adding.
+    await waitFor(() => expect(m.asked("GET", "/api/projects").length).toBeGreaterThan(1));
+  });
+
+  it("sends who and Needs me, and hands the board its columns and moves", async () => {
+    const m = await mount(
+      {
+        "GET /api/todos?scope=team": teamItems,
+        "GET /api/todos?scope=team&attention=1": teamItems,
+        "POST /api/todos/doing/move": { json: todo({ id: "doing", stage: "review" }) },
+      },
+      { scope: "team", views: { team: "board", project: "list" } },
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Needs me" }));
+    await waitFor(() =>
+      expect(m.asked("GET", "/api/todos?scope=team&attention=1")).toHaveLength(1),
+    );
+    await screen.findByTestId("board");
+    expect(screen.getByTestId("board")).toHaveTextContent(
+      "To do,In progress,Blocked,In review,Done",
+    );
+    expect(boardSeen!.manage).toBeNull();
+
+    const review = boardSeen!.columns.find((c) => c.kind === "review")!;
+    await act(async () => {
+      expect(await boardSeen!.move(boardSeen!.items[0]!, review)).toBe(true);
+    });
+    expect(m.asked("POST", "/api/todos/doing/move")[0]!.body).toEqual({ stage: "review" });
+  });
+});
+
+describe("scopes", () => {
+  it("falls back to For you when the stored project is no longer the viewer's", async () => {
+    await mount({}, { scope: "project:p-gone", views: { team: "board", project: "calendar" } });
+    await waitFor(() =>
+      expect(screen.getByRole("tab", { name: /For you/ })).toHaveAttribute("aria-selected", "true"),
+    );
+    const stored = JSON.parse(storage.getItem(WORK_KEY)!)["w-1"];
+    expect(stored).toEqual({
+      scope: "you",
+      folded: false,
+      views: { team: "board", project: "calendar" },
+    });
+  });
+
+  it("opens a project with its head, its meter and its own search", async () => {
+    await mount(
+      {
+        "GET /api/todos?scope=project%3Ap-1": {
+          json: {
+            tasks: [
+              item({ id: "a", title: "One", projectId: "p-1", status: "done" }),
+              item({ id: "b", title: "Two", projectId: "p-1" }),
+              item({ id: "c", title: "Sub", projectId: "p-1", parentId: "b" }),
+            ],
+          },
+        },
+      },
+      { scope: "project:p-1" },
+    );
+    const head = await screen.findByRole("region", { name: "Atlas" });
+    await within(head).findByText("Two");
+    expect(within(head).getByText("1 of 2 done")).toBeInTheDocument();
+    expect(within(head).getByTitle("Members only")).toBeInTheDocument();
+    expect(screen.getByRole("searchbox", { name: "Search Atlas" })).toBeInTheDocument();
+  });
+});
+
+describe("Projects", () => {
+  it("tables the viewer's projects first, and peeks into a listed one", async () => {
+    await mount({
+      "GET /api/projects": {
+        json: [
+          BETA,
+          { ...ATLAS, openTasks: 3 },
+          summary({ id: "p-3", name: "Zed", myRole: "member", state: "archived" }),
+        ],
+      },
+    });
+    await userEvent.click(screen.getByRole("tab", { name: /Projects/ }));
+    expect(screen.getByRole("tab", { name: /Projects/ })).toHaveTextContent("2");
+    expect(screen.getByText("3 projects · 3 open tasks")).toBeInTheDocument();
+    const rows = within(screen.getByRole("table")).getAllByRole("row").slice(1);
+    expect(
+      rows.map((r) =>
+        within(r)
+          .getAllByRole("cell")
+          .map((c) => c.textContent),
+      ),
+    ).toEqual([
+      ["AAtlasThe new site", "3", "ATL", "Maintainer", "Private"],
+      ["ZZedArchivedThe new site", "—", "ATL", "Member", "Private"],
+      ["BBetaThe new site", "—", "BET", "Not in it", "Listed"],
+    ]);
+    await userEvent.click(within(rows[2]!).getByRole("button"));
+    expect(
+      screen.getByText(
+        "You're not in this project. Its maintainers can add you. Only members see what's inside.",
+      ),
+    ).toBeInTheDocument();
+  });
+
+  it("says when there are none", async () => {
+    await mount({ "GET /api/projects": { json: [] } });
+    await userEvent.click(screen.getByRole("tab", { name: /Projects/ }));
+    expect(
+      screen.getByText(
+        "No projects yet. A project gathers its tasks, rooms and agents in one place.",
+      ),
+    ).toBeInTheDocument();
+  });
+});
+
+describe("the jump menu", () => {
+  it("moves with the arrows, closes on Escape back to its button and on a click outside", async () => {
+    await mount();
+    const button = screen.getByRole("button", { name: "Jump to project" });
+    await userEvent.click(button);
+    const menu = screen.getByRole("menu", { name: "Jump to project" });
+    const items = within(menu).getAllByRole("menuitem");
+    expect(items.map((i) => i.textContent)).toEqual(["AAtlas", "BBeta", "New project"]);
+    expect(within(menu).getByText("Listed in the workspace")).toBeInTheDocument();
+    expect(items[0]).toHaveFocus();
+    await userEvent.keyboard("{ArrowDown}");
+    expect(items[1]).toHaveFocus();
+    await userEvent.keyboard("{ArrowUp}{ArrowUp}");
+    expect(items[2]).toHaveFocus();
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(button).toHaveFocus();
+
+    await userEvent.click(button);
+    await userEvent.click(document.body);
+    expect(screen.queryByRole("menu")).toBeNull();
+
+    await userEvent.click(button);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Atlas" }));
+    expect(await screen.findByRole("button", { name: "Atlas" })).toBeInTheDocument();
+  });
+
+  it("tells a viewer without projects", async () => {
+    await mount({ "GET /api/projects": { json: [] } });
+    await userEvent.click(screen.getByRole("button", { name: "Jump to project" }));
+    expect(screen.getByText("You're not in a project yet.")).toBeInTheDocument();
+  });
+});

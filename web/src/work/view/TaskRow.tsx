@@ -80,7 +80,9 @@ export const TaskRow = memo(function TaskRow({
 
   const setStatus = async (status: "open" | "done", quiet = false): Promise<boolean> => {
     try {
-      patch?.(await store.update(task.id, { status }));
+      // Not inside `patch?.()`: an optional call skips its arguments when there's no patch.
+      const answer = await store.update(task.id, { status });
+      patch?.(answer);
       return true;
     } catch (e) {
       if (!quiet) toast(errorText(e), { tone: "danger" });

@@ -43,7 +43,7 @@ function Board(props: TeamViewProps) {
   return <div data-testid="board">{props.columns.map((c) => c.name).join(",")}</div>;
 }
 function Calendar(props: TeamViewProps) {
-  return <div data-testid="calendar">{props.items.length}</div>;
+  return <div data-testid="calendar">{props.adderId}</div>;
 }
 
 async function mount(routes: FakeRoutes = {}, stored?: unknown) {
@@ -361,5 +361,101 @@ describe("the jump menu", () => {
     await mount({ "GET /api/projects": { json: [] } });
     await userEvent.click(screen.getByRole("button", { name: "Jump to project" }));
     expect(screen.getByText("You're not in a project yet.")).toBeInTheDocument();
+  });
+});
+
+describe("approvals and offers in For you", () => {
+  const approval = {
+    run: { id: "r-loose", agentMemberId: "a-scout", requestedBy: "m-other", status: "waiting" },
+    text: "May I **deploy** the site?",
+    where: "#general",
+  };
+
+  it("puts approvals without a listed task at the top of Needs you, not while searching", async () => {
+    await mount({
+      "GET /api/approvals": {
+        json: [approval, { run: { id: "r-listed", agentMemberId: "a-scout" } }],
+      },
+      "GET /api/todos?scope=you": {
+        json: {
+          tasks: [
+            item(
+              {
+                id: "listed",
+                title: "Deploy",
+                agent: { memberId: "a-scout", run: { id: "r-listed" } },
+              },
+              { needsYou: "approve" },
+            ),
+          ],
+        },
+      },
+      "GET /api/todos?scope=you&q=dep": { json: { tasks: [] } },
+    });
+    const group = await screen.findByRole("group", { name: "Tomás asks Scout" });
+    const list = screen.getByRole("list", { name: "Tasks" });
+    const order = within(list)
+      .getAllByRole("listitem")
+      .map((el) => el.textContent);
+    expect(order[0]).toMatch(/^Needs you2/);
+    expect(order[1]).toContain("Tomás asks Scout");
+    expect(group).toHaveTextContent("May I deploy the site? · #general");
+    // Both approvals count, the listed task's run once.
+    expect(screen.getByText("2 need you · 0 in progress")).toBeInTheDocument();
+
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search your tasks" }), {
+      target: { value: "dep" },
+    });
+    expect(await screen.findByText("No task matches “dep”.")).toBeInTheDocument();
+    expect(screen.queryByRole("group", { name: "Tomás asks Scout" })).toBeNull();
+  });
+});
+
+describe("New task", () => {
+  it("can't add in Team when the viewer has no project to take it", async () => {
+    await mount({ "GET /api/projects": { json: [BETA] } }, { scope: "team" });
+    await waitFor(() => expect(screen.getByRole("button", { name: "New task" })).toBeDisabled());
+    expect(screen.queryByRole("button", { name: "Add a task" })).toBeNull();
+  });
+
+  it("opens the calendar's adder at today", async () => {
+    await mount({}, { scope: "team", views: { team: "calendar", project: "list" } });
+    await screen.findByTestId("calendar");
+    await userEvent.click(screen.getByRole("button", { name: "New task" }));
+    expect(screen.getByTestId("calendar")).toHaveTextContent("day:2026-12-16");
+  });
+});
+
+describe("a long list", () => {
+  it("mounts only the rows near the view", async () => {
+    // jsdom lays nothing out: the page is 600 pixels high, a row 56 and anything else 36.
+    const own = Object.getOwnPropertyDescriptor(Element.prototype, "clientHeight")!;
+    const offset = Object.getOwnPropertyDescriptor(HTMLElement.prototype, "offsetHeight")!;
+    Object.defineProperty(Element.prototype, "clientHeight", {
+      configurable: true,
+      get(this: Element) {
+        return this.classList.contains("wk-page") ? 600 : 0;
+      },
+    });
+    Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
+      configurable: true,
+      get(this: HTMLElement) {
+        return this.classList.contains("wk-row") ? 56 : 36;
+      },
+    });
+    try {
+      const tasks = Array.from({ length: 400 }, (_, i) =>
+        item({ id: `t-${i}`, title: `Task ${i}`, position: i }),
+      );
+      await mount({ "GET /api/todos?scope=you": { json: { tasks } } });
+      await screen.findByText("Task 0");
+      const rows = screen.getAllByRole("listitem").filter((el) => el.classList.contains("wk-row"));
+      expect(rows.length).toBeGreaterThan(5);
+      expect(rows.length).toBeLessThan(100);
+      expect(screen.queryByText("Task 399")).toBeNull();
+    } finally {
+      Object.defineProperty(Element.prototype, "clientHeight", own);
+      Object.defineProperty(HTMLElement.prototype, "offsetHeight", offset);
+    }
   });
 });

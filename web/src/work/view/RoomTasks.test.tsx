@@ -49,14 +49,12 @@ describe("a room's Tasks tab", () => {
     });
     expect(await screen.findByRole("heading", { name: "Tasks in #general" })).toBeInTheDocument();
     expect(screen.getByText("Atlas’s tasks that were made in this room.")).toBeInTheDocument();
-    const open = screen.getByRole("list", { name: "Open tasks" });
+    const list = screen.getByRole("list", { name: "Tasks made in this room" });
     expect(
-      within(open)
+      within(list)
         .getAllByRole("listitem")
-        .map((r) => r.getAttribute("aria-label")),
-    ).toEqual(["Made here", "From a message here"]);
-    const done = screen.getByRole("list", { name: "Done" });
-    expect(within(done).getAllByRole("listitem")).toHaveLength(1);
+        .map((r) => r.getAttribute("aria-label") ?? r.textContent),
+    ).toEqual(["Made here", "From a message here", "Done1", "Finished here"]);
     expect(screen.queryByText("Made elsewhere")).toBeNull();
     expect(screen.queryByText("Own room wins")).toBeNull();
   });

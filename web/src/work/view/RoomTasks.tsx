@@ -1,12 +1,15 @@
 // A room's Tasks tab: the linked project's tasks that were made in this room.
-import { useMemo } from "react";
+import { useMemo, useRef } from "react";
 import { useWorkspace } from "../../lib/live";
 import { useProject } from "../projects/data";
-import { roomTasks } from "./sections";
-import { TaskRow } from "./TaskRow";
+import { roomTasks, type WorkList } from "./sections";
 import { useMinuteClock } from "./useMinuteClock";
 import { useWorkItems } from "./useWorkItems";
+import { WorkListView } from "./WorkListView";
 import "./work.css";
+
+const ignore = () => {};
+const noAdd = async () => null;
 
 export interface RoomTasksProps {
   roomId: string;
@@ -29,16 +32,17 @@ export function RoomTasks({ roomId, projectId, now: nowFn }: RoomTasksProps) {
     ws.state.conversations.get(roomId)?.name ??
     "this room";
 
-  const row = (item: (typeof items & object)[number]) => (
-    <TaskRow
-      key={item.task.id}
-      item={item}
-      now={now}
-      projectId={projectId}
-      reload={reload}
-      patch={patch}
-      drop={drop}
-    />
+  const scroller = useRef<HTMLElement>(null);
+  const list: WorkList | null = useMemo(
+    () =>
+      tasks && {
+        sections: [
+          { key: "open", title: "", items: tasks.open },
+          ...(tasks.done.length > 0 ? [{ key: "done", title: "Done", items: tasks.done }] : []),
+        ],
+        children: new Map(),
+      },
+    [tasks],
   );
 
   let body;
@@ -57,23 +61,31 @@ export function RoomTasks({ roomId, projectId, now: nowFn }: RoomTasksProps) {
     body = (
       <>
         {error && <p className="wk-body__error">{error}</p>}
-        <div role="list" aria-label="Open tasks">
-          {tasks.open.map(row)}
-        </div>
-        {tasks.done.length > 0 && (
-          <>
-            <h3 className="wk-section__title">Done</h3>
-            <div role="list" aria-label="Done">
-              {tasks.done.map(row)}
-            </div>
-          </>
-        )}
+        <WorkListView
+          list={list}
+          error={error}
+          q=""
+          emptyText=""
+          folded={false}
+          setFolded={ignore}
+          now={now}
+          projectId={projectId}
+          canAdd={false}
+          adderId={null}
+          setAdderId={ignore}
+          add={noAdd}
+          reload={reload}
+          patch={patch}
+          drop={drop}
+          scroller={scroller}
+          label="Tasks made in this room"
+        />
       </>
     );
   }
 
   return (
-    <section className="wk-room" aria-label="Tasks in this room">
+    <section className="wk-room" aria-label="Tasks in this room" ref={scroller}>
       <h2 className="wk-room__title">
         Tasks in <span className="wk-room__hash">#</span>
         {room}

@@ -40,6 +40,8 @@ export interface WorkListViewProps {
   drop(taskId: string): void;
   /** The element that scrolls the list. */
   scroller: RefObject<HTMLElement | null>;
+  /** The list's name for assistive technology. */
+  label?: string;
 }
 
 export const adderIdOf = (section: Section): string => `sec:${section.key}`;
@@ -58,7 +60,10 @@ function buildLines(
   }
   for (const section of sections) {
     const isFolded = !!section.foldable && folded;
-    lines.push({ kind: "head", key: `head:${section.key}`, section, folded: isFolded });
+    // A section without a title (a room's open tasks) goes without a heading.
+    if (section.title) {
+      lines.push({ kind: "head", key: `head:${section.key}`, section, folded: isFolded });
+    }
     if (isFolded) continue;
     if (section.key === "needs") {
       for (const approval of approvals) {
@@ -106,7 +111,7 @@ export function WorkListView(props: WorkListViewProps) {
     return <p className="wk-body__empty">{searching ? `No task matches “${q}”.` : emptyText}</p>;
   }
   return (
-    <div className="wk-list" ref={listRef} role="list" aria-label="Tasks">
+    <div className="wk-list" ref={listRef} role="list" aria-label={props.label ?? "Tasks"}>
       {virtual.rows.map((row) => {
         const line = lines[row.index]!;
         const attrs = { [ROW_ATTRIBUTE]: row.index, ref: virtual.measure };

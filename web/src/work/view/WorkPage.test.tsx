@@ -459,3 +459,61 @@ describe("a long list", () => {
     }
   });
 });
+
+describe("Team with a project", () => {
+  it("takes the project's own columns and keeps only its tasks", async () => {
+    const m = await mount(
+      {
+        "GET /api/todos?scope=team": {
+          json: {
+            tasks: [
+              item({ id: "a", title: "Mine", projectId: "p-1", statusId: "s-qa" }),
+              item({ id: "b", title: "Theirs", projectId: "p-9" }),
+            ],
+          },
+        },
+        "GET /api/projects/p-1": {
+          json: detail({
+            id: "p-1",
+            statuses: [
+              { id: "s-new", name: "Inbox", kind: "todo", builtIn: true, position: 0 },
+              { id: "s-qa", name: "QA", kind: "review", builtIn: false, position: 1 },
+            ],
+          }),
+        },
+      },
+      { scope: "team" },
+    );
+    await screen.findByText("Theirs");
+    await userEvent.click(screen.getByRole("button", { name: "Project" }));
+    await userEvent.click(await screen.findByRole("option", { name: "Atlas" }));
+    await waitFor(() => expect(headings()).toEqual(["QA", "Inbox"]));
+    expect(screen.queryByText("Theirs")).toBeNull();
+    // The filter's project takes new tasks: no project choice in the adder.
+    await userEvent.click(screen.getByRole("button", { name: "Add a task" }));
+    expect(screen.queryByRole("button", { name: "Add to project" })).toBeNull();
+    await userEvent.type(
+      screen.getByPlaceholderText("Task title, then press Enter"),
+      "Test{Enter}",
+    );
+    await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
+    expect(m.asked("POST", "/api/todos")[0]!.body).toMatchObject({
+      statusId: "s-new",
+      projectId: "p-1",
+    });
+  });
+
+  it("keeps the typed title and shows the server's word when adding fails", async () => {
+    await mount(
+      { "POST /api/todos": { status: 400, json: { error: "That project is archived." } } },
+      { scope: "team" },
+    );
+    await userEvent.click(await screen.findByRole("button", { name: "Add a task" }));
+    await userEvent.type(
+      screen.getByPlaceholderText("Task title, then press Enter"),
+      "Keep{Enter}",
+    );
+    expect(await screen.findByText("That project is archived.")).toBeInTheDocument();
+    expect(screen.getByPlaceholderText("Task title, then press Enter")).toHaveValue("Keep");
+  });
+});

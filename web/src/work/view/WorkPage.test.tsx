@@ -262,7 +262,7 @@ describe("scopes", () => {
     });
   });
 
-  it("opens a project with its head, its meter and its own search", async () => {
+  it("opens a project with its head, its meter, its own search and its Overview", async () => {
     await mount(
       {
         "GET /api/todos?scope=project%3Ap-1": {
@@ -282,6 +282,18 @@ describe("scopes", () => {
     expect(within(head).getByText("1 of 2 done")).toBeInTheDocument();
     expect(within(head).getByTitle("Members only")).toBeInTheDocument();
     expect(screen.getByRole("searchbox", { name: "Search Atlas" })).toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole("tab", { name: "Overview" }));
+    expect(await screen.findByRole("button", { name: "Leave project" })).toBeInTheDocument();
+    expect(screen.queryByRole("searchbox")).toBeNull();
+    // Switching scope comes back to the Tasks tab.
+    await userEvent.click(screen.getByRole("tab", { name: /For you/ }));
+    await userEvent.click(screen.getByRole("button", { name: "Jump to project" }));
+    await userEvent.click(screen.getByRole("menuitem", { name: "Atlas" }));
+    expect(await screen.findByRole("tab", { name: "Tasks" })).toHaveAttribute(
+      "aria-selected",
+      "true",
+    );
   });
 });
 

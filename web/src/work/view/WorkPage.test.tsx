@@ -342,6 +342,25 @@ describe("Projects", () => {
   });
 });
 
+describe("New project", () => {
+  it("makes the new project one of the viewer's and opens it", async () => {
+    const made = summary({ id: "p-new", name: "Comet", key: "COM" });
+    const m = await mount({
+      "POST /api/projects": { json: made },
+      "GET /api/projects/p-new": { json: detail({ ...made }) },
+      "GET /api/todos?scope=project%3Ap-new": { json: { tasks: [] } },
+    });
+    await userEvent.click(screen.getByRole("button", { name: "Jump to project" }));
+    await userEvent.click(screen.getByRole("menuitem", { name: "New project" }));
+    await userEvent.type(await screen.findByLabelText("Name the project"), "Comet");
+    await userEvent.click(screen.getByRole("button", { name: "Create project" }));
+    expect(await screen.findByRole("region", { name: "Comet" })).toBeInTheDocument();
+    expect(m.asked("POST", "/api/projects")).toHaveLength(1);
+    expect(JSON.parse(storage.getItem(WORK_KEY)!)["w-1"].scope).toBe("project:p-new");
+    expect(screen.getByRole("tab", { name: /Projects/ })).toHaveTextContent("2");
+  });
+});
+
 describe("the jump menu", () => {
   it("moves with the arrows, closes on Escape back to its button and on a click outside", async () => {
     await mount();

@@ -11,19 +11,19 @@ import {
 } from "react";
 import { useLive, useWorkspace } from "../../lib/live";
 import { HandedToYou } from "../../agents/ownership";
-import { Button, Icon, PaneHeader, Select, Tabs } from "../../ui";
+import { Button, Icon, PaneHeader, Tabs } from "../../ui";
 import { useProject, useProjectList } from "../projects/data";
 import { NewProjectDialog, ProjectOverview } from "../projects/lazy";
 import { isDetail } from "../projects/logic";
 import type { ProjectAnswer, ProjectSummary } from "../projects/types";
-import type { Priority } from "../todos/client";
 import { NotifyBell } from "../todos/parts/Bell";
 import { useTodos } from "../todos/store";
 import type { ProjectChoice } from "./Adder";
 import { looseApprovals } from "./approvals";
-import { NOBODY, newTaskAdderId, projectProgress, whoOf, whoValue, type Who } from "./frame";
+import { ForYouBar, SearchField, TeamBar } from "./bars";
+import { NOBODY, newTaskAdderId, projectProgress, type Who } from "./frame";
 import { useOpenTaskId, openTask } from "./openTask";
-import { ProjectTile } from "./ProjectTile";
+import { ProjectHeadView, ScopeTab } from "./ProjectHead";
 import { ProjectsTable } from "./ProjectsTable";
 import { JumpMenu } from "./JumpMenu";
 import { splitProjects, withProject } from "./projectsTable";
@@ -59,13 +59,6 @@ export interface WorkPageProps {
   /** The clock; tests pass a fixed one. */
   now?: () => Date;
 }
-
-const PRIORITIES = [
-  { value: "", label: "Any priority" },
-  { value: "high", label: "High" },
-  { value: "normal", label: "Normal" },
-  { value: "low", label: "Low" },
-];
 
 const VIEWS: readonly { id: ViewKind; label: string }[] = [
   { id: "list", label: "List" },
@@ -279,17 +272,7 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
     />
   );
   const searchField = (label: string) => (
-    <label className="wk-search">
-      <Icon name="search" size={14} />
-      <input
-        className="pm-input"
-        type="search"
-        aria-label={label}
-        placeholder={label}
-        value={search}
-        onChange={(e) => setSearch(e.target.value)}
-      />
-    </label>
+    <SearchField label={label} value={search} onChange={setSearch} />
   );
 
   let body: ReactNode;
@@ -306,79 +289,32 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
   } else if (scope === "you") {
     body = (
       <>
-        <div className="wk-filters" role="group" aria-label="Filters">
-          {(
-            [
-              ["assignedToMe", "Assigned to me"],
-              ["assignedByMe", "Assigned by me"],
-              ["withAgents", "With agents"],
-            ] as const
-          ).map(([key, label]) => (
-            <button
-              key={key}
-              type="button"
-              className="wk-chip-filter"
-              aria-pressed={!!filters[key]}
-              onClick={() => setFilters((f) => ({ ...f, [key]: !f[key] }))}
-            >
-              {label}
-            </button>
-          ))}
-          <Select
-            aria-label="Priority"
-            value={filters.priority ?? ""}
-            options={PRIORITIES}
-            onChange={(e) =>
-              setFilters((f) => ({ ...f, priority: (e.target.value || null) as Priority | null }))
-            }
-          />
-          {searchField("Search your tasks")}
-        </div>
+        <ForYouBar
+          filters={filters}
+          onChange={setFilters}
+          search={searchField("Search your tasks")}
+        />
         {q === "" && <HandedToYou />}
         {listView("Nothing matches these filters.")}
       </>
     );
   } else if (inTeam) {
-    const whoOptions = [
-      { value: "", label: "Anyone" },
-      ...ws.people.map((m) => ({ value: `person:${m.id}`, label: ws.displayName(m.id) })),
-      ...ws.agents.map((m) => ({
-        value: `agent:${m.id}`,
-        label: `${ws.displayName(m.id)} · agent`,
-      })),
-    ];
     body = (
       <>
-        <div className="wk-filters" role="group" aria-label="Filters">
-          {viewSwitch("team")}
-          <Select
-            aria-label="Project"
-            value={teamProject}
-            options={[
-              { value: "", label: "Every project" },
-              ...mine.map((p) => ({ value: p.id, label: p.name })),
-            ]}
-            onChange={(e) => {
-              setAdderId(null);
-              setTeamProject(e.target.value);
-            }}
-          />
-          <Select
-            aria-label="Who"
-            value={whoValue(who)}
-            options={whoOptions}
-            onChange={(e) => setWho(whoOf(e.target.value))}
-          />
-          <button
-            type="button"
-            className="wk-chip-filter"
-            aria-pressed={needsMe}
-            onClick={() => setNeedsMe(!needsMe)}
-          >
-            Needs me
-          </button>
-          {searchField("Search the team's tasks")}
-        </div>
+        <TeamBar
+          views={viewSwitch("team")}
+          projects={mine}
+          project={teamProject}
+          onProject={(id) => {
+            setAdderId(null);
+            setTeamProject(id);
+          }}
+          who={who}
+          onWho={setWho}
+          needsMe={needsMe}
+          onNeedsMe={setNeedsMe}
+          search={searchField("Search the team's tasks")}
+        />
         {chosenView()}
       </>
     );
@@ -455,72 +391,5 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
       <div className="wk-body">{body}</div>
       {making && <NewProjectDialog onClose={() => setMaking(false)} onCreated={created} />}
     </div>
-  );
-}
-
-function ScopeTab({
-  selected,
-  onClick,
-  warning,
-  children,
-}: {
-  selected: boolean;
-  onClick(): void;
-  warning?: boolean;
-  children: ReactNode;
-}) {
-  return (
-    <button
-      type="button"
-      role="tab"
-      className="pm-tab"
-      aria-selected={selected}
-      data-tone={warning ? "warning" : undefined}
-      onClick={onClick}
-    >
-      {children}
-    </button>
-  );
-}
-
-function ProjectHeadView({
-  project,
-  progress,
-  children,
-}: {
-  project: ProjectAnswer;
-  progress: { done: number; total: number } | null;
-  children: ReactNode;
-}) {
-  return (
-    <section className="wk-project" aria-label={project.name}>
-      <div className="wk-project__head">
-        <ProjectTile name={project.name} size="lg" />
-        <div className="wk-project__titles">
-          <h2 className="wk-project__name">
-            {project.name}
-            {project.visibility === "private" && (
-              <span className="wk-project__lock" title="Members only">
-                <Icon name="lock" size={14} title="Members only" />
-              </span>
-            )}
-          </h2>
-          {project.description && <p className="wk-project__description">{project.description}</p>}
-        </div>
-        {progress && (
-          <div className="wk-project__progress">
-            <span>{`${progress.done} of ${progress.total} done`}</span>
-            <meter
-              className="wk-meter"
-              min={0}
-              max={Math.max(progress.total, 1)}
-              value={progress.done}
-              aria-label="Done"
-            />
-          </div>
-        )}
-      </div>
-      {children}
-    </section>
   );
 }

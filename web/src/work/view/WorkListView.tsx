@@ -44,6 +44,8 @@ export interface WorkListViewProps {
   label?: string;
 }
 
+const NO_APPROVALS: readonly Approval[] = [];
+
 export const adderIdOf = (section: Section): string => `sec:${section.key}`;
 
 function buildLines(
@@ -79,7 +81,16 @@ function buildLines(
 }
 
 export function WorkListView(props: WorkListViewProps) {
-  const { list, error, q, emptyText, approvals = [], folded, setFolded, scroller } = props;
+  const {
+    list,
+    error,
+    q,
+    emptyText,
+    approvals = NO_APPROVALS,
+    folded,
+    setFolded,
+    scroller,
+  } = props;
   const searching = q !== "";
   const isFolded = folded && !searching;
   const lines = useMemo(

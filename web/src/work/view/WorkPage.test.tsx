@@ -226,6 +226,7 @@ describe("Team", () => {
       {
         "GET /api/todos?scope=team": teamItems,
         "GET /api/todos?scope=team&attention=1": teamItems,
+        "GET /api/todos?scope=team&agentId=a-scout&attention=1": teamItems,
         "POST /api/todos/doing/move": { json: todo({ id: "doing", stage: "review" }) },
       },
       { scope: "team", views: { team: "board", project: "list" } },
@@ -233,6 +234,11 @@ describe("Team", () => {
     await userEvent.click(screen.getByRole("button", { name: "Needs me" }));
     await waitFor(() =>
       expect(m.asked("GET", "/api/todos?scope=team&attention=1")).toHaveLength(1),
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Who" }));
+    await userEvent.click(await screen.findByRole("option", { name: "Scout · agent" }));
+    await waitFor(() =>
+      expect(m.asked("GET", "/api/todos?scope=team&agentId=a-scout&attention=1")).toHaveLength(1),
     );
     await screen.findByTestId("board");
     expect(screen.getByTestId("board")).toHaveTextContent(

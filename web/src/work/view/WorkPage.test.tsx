@@ -303,6 +303,37 @@ describe("scopes", () => {
   });
 });
 
+describe("a project's board", () => {
+  it.each([
+    ["a maintainer", "maintainer", "p-1"],
+    ["a member", "member", null],
+  ] as const)(
+    "gives %s its columns, and the handle to manage them only to maintainers",
+    async (_, role, manages) => {
+      await mount(
+        {
+          "GET /api/projects": { json: [summary({ id: "p-1", myRole: role })] },
+          "GET /api/projects/p-1": {
+            json: detail({
+              id: "p-1",
+              myRole: role,
+              statuses: [{ id: "s-1", name: "Ideas", kind: "todo", builtIn: true, position: 0 }],
+            }),
+          },
+          "GET /api/todos?scope=project%3Ap-1": { json: { tasks: [] } },
+        },
+        { scope: "project:p-1", views: { team: "list", project: "board" } },
+      );
+      await waitFor(() => expect(screen.getByTestId("board")).toHaveTextContent("Ideas"));
+      expect(boardSeen!.ownColumns).toBe(true);
+      expect(boardSeen!.projectId).toBe("p-1");
+      expect(boardSeen!.manage?.projectId ?? null).toBe(manages);
+      await userEvent.click(screen.getByRole("button", { name: "New task" }));
+      expect(boardSeen!.adderId).toBe("col:s-1");
+    },
+  );
+});
+
 describe("Projects", () => {
   it("tables the viewer's projects first, and peeks into a listed one", async () => {
     await mount({

@@ -528,6 +528,22 @@ describe("a long list", () => {
   });
 });
 
+describe("Add to project", () => {
+  it("stays open while a project is picked, and adds to the picked one", async () => {
+    const m = await mount(
+      { "GET /api/projects": { json: [ATLAS, summary({ id: "p-4", name: "Delta" })] } },
+      { scope: "team" },
+    );
+    await userEvent.click(await screen.findByRole("button", { name: "Add a task" }));
+    await userEvent.click(screen.getByRole("button", { name: "Add to project" }));
+    await userEvent.click(await screen.findByRole("option", { name: "Delta" }));
+    const field = screen.getByPlaceholderText("Task title, then press Enter");
+    await userEvent.type(field, "Pick me{Enter}");
+    await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
+    expect(m.asked("POST", "/api/todos")[0]!.body).toMatchObject({ projectId: "p-4" });
+  });
+});
+
 describe("Team with a project", () => {
   it("takes the project's own columns and keeps only its tasks", async () => {
     const m = await mount(

@@ -75,16 +75,22 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
   const workspaceId = ws.state.workspace?.id ?? "";
   const meId = ws.me?.id ?? "";
 
-  // Stored per workspace: scope, Done fold and views.
-  const [state, setState] = useState<WorkState>(() => readWorkState(workspaceId));
+  // Stored per workspace: scope, Done fold and views. Read again when the workspace becomes
+  // known or changes, and never written under an unknown one.
+  const [stored, setStored] = useState(() => ({
+    id: workspaceId,
+    state: readWorkState(workspaceId),
+  }));
+  if (stored.id !== workspaceId) setStored({ id: workspaceId, state: readWorkState(workspaceId) });
+  const state = stored.state;
   const change = useCallback(
     (next: Partial<WorkState>) =>
-      setState((s) => {
-        const merged = { ...s, ...next };
-        writeWorkState(workspaceId, merged);
-        return merged;
+      setStored((s) => {
+        const merged = { ...s.state, ...next };
+        if (s.id) writeWorkState(s.id, merged);
+        return { id: s.id, state: merged };
       }),
-    [workspaceId],
+    [],
   );
 
   const { projects, reload: reloadProjects, setProjects } = useProjectList();

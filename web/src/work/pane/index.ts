@@ -1,1 +1,3 @@
 export * from "./planning";
+export * from "./apply";
+export * from "./Git";

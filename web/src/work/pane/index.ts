@@ -1,3 +1,4 @@
 export * from "./planning";
 export * from "./apply";
 export * from "./Git";
+export * from "./Activity";

@@ -2,3 +2,4 @@ export * from "./planning";
 export * from "./apply";
 export * from "./Git";
 export * from "./Activity";
+export * from "./Planning";

@@ -18,7 +18,7 @@ import {
 } from "./Planning";
 
 const mine = { ownerMemberId: ME.id };
-const agent = (id: string, name: string, info: object = mine) =>
+const agent = (id: string, name: string, info: Record<string, unknown> = mine) =>
   member({ id, kind: "agent", handle: id, displayName: name, agent: info });
 const SCOUT = agent("a-scout", "Scout");
 const QUILL = agent("a-quill", "Quill");

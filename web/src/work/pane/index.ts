@@ -3,3 +3,4 @@ export * from "./apply";
 export * from "./Git";
 export * from "./Activity";
 export * from "./Planning";
+export * from "./Subtasks";

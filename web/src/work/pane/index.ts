@@ -4,3 +4,4 @@ export * from "./Git";
 export * from "./Activity";
 export * from "./Planning";
 export * from "./Subtasks";
+export * from "./Linked";

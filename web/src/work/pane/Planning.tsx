@@ -288,7 +288,8 @@ export function PlanningCard(props: PlanningCardProps) {
     case "planning":
       return <UnderWay {...props} planning={planning} />;
     case "proposed":
-      return <Proposed {...props} planning={planning} />;
+      // A revised plan starts with every step kept again.
+      return <Proposed key={planning.plan?.steps?.join("\n")} {...props} planning={planning} />;
     case "escalated":
       return <Escalated {...props} planning={planning} />;
     case "approved":

@@ -47,13 +47,7 @@ export function menuMove(event: KeyboardEvent<HTMLElement>): boolean {
   const items = [...menu.querySelectorAll<HTMLElement>(MENU_ITEMS)];
   const at = items.indexOf(menu.ownerDocument.activeElement as HTMLElement);
   let next = menuStep(event.key, at, items.length);
-  if (
-    next === null &&
-    !event.ctrlKey &&
-    !event.metaKey &&
-    !event.altKey &&
-    !typingInField(event)
-  ) {
+  if (next === null && !event.ctrlKey && !event.metaKey && !event.altKey && !typingInField(event)) {
     next = letterStep(event.key, items.map(labelOf));
   }
   if (next === null) return false;

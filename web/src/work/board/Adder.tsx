@@ -74,7 +74,7 @@ export function Adder({
   };
 
   return (
-    <div className="pm-board__adder-box" ref={box}>
+    <div className="pm-board__adder-box" ref={box} data-own-escape="">
       <input
         ref={field}
         className="pm-board__adder-field"

@@ -221,6 +221,28 @@ describe("dropping a card", () => {
   });
 });
 
+describe("scrolling the board", () => {
+  it("shows a side's shadow and button only while there is more that way, and steps by a column", async () => {
+    await mount();
+    const track = document.querySelector<HTMLElement>(".pm-board__track")!;
+    const board = track.parentElement!;
+    const scrollBy = vi.fn();
+    Object.assign(track, { scrollBy });
+    Object.defineProperty(track, "scrollWidth", { value: 1800, configurable: true });
+    Object.defineProperty(track, "clientWidth", { value: 800, configurable: true });
+    fireEvent.scroll(track);
+    expect([board.dataset.shadowLeft, board.dataset.shadowRight]).toEqual([undefined, "true"]);
+    expect(screen.queryByRole("button", { name: "Scroll the board left" })).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Scroll the board right" }));
+    expect(scrollBy).toHaveBeenLastCalledWith({ left: 296, behavior: "smooth" });
+    track.scrollLeft = 999;
+    fireEvent.scroll(track);
+    expect([board.dataset.shadowLeft, board.dataset.shadowRight]).toEqual(["true", undefined]);
+    await userEvent.click(screen.getByRole("button", { name: "Scroll the board left" }));
+    expect(scrollBy).toHaveBeenLastCalledWith({ left: -296, behavior: "smooth" });
+  });
+});
+
 describe("re-rendering while dragging", () => {
   it("redraws only the columns the drag enters and leaves", async () => {
     const renders = new Map<string, number>();
@@ -302,7 +324,7 @@ describe("a card", () => {
     const item: WorkItem = {
       ...task("t-full", {
         title: "Ship the site",
-        notes: long,
+        notes: `**Ship** it\n\n${long}`,
         ref: "ATL-7",
         projectId: "p-2",
         statusId: "s-wait",
@@ -325,7 +347,9 @@ describe("a card", () => {
     };
     await mount({ props: { items: [item], ownColumns: false } });
     const li = card("Ship the site");
-    expect(li.querySelector(".pm-board__description")!.textContent).toBe("x".repeat(220));
+    expect(li.querySelector(".pm-board__description")!.textContent).toBe(
+      `Ship it ${long}`.slice(0, 220),
+    );
     expect(within(li).getByText("Needs: the DNS record")).toBeTruthy();
     const meta = li.querySelector(".pm-board__meta")!;
     expect([...meta.children].map((c) => c.textContent)).toEqual([

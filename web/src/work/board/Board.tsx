@@ -99,6 +99,7 @@ function ColumnName({
   return (
     <input
       className="pm-board__rename"
+      data-own-escape=""
       aria-label={`Rename ${column.name}`}
       defaultValue={column.name}
       maxLength={COLUMN_NAME_MAX}
@@ -261,6 +262,7 @@ function NewColumn({
   return (
     <form
       className="pm-board__new-column"
+      data-own-escape=""
       aria-label="New column"
       onSubmit={(e) => {
         e.preventDefault();

@@ -3,6 +3,7 @@ import { memo, type DragEvent, type ReactNode } from "react";
 import { avatarColor } from "../../ui/avatar/hashes";
 import { Avatar, Badge, personAvatar, type AvatarPerson } from "../../ui";
 import type { Todo } from "../../lib/api/types";
+import { plainExcerpt } from "../../lib/markdown/text";
 import type { WorkItem } from "../todos/client";
 import { agentOf, agentStateLabel, assigneesOf, subtasksOf } from "../todos/rules";
 import { dateText } from "../view/dates";
@@ -41,7 +42,7 @@ export const isEditable = (task: Todo): boolean => task.canEdit !== false;
 
 /** The description as plain text, first 220 characters. */
 export function cardDescription(task: Todo): string | null {
-  const notes = str(task.notes)?.replace(/\s+/g, " ").trim();
+  const notes = plainExcerpt(str(task.notes) ?? "");
   return notes ? notes.slice(0, DESCRIPTION_MAX) : null;
 }
 

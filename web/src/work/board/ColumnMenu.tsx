@@ -73,6 +73,7 @@ export function ColumnMenu({ name, options, onChoose }: ColumnMenuProps) {
           <div
             ref={menu}
             role="menu"
+            data-own-escape=""
             aria-label={`Options for ${name}`}
             className="pm-board__menu"
             style={{ position: "fixed", top: place.top, right: place.right }}

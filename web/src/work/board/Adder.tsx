@@ -40,6 +40,9 @@ export function Adder({
     field.current?.scrollIntoView?.({ block: "nearest" });
   }, [open]);
 
+  // Closed from elsewhere (another adder opened): nothing typed waits for the next time.
+  if (!open && text) setText("");
+
   if (!open) {
     return (
       <button

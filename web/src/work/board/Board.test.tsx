@@ -300,7 +300,7 @@ describe("adding in a column", () => {
     expect([item.task.id, to.statusId, blocked?.needs]).toEqual(["t-new", "s-blocked", "the key"]);
   });
 
-  it("closes on an empty Enter and on Escape; no adders while adding isn't allowed", async () => {
+  it("closes on an empty Enter and on Escape", async () => {
     const { adderIds } = await mount();
     const inProgress = () => within(column("In progress"));
     await userEvent.click(inProgress().getByRole("button", { name: "Add task" }));
@@ -310,6 +310,17 @@ describe("adding in a column", () => {
     await userEvent.type(inProgress().getByRole("textbox"), "half{Escape}");
     expect(inProgress().queryByRole("textbox")).toBeNull();
     expect(adderIds).toEqual(["col:s-doing", null, "col:s-doing", null]);
+  });
+
+  it("one adder at a time: opening another drops what the first held", async () => {
+    await mount();
+    const inProgress = () => within(column("In progress"));
+    await userEvent.click(inProgress().getByRole("button", { name: "Add task" }));
+    await userEvent.type(inProgress().getByRole("textbox"), "half");
+    await userEvent.click(within(column("QA")).getByRole("button", { name: "Add task" }));
+    expect(inProgress().queryByRole("textbox")).toBeNull();
+    await userEvent.click(inProgress().getByRole("button", { name: "Add task" }));
+    expect((inProgress().getByRole("textbox") as HTMLInputElement).value).toBe("");
   });
 
   it("shows no adder while adding isn't allowed", async () => {

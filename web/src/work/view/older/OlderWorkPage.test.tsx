@@ -54,7 +54,7 @@ const ITEMS: WorkItem[] = [
       id: "t-done",
       title: "Fix the header",
       status: "done",
-      completedAt: new Date().toISOString(),
+      completedAt: new Date(Date.now() - 2 * 3600_000).toISOString(),
     },
     { hasEvidence: true },
   ),
@@ -113,7 +113,9 @@ describe("OlderWorkPage", () => {
       within(row("Write the tests")).getByText("Atlas · Scout on your laptop · 2 attempts"),
     ).toBeInTheDocument();
     expect(within(row("Write the tests")).getByText("Working")).toBeInTheDocument();
-    expect(within(row("Fix the header")).getByText("handed in · done now")).toBeInTheDocument();
+    expect(
+      within(row("Fix the header")).getByText("handed in · done 2 hours ago"),
+    ).toBeInTheDocument();
     expect(within(row("Fix the header")).getByText("Done")).toBeInTheDocument();
   });
 

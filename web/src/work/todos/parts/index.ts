@@ -28,3 +28,10 @@ export {
   type Blocked,
   type BlockFormProps,
 } from "./BlockForm";
+export {
+  useTodoDetail,
+  type TodoDetailOptions,
+  type TodoDetailValue,
+} from "./useTodoDetail";
+export { useTodoChange, useSnooze, SNOOZES, PRIORITIES, REPEATS } from "./useTodoChange";
+export { TitleField, TITLE_MAX } from "./TitleField";

@@ -35,3 +35,4 @@ export {
 } from "./useTodoDetail";
 export { useTodoChange, useSnooze, SNOOZES, PRIORITIES, REPEATS } from "./useTodoChange";
 export { TitleField, TITLE_MAX } from "./TitleField";
+export { chooseRepeat, REPEAT_NEEDS_DUE, type RepeatChoice } from "./repeat";

@@ -67,9 +67,7 @@ export function TaskFields({ task, rights, projectName, now }: TaskFieldsProps) 
             <Select
               aria-label="Who sees it"
               value={task.visibility === "private" ? "private" : "project"}
-              onChange={(e) =>
-                void change({ visibility: e.target.value as "project" | "private" })
-              }
+              onChange={(e) => void change({ visibility: e.target.value as "project" | "private" })}
               options={[
                 { value: "project", label: `Everyone in ${projectName ?? "the project"}` },
                 { value: "private", label: "Only me and whoever does it" },
@@ -88,9 +86,7 @@ export function TaskFields({ task, rights, projectName, now }: TaskFieldsProps) 
             placeholder="No start date"
             disabled={!edit}
             now={now}
-            onChange={(day) =>
-              void change({ startAt: day ? startOfDay(day).toISOString() : null })
-            }
+            onChange={(day) => void change({ startAt: day ? startOfDay(day).toISOString() : null })}
           />
           {start && edit && (
             <IconButton
@@ -154,9 +150,7 @@ export function TaskFields({ task, rights, projectName, now }: TaskFieldsProps) 
                   size="sm"
                   variant="ghost"
                   disabled={!edit}
-                  onClick={() =>
-                    void change({ dueAt: preset.dueAt.toISOString(), allDay: false })
-                  }
+                  onClick={() => void change({ dueAt: preset.dueAt.toISOString(), allDay: false })}
                 >
                   {preset.label}
                 </Button>
@@ -324,8 +318,7 @@ function ProjectField({
   projectName: string | null;
 }) {
   const change = useTodoChange(task.id);
-  if (!rights.owner)
-    return <p>{task.projectId ? (projectName ?? "A project") : "No project"}</p>;
+  if (!rights.owner) return <p>{task.projectId ? (projectName ?? "A project") : "No project"}</p>;
   return <ProjectSelect task={task} onChange={(patch) => void change(patch)} />;
 }
 

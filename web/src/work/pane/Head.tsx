@@ -169,7 +169,9 @@ export function BlockedBox({ task, rights, now, onClose }: BlockedBoxProps) {
           rows={2}
           maxLength={ANSWER_MAX}
           placeholder={
-            byAgent ? `Answer ${ws.displayName(by)}, and it carries on` : "Answer, and it moves again"
+            byAgent
+              ? `Answer ${ws.displayName(by)}, and it carries on`
+              : "Answer, and it moves again"
           }
           value={answer}
           onChange={(e) => setAnswer(e.target.value)}
@@ -225,22 +227,14 @@ export function RefButton({ taskRef }: { taskRef: string }) {
   const copy = useCopyText();
   const toast = useToast();
   const run = async () => {
-    let ok = false;
-    try {
-      ok = await copy(taskRef);
-    } catch {
-      ok = false;
-    }
+    const ok = await Promise.resolve()
+      .then(() => copy(taskRef))
+      .catch(() => false);
     if (ok) toast(`Copied ${taskRef}`, { tone: "ok" });
     else toast("It couldn't be copied here.", { tone: "danger" });
   };
   return (
-    <button
-      type="button"
-      className="tp-ref"
-      title={`Copy ${taskRef}`}
-      onClick={() => void run()}
-    >
+    <button type="button" className="tp-ref" title={`Copy ${taskRef}`} onClick={() => void run()}>
       {taskRef}
     </button>
   );
@@ -353,9 +347,7 @@ export function SuggestionBox({ task, onClose }: { task: TaskRecord; onClose(): 
   };
   return (
     <div className="td-box td-box--agent tp-suggestion">
-      <p>
-        Suggested by ✦ {task.suggestedBy ? ws.displayName(task.suggestedBy) : "an agent"}
-      </p>
+      <p>Suggested by ✦ {task.suggestedBy ? ws.displayName(task.suggestedBy) : "an agent"}</p>
       {task.notes ? <Md text={task.notes} /> : null}
       <div className="td-actions">
         <Button size="sm" variant="ghost" disabled={busy} onClick={() => void decide(false)}>

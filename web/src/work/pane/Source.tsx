@@ -30,9 +30,7 @@ export function Source({ task, onJump = jumpDefault }: SourceProps) {
         type="button"
         className="tp-source__button"
         disabled={!!source.deleted || !roomId}
-        onClick={() =>
-          roomId && onJump({ roomId, messageId, parentId: source.parentId ?? null })
-        }
+        onClick={() => roomId && onJump({ roomId, messageId, parentId: source.parentId ?? null })}
       >
         <span className="tp-source__from">
           {author} in {place}

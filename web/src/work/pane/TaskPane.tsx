@@ -101,9 +101,7 @@ export function TaskPane({ taskId, onClose, onOpenTask, onJump, now = systemNow 
   );
 
   if (!task) {
-    const empty = (
-      <EmptyState icon="list-todo" text={failed ? GONE_TEXT : "Loading…"} />
-    );
+    const empty = <EmptyState icon="list-todo" text={failed ? GONE_TEXT : "Loading…"} />;
     return wide ? (
       <Sheet title="" sheet={sheet} onScrim={() => setWide(false)}>
         <header className="tp-toolbar">{tools}</header>
@@ -141,9 +139,7 @@ export function TaskPane({ taskId, onClose, onOpenTask, onJump, now = systemNow 
   );
   const fields = <TaskFields task={task} rights={rights} projectName={projectName} now={now} />;
   const source = <Source task={task} onJump={onJump} />;
-  const description = !pending && (
-    <Description task={task} rights={rights} edit={describe} />
-  );
+  const description = !pending && <Description task={task} rights={rights} edit={describe} />;
   const doneWhen = <DoneWhen task={task} rights={rights} />;
   const offers = !pending && (
     <Offers

@@ -7,12 +7,7 @@ import { LabelEditor } from "../parts/LabelEditor";
 import { PRIORITIES, REPEATS, SNOOZES, useSnooze, useTodoChange } from "../parts/useTodoChange";
 import type { Priority, TodoRecord } from "../parts/model";
 import { assigneeOf } from "../parts/model";
-import {
-  datePhrase,
-  duePresets,
-  isOverdue,
-  repetitionPhrase,
-} from "../rules";
+import { datePhrase, duePresets, isOverdue, repetitionPhrase } from "../rules";
 import { jumpToMessage } from "../parts/navigate";
 import { chooseRepeat, toggleWeekday, type RepeatChoice } from "./logic";
 

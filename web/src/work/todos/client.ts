@@ -112,7 +112,8 @@ export type SnoozePreset = "20m" | "1h" | "tomorrow";
 export interface PlanningStart {
   agentIds: string[];
   brief?: string;
-  context?: string;
+  /** Which context keys they are given. */
+  context?: Record<string, boolean>;
   rounds?: number;
   minutes?: number;
 }

@@ -24,6 +24,12 @@ import {
   TaskTitle,
 } from "./Head";
 import { Offers } from "./Offers";
+import { TaskActivity } from "./Activity";
+import { useApply } from "./apply";
+import { GitSection, type GitLink } from "./Git";
+import { LinkedTasks } from "./Linked";
+import { PlanningCard, PlanningStart } from "./Planning";
+import { Subtasks } from "./Subtasks";
 import { Source, type SourceProps } from "./Source";
 import { rightsOf, taskReloadKey, type Rights, type TaskRecord } from "./taskLogic";
 import { useTaskWide } from "./wide";
@@ -67,10 +73,13 @@ export function TaskPane({ taskId, onClose, onOpenTask, onJump, now = systemNow 
     (t: TodoDetail["todo"]) => ownerOf(t) === me || assigneesOf(t).includes(me),
     [me],
   );
-  const { todo, detail, failed, load, apply } = useTodoDetail<TaskDetail>({
+  const { todo, detail, failed, load, apply, setDetail } = useTodoDetail<TaskDetail>({
     todoId: taskId,
     reloadKey: taskReloadKey,
     seenBy,
+  });
+  const { apply: applyAction } = useApply({
+    setDetail: setDetail as (d: TodoDetail) => void,
   });
   const task = todo as TaskRecord | undefined;
   const { project } = useProject(task?.projectId ?? null);
@@ -150,14 +159,42 @@ export function TaskPane({ taskId, onClose, onOpenTask, onJump, now = systemNow 
       apply={apply}
       reload={() => void load()}
       onOpenTask={openTask}
+      planStart={(onCancel) => (
+        <PlanningStart
+          task={task}
+          apply={applyAction}
+          projectName={projectName}
+          projectAgentIds={(project as { agentIds?: string[] } | null)?.agentIds ?? null}
+          onCancel={onCancel}
+        />
+      )}
     />
   );
+  const reload = () => load();
   const parts: Sections = {
-    git: null, // sections: Git
-    planning: null, // sections: planning card
-    subtasks: null, // sections: sub-tasks
-    links: null, // sections: linked tasks
-    activity: null, // sections: activity
+    git: <GitSection task={task} links={(shown?.git ?? []) as GitLink[]} />,
+    planning: shown && (
+      <PlanningCard
+        task={task}
+        detail={shown}
+        apply={applyAction}
+        canEdit={rights.edit}
+        projectName={projectName}
+        wide={wide}
+        now={now}
+      />
+    ),
+    subtasks: shown && (
+      <Subtasks
+        task={task}
+        subtasks={shown.subtasks}
+        canEdit={rights.edit}
+        reload={reload}
+        onOpenTask={openTask}
+      />
+    ),
+    links: <LinkedTasks task={task} canEdit={rights.edit} reload={reload} onOpenTask={openTask} />,
+    activity: shown && <TaskActivity task={task} events={shown.events} apply={applyAction} />,
   };
 
   if (wide)

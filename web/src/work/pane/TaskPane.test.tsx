@@ -8,6 +8,7 @@ import {
   mountInWorkspace,
   restoreFetch,
 } from "../../messages/actions/testWorkspace";
+import type { FakeRoutes } from "../../lib/api/testing";
 import { detail as projectDetail, summary } from "../projects/fixtures";
 import type { TodoDetail } from "../todos/parts/model";
 import { fakeTodos } from "../todos/parts/testing";
@@ -80,6 +81,7 @@ afterEach(() => {
 interface MountOptions {
   detail?: (id: string) => Promise<unknown>;
   copy?: (text: string) => boolean;
+  routes?: FakeRoutes;
 }
 
 async function mount(todos: TaskRecord[], o: MountOptions = {}) {
@@ -105,6 +107,7 @@ async function mount(todos: TaskRecord[], o: MountOptions = {}) {
         "GET /api/projects": { json: [summary()] },
         "GET /api/projects/p-1": { json: projectDetail({ statuses: STATUSES as never }) },
         "GET /api/projects/p-1/statuses": { json: STATUSES },
+        ...o.routes,
       },
     },
   );
@@ -408,5 +411,79 @@ describe("TaskPane layouts", () => {
     expect(screen.queryByRole("button", { name: "Show more" })).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "Open wide" }));
     expect(screen.queryByRole("button", { name: "Show more" })).toBeNull();
+  });
+});
+
+describe("TaskPane offers and source", () => {
+  it("offers a hand-off or planning first, each as its own form", async () => {
+    await mount([task()]);
+    expect(
+      screen.getByText(
+        "Hand it over, or have agents work out how and approve their plan before anything is done.",
+      ),
+    ).toBeTruthy();
+    await userEvent.click(screen.getByRole("button", { name: "Plan it first" }));
+    expect(screen.getByRole("region", { name: "Plan it first" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "✦ Hand to an agent" })).toBeNull();
+  });
+
+  it("shows a reader who is on it, and a wide editor what the planners are doing", async () => {
+    await mount([
+      task({
+        ownerId: OTHER.id,
+        canEdit: false,
+        agent: { memberId: AGENT.id, state: "working", summary: "Halfway there" },
+      }),
+    ]);
+    expect(screen.getByText(`${AGENT.displayName} is on it`)).toBeTruthy();
+    expect(screen.getByText("Halfway there")).toBeTruthy();
+    cleanup();
+    restoreFetch();
+
+    setTaskWide(true);
+    await mount([task({ planning: { state: "escalated" } })]);
+    expect(
+      screen.getByText(
+        "The planners couldn't agree, and it needs a decision. Whoever is chosen carries it out once it's approved.",
+      ),
+    ).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "✦ Hand to an agent" })).toBeNull();
+  });
+
+  it.each([
+    [true, "Found on GitHub and recorded."],
+    [false, "Not on GitHub yet: asking again will open it."],
+  ])("checks with GitHub (settled: %s), says so and reloads", async (settled, said) => {
+    const withGithub = (t: TaskRecord) => ({
+      ...detailOf(t),
+      github: { repository: "acme/site", actions: [{ status: "pending" }] },
+    });
+    const { store } = await mount([task()], {
+      detail: async () => withGithub(task()),
+      routes: { "POST /api/todos/t1/github/reconcile": { json: { settled } } },
+    });
+    const loads = store.api.detail!.mock.calls.length;
+    await userEvent.click(screen.getByRole("button", { name: "Check with GitHub" }));
+    expect(screen.getByText(said)).toBeTruthy();
+    expect(store.api.detail).toHaveBeenCalledTimes(loads + 1);
+  });
+
+  it("names where it came from, and can't jump to a deleted message", async () => {
+    await mount([
+      task({
+        source: { roomId: "r-1", messageId: "m1", authorId: OTHER.id, excerpt: "Ship by Friday" },
+      }),
+    ]);
+    const source = screen.getByRole("button", { name: /Ship by Friday/ });
+    expect(source.textContent).toContain(`${OTHER.displayName} in #general`);
+    expect(source.hasAttribute("disabled")).toBe(false);
+    cleanup();
+    restoreFetch();
+
+    await mount([
+      task({ source: { roomId: "r-1", messageId: "m1", authorId: OTHER.id, deleted: true } }),
+    ]);
+    const gone = screen.getByRole("button", { name: /The message was deleted\./ });
+    expect(gone.hasAttribute("disabled")).toBe(true);
   });
 });

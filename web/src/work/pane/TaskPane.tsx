@@ -132,7 +132,7 @@ export function TaskPane({ taskId, onClose, onOpenTask, onJump, now = systemNow 
   const head = (
     <div className="tp-head">
       <div className="tp-head__row">
-        <StatusControl task={task} rights={rights} />
+        <StatusControl key={task.id} task={task} rights={rights} />
         <NeedsBadge task={task} />
         <span className="tp-head__gap" />
         {task.ref && <RefButton taskRef={task.ref} />}
@@ -142,16 +142,19 @@ export function TaskPane({ taskId, onClose, onOpenTask, onJump, now = systemNow 
       <TaskTitle task={task} rights={rights} />
       {pending && <SuggestionBox task={task} onClose={onClose} />}
       {task.stage === "blocked" && (
-        <BlockedBox task={task} rights={rights} now={now} onClose={onClose} />
+        <BlockedBox key={task.id} task={task} rights={rights} now={now} onClose={onClose} />
       )}
     </div>
   );
   const fields = <TaskFields task={task} rights={rights} projectName={projectName} now={now} />;
   const source = <Source task={task} onJump={onJump} />;
-  const description = !pending && <Description task={task} rights={rights} edit={describe} />;
+  const description = !pending && (
+    <Description key={task.id} task={task} rights={rights} edit={describe} />
+  );
   const doneWhen = <DoneWhen task={task} rights={rights} />;
   const offers = !pending && (
     <Offers
+      key={task.id}
       task={task}
       detail={shown}
       rights={rights}

@@ -115,7 +115,7 @@ async function mount(todos: TaskRecord[], o: MountOptions = {}) {
   return { store, onClose, mounted };
 }
 
-async function choose(select: string, option: string) {
+async function choose(select: string, option: string | RegExp) {
   await userEvent.click(screen.getByRole("button", { name: select }));
   await userEvent.click(screen.getByRole("option", { name: option }));
 }
@@ -289,7 +289,66 @@ describe("TaskPane head", () => {
   });
 });
 
+describe("TaskPane menu", () => {
+  it("deletes for the owner, with a toast, and closes", async () => {
+    const { store, onClose } = await mount([task()]);
+    await userEvent.click(screen.getByRole("button", { name: "More" }));
+    expect(screen.queryByRole("menuitem", { name: /Hand it back/ })).toBeNull();
+    await userEvent.click(screen.getByRole("menuitem", { name: "Delete task" }));
+    expect(store.api.remove).toHaveBeenCalledWith("t1");
+    expect(screen.getByText("Task deleted")).toBeTruthy();
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it("lets an assignee hand it back, keeping the other assignees", async () => {
+    const { store, onClose } = await mount([
+      task({ ownerId: OTHER.id, assigneeIds: [ME.id, AGENT.id] }),
+    ]);
+    await userEvent.click(screen.getByRole("button", { name: "More" }));
+    expect(screen.queryByRole("menuitem", { name: "Delete task" })).toBeNull();
+    await userEvent.click(
+      screen.getByRole("menuitem", { name: `Hand it back to ${OTHER.displayName}` }),
+    );
+    expect(store.api.update).toHaveBeenCalledWith("t1", { assigneeIds: [AGENT.id] });
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it("has no menu for someone who neither owns nor does it", async () => {
+    await mount([task({ ownerId: OTHER.id })]);
+    expect(screen.queryByRole("button", { name: "More" })).toBeNull();
+  });
+
+  it("changes what a blocked task needs without moving it", async () => {
+    const blocked = task({
+      stage: "blocked",
+      statusId: "s-blocked",
+      blocked: { needs: "Prices", onMemberId: OTHER.id, byMemberId: ME.id },
+    });
+    const { store } = await mount([blocked]);
+    await userEvent.click(screen.getByRole("button", { name: "Change what it needs" }));
+    const needs = screen.getByRole("textbox", { name: "What does it need to move again?" });
+    expect((needs as HTMLTextAreaElement).value).toBe("Prices");
+    await userEvent.type(needs, " and terms");
+    await userEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(store.api.move).toHaveBeenCalledWith("t1", {
+      blocked: { needs: "Prices and terms", onMemberId: OTHER.id },
+    });
+  });
+});
+
 describe("TaskPane fields", () => {
+  it("moves a task into a project, or back out of one", async () => {
+    const { store } = await mount([task({ projectId: null })]);
+    await choose("Project", "Atlas");
+    expect(store.api.update).toHaveBeenLastCalledWith("t1", {
+      projectId: "p-1",
+      visibility: "project",
+    });
+    await act(async () => store.value.upsert({ ...store.get("t1")!, projectId: "p-1" }));
+    await choose("Project", /^No project/);
+    expect(store.api.update).toHaveBeenLastCalledWith("t1", { projectId: null });
+  });
+
   it("won't repeat without a due date: a danger toast and nothing sent", async () => {
     const { store } = await mount([task()]);
     await unfold();

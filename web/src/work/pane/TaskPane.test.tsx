@@ -142,6 +142,26 @@ describe("TaskPane loading", () => {
     expect(store.api.seen).toHaveBeenCalledTimes(seen ? 1 : 0);
   });
 
+  it("shows the newest load's answer even when an older one arrives after it", async () => {
+    const answers: ((d: TodoDetail) => void)[] = [];
+    const comment = (id: string, body: string) => ({
+      id,
+      kind: "comment",
+      authorId: OTHER.id,
+      body,
+      createdAt: NOW.toISOString(),
+    });
+    const { store } = await mount([task()], {
+      detail: () => new Promise((resolve) => answers.push(resolve)),
+    });
+    await act(async () => store.value.upsert({ ...store.get("t1")!, updatedAt: "2" }));
+    expect(answers).toHaveLength(2);
+    await act(async () => answers[1]!({ ...detailOf(task()), events: [comment("e2", "Newer")] }));
+    await act(async () => answers[0]!({ ...detailOf(task()), events: [comment("e1", "Older")] }));
+    expect(screen.getByText("Newer")).toBeTruthy();
+    expect(screen.queryByText("Older")).toBeNull();
+  });
+
   it("loads again when the planning round moves on, not when only the title changes", async () => {
     const { store } = await mount([task({ planning: { state: "planning", round: 1 } })]);
     const loads = store.api.detail!.mock.calls.length;

@@ -53,6 +53,8 @@ export interface ConversationViewProps {
 
 type Tab = "messages" | "apps" | "tasks";
 
+const availableAtOnce = () => true;
+
 /** One room or direct message: header, connection bar, list, and the composer or a bar. */
 export function ConversationView(props: ConversationViewProps) {
   // Local state (tab, dialog, poll draft) starts afresh for each conversation and reveal.
@@ -81,6 +83,8 @@ function View({
 
   const appsTab = slots.tabs?.apps;
   const tasksTab = slots.tabs?.tasks;
+  const useTasksAvailable = tasksTab?.useAvailable ?? availableAtOnce;
+  const tasksAnswer = useTasksAvailable(c);
   const [tab, setTab] = useState<Tab>(() => {
     const at = appsTab?.openedAt?.(c.id);
     return at != null && Date.now() - at <= APP_OPEN_FRESH_MS ? "apps" : "messages";
@@ -146,7 +150,7 @@ function View({
     return render ? <span key={name}>{render(actionProps)}</span> : null;
   };
   const tabToggle = (which: "apps" | "tasks") => {
-    const label = which === "apps" ? "Apps" : "Tasks";
+    const label = which === "apps" ? "Apps" : "Tasks in this room";
     const on = tab === which;
     return (
       <IconButton
@@ -164,6 +168,7 @@ function View({
     !!tasksTab &&
     hasFeature(workspace, "task-cards") &&
     hasFeature(workspace, "work-one") &&
+    tasksAnswer &&
     tasksTab.available(c);
   const participantsControl = watching ? (
     <WatchingFaces

@@ -33,6 +33,11 @@ export interface ConversationTab {
   /** Whether the tab is offered in this conversation (its toggle shows). */
   available: (conversation: Conversation) => boolean;
   render: (conversation: Conversation) => ReactNode;
+  /**
+   * A hook the view calls every render, for a tab whose answer comes later: it re-renders the
+   * view when the answer changes and returns it. Fixed for the program's life.
+   */
+  useAvailable?: (conversation: Conversation) => boolean;
 }
 
 export interface AppsTab extends ConversationTab {

@@ -64,9 +64,10 @@ export function Layout({ hidden = false }: LayoutProps) {
   const [dragWidth, setDragWidth] = useState<number | null>(null);
   const [overlayOpen, setOverlayOpen] = useState(false);
   const [page, setPage] = useState<PageView | null>(null);
-  // The to-do open in its side panel (the Work view's task pane takes them with "work-one").
+  // The to-do open in its side panel; with "work-one" the Work view's task pane takes them.
   const [todoId, setTodoId] = useState<string | null>(null);
-  const TodoPanel = useSidePanelSlots().todo;
+  const [taskId, setTaskId] = useState<string | null>(null);
+  const { todo: TodoPanel, task: TaskPanel } = useSidePanelSlots();
   // The computer "pellmora:new-agent" asked the new-agent page to preselect.
   const [newAgentGateway, setNewAgentGateway] = useState<string | null>(null);
   const closePage = useCallback(() => setPage(null), []);
@@ -113,6 +114,7 @@ export function Layout({ hidden = false }: LayoutProps) {
     setOverlayOpen(false);
     setThread(null);
     setTodoId(null);
+    setTaskId(null);
     setRevealKey((k) => k + 1);
   }, []);
   const openPage = useCallback((view: PageView) => {
@@ -121,8 +123,10 @@ export function Layout({ hidden = false }: LayoutProps) {
     setOverlayOpen(false);
     setThread(null);
     setTodoId(null);
+    setTaskId(null);
   }, []);
   const closeTodo = useCallback(() => setTodoId(null), []);
+  const closeTask = useCallback(() => setTaskId(null), []);
   const workOneRef = useRef(false);
   workOneRef.current = hasFeature(ws.state.workspace, "work-one");
   const openThread = useCallback((rootId: string) => {
@@ -276,7 +280,7 @@ export function Layout({ hidden = false }: LayoutProps) {
         const workOne = workOneRef.current;
         openPage(workOne ? "work" : "todos");
         const id = detail?.id;
-        if (!workOne && typeof id === "string" && id) setTodoId(id);
+        if (typeof id === "string" && id) (workOne ? setTaskId : setTodoId)(id);
       }),
       onBus("pellmora:open-knowledge", () => openPage("knowledge")),
       onBus("pellmora:open-automations", () => openPage("automations")),
@@ -357,6 +361,7 @@ export function Layout({ hidden = false }: LayoutProps) {
   const overlayPanel = windowWidth < OVERLAY_WINDOW;
   const panel = panelPriority({
     thread: !!thread && !page && !!current,
+    task: !!taskId && !!TaskPanel && hasFeature(ws.state.workspace, "work-one"),
     todo: !!todoId && !!TodoPanel,
   });
   const docked = panel !== null && !overlayPanel;
@@ -422,6 +427,16 @@ export function Layout({ hidden = false }: LayoutProps) {
             flashId={thread.flashId}
             flashSeq={thread.seq}
           />
+        </SidePanelColumn>
+      )}
+      {panel === "task" && taskId && TaskPanel && (
+        <SidePanelColumn
+          overlay={overlayPanel}
+          layout={layoutRef}
+          mainLeft={sideWidth}
+          onClose={closeTask}
+        >
+          <TaskPanel key={taskId} id={taskId} onClose={closeTask} />
         </SidePanelColumn>
       )}
       {panel === "todo" && todoId && TodoPanel && (

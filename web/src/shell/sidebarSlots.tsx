@@ -28,13 +28,13 @@ export interface PageProps {
 
 export type PageSlots = Partial<Record<PageView, ComponentType<PageProps>>>;
 
-/** A side panel an area shows for one item (a to-do), beside the main view. */
+/** A side panel an area shows for one item (a to-do, a task), beside the main view. */
 export interface SidePanelProps {
   id: string;
   onClose(): void;
 }
 
-export type SidePanelSlots = Partial<Record<"todo", ComponentType<SidePanelProps>>>;
+export type SidePanelSlots = Partial<Record<"todo" | "task", ComponentType<SidePanelProps>>>;
 
 const SidebarContext = createContext<SidebarSlots>({});
 const PagesContext = createContext<PageSlots>({});

@@ -85,4 +85,40 @@ describe("menu keys", () => {
     expect(leave).toHaveBeenCalledTimes(1);
     expect(close).not.toHaveBeenCalled();
   });
+
+  it("a typed letter goes to the first enabled item starting with it, never into a field", () => {
+    render(
+      <div role="menu" aria-label="Options" onKeyDown={(e) => menuKeyDown(e, () => {})}>
+        <input aria-label="Find" />
+        <button type="button" role="menuitem" disabled>
+          Move left
+        </button>
+        <button type="button" role="menuitem">
+          Rename
+        </button>
+        <button type="button" role="menuitem">
+          Move right
+        </button>
+        <button type="button" role="menuitem">
+          More
+        </button>
+      </div>,
+    );
+    const menu = screen.getByRole("menu");
+    const focused = () => document.activeElement?.textContent;
+    screen.getByText("Rename").focus();
+    fireEvent.keyDown(menu, { key: "m" });
+    expect(focused()).toBe("Move right");
+    fireEvent.keyDown(menu, { key: "R" });
+    expect(focused()).toBe("Rename");
+    // No item starts with it: the key is left alone.
+    expect(fireEvent.keyDown(menu, { key: "z" })).toBe(true);
+    expect(focused()).toBe("Rename");
+    fireEvent.keyDown(menu, { key: "m", ctrlKey: true });
+    expect(focused()).toBe("Rename");
+    const field = screen.getByRole("textbox");
+    field.focus();
+    fireEvent.keyDown(field, { key: "m" });
+    expect(document.activeElement).toBe(field);
+  });
 });

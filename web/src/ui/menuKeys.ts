@@ -1,4 +1,5 @@
-// The keys every menu takes: Up and Down move and wrap, Home and End jump, Escape closes.
+// The keys every menu takes: Up and Down move and wrap, Home and End jump, a typed letter goes
+// to the first item starting with it, Escape closes.
 import type { KeyboardEvent } from "react";
 
 /** What the keys move between; a disabled item can't take focus. */
@@ -23,12 +24,32 @@ export function menuStep(key: string, at: number, count: number): number | null 
   }
 }
 
-/** Focuses the item an arrow, Home or End points at; false for any other key. */
+const labelOf = (item: HTMLElement): string =>
+  (item.getAttribute("aria-label") ?? item.textContent ?? "").trim().toLocaleLowerCase();
+
+/** The first item whose label starts with a typed letter; null for other keys or no match. */
+export function letterStep(key: string, labels: readonly string[]): number | null {
+  if ([...key].length !== 1 || !key.trim()) return null;
+  const letter = key.toLocaleLowerCase();
+  const at = labels.findIndex((label) => label.startsWith(letter));
+  return at < 0 ? null : at;
+}
+
+/** Whether a key goes to a field inside the menu (a search box) rather than the menu. */
+const typingInField = (event: KeyboardEvent<HTMLElement>): boolean => {
+  const target = event.target as HTMLElement;
+  return target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName);
+};
+
+/** Focuses the item an arrow, Home, End or typed letter points at; false for any other key. */
 export function menuMove(event: KeyboardEvent<HTMLElement>): boolean {
   const menu = event.currentTarget;
   const items = [...menu.querySelectorAll<HTMLElement>(MENU_ITEMS)];
   const at = items.indexOf(menu.ownerDocument.activeElement as HTMLElement);
-  const next = menuStep(event.key, at, items.length);
+  let next = menuStep(event.key, at, items.length);
+  if (next === null && !event.ctrlKey && !event.metaKey && !event.altKey && !typingInField(event)) {
+    next = letterStep(event.key, items.map(labelOf));
+  }
   if (next === null) return false;
   event.preventDefault();
   items[next]!.focus();

@@ -39,17 +39,19 @@ afterEach(() => {
 
 vi.setConfig({ testTimeout: 15_000 });
 
-/** An area's to-do panel: shows which to-do it was opened for. */
-function FakeTodoPanel({ id, onClose }: SidePanelProps) {
-  return (
-    <aside aria-label="To-do">
-      {id}
-      <button type="button" onClick={onClose}>
-        Close
-      </button>
-    </aside>
-  );
-}
+/** An area's to-do or task panel: shows which one it was opened for. */
+const fakePanel = (name: string) =>
+  function FakePanel({ id, onClose }: SidePanelProps) {
+    return (
+      <aside aria-label={name}>
+        {id}
+        <button type="button" onClick={onClose}>
+          Close
+        </button>
+      </aside>
+    );
+  };
+const PANELS = { todo: fakePanel("To-do"), task: fakePanel("Task") };
 
 async function mountLayout(windowWidth: number, features: string[] = []) {
   window.innerWidth = windowWidth;
@@ -89,7 +91,7 @@ async function mountLayout(windowWidth: number, features: string[] = []) {
           me={me}
           options={{ socket: fakeSockets().factory, page: new FakePage() }}
         >
-          <SidePanelSlotsProvider value={{ todo: FakeTodoPanel }}>
+          <SidePanelSlotsProvider value={PANELS}>
             <Layout />
           </SidePanelSlotsProvider>
         </WorkspaceProvider>
@@ -185,10 +187,17 @@ describe("a to-do in the layout", () => {
     expect(todoPanel()).toBeNull();
   });
 
-  it("opens Work instead, without the panel, where the Work view holds the to-dos", async () => {
+  it("opens Work with the task pane instead where the server has the Work view", async () => {
     await mountLayout(1280, ["work-one"]);
+    const taskPanel = () => screen.queryByRole("complementary", { name: "Task" });
     openTodos({ id: "t-7" });
-    await waitFor(() => expect(screen.queryByRole("main", { name: /^Work/ })).not.toBeNull());
+    await waitFor(() => expect(taskPanel()?.textContent).toContain("t-7"));
+    expect(screen.queryByRole("main", { name: /^Work/ })).not.toBeNull();
     expect(todoPanel()).toBeNull();
+    // Another task replaces it; a conversation closes the pane.
+    openTodos({ id: "t-8" });
+    await waitFor(() => expect(taskPanel()?.textContent).toContain("t-8"));
+    act(() => sendBus("pellmora:open-conversation", { id: design.id }));
+    await waitFor(() => expect(taskPanel()).toBeNull());
   });
 });

@@ -2,7 +2,8 @@
 import { useMemo, useState } from "react";
 import { errorText } from "../../lib/api";
 import type { Todo } from "../../lib/api/types";
-import { Icon, IconButton, SearchSelect, Select, useToast, type IconName } from "../../ui";
+import { Icon, IconButton, SearchSelect, Select, useToast } from "../../ui";
+import { KIND_ICONS } from "../projects/logic";
 import type { TodoRecord } from "../todos/parts";
 import { isPendingSuggestion } from "../todos/rules";
 import { useTodos } from "../todos/store";
@@ -18,14 +19,6 @@ export interface LinkedTask {
   status?: "open" | "done";
   visible?: boolean;
 }
-
-const STAGE_ICONS: Record<Stage, IconName> = {
-  todo: "circle",
-  doing: "circle-dot",
-  blocked: "circle-slash",
-  review: "eye",
-  done: "circle-check",
-};
 
 const linkStage = (link: LinkedTask): Stage =>
   isStage(link.stage) ? link.stage : link.status === "done" ? "done" : "todo";
@@ -147,7 +140,7 @@ export function LinkedTasks({ task, canEdit, onOpenTask, reload }: LinkedTasksPr
                   return (
                     <li key={link.id} className="tp-links__row">
                       <span role="img" aria-label={stageLabel(stage)} title={stageLabel(stage)}>
-                        <Icon name={STAGE_ICONS[stage]} size={14} />
+                        <Icon name={KIND_ICONS[stage]} size={14} />
                       </span>
                       {link.visible === false ? (
                         <span>{link.title}</span>

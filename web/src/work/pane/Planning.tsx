@@ -133,9 +133,9 @@ export function PlanningStart({
   const usable = useMemo(() => ws.agents.filter((a) => ws.canUseAgent(a.id)), [ws]);
   const offered = contextOffered(task);
   const [chosen, setChosen] = useState<string[]>([]);
-  const [context, setContext] = useState<Record<string, boolean>>(() =>
-    Object.fromEntries(offered.map((c) => [c.key, true])),
-  );
+  // Only what was unticked is kept: everything offered starts ticked, even if offered later.
+  const [unticked, setUnticked] = useState<Record<string, boolean>>({});
+  const ticked = (key: string) => !unticked[key];
   const [rounds, setRounds] = useState(7);
   const [minutes, setMinutes] = useState(20);
   const [brief, setBrief] = useState("");
@@ -162,7 +162,7 @@ export function PlanningStart({
         api.startPlanning(task.id, {
           agentIds: chosen,
           ...(trimmed ? { brief: trimmed } : {}),
-          context: Object.fromEntries(offered.map((c) => [c.key, !!context[c.key]])),
+          context: Object.fromEntries(offered.map((c) => [c.key, ticked(c.key)])),
           rounds,
           minutes,
         }),
@@ -212,8 +212,8 @@ export function PlanningStart({
           <label key={c.key}>
             <input
               type="checkbox"
-              checked={!!context[c.key]}
-              onChange={(e) => setContext((now) => ({ ...now, [c.key]: e.target.checked }))}
+              checked={ticked(c.key)}
+              onChange={(e) => setUnticked((now) => ({ ...now, [c.key]: !e.target.checked }))}
             />{" "}
             {c.label}
           </label>
@@ -288,7 +288,8 @@ export function PlanningCard(props: PlanningCardProps) {
     case "planning":
       return <UnderWay {...props} planning={planning} />;
     case "proposed":
-      return <Proposed {...props} planning={planning} />;
+      // A revised plan starts with every step kept again.
+      return <Proposed key={planning.plan?.steps?.join("\n")} {...props} planning={planning} />;
     case "escalated":
       return <Escalated {...props} planning={planning} />;
     case "approved":

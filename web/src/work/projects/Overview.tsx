@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../../lib/api/errors";
 import { useWorkspace } from "../../lib/live";
-import { Button, Icon, TextInput, useToast, type IconName } from "../../ui";
+import { Button, Icon, TextInput, useToast } from "../../ui";
 import { useProjectView, ProjectViewContext } from "./context";
 import {
   useAppRepositories,
@@ -23,6 +23,7 @@ import {
   comesThrough,
   isDetail,
   isValidKey,
+  KIND_ICONS,
   kindLabel,
   normaliseKey,
 } from "./logic";
@@ -30,16 +31,8 @@ import { PeopleSection } from "./People";
 import { RepositoriesSection } from "./Repositories";
 import { AgentsSection, RoomsSection } from "./RoomsAgents";
 import { Section } from "./Section";
-import type { GitConfig, ProjectStatus, StatusKind } from "./types";
+import type { GitConfig, ProjectStatus } from "./types";
 import "./projects.css";
-
-const KIND_ICONS: Record<StatusKind, IconName> = {
-  todo: "circle",
-  doing: "circle-dot",
-  blocked: "circle-slash",
-  review: "eye",
-  done: "circle-check",
-};
 
 export interface ProjectOverviewProps {
   projectId: string;

@@ -1,6 +1,7 @@
 // Pure rules of projects: task keys, repository reach and choice, and where a creation error
 // is shown.
 import { isApiError } from "../../lib/api/errors";
+import type { IconName } from "../../ui/icons/names";
 import type {
   AppRepositories,
   AppRepository,
@@ -22,6 +23,15 @@ export const STATUS_KINDS: readonly { kind: StatusKind; label: string }[] = [
   { kind: "review", label: "In review" },
   { kind: "done", label: "Done" },
 ];
+
+/** Each kind's icon, wherever a status or a stage shows. */
+export const KIND_ICONS: Record<StatusKind, IconName> = {
+  todo: "circle",
+  doing: "circle-dot",
+  blocked: "circle-slash",
+  review: "eye",
+  done: "circle-check",
+};
 
 export function kindLabel(kind: StatusKind): string {
   return STATUS_KINDS.find((k) => k.kind === kind)?.label ?? kind;

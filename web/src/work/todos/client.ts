@@ -85,7 +85,8 @@ export interface WorkItem {
   needsYou?: NeedsYou | null;
   runsOn?: { serverHosted?: boolean; computerName?: string | null; ownerId?: string | null };
   attempts?: number;
-  delegated?: boolean;
+  /** How many more runs its agent asked other agents for. */
+  delegated?: number;
   hasEvidence?: boolean;
   overlaps?: number;
   [field: string]: unknown;

@@ -1,0 +1,510 @@
+// The board: a column per status with its cards, dragged between columns, and a maintainer's
+// column management. Columns are memoised so a drag re-renders only the columns it enters and
+// leaves.
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type DragEvent,
+  type RefObject,
+} from "react";
+import { useWorkspace } from "../../lib/live";
+import { Button, Choices, Field, Icon, Modal, TextInput } from "../../ui";
+import { KIND_ICONS } from "../projects/logic";
+import type { NewTodo, WorkItem } from "../todos/client";
+import { BlockForm, type Blocked } from "../todos/parts/BlockForm";
+import { foldSubtasks } from "../view/order";
+import type { Column as BoardColumn } from "../view/stages";
+import type { TeamViewProps } from "../view/teamView";
+import { Adder } from "./Adder";
+import {
+  boardColumns,
+  columnNameError,
+  columnOptions,
+  COLUMN_KINDS,
+  COLUMN_NAME_MAX,
+  DRAG_TYPE,
+  dropAction,
+  renamedTo,
+  SCROLL_STEP,
+  scrollShadows,
+  type ColumnOption,
+  type ScrollShadows,
+} from "./board";
+import { Card, type CardContext, type Names } from "./Card";
+import { ColumnMenu } from "./ColumnMenu";
+import { useColumnChanges, type ColumnChanges } from "./manage";
+import { useDragAutoScroll } from "./useDragAutoScroll";
+import "./board.css";
+
+export const NEW_COLUMN_NOTE =
+  "This tells Pellmora where a task in this column stands, so agents, Needs you, the calendar and the Team view keep working.";
+
+const carriesTask = (event: DragEvent<HTMLElement>): boolean =>
+  Array.from(event.dataTransfer?.types ?? []).includes(DRAG_TYPE);
+
+/** What a task added in the column lands with. */
+const columnFields = (column: BoardColumn): Partial<NewTodo> =>
+  column.statusId ? { statusId: column.statusId } : { stage: column.kind };
+
+/** The clock the cards' dates read, taken again whenever the items change. */
+const clockFor = (_items: readonly WorkItem[]): Date => new Date();
+
+interface Handlers {
+  over(key: string): void;
+  leave(key: string): void;
+  drop(column: BoardColumn, taskId: string): void;
+  dragStart(event: DragEvent<HTMLElement>, item: WorkItem): void;
+  add(column: BoardColumn, title: string): Promise<boolean>;
+  setAdderId(id: string | null): void;
+  choose(column: BoardColumn, index: number, option: ColumnOption["id"]): void;
+  rename(column: BoardColumn, name: string): void;
+}
+
+interface ColumnProps {
+  column: BoardColumn;
+  index: number;
+  /** Every column, for the options that name or reorder them. */
+  columns: readonly BoardColumn[];
+  cards: readonly WorkItem[];
+  highlighted: boolean;
+  adderOpen: boolean;
+  canAdd: boolean;
+  manageable: boolean;
+  /** The open task, when it is one of this column's cards. */
+  openTaskId: string | null;
+  ctx: CardContext;
+  handlers: Handlers;
+  /** Counts renders, for the tests that check a drag redraws only what it crosses. */
+  onRender?(key: string): void;
+}
+
+function ColumnName({
+  column,
+  onDone,
+}: {
+  column: BoardColumn;
+  onDone(name: string | null): void;
+}) {
+  const done = useRef(false);
+  const finish = (name: string | null) => {
+    if (done.current) return;
+    done.current = true;
+    onDone(name);
+  };
+  return (
+    <input
+      className="pm-board__rename"
+      data-own-escape=""
+      aria-label={`Rename ${column.name}`}
+      defaultValue={column.name}
+      maxLength={COLUMN_NAME_MAX}
+      autoFocus
+      onFocus={(e) => e.currentTarget.select()}
+      onKeyDown={(e) => {
+        if (e.key === "Enter") {
+          e.preventDefault();
+          finish(e.currentTarget.value);
+        } else if (e.key === "Escape") {
+          e.preventDefault();
+          e.stopPropagation();
+          finish(null);
+        }
+      }}
+      onBlur={(e) => finish(e.currentTarget.value)}
+    />
+  );
+}
+
+const ColumnView = memo(function ColumnView({
+  column,
+  index,
+  columns,
+  cards,
+  highlighted,
+  adderOpen,
+  canAdd,
+  manageable,
+  openTaskId,
+  ctx,
+  handlers,
+  onRender,
+}: ColumnProps) {
+  onRender?.(column.key);
+  const [renaming, setRenaming] = useState(false);
+  const options = useMemo(() => columnOptions(column, columns), [column, columns]);
+  return (
+    <section
+      className="pm-board__column"
+      aria-label={column.name}
+      data-column={column.key}
+      data-kind={column.kind}
+      data-over={highlighted || undefined}
+      onDragEnter={(e) => {
+        if (!carriesTask(e)) return;
+        e.preventDefault();
+        handlers.over(column.key);
+      }}
+      onDragOver={(e) => {
+        if (!carriesTask(e)) return;
+        e.preventDefault();
+        e.dataTransfer.dropEffect = "move";
+        handlers.over(column.key);
+      }}
+      onDragLeave={(e) => {
+        const next = e.relatedTarget as Node | null;
+        if (next && e.currentTarget.contains(next)) return;
+        handlers.leave(column.key);
+      }}
+      onDrop={(e) => {
+        if (!carriesTask(e)) return;
+        e.preventDefault();
+        handlers.drop(column, e.dataTransfer.getData(DRAG_TYPE));
+      }}
+    >
+      <header className="pm-board__head">
+        <Icon name={KIND_ICONS[column.kind]} size={14} />
+        {renaming ? (
+          <ColumnName
+            column={column}
+            onDone={(name) => {
+              setRenaming(false);
+              if (name !== null) handlers.rename(column, name);
+            }}
+          />
+        ) : (
+          <h3 className="pm-board__name">{column.name}</h3>
+        )}
+        <span className="pm-board__count">{cards.length}</span>
+        {manageable && column.statusId && (
+          <ColumnMenu
+            name={column.name}
+            options={options}
+            onChoose={(id) =>
+              id === "rename" ? setRenaming(true) : handlers.choose(column, index, id)
+            }
+          />
+        )}
+      </header>
+      {cards.length > 0 ? (
+        <ul className="pm-board__cards">
+          {cards.map((item) => (
+            <Card
+              key={item.task.id}
+              item={item}
+              ctx={ctx}
+              open={item.task.id === openTaskId}
+              onDragStart={handlers.dragStart}
+            />
+          ))}
+        </ul>
+      ) : (
+        <p className="pm-board__empty">Drop a task here</p>
+      )}
+      {canAdd && (
+        <Adder
+          id={`col:${column.key}`}
+          open={adderOpen}
+          setAdderId={handlers.setAdderId}
+          label="Add task"
+          onAdd={(title) => handlers.add(column, title)}
+        />
+      )}
+    </section>
+  );
+});
+
+function NewColumn({
+  columns,
+  changes,
+}: {
+  columns: readonly BoardColumn[];
+  changes: ColumnChanges;
+}) {
+  const [open, setOpen] = useState(false);
+  const [name, setName] = useState("");
+  const [kind, setKind] = useState<BoardColumn["kind"]>("doing");
+  const [error, setError] = useState("");
+  const [busy, setBusy] = useState(false);
+
+  const cancel = () => {
+    setOpen(false);
+    setName("");
+    setKind("doing");
+    setError("");
+  };
+
+  if (!open) {
+    return (
+      <button type="button" className="pm-board__add-column" onClick={() => setOpen(true)}>
+        <Icon name="plus" size={14} />
+        Add column
+      </button>
+    );
+  }
+
+  const submit = async () => {
+    const problem = columnNameError(name, columns);
+    if (problem) {
+      setError(problem);
+      return;
+    }
+    setBusy(true);
+    const added = await changes.add(name.trim(), kind);
+    setBusy(false);
+    if (added) cancel();
+  };
+
+  return (
+    <form
+      className="pm-board__new-column"
+      data-own-escape=""
+      aria-label="New column"
+      onSubmit={(e) => {
+        e.preventDefault();
+        void submit();
+      }}
+      onKeyDown={(e) => {
+        if (e.key !== "Escape") return;
+        e.preventDefault();
+        e.stopPropagation();
+        cancel();
+      }}
+    >
+      <h3 className="pm-board__name">New column</h3>
+      <Field label="Name" error={error || undefined}>
+        <TextInput
+          autoFocus
+          maxLength={COLUMN_NAME_MAX}
+          placeholder="For example: QA"
+          value={name}
+          invalid={!!error}
+          onChange={(e) => {
+            setName(e.target.value);
+            if (error) setError("");
+          }}
+        />
+      </Field>
+      <Choices
+        legend="Counts as"
+        value={kind}
+        onChange={(id) => setKind(id as BoardColumn["kind"])}
+        options={COLUMN_KINDS.map((k) => ({ id: k.kind, label: k.label, detail: k.hint }))}
+      />
+      <p className="pm-board__note">{NEW_COLUMN_NOTE}</p>
+      <div className="pm-board__actions">
+        <Button variant="ghost" size="sm" onClick={cancel}>
+          Cancel
+        </Button>
+        <Button variant="primary" size="sm" type="submit" disabled={busy}>
+          Add column
+        </Button>
+      </div>
+    </form>
+  );
+}
+
+function useScrollShadows(board: RefObject<HTMLElement | null>, columns: number) {
+  const [shadows, setShadows] = useState<ScrollShadows>({ left: false, right: false });
+  const measure = useCallback(() => {
+    const el = board.current;
+    if (!el) return;
+    const next = scrollShadows(el.scrollLeft, el.scrollWidth, el.clientWidth);
+    setShadows((now) => (now.left === next.left && now.right === next.right ? now : next));
+  }, [board]);
+  useLayoutEffect(() => {
+    measure();
+  }, [measure, columns]);
+  useEffect(() => {
+    const el = board.current;
+    if (!el) return;
+    const win = el.ownerDocument.defaultView!;
+    win.addEventListener("resize", measure);
+    const watch = typeof ResizeObserver === "function" ? new ResizeObserver(measure) : null;
+    watch?.observe(el);
+    return () => {
+      win.removeEventListener("resize", measure);
+      watch?.disconnect();
+    };
+  }, [board, measure]);
+  return { shadows, measure };
+}
+
+interface Blocking {
+  item: WorkItem;
+  column: BoardColumn;
+}
+
+export interface BoardProps extends TeamViewProps {
+  /** Counts column renders, for tests. */
+  onColumnRender?(key: string): void;
+}
+
+export function Board(props: BoardProps) {
+  const {
+    items,
+    columns,
+    openTaskId,
+    projectId,
+    ownColumns,
+    canAdd,
+    adderId,
+    manage,
+    onColumnRender,
+  } = props;
+  const ws = useWorkspace();
+  const changes = useColumnChanges(ws.api, manage);
+  const latest = useRef({ props, changes });
+  useLayoutEffect(() => {
+    latest.current = { props, changes };
+  });
+
+  const board = useRef<HTMLDivElement>(null);
+  const auto = useDragAutoScroll(board);
+  const { shadows, measure } = useScrollShadows(board, columns.length);
+  const [over, setOver] = useState<string | null>(null);
+  const [blocking, setBlocking] = useState<Blocking | null>(null);
+
+  const cards = useMemo(() => boardColumns(items, columns), [items, columns]);
+  const children = useMemo(() => foldSubtasks(items).children, [items]);
+  const now = useMemo(() => clockFor(items), [items]);
+  const names = useMemo<Names>(
+    () => ({
+      member: (id) => ws.member(id),
+      name: (id) => ws.displayName(id),
+      room: (id) => ws.rooms.find((r) => r.id === id)?.name ?? null,
+    }),
+    [ws],
+  );
+  const open = useCallback((taskId: string) => latest.current.props.open(taskId), []);
+  const ctx = useMemo<CardContext>(
+    () => ({ names, projectId, ownColumns, now, children, open }),
+    [names, projectId, ownColumns, now, children, open],
+  );
+
+  const endDrag = useCallback(() => {
+    setOver(null);
+    auto.stop();
+  }, [auto]);
+
+  const handlers = useMemo<Handlers>(
+    () => ({
+      over: (key) => setOver(key),
+      leave: (key) => setOver((now) => (now === key ? null : now)),
+      dragStart: () => auto.start(),
+      drop: (column, taskId) => {
+        endDrag();
+        const { items, columns, move } = latest.current.props;
+        const item = items.find((i) => i.task.id === taskId);
+        if (!item) return;
+        const action = dropAction(item, column, columns);
+        if (action.kind === "block") setBlocking({ item, column });
+        else if (action.kind === "move") void move(item, column);
+      },
+      add: async (column, title) => {
+        const { add, setAdderId } = latest.current.props;
+        if (column.kind !== "blocked") return (await add(title, columnFields(column))) !== null;
+        // A blocked task always says what it needs: made first, then asked.
+        const id = await add(title, {});
+        if (id === null) return false;
+        setAdderId(null);
+        setBlocking({ item: { task: { id, title, status: "open" } }, column });
+        return true;
+      },
+      setAdderId: (id) => latest.current.props.setAdderId(id),
+      choose: (column, index, option) => {
+        const { props, changes } = latest.current;
+        if (!changes) return;
+        if (option === "left" || option === "right") {
+          void changes.move(props.columns, index, option === "left" ? -1 : 1);
+        } else if (option === "delete") {
+          void changes.remove(column, props.columns);
+        }
+      },
+      rename: (column, draft) => {
+        const name = renamedTo(draft, column.name);
+        if (name) void latest.current.changes?.rename(column, name);
+      },
+    }),
+    [auto, endDrag],
+  );
+
+  const saveBlocked = async (blocked: Blocked): Promise<boolean> => {
+    if (!blocking) return false;
+    const moved = await props.move(blocking.item, blocking.column, blocked);
+    if (moved) setBlocking(null);
+    return moved;
+  };
+
+  const scroll = (direction: -1 | 1) =>
+    board.current?.scrollBy({ left: direction * SCROLL_STEP, behavior: "smooth" });
+
+  return (
+    <div
+      className="pm-board"
+      data-shadow-left={shadows.left || undefined}
+      data-shadow-right={shadows.right || undefined}
+    >
+      {shadows.left && (
+        <button
+          type="button"
+          className="pm-board__scroll pm-board__scroll--left"
+          aria-label="Scroll the board left"
+          title="Scroll the board left"
+          onClick={() => scroll(-1)}
+        >
+          <Icon name="chevron-left" size={16} />
+        </button>
+      )}
+      <div className="pm-board__track" ref={board} onScroll={measure} onDragEnd={endDrag}>
+        {columns.map((column, index) => {
+          const list = cards.get(column.key) ?? [];
+          return (
+            <ColumnView
+              key={column.key}
+              column={column}
+              index={index}
+              columns={columns}
+              cards={list}
+              highlighted={over === column.key}
+              adderOpen={adderId === `col:${column.key}`}
+              canAdd={canAdd}
+              manageable={!!changes}
+              openTaskId={
+                openTaskId && list.some((i) => i.task.id === openTaskId) ? openTaskId : null
+              }
+              ctx={ctx}
+              handlers={handlers}
+              onRender={onColumnRender}
+            />
+          );
+        })}
+        {changes && <NewColumn columns={columns} changes={changes} />}
+      </div>
+      {shadows.right && (
+        <button
+          type="button"
+          className="pm-board__scroll pm-board__scroll--right"
+          aria-label="Scroll the board right"
+          title="Scroll the board right"
+          onClick={() => scroll(1)}
+        >
+          <Icon name="chevron-right" size={16} />
+        </button>
+      )}
+      {blocking && (
+        <Modal
+          width={440}
+          header={`Blocked: “${blocking.item.task.title}”`}
+          onClose={() => setBlocking(null)}
+        >
+          <BlockForm onSave={saveBlocked} onCancel={() => setBlocking(null)} />
+        </Modal>
+      )}
+    </div>
+  );
+}

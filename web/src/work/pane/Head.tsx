@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { errorText } from "../../lib/api";
 import { useLiveEvents, useWorkspace } from "../../lib/live";
-import { Badge, Button, IconButton, Select, TextArea, useCopyText, useToast } from "../../ui";
+import { Badge, Button, Icon, IconButton, Select, TextArea, useCopyText, useToast } from "../../ui";
 import { BlockForm, type Blocked } from "../todos/parts/BlockForm";
 import { Md } from "../todos/parts/Markdown";
 import { TitleField } from "../todos/parts/TitleField";
@@ -13,6 +13,7 @@ import type { MoveTo } from "../todos/client";
 import { datePhrase, isPendingSuggestion, needsYou } from "../todos/rules";
 import { useTodos } from "../todos/store";
 import { columnOf, columnsOf, moveBody, stageLabel, stageOf, type Column } from "../view/stages";
+import { KIND_ICONS } from "../projects/logic";
 import type { ProjectStatus } from "../projects/types";
 import { needsYouText, type Rights, type TaskRecord } from "./taskLogic";
 
@@ -74,7 +75,7 @@ export function StatusControl({ task, rights }: StatusProps) {
     const stage = current?.kind ?? stageOf(task);
     return (
       <span className="tp-status" data-stage={stage}>
-        <span className="tp-status__dot" aria-hidden="true" />
+        <Icon name={KIND_ICONS[stage]} size={14} />
         {current?.name ?? stageLabel(stage)}
       </span>
     );

@@ -41,9 +41,12 @@ export function Offers(props: OffersProps) {
   const ws = useWorkspace();
   const [form, setForm] = useState<"hand" | "plan" | null>(null);
   const agentId = task.agent?.memberId ?? null;
+  const offered = offersHandOff(task);
+  // A form left open when the offer went away doesn't come back with it.
+  if (!offered && form) setForm(null);
 
   let head: ReactNode = null;
-  if (offersHandOff(task)) {
+  if (offered) {
     if (form === "hand")
       head = (
         <HandOffForm

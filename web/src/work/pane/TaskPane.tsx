@@ -266,6 +266,11 @@ function Sheet({
   onScrim(): void;
   children: ReactNode;
 }) {
+  // Focus goes into the sheet unless something in it (the editor) has already taken it.
+  useEffect(() => {
+    const el = sheet.current;
+    if (el && !el.contains(document.activeElement)) el.focus();
+  }, [sheet]);
   return createPortal(
     <div className="tp-sheet-layer">
       <div className="tp-scrim" aria-hidden="true" onClick={onScrim} />
@@ -274,6 +279,7 @@ function Sheet({
         className="tp-sheet"
         role="dialog"
         aria-modal="true"
+        tabIndex={-1}
         aria-label={`Task: ${title}`}
       >
         {children}

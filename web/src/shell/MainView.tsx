@@ -1,4 +1,3 @@
-import { HandedToYou } from "../agents/area";
 import { useEffect, useState } from "react";
 import { EmptyState, Icon, PaneHeader } from "../ui";
 import { hasFeature } from "../lib/api/features";
@@ -120,7 +119,6 @@ function MainContent({
     return (
       <main className="pm-main" aria-label={PAGE_TITLES[page]}>
         <PaneHeader glyph={<Icon name={PAGE_ICONS[page]} size={18} />} title={PAGE_TITLES[page]} />
-        {page === "work" && <HandedToYou />}
         <EmptyState
           icon={PAGE_ICONS[page]}
           text={`${PAGE_TITLES[page]} isn't in this version of the app yet.`}

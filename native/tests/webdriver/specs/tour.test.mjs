@@ -1120,7 +1120,9 @@ async function peopleScreens(pass) {
   const rooms = await waitForElement(app, "region", "Rooms");
   // The driver scrolls only what is out of view: a button at the scroll area's edge, half under
   // the sidebar's foot, would take the click on the foot.
-  const roomsMenu = await waitForElement(app, "button", "Create or browse rooms", { within: rooms });
+  const roomsMenu = await waitForElement(app, "button", "Create or browse rooms", {
+    within: rooms,
+  });
   await inPage(app, `arguments[0].scrollIntoView({ block: "center" });`, roomsMenu);
   await press(app, "Create or browse rooms", { within: rooms });
   await (await waitForElement(app, "menuitem", "Create a room")).click();
@@ -2360,6 +2362,173 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await workScreens(passOf(t, theme, size), seed);
+    });
+  }
+}
+
+// ---- The Work view ----
+
+// Seeded once, after the to-do screens: the Work view on again (the to-do screens turned it
+// off), the to-dos and projects left from before cleared, and Mira's tasks in the Launch site project in
+// every column and section, one of them planned by Scout and Quill with the plan ready.
+let workViewSeed = false;
+
+const PLANNED = "Move the docs to the new host";
+const PANE_TASK = "Fix the sign-up form on mobile";
+
+async function seedWorkView() {
+  if (workViewSeed) return;
+  await seedWork();
+  await standin.control("PUT", "/_control/features", { enable: ["work-one", "projects"] });
+  // Clears the to-dos and projects the to-do screens left, so this starts the same alone.
+  const { agents } = await standin.control("POST", "/_control/work-seed", {});
+  await standin.control("POST", "/_control/projects", {
+    name: "Launch site",
+    key: "LAUNCH",
+    maintainer: "Mira",
+    description: "The public site for the spring launch: pages, copy and the sign-up flow.",
+    members: ["Tomás", "Nelka"],
+    agents: ["Scout", "Quill"],
+  });
+  const due = (days) => dayAt(days, 17);
+  const tasks = [
+    {
+      title: "Review the pricing page copy",
+      statuses: ["review"],
+      dueAt: due(1),
+      priority: "high",
+    },
+    {
+      title: PANE_TASK,
+      statuses: ["doing"],
+      dueAt: due(0),
+      labels: ["mobile"],
+      notes:
+        "The **Continue** button falls below the keyboard on small phones.\n\n- Keep the form on one screen\n- Test on the two smallest phones we support",
+    },
+    { title: "Write the launch announcement", statuses: ["todo"], dueAt: due(3) },
+    { title: "Send the press kit", statuses: ["todo"], dueAt: due(-2), priority: "high" },
+    { title: "Pick the hero photo", statuses: ["todo"], assignee: "Tomás", dueAt: due(6) },
+    { title: "Set up the analytics", statuses: ["done"], dueAt: due(-4) },
+    { title: PLANNED, statuses: ["todo"] },
+  ];
+  const ids = {};
+  for (const task of tasks) {
+    const seeded = await standin.control("POST", "/_control/todos/seed", {
+      member: "Mira",
+      assignee: "Mira",
+      project: "Launch site",
+      ...task,
+    });
+    ids[task.title] = seeded.ids[0];
+  }
+  const asMira = await callAsMira(standin);
+  await asMira("PATCH", `/api/todos/${ids[PANE_TASK]}`, {
+    acceptance: "The form fits above the keyboard on a 360 × 640 screen.",
+  });
+  const planned = ids[PLANNED];
+  await asMira("POST", `/api/todos/${planned}/planning`, {
+    agentIds: [agents.scout, agents.quill],
+    rounds: 5,
+    minutes: 20,
+  });
+  await standin.control("POST", `/_control/todos/${planned}/planning`, {
+    state: "planning",
+    exchange: [{ author: "scout", body: "Copy the pages first, then switch the address over." }],
+  });
+  await standin.control("POST", `/_control/todos/${planned}/planning`, {
+    state: "proposed",
+    exchange: [{ author: "quill", body: "Agreed. Keep the old host up for a week for links." }],
+    plan: {
+      approach: "Copy every page to the new host, check the links, then move the address.",
+      steps: ["Copy the pages", "Check every link", "Move the address", "Retire the old host"],
+      risks: "Old links in emails break if the redirect is missed.",
+    },
+  });
+  workViewSeed = true;
+}
+
+/** The Work view's page, opened from the sidebar. */
+async function openWorkView() {
+  const views = await waitForElement(app, "navigation", "Views");
+  await press(app, "Work", { within: views });
+  return waitFor("the Work view", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll(".wk-page")].find((m) => !hidden(m)) || null;`,
+    ),
+  );
+}
+
+/** The task pane beside the view, once it shows this text of the task. */
+async function taskPane(text) {
+  const pane = await waitFor("the task's pane", () =>
+    inPage(app, `return document.querySelector("aside.tp-pane[aria-label='Task']");`),
+  );
+  await loadedWith(pane, text);
+  return pane;
+}
+
+/**
+ * The Work view: For you, the Launch site project's board and calendar, a task's pane at the
+ * side and wide, and a plan its planners agreed on.
+ */
+async function workViewScreens(pass) {
+  const page = await openWorkView();
+  await loadedWith(page, PLANNED);
+  await pass.screen("work-for-you");
+
+  await press(app, "Projects", { within: page });
+  await press(app, "Launch site", { within: page });
+  await press(app, "Board", { within: page });
+  const board = await waitFor("the board", () =>
+    inPage(app, `return document.querySelector(".wk-page .pm-board");`),
+  );
+  await loadedWith(board, "Set up the analytics");
+  await pass.screen("work-board");
+
+  await press(app, "Calendar", { within: page });
+  const calendar = await waitFor("the calendar", () =>
+    inPage(app, `return document.querySelector(".wk-page .pm-cal");`),
+  );
+  await loadedWith(calendar, "Write the launch announcement");
+  await pass.screen("work-calendar");
+
+  await press(app, "List", { within: page });
+  await (await waitForElement(app, "listitem", PANE_TASK, { within: page })).click();
+  const pane = await taskPane("Keep the form on one screen");
+  await pass.screen("work-pane");
+
+  await press(app, "Open wide", { within: pane });
+  const sheet = await waitForElement(app, "dialog", `Task: ${PANE_TASK}`);
+  await loadedWith(sheet, "Done when");
+  await pass.screen("work-pane-wide");
+  await press(app, "Back to the side panel", { within: sheet });
+  await taskPane("Keep the form on one screen");
+
+  await (await waitForElement(app, "listitem", PLANNED, { within: page })).click();
+  const planning = await waitFor("the plan", () =>
+    inPage(
+      app,
+      `const card = document.querySelector("aside.tp-pane .tp-plan");
+       if (card) card.scrollIntoView({ block: "start" });
+       return card;`,
+    ),
+  );
+  await loadedWith(planning, "Retire the old host");
+  await pass.screen("work-planning");
+  await keys(Key.ESCAPE);
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the Work view's screens hold their layout at ${name}`, async (t) => {
+      await seedWorkView();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await workViewScreens(passOf(t, theme, size));
     });
   }
 }

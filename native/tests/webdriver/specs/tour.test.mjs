@@ -2462,8 +2462,13 @@ async function openWorkView() {
 
 /** The task pane beside the view, once it shows this text of the task. */
 async function taskPane(text) {
-  const pane = await waitFor("the task's pane", () =>
-    inPage(app, `return document.querySelector("aside.tp-pane[aria-label='Task']");`),
+  // Drawn, not only in the page: a layer over the view once stayed hidden around it.
+  const pane = await waitFor("the task's pane drawn", () =>
+    inPage(
+      app,
+      `const pane = document.querySelector("aside.tp-pane[aria-label='Task']");
+       return pane && pane.getBoundingClientRect().width > 0 ? pane : null;`,
+    ),
   );
   await loadedWith(pane, text);
   return pane;
@@ -2505,6 +2510,11 @@ async function workViewScreens(pass) {
   await pass.screen("work-pane-wide");
   await press(app, "Back to the side panel", { within: sheet });
   await taskPane("Keep the form on one screen");
+  // In a narrow window the pane lies over the list: it closes before another task opens.
+  await keys(Key.ESCAPE);
+  await waitFor("the pane closed", () =>
+    inPage(app, `return !document.querySelector("aside.tp-pane[aria-label='Task']");`),
+  );
 
   await (await waitForElement(app, "listitem", PLANNED, { within: page })).click();
   const planning = await waitFor("the plan", () =>

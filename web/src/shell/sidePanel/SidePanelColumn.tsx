@@ -36,10 +36,11 @@ export function SidePanelColumn({
   }
   return (
     <div ref={layer} className="pm-sidepanel-layer" style={{ left: mainLeft }}>
-      <div className="pm-sidepanel-layer__scrim" onClick={onClose} />
       <div className="pm-sidepanel" data-overlay="1">
         <SidePanelPlaceContext.Provider value={place}>{children}</SidePanelPlaceContext.Provider>
       </div>
+      {/* After the panel, so an empty panel hides it by a sibling rule (see sidePanel.css). */}
+      <div className="pm-sidepanel-layer__scrim" onClick={onClose} />
     </div>
   );
 }

@@ -18,7 +18,8 @@
 // dialog from the Work page, the stand-in set-up's steps, and a stand-in's times with the editor),
 // and huddles (a ring card, an ended huddle's notes, the Huddles page and Settings › Huddles), and to-dos, projects and
 // calls (the To-dos page, a to-do's pane, the Projects page, the New project dialog, an agent's
-// Calls section and an ended call's card).
+// Calls section and an ended call's card), and the Work view (For you, a project's board and
+// calendar, a task's pane at the side and wide, and a plan its planners agreed on).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut, every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped

@@ -159,6 +159,8 @@ export interface RenderSample {
   laidOut: number;
   /** To the frame after that, painted. */
   painted: number;
+  /** Cards mounted: the columns mount only those in and near the view. */
+  mounted: number;
 }
 
 async function renderOnce(host: HTMLElement, round: number): Promise<RenderSample> {
@@ -169,11 +171,11 @@ async function renderOnce(host: HTMLElement, round: number): Promise<RenderSampl
   const laidOut = performance.now() - start;
   await nextPaint();
   const painted = performance.now() - start;
-  const cards = cardCount(host);
-  if (cards !== CARDS) throw new Error(`${cards} cards drawn, not ${CARDS}.`);
+  const mounted = cardCount(host);
+  if (mounted === 0) throw new Error("No cards were drawn.");
   flushSync(() => show!({ round: 0 }));
   await nextPaint();
-  return { react, laidOut, painted };
+  return { react, laidOut, painted, mounted };
 }
 
 export interface DragResult {
@@ -260,7 +262,7 @@ async function dragOnce(host: HTMLElement, round: number): Promise<DragResult> {
 async function ready(host: HTMLElement): Promise<void> {
   for (let i = 0; i < 600; i++) {
     flushSync(() => show!({ round: -1 }));
-    if (cardCount(host) === CARDS) {
+    if (cardCount(host) > 0) {
       flushSync(() => show!({ round: 0 }));
       return;
     }

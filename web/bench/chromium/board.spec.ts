@@ -64,7 +64,7 @@ test("a 2,000-card board rendered, and a drag carried over its columns", async (
         runMedians.push(median(result.renders.map((r) => r.painted)));
         dragover.push(...result.drag.dragover);
         enter.push(...result.drag.enter);
-        facts = `${result.cards.toLocaleString("en-US")} cards: ${result.columns.join(", ")}`;
+        facts = `${result.cards.toLocaleString("en-US")} cards (${result.renders[0]!.mounted} mounted): ${result.columns.join(", ")}`;
         const d = result.drag;
         drag = [
           `column renders over the drag: ${d.total} (${d.byDragover} by its ${d.dragover.length} dragovers)`,

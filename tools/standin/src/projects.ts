@@ -6,7 +6,8 @@
 // feature "projects" (the App's repositories: "github-repositories") the routes answer 404.
 //
 // REST (the client's routes; ids from paths are only compared):
-// - GET /api/projects: summaries. POST {name, description?, visibility?, key?}: the detail.
+// - GET /api/projects: summaries (with `openTasks`: the open tasks the viewer may see, null
+//   to a non-member). POST {name, description?, visibility?, key?}: the detail.
 // - GET /api/projects/:id; PATCH {name?, description?, visibility?, state?, key?}.
 // - GET /api/rooms/:roomId/project: the project the room is linked to (404 when none).
 // Statuses, Git rules, repositories and GitHub are projectSettings.ts's:
@@ -180,21 +181,38 @@ export function suggestKey(name: string): string {
   return key;
 }
 
-export function summaryOf(p: ProjectRec, viewerId: string): Rec {
+/**
+ * Open tasks per project id that the viewer may see, pending suggestions aside: one pass over
+ * the to-dos, so listing many projects over thousands of tasks stays quick.
+ */
+export function openTaskCounts(state: State, workspaceId: string, viewerId: string) {
+  const counts = new Map<string, number>();
+  for (const t of todoStore(state).todos) {
+    if (t.workspaceId !== workspaceId || !t.projectId || t.status !== "open") continue;
+    if (t.suggestion === "pending" || !canSee(state, t, viewerId)) continue;
+    counts.set(t.projectId, (counts.get(t.projectId) ?? 0) + 1);
+  }
+  return counts;
+}
+
+/** `openTasks` only for members: to anyone else a project shows nothing of what is inside. */
+export function summaryOf(p: ProjectRec, viewerId: string, counts: Map<string, number>): Rec {
+  const myRole = roleOf(p, viewerId);
   return {
     id: p.id,
     name: p.name,
     description: p.description,
     visibility: p.visibility,
     state: p.state,
-    myRole: roleOf(p, viewerId),
+    myRole,
     key: p.key,
+    openTasks: myRole ? (counts.get(p.id) ?? 0) : null,
   };
 }
 
 /** The detail for members; the summary for anyone else. */
 export function projectView(state: State, p: ProjectRec, viewer: MemberRec): Rec {
-  const summary = summaryOf(p, viewer.id);
+  const summary = summaryOf(p, viewer.id, openTaskCounts(state, p.workspaceId, viewer.id));
   if (!summary.myRole) return summary;
   const rooms = p.roomIds
     .map((id) => state.conversations.find((c) => c.id === id))
@@ -367,12 +385,13 @@ export class ProjectsStandin {
 
     r.on("GET", "/api/projects", (ctx) => {
       const a = at(ctx);
+      const counts = openTaskCounts(st(), a.ws.id, a.me.id);
       return projectStore(st())
         .projects.filter(
           (p) => p.workspaceId === a.ws.id && (roleOf(p, a.me.id) || p.visibility === "listed"),
         )
         .sort((x, y) => x.name.localeCompare(y.name))
-        .map((p) => summaryOf(p, a.me.id));
+        .map((p) => summaryOf(p, a.me.id, counts));
     });
 
     r.on("POST", "/api/projects", (ctx) => {

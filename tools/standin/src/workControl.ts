@@ -3,8 +3,10 @@
 //
 // To-dos:
 // - POST /_control/todos/seed {member, count?, title?, workspaceId?, dueAt?, allDay?,
-//   priority?, labels?, notes?, status?, assignee?, project?}: {ids}; titles are numbered when
-//   more than one.
+//   priority?, labels?, notes?, status?, assignee?, project?, statuses?, spreadDays?}: {ids};
+//   titles are numbered when more than one. `statuses` (the project's status ids, names or
+//   kinds) are dealt out in turn, a done one closing its task; `spreadDays` spreads the due
+//   days over that many days from `dueAt` (else from today at 17:00).
 // - POST /_control/todos/suggest {member, agent, title, notes?}: an agent's pending suggestion,
 //   with the notice "suggested" for that person.
 // - POST /_control/todos/:id/notice {kind: reminder | due, from?}: the notice for its owner and
@@ -58,6 +60,7 @@ import type { TodosStandin } from "./todos.ts";
 type Rec = Record<string, unknown>;
 
 const SEED_MAX = 5000;
+const SPREAD_MAX = 366;
 const AGENT_STEPS = ["review", "plan", "blocked", "failed", "done", "working"];
 
 export function workControl(
@@ -95,12 +98,16 @@ export function workControl(
     const assignee = field(body, "assignee");
     const assigneeId = assignee ? person(state, ws, assignee).id : null;
     const project = field(body, "project") ? projectNamed(ws, field(body, "project")) : null;
+    const statuses = seedStatuses(project, field(body, "statuses"));
+    const dueAt = seedDays(timeOf(field(body, "dueAt"), "dueAt"), field(body, "spreadDays"));
+    const now = Date.now();
     const ids: string[] = [];
     for (let n = 1; n <= (count as number); n++) {
+      const status = statuses?.[(n - 1) % statuses.length];
       const t = todos.make(ws.id, owner, {
         title: count === 1 ? title : `${title} ${n}`,
         notes: text(body, "notes"),
-        dueAt: timeOf(field(body, "dueAt"), "dueAt"),
+        dueAt: dueAt(n - 1),
         allDay: field(body, "allDay") === true,
         priority: text(body, "priority") || "normal",
         labels: Array.isArray(field(body, "labels")) ? (field(body, "labels") as string[]) : [],
@@ -108,16 +115,49 @@ export function workControl(
         assigneeIds: assigneeId ? [assigneeId] : [],
         visibility: project ? "project" : "private",
       });
-      if (project) joinProject(t, project, "todo");
-      if (field(body, "status") === "done") {
+      if (project) joinProject(t, project, status?.kind ?? "todo", status?.id);
+      if (field(body, "status") === "done" || status?.kind === "done") {
         t.status = "done";
-        t.completedAt = new Date().toISOString();
+        // A minute apart, so "latest done first" has an order to keep.
+        t.completedAt = new Date(now - (n - 1) * 60_000).toISOString();
       }
       todos.changed(t, owner.id);
       ids.push(t.id);
     }
     return { ids };
   });
+
+  /** The statuses to deal out, each named by id, name or kind; null when none are asked. */
+  const seedStatuses = (project: ProjectRec | null, asked: unknown) => {
+    if (asked === undefined || asked === null) return null;
+    if (!project) throw new HttpError(400, "statuses need a project.");
+    if (!Array.isArray(asked) || !asked.length || asked.some((x) => typeof x !== "string")) {
+      throw new HttpError(400, "statuses is a list of the project's statuses.");
+    }
+    return (asked as string[]).map((name) => {
+      const found =
+        project.statuses.find((x) => x.id === name || x.name === name) ??
+        project.statuses.find((x) => x.kind === name && x.builtIn) ??
+        project.statuses.find((x) => x.kind === name);
+      if (!found) throw new HttpError(400, `${project.name} has no status "${name}".`);
+      return found;
+    });
+  };
+
+  /** The due time of the n-th seeded to-do (from 0): all the same, or spread over days. */
+  const seedDays = (dueAt: string | null, spread: unknown) => {
+    if (spread === undefined || spread === null) return () => dueAt;
+    if (!Number.isInteger(spread) || (spread as number) < 1 || (spread as number) > SPREAD_MAX) {
+      throw new HttpError(400, `spreadDays is 1 to ${SPREAD_MAX}.`);
+    }
+    const start = dueAt ? new Date(dueAt) : new Date();
+    if (!dueAt) start.setHours(17, 0, 0, 0);
+    return (n: number) => {
+      const day = new Date(start);
+      day.setDate(day.getDate() + (n % (spread as number)));
+      return day.toISOString();
+    };
+  };
 
   r.on("POST", "/_control/todos/suggest", ({ body }) => {
     const state = st();

@@ -106,6 +106,15 @@ describe("work view", () => {
       [mira, `?projectId=${pid}`, ["Alpha launch", "Check the copy"]],
       [mira, `?projectId=${pid}&attention=1`, ["Alpha launch"]],
       [tomas, `?personId=${mira.memberId}`, ["Alpha launch"]],
+      [mira, `?agentId=${agents.scout}`, ["Alpha launch"]],
+      [mira, `?agentId=${agents.quill}`, []],
+      [
+        mira,
+        `?projectId=${pid}&agentId=${agents.scout}&personId=${tomas.memberId}`,
+        ["Alpha launch"],
+      ],
+      [mira, `?personId=${mira.memberId}&attention=1`, ["Alpha launch"]],
+      [mira, `?projectId=&agentId=&personId=`, ["Alpha launch", "Buy stamps", "Check the copy"]],
       [nelka, "", []],
     ];
     for (const [who, query, want] of older)
@@ -294,5 +303,90 @@ describe("work view", () => {
     assert.deepEqual(await titles(mira, `/api/todos?scope=team&q=bulk 2999`), ["Bulk 2999"]);
     const tooMany = await raw("/_control/todos/seed", { member: "mira", count: 5001 });
     assert.deepEqual([tooMany.status, tooMany.body.error], [400, "count is 1 to 5000."]);
+  });
+
+  it("seeds a board's worth of tasks with their statuses and due days spread", async () => {
+    const { mira, pid } = await seeded();
+    const qa = (
+      await mira.call("POST", `/api/projects/${pid}/statuses`, {
+        name: "QA",
+        kind: "review",
+      })
+    ).body;
+    const { ids } = await s.control("POST", "/_control/todos/seed", {
+      member: "mira",
+      count: 5000,
+      title: "Card",
+      project: pid,
+      statuses: ["todo", "In progress", qa.id, "blocked", "done"],
+      dueAt: "2026-12-01T09:00:00.000Z",
+      spreadDays: 30,
+    });
+    assert.equal(ids.length, 5000);
+    type Card = { task: { title: string; status: string; dueAt: string; completedAt?: string } };
+    const items = (await mira.call("GET", `/api/todos?scope=project:${pid}`)).body
+      .tasks as (Card & {
+      statusName: string;
+    })[];
+    const byStatus = new Map<string, number>();
+    for (const i of items) byStatus.set(i.statusName, (byStatus.get(i.statusName) ?? 0) + 1);
+    assert.deepEqual(Object.fromEntries(byStatus), {
+      "To do": 1000,
+      "In progress": 1000,
+      QA: 1000,
+      Blocked: 1000,
+      Done: 1000,
+    });
+    const done = items.filter((i) => i.statusName === "Done");
+    assert.ok(done.every((i) => i.task.status === "done" && i.task.completedAt));
+    assert.ok(items.filter((i) => i.statusName !== "Done").every((i) => i.task.status === "open"));
+    assert.equal(new Set(done.map((i) => i.task.completedAt)).size, 1000, "each done at its time");
+    const days = new Set(items.map((i) => i.task.dueAt.slice(0, 10)));
+    assert.equal(days.size, 30);
+    assert.deepEqual(
+      [items[0]!.task.dueAt, items[29]!.task.dueAt, items[30]!.task.dueAt],
+      ["2026-12-01T09:00:00.000Z", "2026-12-30T09:00:00.000Z", "2026-12-01T09:00:00.000Z"],
+    );
+
+    const refused: [Record<string, unknown>, string][] = [
+      [{ statuses: ["todo"] }, "statuses need a project."],
+      [{ project: pid, statuses: [] }, "statuses is a list of the project's statuses."],
+      [{ project: pid, statuses: ["Testing"] }, 'Atlas has no status "Testing".'],
+      [{ spreadDays: 0 }, "spreadDays is 1 to 366."],
+      [{ spreadDays: 1.5 }, "spreadDays is 1 to 366."],
+    ];
+    for (const [body, error] of refused) {
+      const answer = await raw("/_control/todos/seed", { member: "mira", ...body });
+      assert.deepEqual([answer.status, answer.body.error], [400, error], error);
+    }
+  });
+
+  it("counts each project's open tasks for its members, and nothing for anyone else", async () => {
+    const { mira, tomas, nelka, pid } = await seeded();
+    const listed = (
+      await s.control("POST", "/_control/projects", {
+        name: "Beacon",
+        maintainer: "tomas",
+        visibility: "listed",
+      })
+    ).id as string;
+    await make(mira, { title: "Open one", projectId: pid });
+    await make(tomas, { title: "Open two", projectId: pid });
+    const done = await make(mira, { title: "Finished", projectId: pid });
+    await mira.call("PATCH", `/api/todos/${done}`, { status: "done" });
+    // Only Mira may see her private task in the project.
+    await make(mira, { title: "Mine alone", projectId: pid, visibility: "private" });
+    await make(tomas, { title: "Beacon task", projectId: listed });
+
+    const counts = async (who: Who) =>
+      Object.fromEntries(
+        (
+          (await who.call("GET", "/api/projects")).body as { name: string; openTasks: unknown }[]
+        ).map((p) => [p.name, p.openTasks]),
+      );
+    assert.deepEqual(await counts(mira), { Atlas: 3, Beacon: null });
+    assert.deepEqual(await counts(tomas), { Atlas: 2, Beacon: 1 });
+    assert.deepEqual(await counts(nelka), { Beacon: null });
+    assert.equal((await mira.call("GET", `/api/projects/${pid}`)).body.openTasks, 3);
   });
 });

@@ -12,6 +12,8 @@ const ESCAPE_OWNERS = [
   "[data-takes-escape]",
 ].join(", ");
 
-export function escapeTakenAbove(doc: Document = document): boolean {
-  return !!doc.querySelector(ESCAPE_OWNERS);
+/** `own`: the caller's own dialog, which never takes the key from itself. */
+export function escapeTakenAbove(doc: Document = document, own?: Element | null): boolean {
+  if (!own) return !!doc.querySelector(ESCAPE_OWNERS);
+  return [...doc.querySelectorAll(ESCAPE_OWNERS)].some((el) => el !== own);
 }

@@ -189,7 +189,7 @@ interface TaskEvent {
 
 const textOf = (value: unknown) => (typeof value === "string" ? value : "");
 
-function TaskDialog({ todoId, onClose }: { todoId: string; onClose: () => void }) {
+export function TaskDialog({ todoId, onClose }: { todoId: string; onClose: () => void }) {
   const ws = useWorkspace();
   const todos = useTodos();
   const github = useGithubClient();

@@ -14,6 +14,8 @@ export interface ProjectSummary {
   /** Null: the project is only listed to the viewer. */
   myRole: ProjectRole | null;
   key: string | null;
+  /** The open tasks the viewer may see; null (or absent) when only listed to them. */
+  openTasks?: number | null;
 }
 
 export type GithubRule = RepositoryGithubRule;

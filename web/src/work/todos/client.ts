@@ -85,7 +85,8 @@ export interface WorkItem {
   needsYou?: NeedsYou | null;
   runsOn?: { serverHosted?: boolean; computerName?: string | null; ownerId?: string | null };
   attempts?: number;
-  delegated?: boolean;
+  /** How many more runs its agent asked other agents for. */
+  delegated?: number;
   hasEvidence?: boolean;
   overlaps?: number;
   [field: string]: unknown;
@@ -112,7 +113,8 @@ export type SnoozePreset = "20m" | "1h" | "tomorrow";
 export interface PlanningStart {
   agentIds: string[];
   brief?: string;
-  context?: string;
+  /** Which context keys they are given. */
+  context?: Record<string, boolean>;
   rounds?: number;
   minutes?: number;
 }

@@ -3,6 +3,7 @@ export * from "./needs";
 export * from "./dates";
 export * from "./order";
 export * from "./sections";
+export * from "./approvals";
 export * from "./state";
 export { WorkItemsRoutine, isNewerCopy, SEARCH_WAIT_MS, SOFT_RELOAD_MS } from "./routine";
 export type { WorkItemsInput, WorkItemsSnapshot, WorkEvent } from "./routine";

@@ -3,7 +3,6 @@ import type { Todo } from "../../lib/api/types";
 import { atTime, dayDiff, startOfDay } from "../../lib/dates";
 import { agentOfTodo, type NewTodo, type Priority, type WorkItem } from "../todos/client";
 import {
-  agentOf,
   agentState,
   assigneesOf,
   dueOf,
@@ -11,6 +10,7 @@ import {
   isPendingSuggestion,
   ownerOf,
 } from "../todos/rules";
+import { taskRunId } from "./approvals";
 import { needsViewer } from "./needs";
 import { byCompletion, byDue, byPosition, foldSubtasks, type SubtaskCount } from "./order";
 import { columnOf, moveBody, stageOf, type Column, type Stage } from "./stages";
@@ -203,12 +203,6 @@ export function columnList(
   return { sections: sections.filter(shows), children: folded.children };
 }
 
-const runIdOf = (task: Todo): string | null => {
-  const run = agentOf(task)?.run as { id?: unknown } | null | undefined;
-  const id = run?.id ?? task.runId;
-  return typeof id === "string" && id ? id : null;
-};
-
 export interface HeaderCounts {
   needs: number;
   inProgress: number;
@@ -228,7 +222,7 @@ export function headerCounts(
   let inProgress = 0;
   for (const item of items ?? []) {
     const task = item.task;
-    const run = runIdOf(task);
+    const run = taskRunId(task);
     if (run) listedRuns.add(run);
     if (needsViewer(item)) needs++;
     const topLevel = typeof task.parentId !== "string" || !task.parentId;

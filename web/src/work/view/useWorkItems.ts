@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useSyncExternalStore } from "react";
 import type { Todo } from "../../lib/api/types";
 import { useConnection, useLive, useLiveEvents } from "../../lib/live";
 import { useTodos } from "../todos/store";
-import type { WorkItem } from "../todos/client";
+import type { TasksQuery, WorkItem, WorkQuery } from "../todos/client";
 import { WorkItemsRoutine, type WorkEvent, type WorkItemsInput } from "./routine";
 
 export interface WorkItemsValue {
@@ -15,9 +15,26 @@ export interface WorkItemsValue {
   drop(taskId: string): void;
 }
 
-export function useWorkItems(input: WorkItemsInput): WorkItemsValue {
+/** The older Work page's question: a "project:{id}" scope narrows it to that project. */
+export function workQueryOf({ scope, agentId, personId, attention }: TasksQuery): WorkQuery {
+  const projectId = scope.startsWith("project:") ? scope.slice("project:".length) : null;
+  return { projectId: projectId || null, agentId, personId, attention };
+}
+
+/** `source` "work": the older Work page's list (GET /api/work) instead of the scope's tasks. */
+export function useWorkItems(
+  input: WorkItemsInput,
+  source: "tasks" | "work" = "tasks",
+): WorkItemsValue {
   const { api, todos } = useTodos();
-  const routine = useMemo(() => new WorkItemsRoutine({ load: (query) => api.tasks(query) }), [api]);
+  const routine = useMemo(
+    () =>
+      new WorkItemsRoutine({
+        load:
+          source === "work" ? (query) => api.work(workQueryOf(query)) : (query) => api.tasks(query),
+      }),
+    [api, source],
+  );
   useEffect(() => () => routine.stop(), [routine]);
 
   const { scope, q, agentId, personId, attention, disabled } = input;

@@ -1,41 +1,15 @@
 // The pane's fields: due, reminder, repeat, priority, labels, who does it, and where it came from.
-import { errorText } from "../../../lib/api";
 import { WEEKDAYS } from "../../../lib/dates";
 import { useLive, useWorkspace } from "../../../lib/live";
 import { Button, Field, Select, useToast } from "../../../ui";
-import type { SnoozePreset, TodoChanges } from "../client";
 import { DateField } from "../parts/DateField";
 import { LabelEditor } from "../parts/LabelEditor";
+import { PRIORITIES, REPEATS, SNOOZES, useSnooze, useTodoChange } from "../parts/useTodoChange";
 import type { Priority, TodoRecord } from "../parts/model";
 import { assigneeOf } from "../parts/model";
-import {
-  datePhrase,
-  duePresets,
-  isOverdue,
-  repetitionPhrase,
-  tomorrowAtNine,
-  whenPhrase,
-} from "../rules";
+import { datePhrase, duePresets, isOverdue, repetitionPhrase } from "../rules";
 import { jumpToMessage } from "../parts/navigate";
-import { useTodos } from "../store";
 import { chooseRepeat, toggleWeekday, type RepeatChoice } from "./logic";
-
-const REPEATS: { value: RepeatChoice; label: string }[] = [
-  { value: "none", label: "Doesn't repeat" },
-  { value: "daily", label: "Every day" },
-  { value: "weekly", label: "Every week, on…" },
-  { value: "monthly", label: "Every month" },
-];
-const PRIORITIES: { value: Priority; label: string }[] = [
-  { value: "high", label: "High" },
-  { value: "normal", label: "Normal" },
-  { value: "low", label: "Low" },
-];
-const SNOOZES: { preset: SnoozePreset; label: string }[] = [
-  { preset: "20m", label: "In 20 min" },
-  { preset: "1h", label: "In 1 hour" },
-  { preset: "tomorrow", label: "Tomorrow 9:00" },
-];
 
 export interface FieldsProps {
   todo: TodoRecord;
@@ -44,34 +18,11 @@ export interface FieldsProps {
 
 export function Fields({ todo, now }: FieldsProps) {
   const ws = useWorkspace();
-  const store = useTodos();
   const toast = useToast();
   const me = ws.me?.id ?? "";
   const clock = now();
-  const change = async (patch: TodoChanges) => {
-    try {
-      await store.update(todo.id, patch);
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    }
-  };
-  const snooze = async (preset: SnoozePreset) => {
-    const tomorrow = tomorrowAtNine(clock);
-    try {
-      const t = await store.api.snooze(
-        todo.id,
-        preset,
-        preset === "tomorrow" ? tomorrow.toISOString() : undefined,
-      );
-      store.upsert(t);
-      const when = (t as TodoRecord).remindAt;
-      toast(`I'll remind you ${whenPhrase(when ? new Date(when) : tomorrow, clock)}`, {
-        tone: "ok",
-      });
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    }
-  };
+  const change = useTodoChange(todo.id);
+  const snooze = useSnooze(todo.id, now);
   const repeat = (choice: RepeatChoice) => {
     const result = chooseRepeat(todo, choice);
     if ("error" in result) toast(result.error, { tone: "danger" });

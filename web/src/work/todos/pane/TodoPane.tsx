@@ -1,6 +1,6 @@
 // The to-do beside the page: its detail loaded and kept current, its fields, its agent and its
 // activity. Shown as the layout's "todo" side panel when the server has no task pane.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { errorText } from "../../../lib/api";
 import { useWorkspace } from "../../../lib/live";
 import { TODO_WIDTH_KEY } from "../../../lib/storageKeys";
@@ -11,6 +11,9 @@ import { usePop } from "../parts/usePop";
 import type { TodoDetail as ClientDetail } from "../client";
 import { AgentCard } from "../parts/AgentCard";
 import { TodoCheckbox } from "../parts/Checkbox";
+import { TitleField } from "../parts/TitleField";
+import { useTodoChange } from "../parts/useTodoChange";
+import { useTodoDetail } from "../parts/useTodoDetail";
 import { Dependencies } from "../parts/Dependencies";
 import type { TodoDetail, TodoRecord } from "../parts/model";
 import { assigneeOf, isPending } from "../parts/model";
@@ -34,54 +37,13 @@ const systemNow = () => new Date();
 
 export function TodoPane({ todoId, onClose, now = systemNow }: TodoPaneProps) {
   const ws = useWorkspace();
-  const store = useTodos();
   const resize = useResizablePanel({
     storageKey: TODO_WIDTH_KEY,
     defaultWidth: PANEL_DEFAULTS.todo,
     label: "Resize to-do",
   });
-  const [detail, setDetail] = useState<TodoDetail | null>(null);
-  const [failed, setFailed] = useState(false);
-  const stored = store.todos.get(todoId) as TodoRecord | undefined;
-  const todo = stored ?? (detail?.todo.id === todoId ? detail.todo : undefined);
-  const key = reloadKey(stored);
-  const loads = useRef(0);
+  const { todo, detail, failed, load, apply } = useTodoDetail({ todoId, reloadKey });
   const me = ws.me?.id ?? "";
-
-  const lastFailed = useRef(false);
-  const load = useCallback(async () => {
-    const ticket = ++loads.current;
-    try {
-      const next = (await store.api.detail(todoId)) as unknown as TodoDetail;
-      // A newer load answers for the pane; this one is too old.
-      if (ticket !== loads.current) return;
-      lastFailed.current = false;
-      setDetail(next);
-      setFailed(false);
-    } catch {
-      if (ticket !== loads.current) return;
-      lastFailed.current = true;
-      setFailed(true);
-    }
-  }, [store.api, todoId]);
-
-  const loadedFor = useRef<{ id: string; key: string } | null>(null);
-  useEffect(() => {
-    const before = loadedFor.current;
-    loadedFor.current = { id: todoId, key };
-    // The list's first copy arriving is no change: the load made on opening already asks.
-    if (before?.id === todoId && before.key === "" && !lastFailed.current) return;
-    void load();
-  }, [load, key, todoId]);
-
-  useEffect(() => {
-    setDetail(null);
-    setFailed(false);
-    store.api.seen(todoId).catch(() => {});
-    store.clearHighlight(todoId);
-    // Only when another to-do opens; the store's functions are stable for its life.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [todoId]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -91,16 +53,6 @@ export function TodoPane({ todoId, onClose, now = systemNow }: TodoPaneProps) {
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [onClose]);
-
-  const applyDetail = useCallback(
-    (next: ClientDetail) => {
-      const d = next as unknown as TodoDetail;
-      setDetail(d);
-      store.upsert(next.todo);
-      for (const sub of next.subtasks) store.upsert(sub);
-    },
-    [store],
-  );
 
   const widen = (
     <IconButton
@@ -138,10 +90,10 @@ export function TodoPane({ todoId, onClose, now = systemNow }: TodoPaneProps) {
         <div className="td-pane__body">
           <Body
             todo={todo}
-            detail={detail?.todo.id === todoId ? detail : null}
+            detail={detail}
             now={now}
             onClose={onClose}
-            applyDetail={applyDetail}
+            applyDetail={apply}
             reload={() => void load()}
           />
         </div>
@@ -172,13 +124,7 @@ function Body({
   const parent = todo.parentId
     ? (store.todos.get(todo.parentId) as TodoRecord | undefined)
     : undefined;
-  const change = async (patch: Parameters<typeof store.update>[1]) => {
-    try {
-      await store.update(todo.id, patch);
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    }
-  };
+  const change = useTodoChange(todo.id);
   const decide = async (keep: boolean) => {
     try {
       await store.api.decideSuggestion(todo.id, keep);
@@ -233,38 +179,6 @@ function Body({
       )}
       {detail && <Activity todo={todo} events={detail.events} onDetail={applyDetail} />}
     </>
-  );
-}
-
-function TitleField({ todo, onSave }: { todo: TodoRecord; onSave(title: string): void }) {
-  const [text, setText] = useState(todo.title);
-  // The server's title wins when it changes while the field isn't being edited.
-  const focused = useRef(false);
-  useEffect(() => {
-    if (!focused.current) setText(todo.title);
-  }, [todo.title]);
-  return (
-    <textarea
-      className="td-pane__title-input"
-      aria-label="Title"
-      rows={1}
-      maxLength={500}
-      value={text}
-      onFocus={() => (focused.current = true)}
-      onChange={(e) => setText(e.target.value)}
-      onKeyDown={(e) => {
-        if (e.key === "Enter") {
-          e.preventDefault();
-          e.currentTarget.blur();
-        }
-      }}
-      onBlur={() => {
-        focused.current = false;
-        const title = text.trim();
-        if (title && title !== todo.title) onSave(title);
-        else setText(todo.title);
-      }}
-    />
   );
 }
 

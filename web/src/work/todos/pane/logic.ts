@@ -1,5 +1,4 @@
 // The pane's rules apart from its markup: when to reload, whose it is, and repetition edits.
-import type { Recurrence } from "../client";
 import type { TodoRecord } from "../parts/model";
 import { assigneeOf } from "../parts/model";
 
@@ -27,22 +26,7 @@ export function ownership(t: TodoRecord, me: string, name: (id: string) => strin
 
 export { escapeTakenAbove } from "../../../shell/sidePanel/escape";
 
-export type RepeatChoice = "none" | "daily" | "weekly" | "monthly";
-
-export const REPEAT_NEEDS_DUE = "Set a due date and time first: it repeats from there.";
-
-/** The change a repetition choice makes, or the reason it can't. */
-export function chooseRepeat(
-  t: TodoRecord,
-  choice: RepeatChoice,
-): { recurrence: Recurrence | null } | { error: string } {
-  if (choice === "none") return { recurrence: null };
-  if (!t.dueAt) return { error: REPEAT_NEEDS_DUE };
-  if (choice !== "weekly") return { recurrence: { freq: choice } };
-  const kept = t.recurrence?.freq === "weekly" ? (t.recurrence.weekdays ?? []) : [];
-  const weekdays = kept.length ? kept : [new Date(t.dueAt).getDay()];
-  return { recurrence: { freq: "weekly", weekdays } };
-}
+export { chooseRepeat, REPEAT_NEEDS_DUE, type RepeatChoice } from "../parts/repeat";
 
 /** The weekdays with `day` toggled, sorted; the last one stays. */
 export function toggleWeekday(days: readonly number[], day: number): number[] {

@@ -28,3 +28,7 @@ export {
   type Blocked,
   type BlockFormProps,
 } from "./BlockForm";
+export { useTodoDetail, type TodoDetailOptions, type TodoDetailValue } from "./useTodoDetail";
+export { useTodoChange, useSnooze, SNOOZES, PRIORITIES, REPEATS } from "./useTodoChange";
+export { TitleField, TITLE_MAX } from "./TitleField";
+export { chooseRepeat, REPEAT_NEEDS_DUE, type RepeatChoice } from "./repeat";

@@ -8,6 +8,7 @@ import {
   ME,
   OTHER,
   mountInWorkspace,
+  msg,
   restoreFetch,
 } from "../../messages/actions/testWorkspace";
 import type { WorkItem } from "../todos/client";
@@ -264,6 +265,30 @@ describe("re-rendering while dragging", () => {
     fireEvent.dragEnter(column("QA"), { dataTransfer });
     fireEvent.dragOver(column("QA"), { dataTransfer });
     expect(Object.fromEntries(renders)).toEqual({ "s-doing": 2, "s-qa": 1 });
+  });
+
+  it("redraws for a change of the people the cards name, not for the rest of the workspace", async () => {
+    const renders: string[] = [];
+    const doing = task("t-doing", {
+      title: "Ship it",
+      statusId: "s-doing",
+      assigneeIds: [OTHER.id],
+    });
+    const { ws, sockets } = await mount({
+      props: { items: [BRIEF, doing], onColumnRender: (key) => renders.push(key) },
+    });
+    expect(within(card("Ship it")).getByRole("img", { name: "Tomás Ruiz" })).toBeTruthy();
+    await act(async () => sockets.last().connect());
+    renders.length = 0;
+    // A message in a room changes the workspace, not what the cards show.
+    const hello = msg({ body: "Hello" });
+    const before = ws().state;
+    act(() => sockets.last().frame({ type: "message.created", message: hello }));
+    expect(ws().state).not.toBe(before);
+    expect(renders).toEqual([]);
+    act(() => ws().upsertMember({ ...OTHER, displayName: "Tomás R." }));
+    expect(renders.length).toBeGreaterThan(0);
+    expect(within(card("Ship it")).getByRole("img", { name: "Tomás R." })).toBeTruthy();
   });
 });
 

@@ -10,10 +10,11 @@ import {
   useMemo,
   useRef,
   useState,
+  useSyncExternalStore,
   type DragEvent,
   type RefObject,
 } from "react";
-import { useWorkspace } from "../../lib/live";
+import { displayName, useLive, useLiveWorkspace } from "../../lib/live";
 import { Button, Choices, Field, Icon, Modal, TextInput } from "../../ui";
 import { scrollRoot, useVirtualRows } from "../../ui/virtual";
 import { KIND_ICONS } from "../projects/logic";
@@ -451,8 +452,16 @@ export function Board(props: BoardProps) {
     manage,
     onColumnRender,
   } = props;
-  const ws = useWorkspace();
-  const changes = useColumnChanges(ws.api, manage);
+  // Only the members and rooms the cards name: any other change in the workspace leaves the
+  // cards' context as it is, so no card re-renders for it.
+  const live = useLiveWorkspace();
+  const members = useLive((state) => state.members);
+  const { rooms } = useSyncExternalStore(
+    live.sync.subscribeMeta,
+    live.sync.getMeta,
+    live.sync.getMeta,
+  );
+  const changes = useColumnChanges(live.api, manage);
   const latest = useRef({ props, changes });
   useLayoutEffect(() => {
     latest.current = { props, changes };
@@ -469,11 +478,11 @@ export function Board(props: BoardProps) {
   const now = useMemo(() => clockFor(items), [items]);
   const names = useMemo<Names>(
     () => ({
-      member: (id) => ws.member(id),
-      name: (id) => ws.displayName(id),
-      room: (id) => ws.rooms.find((r) => r.id === id)?.name ?? null,
+      member: (id) => (id ? members.get(id) : undefined),
+      name: (id) => displayName(members, id),
+      room: (id) => rooms.find((r) => r.id === id)?.name ?? null,
     }),
-    [ws],
+    [members, rooms],
   );
   const open = useCallback((taskId: string) => latest.current.props.open(taskId), []);
   const ctx = useMemo<CardContext>(

@@ -5,6 +5,7 @@ import { errorText } from "../../lib/api";
 import type { Todo } from "../../lib/api/types";
 import { firstName, useLive, useWorkspace, type Approval } from "../../lib/live";
 import { Badge, Button, Icon, useToast } from "../../ui";
+import { KIND_ICONS } from "../projects/logic";
 import type { WorkItem } from "../todos/client";
 import { doneToast } from "../todos/parts/Checkbox";
 import type { TodoRecord } from "../todos/parts/model";
@@ -15,7 +16,7 @@ import { needOf, needsLabel } from "./needs";
 import { openTask, useOpenTaskId } from "./openTask";
 import { ProjectTile } from "./ProjectTile";
 import type { SubtaskCount } from "./order";
-import { metaParts, rowTitle, STAGE_ICONS, type MetaNames } from "./rowMeta";
+import { metaParts, rowTitle, type MetaNames } from "./rowMeta";
 import { stageLabel, stageOf } from "./stages";
 
 export interface TaskRowProps {
@@ -188,7 +189,7 @@ export const TaskRow = memo(function TaskRow({
           void toggle();
         }}
       >
-        <Icon name={STAGE_ICONS[stage]} size={16} />
+        <Icon name={KIND_ICONS[stage]} size={16} />
       </button>
       <div className="wk-row__main">
         <span className="wk-row__title">

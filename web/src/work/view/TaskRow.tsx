@@ -11,6 +11,7 @@ import { doneToast } from "../todos/parts/Checkbox";
 import type { TodoRecord } from "../todos/parts/model";
 import { isPendingSuggestion } from "../todos/rules";
 import { taskRunId } from "./approvals";
+import { DecideButtons } from "./ApprovalRow";
 import { useTodoActions } from "../todos/store";
 import { needOf, needsLabel } from "./needs";
 import { openTask, useOpenTaskId } from "./openTask";
@@ -61,7 +62,6 @@ export const TaskRow = memo(function TaskRow({
   drop,
   attrs,
 }: TaskRowProps) {
-  const ws = useWorkspace();
   const store = useTodoActions();
   const toast = useToast();
   const names = useMetaNames();
@@ -104,15 +104,6 @@ export const TaskRow = memo(function TaskRow({
       });
   };
 
-  const decideRun = async (approve: boolean) => {
-    if (!runId) return;
-    try {
-      await (approve ? ws.api.approveRun(runId) : ws.api.declineRun(runId));
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    }
-    reload();
-  };
   const decideSuggestion = async (keep: boolean) => {
     try {
       await store.api.decideSuggestion(task.id, keep);
@@ -135,16 +126,7 @@ export const TaskRow = memo(function TaskRow({
 
   let right;
   if (needOf(item) === "approve" && runId) {
-    right = (
-      <>
-        <Button size="sm" variant="ghost" onClick={() => void decideRun(false)}>
-          Decline
-        </Button>
-        <Button size="sm" variant="primary" onClick={() => void decideRun(true)}>
-          Approve
-        </Button>
-      </>
-    );
+    right = <DecideButtons runId={runId} onDecided={reload} />;
   } else if (badge) {
     right = <Badge tone="warning">{badge}</Badge>;
   } else if (pending) {

@@ -7,6 +7,7 @@ import { memoryStorage } from "../../lib/prefs/testing";
 import { WORK_KEY } from "../../lib/storageKeys";
 import { mountInWorkspace, restoreFetch } from "../../messages/actions/testWorkspace";
 import { detail, summary } from "../projects/fixtures";
+import { NewProjectDialog, ProjectOverview } from "../projects/lazy";
 import type { WorkItem } from "../todos/client";
 import { TodosProvider } from "../todos/store";
 import { todo } from "../todos/store/testing";
@@ -289,6 +290,9 @@ describe("scopes", () => {
     expect(within(head).getByTitle("Members only")).toBeInTheDocument();
     expect(screen.getByRole("searchbox", { name: "Search Atlas" })).toBeInTheDocument();
 
+    // The Overview is a chunk of its own: loaded first, so the test waits on the view, not on
+    // transforming its module.
+    await act(() => ProjectOverview.preload());
     await userEvent.click(screen.getByRole("tab", { name: "Overview" }));
     expect(await screen.findByRole("button", { name: "Leave project" })).toBeInTheDocument();
     expect(screen.queryByRole("searchbox")).toBeNull();
@@ -387,6 +391,7 @@ describe("New project", () => {
       "GET /api/projects/p-new": { json: detail({ ...made }) },
       "GET /api/todos?scope=project%3Ap-new": { json: { tasks: [] } },
     });
+    await act(() => NewProjectDialog.preload());
     await userEvent.click(screen.getByRole("button", { name: "Jump to project" }));
     await userEvent.click(screen.getByRole("menuitem", { name: "New project" }));
     await userEvent.type(await screen.findByLabelText("Name the project"), "Comet");

@@ -116,7 +116,8 @@ describe("For you", () => {
     const field = screen.getByPlaceholderText("Task title, then press Enter");
     expect(field).toHaveFocus();
     expect(field).toHaveAttribute("maxLength", "500");
-    await userEvent.type(field, "  Write notes  {Enter}");
+    fireEvent.change(field, { target: { value: "  Write notes  " } });
+    await userEvent.keyboard("{Enter}");
     await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
     expect(m.asked("POST", "/api/todos")[0]!.body).toEqual({ title: "Write notes" });
     // The adder stays open and empty for the next one.

@@ -49,6 +49,16 @@ describe("the adder", () => {
     expect(screen.getByPlaceholderText(FIELD)).toHaveValue("");
   });
 
+  it("drops a half-typed title when another adder opens", async () => {
+    render(<Two add={vi.fn(async () => "t")} />);
+    await userEvent.click(screen.getByRole("button", { name: "Add a task" }));
+    await userEvent.type(screen.getByPlaceholderText(FIELD), "Half");
+    await userEvent.click(screen.getByRole("button", { name: "Add a task for today" }));
+    expect(screen.getAllByPlaceholderText(FIELD)).toHaveLength(1);
+    await userEvent.click(screen.getByRole("button", { name: "Add a task" }));
+    expect(screen.getByPlaceholderText(FIELD)).toHaveValue("");
+  });
+
   it.each([
     ["an empty Enter", "{Enter}"],
     ["Escape", "half{Escape}"],

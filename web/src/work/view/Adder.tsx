@@ -44,6 +44,9 @@ export function Adder({ id, label, fields, adderId, setAdderId, add, project }: 
     field.current?.scrollIntoView?.({ block: "nearest" });
   }, [open]);
 
+  // Closed from elsewhere (another adder opened): nothing typed waits for the next time.
+  if (!open && text) setText("");
+
   if (!open) {
     return (
       <button type="button" className="wk-adder__open" onClick={() => setAdderId(id)}>
@@ -85,7 +88,7 @@ export function Adder({ id, label, fields, adderId, setAdderId, add, project }: 
         value={text}
         onChange={(e) => setText(e.target.value)}
         onKeyDown={(e) => {
-          if (e.key === "Enter") {
+          if (e.key === "Enter" && !e.nativeEvent.isComposing) {
             e.preventDefault();
             void submit();
           } else if (e.key === "Escape") {

@@ -7,6 +7,7 @@ import { memoryStorage } from "../../lib/prefs/testing";
 import { WORK_KEY } from "../../lib/storageKeys";
 import { mountInWorkspace, restoreFetch } from "../../messages/actions/testWorkspace";
 import { detail, summary } from "../projects/fixtures";
+import { NewProjectDialog, ProjectOverview } from "../projects/lazy";
 import type { WorkItem } from "../todos/client";
 import { TodosProvider } from "../todos/store";
 import { todo } from "../todos/store/testing";
@@ -115,7 +116,8 @@ describe("For you", () => {
     const field = screen.getByPlaceholderText("Task title, then press Enter");
     expect(field).toHaveFocus();
     expect(field).toHaveAttribute("maxLength", "500");
-    await userEvent.type(field, "  Write notes  {Enter}");
+    fireEvent.change(field, { target: { value: "  Write notes  " } });
+    await userEvent.keyboard("{Enter}");
     await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
     expect(m.asked("POST", "/api/todos")[0]!.body).toEqual({ title: "Write notes" });
     // The adder stays open and empty for the next one.
@@ -289,6 +291,9 @@ describe("scopes", () => {
     expect(within(head).getByTitle("Members only")).toBeInTheDocument();
     expect(screen.getByRole("searchbox", { name: "Search Atlas" })).toBeInTheDocument();
 
+    // The Overview is a chunk of its own: loaded first, so the test waits on the view, not on
+    // transforming its module.
+    await act(() => ProjectOverview.preload());
     await userEvent.click(screen.getByRole("tab", { name: "Overview" }));
     expect(await screen.findByRole("button", { name: "Leave project" })).toBeInTheDocument();
     expect(screen.queryByRole("searchbox")).toBeNull();
@@ -387,6 +392,7 @@ describe("New project", () => {
       "GET /api/projects/p-new": { json: detail({ ...made }) },
       "GET /api/todos?scope=project%3Ap-new": { json: { tasks: [] } },
     });
+    await act(() => NewProjectDialog.preload());
     await userEvent.click(screen.getByRole("button", { name: "Jump to project" }));
     await userEvent.click(screen.getByRole("menuitem", { name: "New project" }));
     await userEvent.type(await screen.findByLabelText("Name the project"), "Comet");

@@ -401,6 +401,27 @@ describe("TaskPane fields", () => {
     });
   });
 
+  it.each([
+    ["In 20 min", "20m", undefined, new Date(2026, 11, 16, 14, 20), /^I'll remind you today/],
+    [
+      "Tomorrow 9:00",
+      "tomorrow",
+      new Date(2026, 11, 17, 9).toISOString(),
+      new Date(2026, 11, 17, 9),
+      /^I'll remind you tomorrow/,
+    ],
+  ])("reminds %s with a toast saying when", async (label, preset, tomorrowAt, at, said) => {
+    const { store } = await mount([task()]);
+    store.api.snooze = vi.fn(async () => ({ ...task(), remindAt: at.toISOString() }));
+    await unfold();
+    await userEvent.click(screen.getByRole("button", { name: label }));
+    expect(store.api.snooze).toHaveBeenCalledWith("t1", preset, tomorrowAt);
+    expect(screen.getByText(said)).toBeTruthy();
+    // A set reminder keeps the extra fields open, with no toggle to fold them.
+    expect(screen.queryByRole("button", { name: "Fewer fields" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Repeat" })).toBeTruthy();
+  });
+
   it("clearing the due date clears the repetition too", async () => {
     const { store } = await mount([task({ dueAt: WEDNESDAY, recurrence: { freq: "daily" } })]);
     expect(screen.getByText("Every day")).toBeTruthy();

@@ -422,6 +422,30 @@ describe("TaskPane fields", () => {
     expect(screen.getByRole("button", { name: "Repeat" })).toBeTruthy();
   });
 
+  it("saves a changed Done when, trimmed, on leaving it", async () => {
+    const { store } = await mount([task({ acceptance: "Tests pass" })]);
+    const field = screen.getByRole("textbox", { name: "Done when" });
+    await userEvent.click(field);
+    await userEvent.tab();
+    expect(store.api.update).not.toHaveBeenCalled();
+    await userEvent.type(field, " and it's deployed  ");
+    await userEvent.tab();
+    expect(store.api.update).toHaveBeenCalledWith("t1", {
+      acceptance: "Tests pass and it's deployed",
+    });
+  });
+
+  it.each<[string, Partial<TaskRecord>, "field" | "text" | "none"]>([
+    ["a personal task without one", { projectId: null }, "none"],
+    ["a read-only project task with one", { canEdit: false, acceptance: "It ships" }, "text"],
+    ["a project task that can be edited", {}, "field"],
+  ])("Done when for %s", async (_what, over, shown) => {
+    await mount([task(over)]);
+    expect(!!screen.queryByRole("textbox", { name: "Done when" })).toBe(shown === "field");
+    expect(!!screen.queryByText("It ships")).toBe(shown === "text");
+    expect(!!screen.queryByText("Done when")).toBe(shown !== "none");
+  });
+
   it("clearing the due date clears the repetition too", async () => {
     const { store } = await mount([task({ dueAt: WEDNESDAY, recurrence: { freq: "daily" } })]);
     expect(screen.getByText("Every day")).toBeTruthy();

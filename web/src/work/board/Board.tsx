@@ -22,8 +22,8 @@ import type { NewTodo, WorkItem } from "../todos/client";
 import { BlockForm, type Blocked } from "../todos/parts/BlockForm";
 import { foldSubtasks } from "../view/order";
 import type { Column as BoardColumn } from "../view/stages";
+import { Adder, type ProjectChoice } from "../view/Adder";
 import type { TeamViewProps } from "../view/teamView";
-import { Adder } from "./Adder";
 import {
   boardColumns,
   columnNameError,
@@ -62,7 +62,7 @@ interface Handlers {
   leave(key: string): void;
   drop(column: BoardColumn, taskId: string): void;
   dragStart(event: DragEvent<HTMLElement>, item: WorkItem): void;
-  add(column: BoardColumn, title: string): Promise<boolean>;
+  add(column: BoardColumn, title: string): Promise<string | null>;
   setAdderId(id: string | null): void;
   choose(column: BoardColumn, index: number, option: ColumnOption["id"]): void;
   rename(column: BoardColumn, name: string): void;
@@ -76,6 +76,8 @@ interface ColumnProps {
   cards: readonly WorkItem[];
   highlighted: boolean;
   adderOpen: boolean;
+  /** The open adder's project pick; only the open column gets it, so the others stay memoised. */
+  addProject: ProjectChoice | null;
   canAdd: boolean;
   manageable: boolean;
   /** The open task, when it is one of this column's cards. */
@@ -228,6 +230,7 @@ const ColumnView = memo(function ColumnView({
   cards,
   highlighted,
   adderOpen,
+  addProject,
   canAdd,
   manageable,
   openTaskId,
@@ -307,7 +310,8 @@ const ColumnView = memo(function ColumnView({
           open={adderOpen}
           setAdderId={handlers.setAdderId}
           label="Add task"
-          onAdd={(title) => handlers.add(column, title)}
+          add={(title) => handlers.add(column, title)}
+          project={addProject}
         />
       )}
     </section>
@@ -449,6 +453,7 @@ export function Board(props: BoardProps) {
     ownColumns,
     canAdd,
     adderId,
+    addProject,
     manage,
     onColumnRender,
   } = props;
@@ -511,13 +516,13 @@ export function Board(props: BoardProps) {
       },
       add: async (column, title) => {
         const { add, setAdderId } = latest.current.props;
-        if (column.kind !== "blocked") return (await add(title, columnFields(column))) !== null;
+        if (column.kind !== "blocked") return add(title, columnFields(column));
         // A blocked task always says what it needs: made first, then asked.
         const id = await add(title, {});
-        if (id === null) return false;
+        if (id === null) return null;
         setAdderId(null);
         setBlocking({ item: { task: { id, title, status: "open" } }, column });
-        return true;
+        return id;
       },
       setAdderId: (id) => latest.current.props.setAdderId(id),
       choose: (column, index, option) => {
@@ -576,6 +581,7 @@ export function Board(props: BoardProps) {
               cards={list}
               highlighted={over === column.key}
               adderOpen={adderId === `col:${column.key}`}
+              addProject={adderId === `col:${column.key}` ? (addProject ?? null) : null}
               canAdd={canAdd}
               manageable={!!changes}
               openTaskId={

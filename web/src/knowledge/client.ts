@@ -227,8 +227,7 @@ export function knowledgeClient(api: Pick<Api, "call">) {
       const answer = await api.call<PageAnswer>("GET", page(id));
       return { ...answer, entries: list(answer.entries), proposals: list(answer.proposals) };
     },
-    bySlug: (slug: string) =>
-      api.call<{ page: Page }>("GET", `/api/knowledge/slugs/${seg(slug)}`),
+    bySlug: (slug: string) => api.call<{ page: Page }>("GET", `/api/knowledge/slugs/${seg(slug)}`),
     create: (fields: NewPage) => api.call<{ page: PageSummary }>("POST", PAGES, fields),
     update: (id: string, edit: PageEdit) => api.call<{ page: Page }>("PATCH", page(id), edit),
     pageSettings: (id: string, change: PageSettingsChange) =>
@@ -260,8 +259,7 @@ export function knowledgeClient(api: Pick<Api, "call">) {
       return list(answer?.reviews);
     },
 
-    bio: (memberId: string) =>
-      api.call<Bio>("GET", `/api/knowledge/bios/${seg(memberId)}`),
+    bio: (memberId: string) => api.call<Bio>("GET", `/api/knowledge/bios/${seg(memberId)}`),
     saveBio: (memberId: string, bio: BioSave) =>
       api.call<unknown>("PUT", `/api/knowledge/bios/${seg(memberId)}`, bio),
 

@@ -38,7 +38,9 @@ const collator = new Intl.Collator("en", { sensitivity: "base", numeric: true })
 
 function byText<T>(items: readonly T[], text: (item: T) => string, id: (item: T) => string): T[] {
   const keyed = items.map((item) => ({ item, text: text(item), id: id(item) }));
-  keyed.sort((x, y) => collator.compare(x.text, y.text) || (x.id < y.id ? -1 : x.id > y.id ? 1 : 0));
+  keyed.sort(
+    (x, y) => collator.compare(x.text, y.text) || (x.id < y.id ? -1 : x.id > y.id ? 1 : 0),
+  );
   return keyed.map((k) => k.item);
 }
 

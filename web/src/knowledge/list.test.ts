@@ -7,6 +7,7 @@ import {
   listSections,
   peopleRows,
   snippetParts,
+  sortKey,
   topicPages,
 } from "./list";
 
@@ -58,6 +59,22 @@ describe("the Knowledge list", () => {
       "Runbook 9",
       "Runbook 10",
     ]);
+  });
+
+  it.each([
+    ["Runbook 9", "Runbook 10"],
+    ["Runbook 9", "runbook 009a"],
+    ["v2.9", "v2.10"],
+    ["Émile", "Emma"],
+    ["  zebra", "Zoo"],
+    ["Item 99999999999", "Item 100000000000"],
+  ])("sorts %j before %j", (first, second) => {
+    expect(sortKey(first) < sortKey(second)).toBe(true);
+  });
+
+  it("gives the same key to titles differing only in case and accents", () => {
+    expect(sortKey("Ánchors")).toBe(sortKey("anchors"));
+    expect(sortKey("Page 007")).toBe(sortKey("page 7"));
   });
 
   it("keeps only topic pages and bios with due facts under Review due", () => {

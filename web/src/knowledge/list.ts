@@ -33,13 +33,43 @@ export type ListSections =
   | { filter: "due"; due: PageSummary[] }
   | { filter: "people"; people: PersonRow[] };
 
-// One collator for every comparison: making one per call is most of a sort's time.
-const collator = new Intl.Collator("en", { sensitivity: "base", numeric: true });
+// Printable ASCII needs no accents taken off.
+const NOT_PLAIN = /[^ -~]/;
+
+const isDigit = (code: number) => code >= 48 && code <= 57;
+
+/** Each run of digits led by a character for its length, so longer numbers sort later. */
+function byValue(text: string): string {
+  let out = "";
+  let at = 0;
+  while (at < text.length) {
+    let start = at;
+    while (start < text.length && !isDigit(text.charCodeAt(start))) start++;
+    out += text.slice(at, start);
+    if (start === text.length) break;
+    let end = start;
+    while (end < text.length && isDigit(text.charCodeAt(end))) end++;
+    while (start < end - 1 && text.charCodeAt(start) === 48) start++;
+    out += String.fromCharCode(0x30 + Math.min(end - start, 40)) + text.slice(start, end);
+    at = end;
+  }
+  return out;
+}
+
+/**
+ * A text's sort key: case and accents ignored, numbers by value ("Runbook 9" before "Runbook
+ * 10"). Keys are made once per item and compared as plain strings, which is several times
+ * faster than a collator's compare on every step of the sort.
+ */
+export function sortKey(text: string): string {
+  const plain = NOT_PLAIN.test(text) ? text.normalize("NFKD").replace(/\p{M}+/gu, "") : text;
+  return byValue(plain.toLowerCase().trim());
+}
 
 function byText<T>(items: readonly T[], text: (item: T) => string, id: (item: T) => string): T[] {
-  const keyed = items.map((item) => ({ item, text: text(item), id: id(item) }));
-  keyed.sort(
-    (x, y) => collator.compare(x.text, y.text) || (x.id < y.id ? -1 : x.id > y.id ? 1 : 0),
+  const keyed = items.map((item) => ({ item, key: sortKey(text(item)), id: id(item) }));
+  keyed.sort((x, y) =>
+    x.key < y.key ? -1 : x.key > y.key ? 1 : x.id < y.id ? -1 : x.id > y.id ? 1 : 0,
   );
   return keyed.map((k) => k.item);
 }

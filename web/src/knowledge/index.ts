@@ -43,9 +43,11 @@ export {
 } from "./opener";
 export {
   followLink,
+  knownPages,
   linkClick,
   linkPages,
   pageResolver,
+  pageWithSlug,
   NEW_PAGE_PREFIX,
   PAGE_LINK_PREFIX,
   type LinkActions,

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { followLink, linkClick, linkPages, pageResolver } from "./links";
+import { followLink, knownPages, linkClick, linkPages, pageResolver, pageWithSlug } from "./links";
 
 const pages = [
   { id: "p1", slug: "how-we-deploy", title: "How We Deploy" },
@@ -67,6 +67,26 @@ describe("page links", () => {
     ]);
     expect(first("SAME")?.slug).toBe("a");
     expect(first("missing")).toBeNull();
+  });
+});
+
+describe("the pages links may name", () => {
+  const index = { slug: "start-here", title: "Start here" };
+  const shown = { slug: "draft", title: "Not yet in the overview" };
+
+  it("are the index, the overview's pages and the page shown", () => {
+    const known = knownPages({ index, pages }, shown);
+    expect(known.map((p) => p.slug)).toEqual(["start-here", ...pages.map((p) => p.slug), "draft"]);
+    expect(linkPages("[[not yet in the overview]]", pageResolver(known))).toBe(
+      "[not yet in the overview](#kb:draft)",
+    );
+    expect(knownPages(null, null)).toEqual([]);
+  });
+
+  it("finds a clicked slug by slug only", () => {
+    expect(pageWithSlug(pages, "the-guide")?.id).toBe("p2");
+    // A title that reads like a slug is not a slug: the server is asked instead.
+    expect(pageWithSlug([pages[1]!], "how-we-deploy")).toBeNull();
   });
 });
 

@@ -35,6 +35,23 @@ export function pageResolver<P extends LinkablePage>(
   };
 }
 
+/** The pages a shown page's links may name: the index, the overview's pages and itself. */
+export function knownPages<P extends LinkablePage>(
+  overview: { index: P | null; pages: readonly P[] } | null,
+  shown?: P | null,
+): P[] {
+  const pages: P[] = [];
+  if (overview?.index) pages.push(overview.index);
+  if (overview) pages.push(...overview.pages);
+  if (shown) pages.push(shown);
+  return pages;
+}
+
+/** The known page a clicked "#kb:" link names, by slug only; null sends the caller to the server. */
+export function pageWithSlug<P extends LinkablePage>(pages: readonly P[], slug: string): P | null {
+  return pages.find((page) => page.slug === slug) ?? null;
+}
+
 // Parentheses too, so an unbalanced one can't end the Markdown link's address early.
 const address = (text: string) =>
   encodeURIComponent(text).replace(/\(/g, "%28").replace(/\)/g, "%29");

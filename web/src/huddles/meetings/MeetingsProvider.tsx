@@ -18,15 +18,13 @@ import { useHuddlesMaybe } from "../provider";
 import { createMeetingsApi, type MeetingsApi } from "./client";
 import { readPassed, savePassed, staleAction } from "./passed";
 import { laterTodayCount, nextPassed, staleMeetings, upcomingOf, upsertMeeting } from "./rules";
-import type { Meeting, MeetingUpdatedEvent, PassedEntry, ScheduleTarget } from "./types";
-
-/** A reminder shown with the ring cards; reminders arrive with a later version. */
-export interface ReminderEntry {
-  key: string;
-  meeting: Meeting;
-  kind: "before" | "start";
-  occurrenceAt: string;
-}
+import type {
+  Meeting,
+  MeetingUpdatedEvent,
+  PassedEntry,
+  ReminderEntry,
+  ScheduleTarget,
+} from "./types";
 
 export interface MeetingsValue {
   available: boolean;

@@ -14,7 +14,9 @@ import {
   repeatKindOf,
   repeatOf,
   repeatUntilFor,
+  savedMessage,
   titleToSend,
+  whenLine,
 } from "./schedule";
 import { meeting } from "./testing";
 
@@ -202,5 +204,50 @@ describe("the first start offered", () => {
     ["across midnight", "2026-12-16T23:50:00Z", 30, "2026-12-17T00:30:00.000Z"],
   ])("%s", (_, now, minutes, at) => {
     expect(nextQuarterHour(new Date(now), minutes).toISOString()).toBe(at);
+  });
+});
+
+describe("the footer and the toast", () => {
+  const start = new Date("2026-12-16T10:00:00Z");
+  it.each([
+    ["a one-off", 30, null, null, "10:00–10:30 · 30 min"],
+    [
+      "a repeating one",
+      90,
+      { kind: "weekly" as const, days: [1, 5] },
+      null,
+      "10:00–11:30 · 1 h 30 min · weekly on mondays and fridays",
+    ],
+    ["an overlap", 60, null, { title: "Review" }, "10:00–11:00 · 1 hour · overlaps Review"],
+  ])("reads %s", (_, minutes, repeat, overlap, line) => {
+    expect(whenLine(start, minutes, repeat, overlap, "UTC")).toBe(line);
+  });
+
+  it("reads in the chosen zone", () => {
+    expect(whenLine(start, 30, null, null, "Asia/Kolkata")).toBe("15:30–16:00 · 30 min");
+  });
+
+  const now = new Date("2026-12-16T08:00:00Z");
+  const invited = meeting({ invitees: [{ memberId: "m-bo", response: "none" }] });
+  it.each([
+    ["a new meeting today", meeting(), false, false, "Design review is on for today, 10:00–10:30."],
+    [
+      "a new meeting tomorrow, told",
+      meeting({ ...invited, startsAt: "2026-12-17T10:00:00Z", endsAt: "2026-12-17T10:30:00Z" }),
+      false,
+      true,
+      "Design review is on for tomorrow, 10:00–10:30. Everyone invited has been told.",
+    ],
+    [
+      "a later day",
+      meeting({ startsAt: "2026-12-21T10:00:00Z", endsAt: "2026-12-21T10:30:00Z" }),
+      false,
+      false,
+      "Design review is on for Mon 21 Dec, 10:00–10:30.",
+    ],
+    ["an edit, told", invited, true, true, "Saved Design review. Everyone invited has been told."],
+    ["told with nobody invited", meeting(), true, true, "Saved Design review."],
+  ])("says %s", (_, saved, editing, told, text) => {
+    expect(savedMessage(saved, editing, told, now, "UTC")).toBe(text);
   });
 });

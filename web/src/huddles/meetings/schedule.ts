@@ -1,7 +1,7 @@
 // The scheduling choices and what they turn into: lengths, reminders, repetition and its end,
 // the title sent, whether invitees are told, and the first start offered.
 import { zoneDateKey, zoneWallTime } from "../../lib/dates";
-import { lengthPhrase } from "./rules";
+import { lengthPhrase, meetingTime, repetitionPhrase, timePhrase } from "./rules";
 import type { Meeting, WeeklyRepeat } from "./types";
 
 const MINUTE = 60_000;
@@ -177,4 +177,37 @@ export function notifyLabel(editing: boolean): string {
 export function nextQuarterHour(now: Date, minutes: number): Date {
   const step = 15 * MINUTE;
   return new Date(Math.ceil((now.getTime() + minutes * MINUTE) / step) * step);
+}
+
+export const START_PASSED = "That time has passed. Pick a later one.";
+export const PICK_SOMEONE = "Pick at least one person.";
+
+/** "10:00–10:30 · 30 min · weekly on mondays · overlaps Review", read in the chosen zone. */
+export function whenLine(
+  start: Date,
+  minutes: number,
+  repeat: WeeklyRepeat | null,
+  overlap: Pick<Meeting, "title"> | null,
+  zone?: string,
+): string {
+  const end = new Date(start.getTime() + minutes * MINUTE);
+  const parts = [`${timePhrase(start, zone)}–${timePhrase(end, zone)}`, lengthPhrase(minutes)];
+  const repetition = repetitionPhrase(repeat);
+  if (repetition) parts.push(repetition.toLowerCase());
+  if (overlap) parts.push(`overlaps ${overlap.title}`);
+  return parts.join(" · ");
+}
+
+/** The toast after saving: "Saved {title}." or "{title} is on for today, 10:00–10:30." */
+export function savedMessage(
+  saved: Meeting,
+  editing: boolean,
+  told: boolean,
+  now: Date,
+  zone?: string,
+): string {
+  const when = meetingTime(saved, now, zone).replace(/^(Today|Tomorrow)/, (d) => d.toLowerCase());
+  const head = editing ? `Saved ${saved.title}.` : `${saved.title} is on for ${when}.`;
+  const anyone = saved.invitees.length > 0;
+  return told && anyone ? `${head} Everyone invited has been told.` : head;
 }

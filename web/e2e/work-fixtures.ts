@@ -18,7 +18,6 @@ export interface StoredTask {
   startAt?: string | null;
   parentId?: string | null;
   blocked?: { needs: string } | null;
-  dependsOn?: string[];
   planning?: Record<string, unknown> | null;
 }
 

@@ -38,7 +38,7 @@ export async function openWork(page: Page, standin: Standin, email = MIRA): Prom
   return who;
 }
 
-export const scopeTab = (page: Page, name: string) =>
+export const scopeTab = (page: Page, name: string | RegExp) =>
   page.getByRole("tablist", { name: "Scope" }).getByRole("tab", { name });
 
 export const taskList = (page: Page) => page.getByRole("list", { name: "Tasks" });

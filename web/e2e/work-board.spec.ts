@@ -24,11 +24,11 @@ const card = (page: Page, title: string) =>
   page.locator(".pm-board__card").filter({
     has: page.getByRole("button", { name: title, exact: true }),
   });
-/** Drags a card by its edge (its title is a button) onto a column. */
+/** Drags a card by its title, where people take hold of it, onto a column. */
 async function drag(page: Page, title: string, to: string) {
-  const from = card(page, title);
-  const box = (await from.boundingBox())!;
-  await from.dragTo(column(page, to), { sourcePosition: { x: 6, y: box.height - 6 } });
+  await card(page, title)
+    .getByRole("button", { name: title, exact: true })
+    .dragTo(column(page, to), { sourcePosition: { x: 12, y: 6 } });
 }
 const cardsIn = (page: Page, name: string) =>
   column(page, name).locator(".pm-board__title").allTextContents();

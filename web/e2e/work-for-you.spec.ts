@@ -86,6 +86,8 @@ test("light and dark pictures of For you", async ({ page, standin }) => {
   });
   await seedTasks(standin, { title: "Tidy the shared drive" });
   await seedTasks(standin, { title: "Renew the domain", status: "done" });
+  // Morning, so that each lands in its section whenever the picture is taken.
+  await page.clock.install({ time: new Date(dayAt(0, 9)) });
   await openWork(page, standin);
   await expect(taskRow(taskList(page), "Draft the launch notes")).toBeVisible();
   await bothThemes(page, "work-for-you");

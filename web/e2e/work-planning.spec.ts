@@ -69,6 +69,9 @@ test("two agents plan it; the proposed plan is approved with step 2 left out", a
   });
   const proposed = side.getByRole("region", { name: "Plan to approve" });
   await expect(proposed).toContainText("Shorten the form to one page.");
+  // The card from its top, without the toast of the start over it.
+  await expect(page.getByText("They're planning it.")).toBeHidden({ timeout: 15_000 });
+  await proposed.evaluate((card) => card.scrollIntoView({ block: "start" }));
   await bothThemes(page, "work-planning");
 
   await proposed.getByRole("button", { name: "Leave out step 2" }).click();

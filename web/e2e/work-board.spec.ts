@@ -100,6 +100,38 @@ test("cards move by dragging; into Blocked only through the block form", async (
   await expect.poll(() => storedTask(standin, id!).then((t) => t.stage)).not.toBe("blocked");
 });
 
+test("a blocked card dropped on a second blocked column moves without asking again", async ({
+  page,
+  standin,
+}) => {
+  const project = await seedProject(standin, "Harbour", { key: "HRB" });
+  const mira = await openWork(page, standin);
+  await mira.call("POST", `/api/projects/${project.id}/statuses`, {
+    name: "Waiting on legal",
+    kind: "blocked",
+  });
+  const legal = await mira
+    .call<ProjectDetail>("GET", `/api/projects/${project.id}`)
+    .then((p) => p.statuses.find((s) => s.name === "Waiting on legal")!);
+  const [id] = await seedTasks(standin, { title: "Sign the lease", project: "Harbour" });
+  await page.setViewportSize({ width: 2200, height: 900 });
+  await jumpTo(page, "Harbour");
+  await showView(page, "Board");
+  await drag(page, "Sign the lease", "Blocked");
+  const dialog = page.getByRole("dialog", { name: "Blocked: “Sign the lease”" });
+  await dialog
+    .getByRole("textbox", { name: "What does it need to move again?" })
+    .fill("The landlord's signature");
+  await dialog.getByRole("button", { name: "Mark blocked" }).click();
+  await expect.poll(() => cardsIn(page, "Blocked")).toEqual(["Sign the lease"]);
+
+  await drag(page, "Sign the lease", "Waiting on legal");
+  await expect.poll(() => cardsIn(page, "Waiting on legal")).toEqual(["Sign the lease"]);
+  await expect(dialog).toBeHidden();
+  const stored = await storedTask(standin, id!);
+  expect([stored.statusId, stored.blocked?.needs]).toEqual([legal.id, "The landlord's signature"]);
+});
+
 test("a maintainer adds a QA column, renames it, moves it and deletes it", async ({
   page,
   standin,

@@ -65,6 +65,52 @@ test("editing the description from the side opens it wide, and Done goes back to
   expect((await storedTask(standin, id!)).notes).toBe("Two nights, **near a lake**.");
 });
 
+test("the status select moves the task; Blocked asks first, and Cancel leaves it", async ({
+  page,
+  standin,
+}) => {
+  const project = await seedProject(standin, "Harbour", { key: "HRB" });
+  const [id] = await seedTasks(standin, { title: "Fix the login page", project: "Harbour" });
+  await openWork(page, standin);
+  await taskRow(taskList(page), "Fix the login page").click();
+  const side = pane(page);
+  const status = side.getByRole("button", { name: "Status", exact: true });
+  await expect(status).toHaveText("To do");
+
+  await status.click();
+  await page.getByRole("option", { name: "Blocked" }).click();
+  const needs = side.getByRole("textbox", { name: "What does it need to move again?" });
+  await expect(needs).toBeVisible();
+  await side.getByRole("button", { name: "Cancel" }).click();
+  await expect(needs).toBeHidden();
+  await expect(status).toHaveText("To do");
+  expect((await storedTask(standin, id!)).stage).toBe("todo");
+
+  await status.click();
+  await page.getByRole("option", { name: "In review" }).click();
+  await expect(status).toHaveText("In review");
+  const review = project.statuses.find((s) => s.kind === "review")!.id;
+  await expect.poll(() => storedTask(standin, id!).then((t) => t.statusId)).toBe(review);
+  // The row follows, with its new status.
+  await expect(taskRow(taskList(page), "Fix the login page")).toContainText("In review");
+});
+
+test("Escape takes the wide sheet back to the side, then closes the pane", async ({
+  page,
+  standin,
+}) => {
+  await seedTasks(standin, { title: "Plan the retreat" });
+  await openWork(page, standin);
+  await taskRow(taskList(page), "Plan the retreat").click();
+  await pane(page).getByRole("button", { name: "Open wide" }).click();
+  await expect(pane(page, true)).toBeVisible();
+  await page.keyboard.press("Escape");
+  await expect(pane(page, true)).toBeHidden();
+  await expect(pane(page)).toBeVisible();
+  await page.keyboard.press("Escape");
+  await expect(pane(page)).toBeHidden();
+});
+
 test("linking tasks, adding sub-tasks and copying the branch name", async ({
   page,
   standin,

@@ -261,8 +261,7 @@ describe("projects", () => {
     await move({ statusId: `${pid}-blocked`, blocked: { needs: "The lease" } });
     const moved = (await move({ statusId: legal.id })).body;
     assert.deepEqual([moved.statusId, moved.blocked.needs], [legal.id, "The lease"]);
-    const told = (await move({ statusId: `${pid}-blocked`, blocked: { needs: "A lawyer" } }))
-      .body;
+    const told = (await move({ statusId: `${pid}-blocked`, blocked: { needs: "A lawyer" } })).body;
     assert.equal(told.blocked.needs, "A lawyer");
   });
 

@@ -6,10 +6,10 @@ import { fencedRuns } from "../../lib/markdown/fences";
 // that the next run of the same length closes.
 const ESCAPE_OR_CODE = /\\[\s\S]|(?<!`)(`+)(?!`)[\s\S]*?(?<!`)\1(?!`)/g;
 
-type Rewrite = (part: string) => string;
+export type Rewrite = (part: string) => string;
 
 /** The text with fenced blocks and code spans passed through `code`, the rest through `text`. */
-function rewrite(markdown: string, text: Rewrite, code: Rewrite): string {
+export function rewrite(markdown: string, text: Rewrite, code: Rewrite): string {
   return fencedRuns(markdown)
     .map((run) => {
       if (run.code) return code(run.text);

@@ -8,6 +8,7 @@ import {
   ME,
   OTHER,
   mountInWorkspace,
+  msg,
   restoreFetch,
 } from "../../messages/actions/testWorkspace";
 import type { WorkItem } from "../todos/client";
@@ -53,6 +54,8 @@ const STUCK = task("t-stuck", {
 
 interface Setup {
   props?: Partial<BoardProps>;
+  /** Inside a scrolling work body, as the Work view shows it. */
+  inBody?: boolean;
   routes?: Parameters<typeof mountInWorkspace>[1] extends infer O
     ? O extends { routes?: infer R }
       ? R
@@ -60,7 +63,7 @@ interface Setup {
     : never;
 }
 
-async function mount({ props = {}, routes }: Setup = {}) {
+async function mount({ props = {}, routes, inBody = false }: Setup = {}) {
   const move = vi.fn<TeamViewProps["move"]>(async () => true);
   const add = vi.fn<TeamViewProps["add"]>(async () => "t-new");
   const open = vi.fn();
@@ -89,7 +92,14 @@ async function mount({ props = {}, routes }: Setup = {}) {
       />
     );
   }
-  const mounted = await mountInWorkspace(<Harness />, { members: [ME, OTHER, AGENT], routes });
+  const ui = inBody ? (
+    <div data-testid="body" style={{ overflowY: "auto" }}>
+      <Harness />
+    </div>
+  ) : (
+    <Harness />
+  );
+  const mounted = await mountInWorkspace(ui, { members: [ME, OTHER, AGENT], routes });
   return { ...mounted, move, add, open, changed, adderIds };
 }
 
@@ -255,6 +265,133 @@ describe("re-rendering while dragging", () => {
     fireEvent.dragEnter(column("QA"), { dataTransfer });
     fireEvent.dragOver(column("QA"), { dataTransfer });
     expect(Object.fromEntries(renders)).toEqual({ "s-doing": 2, "s-qa": 1 });
+  });
+
+  it("redraws for a change of the people the cards name, not for the rest of the workspace", async () => {
+    const renders: string[] = [];
+    const doing = task("t-doing", {
+      title: "Ship it",
+      statusId: "s-doing",
+      assigneeIds: [OTHER.id],
+    });
+    const { ws, sockets } = await mount({
+      props: { items: [BRIEF, doing], onColumnRender: (key) => renders.push(key) },
+    });
+    expect(within(card("Ship it")).getByRole("img", { name: "Tomás Ruiz" })).toBeTruthy();
+    await act(async () => sockets.last().connect());
+    renders.length = 0;
+    // A message in a room changes the workspace, not what the cards show.
+    const hello = msg({ body: "Hello" });
+    const before = ws().state;
+    act(() => sockets.last().frame({ type: "message.created", message: hello }));
+    expect(ws().state).not.toBe(before);
+    expect(renders).toEqual([]);
+    act(() => ws().upsertMember({ ...OTHER, displayName: "Tomás R." }));
+    expect(renders.length).toBeGreaterThan(0);
+    expect(within(card("Ship it")).getByRole("img", { name: "Tomás R." })).toBeTruthy();
+  });
+});
+
+describe("a long column", () => {
+  // The height a card is taken for until measured, so the held space adds up exactly.
+  const CARD = 112;
+  const MANY = Array.from({ length: 300 }, (_, i) =>
+    task(`t-${i}`, { title: `Task ${i}`, statusId: "s-todo" }),
+  );
+
+  /**
+   * jsdom lays nothing out: the body shows 500 pixels, each card is 112 tall, and the cards' list
+   * starts at the body's top, moving up as it scrolls.
+   */
+  function laidOut() {
+    const size = (name: "clientHeight" | "offsetHeight", of: (el: HTMLElement) => number) => {
+      const proto = name === "clientHeight" ? Element.prototype : HTMLElement.prototype;
+      const own = Object.getOwnPropertyDescriptor(proto, name)!;
+      Object.defineProperty(proto, name, {
+        configurable: true,
+        get(this: HTMLElement) {
+          return of(this);
+        },
+      });
+      return () => Object.defineProperty(proto, name, own);
+    };
+    const rect = Object.getOwnPropertyDescriptor(Element.prototype, "getBoundingClientRect")!;
+    Object.defineProperty(Element.prototype, "getBoundingClientRect", {
+      configurable: true,
+      value(this: Element) {
+        const body = this.closest<HTMLElement>("[data-testid=body]");
+        const top = body && this.classList.contains("pm-board__cards") ? -body.scrollTop : 0;
+        return new DOMRect(0, top, 0, 0);
+      },
+    });
+    const undo = [
+      () => Object.defineProperty(Element.prototype, "getBoundingClientRect", rect),
+      size("clientHeight", (el) => (el.dataset.testid === "body" ? 500 : 0)),
+      size("offsetHeight", (el) => (el.classList.contains("pm-board__card") ? CARD : 0)),
+    ];
+    return () => undo.forEach((restore) => restore());
+  }
+
+  const shown = () =>
+    [...column("To do").querySelectorAll<HTMLElement>("[data-task-id]")].map((el) =>
+      Number(el.dataset.taskId!.slice(2)),
+    );
+  const held = () =>
+    [...column("To do").querySelectorAll<HTMLElement>(".pm-board__gap")].reduce(
+      (sum, el) => sum + parseFloat(el.style.height),
+      0,
+    );
+
+  async function scrollBody(top: number) {
+    const body = screen.getByTestId("body");
+    body.scrollTop = top;
+    await act(async () => {
+      fireEvent.scroll(body);
+    });
+  }
+
+  let restore = () => {};
+  afterEach(() => {
+    restore();
+    restore = () => {};
+  });
+
+  it("mounts only the cards near the body's view and holds the others' height", async () => {
+    restore = laidOut();
+    await mount({ props: { items: MANY }, inBody: true });
+    const first = shown();
+    expect(first[0]).toBe(0);
+    expect(first.length).toBeGreaterThan(4);
+    expect(first.length).toBeLessThan(30);
+    expect(first.length * CARD + held()).toBe(MANY.length * CARD);
+
+    await scrollBody(15_000);
+    const later = shown();
+    expect(later).toContain(134);
+    expect(later).not.toContain(0);
+    expect(later.length * CARD + held()).toBe(MANY.length * CARD);
+  });
+
+  it("mounts every card when nothing around the board scrolls", async () => {
+    await mount({ props: { items: MANY } });
+    expect(shown()).toHaveLength(MANY.length);
+  });
+
+  it.each([
+    ["the open card", (_: HTMLElement) => {}, { openTaskId: "t-1" }],
+    ["the focused card", (li: HTMLElement) => li.querySelector("button")!.focus(), {}],
+    [
+      "the dragged card",
+      (li: HTMLElement) => fireEvent.dragStart(li, { dataTransfer: transfer() }),
+      {},
+    ],
+  ] as const)("keeps %s mounted when the view moves away", async (_name, hold, props) => {
+    restore = laidOut();
+    await mount({ props: { items: MANY, ...props }, inBody: true });
+    act(() => hold(card("Task 1")));
+    await scrollBody(15_000);
+    expect(shown()).toContain(1);
+    expect(shown()).not.toContain(2);
   });
 });
 

@@ -2,6 +2,7 @@
 // column management. Columns are memoised so a drag re-renders only the columns it enters and
 // leaves.
 import {
+  Fragment,
   memo,
   useCallback,
   useEffect,
@@ -9,18 +10,20 @@ import {
   useMemo,
   useRef,
   useState,
+  useSyncExternalStore,
   type DragEvent,
   type RefObject,
 } from "react";
-import { useWorkspace } from "../../lib/live";
+import { displayName, useLive, useLiveWorkspace } from "../../lib/live";
 import { Button, Choices, Field, Icon, Modal, TextInput } from "../../ui";
+import { scrollRoot, useVirtualRows } from "../../ui/virtual";
 import { KIND_ICONS } from "../projects/logic";
 import type { NewTodo, WorkItem } from "../todos/client";
 import { BlockForm, type Blocked } from "../todos/parts/BlockForm";
 import { foldSubtasks } from "../view/order";
 import type { Column as BoardColumn } from "../view/stages";
+import { Adder, type ProjectChoice } from "../view/Adder";
 import type { TeamViewProps } from "../view/teamView";
-import { Adder } from "./Adder";
 import {
   boardColumns,
   columnNameError,
@@ -59,7 +62,7 @@ interface Handlers {
   leave(key: string): void;
   drop(column: BoardColumn, taskId: string): void;
   dragStart(event: DragEvent<HTMLElement>, item: WorkItem): void;
-  add(column: BoardColumn, title: string): Promise<boolean>;
+  add(column: BoardColumn, title: string): Promise<string | null>;
   setAdderId(id: string | null): void;
   choose(column: BoardColumn, index: number, option: ColumnOption["id"]): void;
   rename(column: BoardColumn, name: string): void;
@@ -73,6 +76,8 @@ interface ColumnProps {
   cards: readonly WorkItem[];
   highlighted: boolean;
   adderOpen: boolean;
+  /** The open adder's project pick; only the open column gets it, so the others stay memoised. */
+  addProject: ProjectChoice | null;
   canAdd: boolean;
   manageable: boolean;
   /** The open task, when it is one of this column's cards. */
@@ -120,6 +125,104 @@ function ColumnName({
   );
 }
 
+/** A card's height with its margin until it is measured: title, a line of details, people. */
+const CARD_HEIGHT = 112;
+
+const taskIdOf = (target: EventTarget | null): string | null =>
+  target instanceof Element
+    ? (target.closest("[data-task-id]")?.getAttribute("data-task-id") ?? null)
+    : null;
+
+/** Space held for cards not mounted, so the column is as tall as if they all were. */
+function Gap({ height }: { height: number }) {
+  return height > 0 ? <li className="pm-board__gap" style={{ height }} aria-hidden /> : null;
+}
+
+/**
+ * A column's cards: only those in and near the view of the work body, which scrolls the board
+ * up and down (the board's own track scrolls only sideways). Without such a body the column is
+ * its own view and every card is mounted. The open card, the one with focus and the one being
+ * dragged stay mounted wherever the view is: a dragged card unmounted would never end its drag.
+ */
+function ColumnCards({
+  cards,
+  openTaskId,
+  ctx,
+  onDragStart,
+}: {
+  cards: readonly WorkItem[];
+  openTaskId: string | null;
+  ctx: CardContext;
+  onDragStart: Handlers["dragStart"];
+}) {
+  const list = useRef<HTMLUListElement>(null);
+  const scroller = useMemo(() => {
+    let seen: HTMLElement | null = null;
+    let found: HTMLElement | null = null;
+    return {
+      get current(): HTMLElement | null {
+        const own = list.current;
+        if (own !== seen) {
+          seen = own;
+          const track = own?.closest(".pm-board__track") ?? null;
+          found = own && ((scrollRoot(track) as HTMLElement | null) ?? own);
+        }
+        return found;
+      },
+    };
+  }, []);
+  const [focusedId, setFocusedId] = useState<string | null>(null);
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const keep = useMemo(
+    () =>
+      [openTaskId, focusedId, draggedId].flatMap((id) => {
+        const at = id ? cards.findIndex((i) => i.task.id === id) : -1;
+        return at >= 0 ? [at] : [];
+      }),
+    [cards, openTaskId, focusedId, draggedId],
+  );
+  const rowKey = useCallback((at: number) => cards[at]?.task.id ?? at, [cards]);
+  const virtual = useVirtualRows({
+    count: cards.length,
+    scroller,
+    list,
+    estimate: () => CARD_HEIGHT,
+    rowKey,
+    keep,
+    margins: true,
+  });
+  return (
+    <ul
+      className="pm-board__cards"
+      ref={list}
+      onFocus={(e) => setFocusedId(taskIdOf(e.target))}
+      onBlur={(e) => {
+        if (!e.currentTarget.contains(e.relatedTarget as Node | null)) setFocusedId(null);
+      }}
+      onDragStart={(e) => setDraggedId(taskIdOf(e.target))}
+      onDragEnd={() => setDraggedId(null)}
+    >
+      {virtual.rows.map((row) => {
+        const item = cards[row.index]!;
+        return (
+          <Fragment key={row.key}>
+            <Gap height={row.gap} />
+            <Card
+              item={item}
+              ctx={ctx}
+              open={item.task.id === openTaskId}
+              onDragStart={onDragStart}
+              index={row.index}
+              measure={virtual.measure}
+            />
+          </Fragment>
+        );
+      })}
+      <Gap height={virtual.after} />
+    </ul>
+  );
+}
+
 const ColumnView = memo(function ColumnView({
   column,
   index,
@@ -127,6 +230,7 @@ const ColumnView = memo(function ColumnView({
   cards,
   highlighted,
   adderOpen,
+  addProject,
   canAdd,
   manageable,
   openTaskId,
@@ -191,17 +295,12 @@ const ColumnView = memo(function ColumnView({
         )}
       </header>
       {cards.length > 0 ? (
-        <ul className="pm-board__cards">
-          {cards.map((item) => (
-            <Card
-              key={item.task.id}
-              item={item}
-              ctx={ctx}
-              open={item.task.id === openTaskId}
-              onDragStart={handlers.dragStart}
-            />
-          ))}
-        </ul>
+        <ColumnCards
+          cards={cards}
+          openTaskId={openTaskId}
+          ctx={ctx}
+          onDragStart={handlers.dragStart}
+        />
       ) : (
         <p className="pm-board__empty">Drop a task here</p>
       )}
@@ -211,7 +310,8 @@ const ColumnView = memo(function ColumnView({
           open={adderOpen}
           setAdderId={handlers.setAdderId}
           label="Add task"
-          onAdd={(title) => handlers.add(column, title)}
+          add={(title) => handlers.add(column, title)}
+          project={addProject}
         />
       )}
     </section>
@@ -353,11 +453,20 @@ export function Board(props: BoardProps) {
     ownColumns,
     canAdd,
     adderId,
+    addProject,
     manage,
     onColumnRender,
   } = props;
-  const ws = useWorkspace();
-  const changes = useColumnChanges(ws.api, manage);
+  // Only the members and rooms the cards name: any other change in the workspace leaves the
+  // cards' context as it is, so no card re-renders for it.
+  const live = useLiveWorkspace();
+  const members = useLive((state) => state.members);
+  const { rooms } = useSyncExternalStore(
+    live.sync.subscribeMeta,
+    live.sync.getMeta,
+    live.sync.getMeta,
+  );
+  const changes = useColumnChanges(live.api, manage);
   const latest = useRef({ props, changes });
   useLayoutEffect(() => {
     latest.current = { props, changes };
@@ -374,11 +483,11 @@ export function Board(props: BoardProps) {
   const now = useMemo(() => clockFor(items), [items]);
   const names = useMemo<Names>(
     () => ({
-      member: (id) => ws.member(id),
-      name: (id) => ws.displayName(id),
-      room: (id) => ws.rooms.find((r) => r.id === id)?.name ?? null,
+      member: (id) => (id ? members.get(id) : undefined),
+      name: (id) => displayName(members, id),
+      room: (id) => rooms.find((r) => r.id === id)?.name ?? null,
     }),
-    [ws],
+    [members, rooms],
   );
   const open = useCallback((taskId: string) => latest.current.props.open(taskId), []);
   const ctx = useMemo<CardContext>(
@@ -407,13 +516,13 @@ export function Board(props: BoardProps) {
       },
       add: async (column, title) => {
         const { add, setAdderId } = latest.current.props;
-        if (column.kind !== "blocked") return (await add(title, columnFields(column))) !== null;
+        if (column.kind !== "blocked") return add(title, columnFields(column));
         // A blocked task always says what it needs: made first, then asked.
         const id = await add(title, {});
-        if (id === null) return false;
+        if (id === null) return null;
         setAdderId(null);
         setBlocking({ item: { task: { id, title, status: "open" } }, column });
-        return true;
+        return id;
       },
       setAdderId: (id) => latest.current.props.setAdderId(id),
       choose: (column, index, option) => {
@@ -472,6 +581,7 @@ export function Board(props: BoardProps) {
               cards={list}
               highlighted={over === column.key}
               adderOpen={adderId === `col:${column.key}`}
+              addProject={adderId === `col:${column.key}` ? (addProject ?? null) : null}
               canAdd={canAdd}
               manageable={!!changes}
               openTaskId={

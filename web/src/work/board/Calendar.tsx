@@ -3,9 +3,9 @@ import { useMemo, useState, type CSSProperties } from "react";
 import { addMonths, makeDay, MONTHS, sameDay } from "../../lib/dates";
 import { Icon, IconButton } from "../../ui";
 import { KIND_ICONS } from "../projects/logic";
+import { Adder } from "../view/Adder";
 import { stageOf } from "../view/stages";
 import type { TeamViewProps } from "../view/teamView";
-import { Adder } from "./Adder";
 import {
   barTitle,
   dayAdderFields,
@@ -130,7 +130,9 @@ function WeekView({
                 label={`Add a task on ${dayMonth(day)}`}
                 placeholder="Task title"
                 fieldLabel={`New task on ${dayMonth(day)}`}
-                onAdd={async (title) => (await props.add(title, dayAdderFields(day))) !== null}
+                fields={dayAdderFields(day)}
+                add={props.add}
+                project={open ? props.addProject : null}
               />
             </div>
           );

@@ -166,16 +166,28 @@ export interface CardProps {
   ctx: CardContext;
   open: boolean;
   onDragStart(event: DragEvent<HTMLElement>, item: WorkItem): void;
+  /** In a windowed column: the card's place in it and the ref that measures its height. */
+  index?: number;
+  measure?: (element: Element | null) => void;
 }
 
-export const Card = memo(function Card({ item, ctx, open, onDragStart }: CardProps) {
+export const Card = memo(function Card({
+  item,
+  ctx,
+  open,
+  onDragStart,
+  index,
+  measure,
+}: CardProps) {
   const { task } = item;
   const draggable = isEditable(task);
   const description = cardDescription(task);
   const needs = stageOf(task) === "blocked" ? str(record(task.blocked)?.needs) : null;
   return (
     <li
+      ref={measure}
       className="pm-board__card"
+      data-virtual-row={index}
       data-task-id={task.id}
       data-open={open || undefined}
       data-stage={stageOf(task)}

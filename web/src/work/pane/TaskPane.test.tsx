@@ -401,6 +401,51 @@ describe("TaskPane fields", () => {
     });
   });
 
+  it.each([
+    ["In 20 min", "20m", undefined, new Date(2026, 11, 16, 14, 20), /^I'll remind you today/],
+    [
+      "Tomorrow 9:00",
+      "tomorrow",
+      new Date(2026, 11, 17, 9).toISOString(),
+      new Date(2026, 11, 17, 9),
+      /^I'll remind you tomorrow/,
+    ],
+  ])("reminds %s with a toast saying when", async (label, preset, tomorrowAt, at, said) => {
+    const { store } = await mount([task()]);
+    store.api.snooze = vi.fn(async () => ({ ...task(), remindAt: at.toISOString() }));
+    await unfold();
+    await userEvent.click(screen.getByRole("button", { name: label }));
+    expect(store.api.snooze).toHaveBeenCalledWith("t1", preset, tomorrowAt);
+    expect(screen.getByText(said)).toBeTruthy();
+    // A set reminder keeps the extra fields open, with no toggle to fold them.
+    expect(screen.queryByRole("button", { name: "Fewer fields" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Repeat" })).toBeTruthy();
+  });
+
+  it("saves a changed Done when, trimmed, on leaving it", async () => {
+    const { store } = await mount([task({ acceptance: "Tests pass" })]);
+    const field = screen.getByRole("textbox", { name: "Done when" });
+    await userEvent.click(field);
+    await userEvent.tab();
+    expect(store.api.update).not.toHaveBeenCalled();
+    await userEvent.type(field, " and it's deployed  ");
+    await userEvent.tab();
+    expect(store.api.update).toHaveBeenCalledWith("t1", {
+      acceptance: "Tests pass and it's deployed",
+    });
+  });
+
+  it.each<[string, Partial<TaskRecord>, "field" | "text" | "none"]>([
+    ["a personal task without one", { projectId: null }, "none"],
+    ["a read-only project task with one", { canEdit: false, acceptance: "It ships" }, "text"],
+    ["a project task that can be edited", {}, "field"],
+  ])("Done when for %s", async (_what, over, shown) => {
+    await mount([task(over)]);
+    expect(!!screen.queryByRole("textbox", { name: "Done when" })).toBe(shown === "field");
+    expect(!!screen.queryByText("It ships")).toBe(shown === "text");
+    expect(!!screen.queryByText("Done when")).toBe(shown !== "none");
+  });
+
   it("clearing the due date clears the repetition too", async () => {
     const { store } = await mount([task({ dueAt: WEDNESDAY, recurrence: { freq: "daily" } })]);
     expect(screen.getByText("Every day")).toBeTruthy();

@@ -16,7 +16,7 @@ function Two({ add }: { add: AdderProps["add"] }) {
         id="sec:today"
         label="Add a task for today"
         fields={{ dueAt: "2026-12-16T16:00:00.000Z" }}
-        adderId={adderId}
+        open={adderId === "sec:today"}
         setAdderId={setAdderId}
         add={add}
       />
@@ -24,7 +24,7 @@ function Two({ add }: { add: AdderProps["add"] }) {
         id="sec:undated"
         label="Add a task"
         fields={{}}
-        adderId={adderId}
+        open={adderId === "sec:undated"}
         setAdderId={setAdderId}
         add={add}
       />
@@ -46,6 +46,17 @@ describe("the adder", () => {
 
     await userEvent.type(screen.getByPlaceholderText(FIELD), "  Buy stamps {Enter}");
     expect(add).toHaveBeenCalledWith("Buy stamps", {});
+    expect(screen.getByPlaceholderText(FIELD)).toHaveValue("");
+    expect(screen.getByPlaceholderText(FIELD)).toHaveFocus();
+  });
+
+  it("drops a half-typed title when another adder opens", async () => {
+    render(<Two add={vi.fn(async () => "t")} />);
+    await userEvent.click(screen.getByRole("button", { name: "Add a task" }));
+    await userEvent.type(screen.getByPlaceholderText(FIELD), "Half");
+    await userEvent.click(screen.getByRole("button", { name: "Add a task for today" }));
+    expect(screen.getAllByPlaceholderText(FIELD)).toHaveLength(1);
+    await userEvent.click(screen.getByRole("button", { name: "Add a task" }));
     expect(screen.getByPlaceholderText(FIELD)).toHaveValue("");
   });
 
@@ -82,6 +93,59 @@ describe("the adder", () => {
     await userEvent.clear(screen.getByPlaceholderText(FIELD));
     fireEvent.blur(screen.getByPlaceholderText(FIELD), { relatedTarget: document.body });
     expect(screen.queryByPlaceholderText(FIELD)).toBeNull();
+  });
+
+  it("compact: only a plus named by its label while closed, its own placeholder and name open", async () => {
+    const add = vi.fn(async () => "t-new");
+    function Day() {
+      const [adderId, setAdderId] = useState<string | null>(null);
+      return (
+        <Adder
+          id="day:2026-12-16"
+          open={adderId === "day:2026-12-16"}
+          setAdderId={setAdderId}
+          compact
+          label="Add a task on 16 Dec"
+          placeholder="Task title"
+          fieldLabel="New task on 16 Dec"
+          fields={{ allDay: true }}
+          add={add}
+        />
+      );
+    }
+    render(<Day />);
+    const button = screen.getByRole("button", { name: "Add a task on 16 Dec" });
+    expect([button.textContent, button.title]).toEqual(["", "Add a task on 16 Dec"]);
+    await userEvent.click(button);
+    const field = screen.getByRole("textbox", { name: "New task on 16 Dec" });
+    expect([field.getAttribute("placeholder"), field.getAttribute("maxLength")]).toEqual([
+      "Task title",
+      "500",
+    ]);
+    await userEvent.type(field, "Pay{Enter}");
+    expect(add).toHaveBeenCalledWith("Pay", { allDay: true });
+    expect(field).toHaveFocus();
+  });
+
+  it("offers the project pick only while open and only with projects to pick", () => {
+    const atlas = [{ value: "p-1", label: "Atlas" }];
+    const column = (open: boolean, options: typeof atlas) => (
+      <Adder
+        id="col:todo"
+        open={open}
+        setAdderId={() => {}}
+        label="Add task"
+        add={async () => "t"}
+        project={{ options, value: options[0]?.value ?? "", onChange: () => {} }}
+      />
+    );
+    const pick = () => screen.queryByRole("button", { name: "Add to project" });
+    const { rerender } = render(column(false, atlas));
+    expect(pick()).toBeNull();
+    rerender(column(true, atlas));
+    expect(pick()).toHaveTextContent("Atlas");
+    rerender(column(true, []));
+    expect(pick()).toBeNull();
   });
 
   it("counts focus inside it or in a list box as staying", () => {

@@ -16,15 +16,25 @@ export interface ProjectChoice {
 export interface AdderProps {
   /** "sec:{key}", "col:{key}" or "day:{YYYY-MM-DD}". */
   id: string;
-  label: string;
-  fields: Partial<NewTodo>;
-  adderId: string | null;
+  /** Whether this is the view's one open adder. */
+  open: boolean;
   setAdderId(id: string | null): void;
+  /** The closed button's text, or its name when `compact`. */
+  label: string;
+  /** What the new task lands with: a due date, a status or a stage. */
+  fields?: Partial<NewTodo>;
   /** Resolves with the new task's id, or null when adding failed (its toast shown). */
   add(title: string, fields: Partial<NewTodo>): Promise<string | null>;
   /** "Add to project", offered where no project is targeted otherwise. */
   project?: ProjectChoice | null;
+  placeholder?: string;
+  /** The field's name, when it differs from its placeholder. */
+  fieldLabel?: string;
+  /** Only the plus shows while closed; the label names it. */
+  compact?: boolean;
 }
+
+const NO_FIELDS: Partial<NewTodo> = {};
 
 /** Leaving for a list box (a select's options) or inside the adder isn't leaving it. */
 export function focusStaysNear(root: Element | null, next: Element | null): boolean {
@@ -32,8 +42,18 @@ export function focusStaysNear(root: Element | null, next: Element | null): bool
   return !!root?.contains(next) || !!next.closest('[role="listbox"]');
 }
 
-export function Adder({ id, label, fields, adderId, setAdderId, add, project }: AdderProps) {
-  const open = adderId === id;
+export function Adder({
+  id,
+  open,
+  setAdderId,
+  label,
+  fields = NO_FIELDS,
+  add,
+  project,
+  placeholder = ADDER_PLACEHOLDER,
+  fieldLabel,
+  compact,
+}: AdderProps) {
   const [text, setText] = useState("");
   const root = useRef<HTMLDivElement>(null);
   const field = useRef<HTMLInputElement>(null);
@@ -44,11 +64,21 @@ export function Adder({ id, label, fields, adderId, setAdderId, add, project }: 
     field.current?.scrollIntoView?.({ block: "nearest" });
   }, [open]);
 
+  // Closed from elsewhere (another adder opened): nothing typed waits for the next time.
+  if (!open && text) setText("");
+
   if (!open) {
     return (
-      <button type="button" className="wk-adder__open" onClick={() => setAdderId(id)}>
+      <button
+        type="button"
+        className="wk-adder__open"
+        data-compact={compact || undefined}
+        aria-label={compact ? label : undefined}
+        title={compact ? label : undefined}
+        onClick={() => setAdderId(id)}
+      >
         <Icon name="plus" size={14} />
-        {label}
+        {!compact && label}
       </button>
     );
   }
@@ -66,7 +96,9 @@ export function Adder({ id, label, fields, adderId, setAdderId, add, project }: 
     setText("");
     const made = await add(title, fields);
     // The typed text comes back so nothing is lost.
-    if (made === null) setText((now) => now || title);
+    if (made === null) setText((now) => now || text);
+    // Ready for the next one (a no-op when adding closed the adder).
+    field.current?.focus();
   };
   const onBlur = (e: FocusEvent<HTMLDivElement>) => {
     if (text.trim()) return;
@@ -75,17 +107,17 @@ export function Adder({ id, label, fields, adderId, setAdderId, add, project }: 
   };
 
   return (
-    <div className="wk-adder" ref={root} onBlur={onBlur}>
+    <div className="wk-adder" ref={root} onBlur={onBlur} data-own-escape="">
       <input
         ref={field}
         className="pm-input wk-adder__field"
-        aria-label={label}
-        placeholder={ADDER_PLACEHOLDER}
+        aria-label={fieldLabel ?? placeholder}
+        placeholder={placeholder}
         maxLength={ADDER_TITLE_MAX}
         value={text}
         onChange={(e) => setText(e.target.value)}
         onKeyDown={(e) => {
-          if (e.key === "Enter") {
+          if (e.key === "Enter" && !e.nativeEvent.isComposing) {
             e.preventDefault();
             void submit();
           } else if (e.key === "Escape") {

@@ -5,17 +5,19 @@ import { errorText } from "../../lib/api";
 import type { Todo } from "../../lib/api/types";
 import { firstName, useLive, useWorkspace, type Approval } from "../../lib/live";
 import { Badge, Button, Icon, useToast } from "../../ui";
+import { KIND_ICONS } from "../projects/logic";
 import type { WorkItem } from "../todos/client";
 import { doneToast } from "../todos/parts/Checkbox";
 import type { TodoRecord } from "../todos/parts/model";
 import { isPendingSuggestion } from "../todos/rules";
 import { taskRunId } from "./approvals";
+import { DecideButtons } from "./ApprovalRow";
 import { useTodoActions } from "../todos/store";
 import { needOf, needsLabel } from "./needs";
 import { openTask, useOpenTaskId } from "./openTask";
 import { ProjectTile } from "./ProjectTile";
 import type { SubtaskCount } from "./order";
-import { metaParts, rowTitle, STAGE_ICONS, type MetaNames } from "./rowMeta";
+import { metaParts, rowTitle, type MetaNames } from "./rowMeta";
 import { stageLabel, stageOf } from "./stages";
 
 export interface TaskRowProps {
@@ -60,7 +62,6 @@ export const TaskRow = memo(function TaskRow({
   drop,
   attrs,
 }: TaskRowProps) {
-  const ws = useWorkspace();
   const store = useTodoActions();
   const toast = useToast();
   const names = useMetaNames();
@@ -103,15 +104,6 @@ export const TaskRow = memo(function TaskRow({
       });
   };
 
-  const decideRun = async (approve: boolean) => {
-    if (!runId) return;
-    try {
-      await (approve ? ws.api.approveRun(runId) : ws.api.declineRun(runId));
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    }
-    reload();
-  };
   const decideSuggestion = async (keep: boolean) => {
     try {
       await store.api.decideSuggestion(task.id, keep);
@@ -134,16 +126,7 @@ export const TaskRow = memo(function TaskRow({
 
   let right;
   if (needOf(item) === "approve" && runId) {
-    right = (
-      <>
-        <Button size="sm" variant="ghost" onClick={() => void decideRun(false)}>
-          Decline
-        </Button>
-        <Button size="sm" variant="primary" onClick={() => void decideRun(true)}>
-          Approve
-        </Button>
-      </>
-    );
+    right = <DecideButtons runId={runId} onDecided={reload} />;
   } else if (badge) {
     right = <Badge tone="warning">{badge}</Badge>;
   } else if (pending) {
@@ -188,7 +171,7 @@ export const TaskRow = memo(function TaskRow({
           void toggle();
         }}
       >
-        <Icon name={STAGE_ICONS[stage]} size={16} />
+        <Icon name={KIND_ICONS[stage]} size={16} />
       </button>
       <div className="wk-row__main">
         <span className="wk-row__title">

@@ -186,7 +186,7 @@ export function WorkListView(props: WorkListViewProps) {
               id={adderIdOf(line.section)}
               label={adder.label}
               fields={adder.fields}
-              adderId={p.adderId}
+              open={p.adderId === adderIdOf(line.section)}
               setAdderId={p.setAdderId}
               add={p.add}
               project={p.projectChoice}

@@ -7,6 +7,9 @@ import { memoryStorage } from "../../lib/prefs/testing";
 import { WORK_KEY } from "../../lib/storageKeys";
 import { mountInWorkspace, restoreFetch } from "../../messages/actions/testWorkspace";
 import { detail, summary } from "../projects/fixtures";
+import { Board as RealBoard } from "../board/Board";
+import { Calendar as RealCalendar } from "../board/Calendar";
+import { NewProjectDialog, ProjectOverview } from "../projects/lazy";
 import type { WorkItem } from "../todos/client";
 import { TodosProvider } from "../todos/store";
 import { todo } from "../todos/store/testing";
@@ -46,11 +49,15 @@ function Calendar(props: TeamViewProps) {
   return <div data-testid="calendar">{props.adderId}</div>;
 }
 
-async function mount(routes: FakeRoutes = {}, stored?: unknown) {
+async function mount(
+  routes: FakeRoutes = {},
+  stored?: unknown,
+  views: { board: typeof Board; calendar: typeof Calendar } = { board: Board, calendar: Calendar },
+) {
   if (stored) storage.setItem(WORK_KEY, JSON.stringify({ "w-1": stored }));
   const mounted = await mountInWorkspace(
     <TodosProvider>
-      <WorkPage board={Board} calendar={Calendar} now={clock} />
+      <WorkPage board={views.board} calendar={views.calendar} now={clock} />
     </TodosProvider>,
     {
       routes: {
@@ -115,7 +122,8 @@ describe("For you", () => {
     const field = screen.getByPlaceholderText("Task title, then press Enter");
     expect(field).toHaveFocus();
     expect(field).toHaveAttribute("maxLength", "500");
-    await userEvent.type(field, "  Write notes  {Enter}");
+    fireEvent.change(field, { target: { value: "  Write notes  " } });
+    await userEvent.keyboard("{Enter}");
     await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
     expect(m.asked("POST", "/api/todos")[0]!.body).toEqual({ title: "Write notes" });
     // The adder stays open and empty for the next one.
@@ -289,6 +297,9 @@ describe("scopes", () => {
     expect(within(head).getByTitle("Members only")).toBeInTheDocument();
     expect(screen.getByRole("searchbox", { name: "Search Atlas" })).toBeInTheDocument();
 
+    // The Overview is a chunk of its own: loaded first, so the test waits on the view, not on
+    // transforming its module.
+    await act(() => ProjectOverview.preload());
     await userEvent.click(screen.getByRole("tab", { name: "Overview" }));
     expect(await screen.findByRole("button", { name: "Leave project" })).toBeInTheDocument();
     expect(screen.queryByRole("searchbox")).toBeNull();
@@ -387,6 +398,7 @@ describe("New project", () => {
       "GET /api/projects/p-new": { json: detail({ ...made }) },
       "GET /api/todos?scope=project%3Ap-new": { json: { tasks: [] } },
     });
+    await act(() => NewProjectDialog.preload());
     await userEvent.click(screen.getByRole("button", { name: "Jump to project" }));
     await userEvent.click(screen.getByRole("menuitem", { name: "New project" }));
     await userEvent.type(await screen.findByLabelText("Name the project"), "Comet");
@@ -541,6 +553,67 @@ describe("Add to project", () => {
     await userEvent.type(field, "Pick me{Enter}");
     await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
     expect(m.asked("POST", "/api/todos")[0]!.body).toMatchObject({ projectId: "p-4" });
+  });
+});
+
+describe("Add to project on the board and the calendar", () => {
+  const DELTA = summary({ id: "p-4", name: "Delta" });
+  const real = { board: RealBoard, calendar: RealCalendar };
+
+  it.each([
+    [
+      "a board column",
+      "board",
+      async () =>
+        userEvent.click(
+          within(await screen.findByRole("region", { name: "To do" })).getByRole("button", {
+            name: "Add task",
+          }),
+        ),
+      "Task title, then press Enter",
+      { stage: "todo" },
+    ],
+    [
+      "a calendar day",
+      "calendar",
+      async () => userEvent.click(await screen.findByRole("button", { name: "New task" })),
+      "New task on 16 Dec",
+      { dueAt: new Date(2026, 11, 16, 23, 59).toISOString(), allDay: true },
+    ],
+  ] as const)(
+    "%s offers the viewer's projects in Team and adds to the picked one",
+    async (_, view, openAdder, fieldName, fields) => {
+      const m = await mount(
+        { "GET /api/projects": { json: [ATLAS, DELTA] } },
+        { scope: "team", views: { team: view, project: "list" } },
+        real,
+      );
+      await openAdder();
+      const pick = screen.getByRole("button", { name: "Add to project" });
+      expect(pick).toHaveTextContent("Atlas");
+      await userEvent.click(pick);
+      await userEvent.click(await screen.findByRole("option", { name: "Delta" }));
+      const field = screen.getByRole("textbox", { name: fieldName });
+      expect(screen.getByRole("button", { name: "Add to project" })).toHaveTextContent("Delta");
+      await userEvent.type(field, "Pick me{Enter}");
+      await waitFor(() => expect(m.asked("POST", "/api/todos")).toHaveLength(1));
+      expect(m.asked("POST", "/api/todos")[0]!.body).toMatchObject({
+        title: "Pick me",
+        projectId: "p-4",
+        visibility: "project",
+        ...fields,
+      });
+    },
+  );
+
+  it("offers no pick on the board once the Team filter names a project", async () => {
+    await mount({}, { scope: "team", views: { team: "board", project: "list" } }, real);
+    await userEvent.click(screen.getByRole("button", { name: "Project" }));
+    await userEvent.click(await screen.findByRole("option", { name: "Atlas" }));
+    const toDo = await screen.findByRole("region", { name: "To do" });
+    await userEvent.click(within(toDo).getByRole("button", { name: "Add task" }));
+    expect(within(toDo).getByRole("textbox")).toHaveFocus();
+    expect(screen.queryByRole("button", { name: "Add to project" })).toBeNull();
   });
 });
 

@@ -174,14 +174,19 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
   const choice = active.find((p) => p.id === addTo) ?? active[0] ?? null;
   const target = projectId ?? (inTeam ? teamProject || choice?.id || null : null);
   const canTakeTask = !inTeam || !!target;
-  const projectChoice: ProjectChoice | null =
-    inTeam && !teamProject && active.length > 0
-      ? {
-          options: active.map((p) => ({ value: p.id, label: p.name })),
-          value: choice!.id,
-          onChange: setAddTo,
-        }
-      : null;
+  const offerChoice = inTeam && !teamProject && choice !== null;
+  // Held steady so the board's memoised columns don't redraw for it.
+  const projectChoice = useMemo<ProjectChoice | null>(
+    () =>
+      offerChoice
+        ? {
+            options: active.map((p) => ({ value: p.id, label: p.name })),
+            value: choice.id,
+            onChange: setAddTo,
+          }
+        : null,
+    [offerChoice, active, choice],
+  );
 
   const reloadAll = shown.reload;
   const { add, move } = useWorkActions({
@@ -228,6 +233,7 @@ export function WorkPage({ board: Board, calendar: Calendar, compact, now: nowFn
     canAdd,
     adderId,
     setAdderId,
+    addProject: projectChoice,
     manage:
       projectId && detail?.myRole === "maintainer"
         ? { projectId, changed: () => void reloadProject() }

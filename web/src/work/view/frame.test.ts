@@ -46,8 +46,8 @@ describe("the Work view's frame", () => {
 
   it.each([
     [[], "0 projects · 0 open tasks"],
-    [[summary({ openTasks: 1 } as never)], "1 project · 1 open task"],
-    [[summary({ openTasks: 2 } as never), summary({ id: "p-2" })], "2 projects · 2 open tasks"],
+    [[summary({ openTasks: 1 })], "1 project · 1 open task"],
+    [[summary({ openTasks: 2 }), summary({ id: "p-2" })], "2 projects · 2 open tasks"],
   ])("sums up the projects table", (projects, text) => {
     expect(projectsSummary(projects)).toBe(text);
   });

@@ -2,10 +2,8 @@
 import type { ProjectSummary } from "../projects/types";
 
 /** The open task count the server gives with a project, when it gives one. */
-export const openTasksOf = (project: ProjectSummary): number | null => {
-  const count = (project as { openTasks?: unknown }).openTasks;
-  return typeof count === "number" && Number.isFinite(count) && count >= 0 ? count : null;
-};
+export const openTasksOf = ({ openTasks }: ProjectSummary): number | null =>
+  typeof openTasks === "number" && Number.isFinite(openTasks) && openTasks >= 0 ? openTasks : null;
 
 const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? "" : "s"}`;
 

@@ -7,15 +7,6 @@ import { agentStateLabel, assigneesOf, isPendingSuggestion, ownerOf } from "../t
 import { dateText } from "./dates";
 import type { SubtaskCount } from "./order";
 import { subtaskText } from "./order";
-import type { Stage } from "./stages";
-
-export const STAGE_ICONS: Record<Stage, IconName> = {
-  todo: "circle",
-  doing: "circle-dot",
-  blocked: "circle-slash",
-  review: "eye",
-  done: "circle-check",
-};
 
 export interface MetaPart {
   key: string;

@@ -2,6 +2,7 @@
 // and the moves and additions it carries out for them.
 import type { Blocked } from "../todos/parts/BlockForm";
 import type { NewTodo, WorkItem } from "../todos/client";
+import type { ProjectChoice } from "./Adder";
 import type { Column } from "./stages";
 
 /** Given only to a project's maintainers in the project's own scope. */
@@ -24,6 +25,8 @@ export interface TeamViewProps {
   /** The one open adder of the view ("col:{key}", "day:{YYYY-MM-DD}"), or null. */
   adderId: string | null;
   setAdderId(id: string | null): void;
+  /** The adder's "Add to project" pick, when no project is targeted otherwise. */
+  addProject?: ProjectChoice | null;
   manage: ManageColumns | null;
   open(taskId: string): void;
   /** Resolves true when moved; failures have shown their toast. */

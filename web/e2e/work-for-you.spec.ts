@@ -24,7 +24,7 @@ test("a new task lands in No date; due today in the pane moves it to Today", asy
   const mira = await openWork(page, standin);
   await expect(scopeTab(page, /^For you/)).toHaveAttribute("aria-selected", "true");
   await page.getByRole("button", { name: "New task", exact: true }).click();
-  const field = page.getByRole("textbox", { name: "Add a task", exact: true });
+  const field = page.getByRole("textbox", { name: "Task title, then press Enter" });
   await expect(field).toBeFocused();
   await field.fill("Book the venue");
   await field.press("Enter");

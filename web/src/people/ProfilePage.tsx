@@ -34,7 +34,7 @@ import {
 } from "./profile";
 import { ownStatus } from "./status";
 import { StatusRow } from "./StatusRow";
-import { localZone, zoneList } from "./time";
+import { localZone, zoneList } from "../lib/dates";
 import "./profile.css";
 
 /** Where the "Connected accounts" section goes; nothing until an area provides it. */

@@ -20,6 +20,5 @@ export {
 export { StatusDialogHost, StatusDialog } from "./StatusDialog";
 export { StatusRow } from "./StatusRow";
 export { ProfilePage, ConnectedAccountsSlot } from "./ProfilePage";
-export { timeLine, zoneLabel, zoneList, localZone, type ZoneEntry } from "./time";
 export { ProfileCard, type ProfileCardProps } from "./card/ProfileCard";
 export { BioSourceProvider, type BioSource, type MemberBio } from "./card/bio";

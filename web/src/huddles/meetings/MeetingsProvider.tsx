@@ -13,20 +13,18 @@ import {
 import { hasFeature } from "../../lib/api/features";
 import { useConnection, useLive, useLiveEvents, useLiveWorkspace } from "../../lib/live";
 import type { LiveEvent } from "../../lib/live";
-import { readStored, writeStored } from "../../lib/storageKeys";
 import { useToast } from "../../ui/Toast";
 import { useHuddlesMaybe } from "../provider";
 import { createMeetingsApi, type MeetingsApi } from "./client";
+import { readPassed, savePassed, staleAction } from "./passed";
 import { laterTodayCount, nextPassed, staleMeetings, upcomingOf, upsertMeeting } from "./rules";
-import type { Meeting, MeetingUpdatedEvent, PassedEntry, ScheduleTarget } from "./types";
-
-/** A reminder shown with the ring cards; reminders arrive with a later version. */
-export interface ReminderEntry {
-  key: string;
-  meeting: Meeting;
-  kind: "before" | "start";
-  occurrenceAt: string;
-}
+import type {
+  Meeting,
+  MeetingUpdatedEvent,
+  PassedEntry,
+  ReminderEntry,
+  ScheduleTarget,
+} from "./types";
 
 export interface MeetingsValue {
   available: boolean;
@@ -48,18 +46,6 @@ export interface MeetingsValue {
 export const NO_SCHEDULING = "Scheduling isn't in this version of the app yet.";
 const PASS_MS = 30_000;
 const TICK_MS = 60_000;
-
-export const passedStorageKey = (workspaceId: string) => `pellmora.passedMeetings.${workspaceId}`;
-
-function readPassed(workspaceId: string | undefined): PassedEntry[] {
-  if (!workspaceId) return [];
-  try {
-    const list: unknown = JSON.parse(readStored(passedStorageKey(workspaceId)) ?? "[]");
-    return Array.isArray(list) ? (list as PassedEntry[]).filter((p) => p?.key && p.meeting) : [];
-  } catch {
-    return [];
-  }
-}
 
 const MeetingsContext = createContext<MeetingsValue | null>(null);
 
@@ -165,11 +151,12 @@ export function MeetingsProvider({ now = systemNow, children }: MeetingsProvider
       const next = nextPassed(passed, meetings.values(), at);
       if (JSON.stringify(next) !== JSON.stringify(passed)) {
         setPassed(next);
-        writeStored(passedStorageKey(workspaceId), JSON.stringify(next));
+        savePassed(workspaceId, next);
       }
       const stale = staleMeetings(meetings.values(), at);
-      if (stale.length === 0) return;
-      if (stale.some((m) => m.repeat)) {
+      const action = staleAction(stale);
+      if (action === "none") return;
+      if (action === "reload") {
         load();
         return;
       }

@@ -5,7 +5,6 @@ export {
   NO_SCHEDULING,
   type MeetingsValue,
   type MeetingsProviderProps,
-  type ReminderEntry,
 } from "./MeetingsProvider";
 export { createMeetingsApi, joinMeeting, type MeetingsApi } from "./client";
 export { JoinButton } from "./JoinButton";
@@ -14,3 +13,7 @@ export { PeoplePicker, type MeetingPeoplePickerProps } from "./PeoplePicker";
 export * from "./rules";
 export { huddleCounts } from "./people";
 export type * from "./types";
+export * from "./schedule";
+export * from "./slots";
+export * from "./passed";
+export * from "./reminders";

@@ -1,4 +1,5 @@
 // When a meeting can be joined, whether it still lies ahead, and how its time reads.
+import { zoneWallTime, type WallTime } from "../../lib/dates";
 import type { Huddle } from "../types";
 import type { Invitee, Meeting, PassedEntry, WeeklyRepeat } from "./types";
 
@@ -85,24 +86,6 @@ export function staleMeetings(meetings: Iterable<Meeting>, now: Date): Meeting[]
 
 // Time phrases.
 
-interface Wall {
-  year: number;
-  month: number;
-  day: number;
-  weekday: number;
-  hour: number;
-  minute: number;
-}
-
-const WEEKDAY_INDEX: Record<string, number> = {
-  Sun: 0,
-  Mon: 1,
-  Tue: 2,
-  Wed: 3,
-  Thu: 4,
-  Fri: 5,
-  Sat: 6,
-};
 const SHORT_DAYS = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"];
 const PLURAL_DAYS = [
   "Sundays",
@@ -128,39 +111,13 @@ const SHORT_MONTHS = [
   "Dec",
 ];
 
-const formats = new Map<string, Intl.DateTimeFormat>();
-
-/** The wall clock in a time zone (the user's when none is given). */
-export function wallTime(at: Date, timeZone?: string): Wall {
-  const key = timeZone ?? "";
-  let format = formats.get(key);
-  if (!format) {
-    format = new Intl.DateTimeFormat("en-US", {
-      timeZone,
-      hourCycle: "h23",
-      year: "numeric",
-      month: "numeric",
-      day: "numeric",
-      weekday: "short",
-      hour: "numeric",
-      minute: "numeric",
-    });
-    formats.set(key, format);
-  }
-  const parts: Record<string, string> = {};
-  for (const p of format.formatToParts(at)) parts[p.type] = p.value;
-  return {
-    year: Number(parts.year),
-    month: Number(parts.month) - 1,
-    day: Number(parts.day),
-    weekday: WEEKDAY_INDEX[parts.weekday ?? ""] ?? 0,
-    hour: Number(parts.hour) % 24,
-    minute: Number(parts.minute),
-  };
+/** The wall clock in a zone (the user's when none is given, or when the platform rejects it). */
+export function wallTime(at: Date, timeZone?: string): WallTime {
+  return zoneWallTime(at, timeZone) ?? zoneWallTime(at)!;
 }
 
-const dayNumber = (w: Wall) => Date.UTC(w.year, w.month, w.day) / DAY;
-const clock = (w: Wall) => `${w.hour}:${String(w.minute).padStart(2, "0")}`;
+const dayNumber = (w: WallTime) => Date.UTC(w.year, w.month, w.day) / DAY;
+const clock = (w: WallTime) => `${w.hour}:${String(w.minute).padStart(2, "0")}`;
 
 /** "Today", "Tomorrow", or "Wed 16 Dec". */
 export function dayPhrase(at: Date, now: Date, timeZone?: string): string {

@@ -80,3 +80,11 @@ export interface PassedEntry {
 
 /** What the scheduling dialog is opened on: a conversation, a meeting to edit, or neither. */
 export type ScheduleTarget = { roomId: string } | { meeting: Meeting } | Record<string, never>;
+
+/** A reminder shown with the ring cards: "{meetingId}:{occurrenceAt}:{kind}". */
+export interface ReminderEntry {
+  key: string;
+  meeting: Meeting;
+  kind: "before" | "start";
+  occurrenceAt: string;
+}

@@ -6,3 +6,4 @@ export * from "./labels";
 export * from "./calendar";
 export * from "./pickers";
 export * from "./range";
+export * from "./zones";

@@ -7,7 +7,7 @@ import { EmojiGlyph } from "../../emoji";
 import { Avatar, Badge, Button, StatusDot, personAvatar } from "../../ui";
 import { usePresenceOf, type Presence } from "../presence";
 import { activeStatus, untilPhrase } from "../status";
-import { timeLine, zoneLabel } from "../time";
+import { timeLine, zoneLabel } from "../../lib/dates";
 import { useHandleStatus } from "../statusMap";
 import { bioText, useBioSource, type MemberBio } from "./bio";
 

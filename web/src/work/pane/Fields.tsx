@@ -1,24 +1,17 @@
 // The task's fields, in order: who does it, project, who sees it, dates, priority, and the
 // folded reminder, repetition and labels.
 import { useState } from "react";
-import { WEEKDAYS, startOfDay } from "../../lib/dates";
+import { startOfDay } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
-import { Badge, Button, DayPicker, Field, Icon, IconButton, Select, useToast } from "../../ui";
+import { Badge, Button, DayPicker, Field, Icon, IconButton, Select } from "../../ui";
 import { DateField } from "../todos/parts/DateField";
 import { LabelEditor } from "../todos/parts/LabelEditor";
-import { chooseRepeat, type RepeatChoice } from "../todos/parts/repeat";
-import {
-  PRIORITIES,
-  REPEATS,
-  SNOOZES,
-  useSnooze,
-  useTodoChange,
-} from "../todos/parts/useTodoChange";
+import { RepeatFields } from "../todos/parts/RepeatFields";
+import { PRIORITIES, SNOOZES, useSnooze, useTodoChange } from "../todos/parts/useTodoChange";
 import type { Priority } from "../todos/parts/model";
 import { assigneesOf, duePresets, isOverdue, repetitionPhrase } from "../todos/rules";
 import { useProjectList } from "../projects/data";
 import { startOf } from "../view/dates";
-import { toggleWeekday } from "./planning";
 import { chipName, spanDays, visibilityText, type Rights, type TaskRecord } from "./taskLogic";
 
 export interface TaskFieldsProps {
@@ -31,7 +24,6 @@ export interface TaskFieldsProps {
 
 export function TaskFields({ task, rights, projectName, now }: TaskFieldsProps) {
   const ws = useWorkspace();
-  const toast = useToast();
   const change = useTodoChange(task.id);
   const snooze = useSnooze(task.id, now);
   const [unfolded, setUnfolded] = useState(false);
@@ -39,17 +31,10 @@ export function TaskFields({ task, rights, projectName, now }: TaskFieldsProps) 
   const clock = now();
   const edit = rights.edit;
   const rec = task.recurrence ?? null;
-  const agentId = task.agent?.memberId ?? null;
   const start = startOf(task);
   const due = task.dueAt ? new Date(task.dueAt) : null;
   const span = spanDays(start, due);
   const extras = unfolded || !!task.remindAt;
-
-  const repeat = (choice: RepeatChoice) => {
-    const result = chooseRepeat(task, choice);
-    if ("error" in result) toast(result.error, { tone: "danger" });
-    else void change({ recurrence: result.recurrence });
-  };
 
   return (
     <div className="tp-fields">
@@ -193,53 +178,7 @@ export function TaskFields({ task, rights, projectName, now }: TaskFieldsProps) 
               ))}
             </div>
           </Field>
-          <Field label="Repeat">
-            <Select
-              aria-label="Repeat"
-              value={rec ? rec.freq : "none"}
-              disabled={!edit}
-              onChange={(e) => repeat(e.target.value as RepeatChoice)}
-              options={REPEATS}
-            />
-          </Field>
-          {rec?.freq === "weekly" && (
-            <div className="td-weekdays" role="group" aria-label="Days">
-              {WEEKDAYS.map((name, day) => (
-                <button
-                  key={name}
-                  type="button"
-                  className="td-filter"
-                  aria-label={name}
-                  aria-pressed={!!rec.weekdays?.includes(day)}
-                  disabled={!edit}
-                  onClick={() =>
-                    void change({
-                      recurrence: {
-                        freq: "weekly",
-                        weekdays: toggleWeekday(rec.weekdays ?? [], day),
-                      },
-                    })
-                  }
-                >
-                  {name.slice(0, 2)}
-                </button>
-              ))}
-            </div>
-          )}
-          {rec && agentId && (
-            <Field label="When it comes round">
-              <Select
-                aria-label="When it comes round"
-                value={task.autoStart ? "start" : "remind"}
-                disabled={!edit}
-                onChange={(e) => void change({ autoStart: e.target.value === "start" })}
-                options={[
-                  { value: "remind", label: "Remind me, and I start it" },
-                  { value: "start", label: `Start ${ws.displayName(agentId)} automatically` },
-                ]}
-              />
-            </Field>
-          )}
+          <RepeatFields todo={task} disabled={!edit} />
           <Field label="Labels">
             <LabelEditor
               labels={task.labels ?? []}

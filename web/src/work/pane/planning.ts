@@ -1,5 +1,6 @@
 // Pure rules of the task pane: planners' turn prompts, the kept plan steps, weekly repetition
 // days and the suggested branch name.
+import { toggleWeekday, validDays } from "../todos/parts/repeat";
 
 const TURN_PROMPT = /^@\S+ Round \d+ of \d+: your turn\.$/;
 
@@ -16,23 +17,12 @@ export function keptSteps(kept: readonly boolean[]): number[] | undefined {
   return indexes.length === kept.length ? undefined : indexes;
 }
 
+export { toggleWeekday };
+
 /** Days a weekly repetition starts with: those already chosen, else the due date's weekday. */
 export function weeklyDays(chosen: readonly number[] | null | undefined, due: Date): number[] {
   const days = validDays(chosen ?? []);
   return days.length > 0 ? days : [due.getDay()];
-}
-
-/** Ticks or unticks a weekday (0 = Sunday); the last day stays ticked. */
-export function toggleWeekday(days: readonly number[], day: number): number[] {
-  const current = validDays(days);
-  if (!current.includes(day)) return validDays([...current, day]);
-  return current.length === 1 ? current : current.filter((d) => d !== day);
-}
-
-function validDays(days: readonly number[]): number[] {
-  return [...new Set(days)]
-    .filter((d) => Number.isInteger(d) && d >= 0 && d <= 6)
-    .sort((a, b) => a - b);
 }
 
 const BRANCH_WORDS = 6;

@@ -1,15 +1,14 @@
 // The pane's fields: due, reminder, repeat, priority, labels, who does it, and where it came from.
-import { WEEKDAYS } from "../../../lib/dates";
 import { useLive, useWorkspace } from "../../../lib/live";
-import { Button, Field, Select, useToast } from "../../../ui";
+import { Button, Field, Select } from "../../../ui";
 import { DateField } from "../parts/DateField";
 import { LabelEditor } from "../parts/LabelEditor";
-import { PRIORITIES, REPEATS, SNOOZES, useSnooze, useTodoChange } from "../parts/useTodoChange";
+import { PRIORITIES, SNOOZES, useSnooze, useTodoChange } from "../parts/useTodoChange";
 import type { Priority, TodoRecord } from "../parts/model";
 import { assigneeOf } from "../parts/model";
 import { datePhrase, duePresets, isOverdue, repetitionPhrase } from "../rules";
 import { jumpToMessage } from "../parts/navigate";
-import { chooseRepeat, toggleWeekday, type RepeatChoice } from "./logic";
+import { RepeatFields } from "../parts/RepeatFields";
 
 export interface FieldsProps {
   todo: TodoRecord;
@@ -18,18 +17,11 @@ export interface FieldsProps {
 
 export function Fields({ todo, now }: FieldsProps) {
   const ws = useWorkspace();
-  const toast = useToast();
   const me = ws.me?.id ?? "";
   const clock = now();
   const change = useTodoChange(todo.id);
   const snooze = useSnooze(todo.id, now);
-  const repeat = (choice: RepeatChoice) => {
-    const result = chooseRepeat(todo, choice);
-    if ("error" in result) toast(result.error, { tone: "danger" });
-    else void change({ recurrence: result.recurrence });
-  };
   const rec = todo.recurrence ?? null;
-  const agentId = todo.agent?.memberId;
   const assignee = assigneeOf(todo);
   const owner = todo.ownerId === me;
 
@@ -94,52 +86,16 @@ export function Fields({ todo, now }: FieldsProps) {
         ))}
       </div>
 
-      <Field label="Repeat">
-        <Select
-          aria-label="Repeat"
-          value={rec ? rec.freq : "none"}
-          onChange={(e) => repeat(e.target.value as RepeatChoice)}
-          options={REPEATS}
-        />
-      </Field>
-      {rec?.freq === "weekly" && (
-        <div className="td-weekdays" role="group" aria-label="Days">
-          {WEEKDAYS.map((name, day) => (
-            <button
-              key={name}
-              type="button"
-              className="td-filter"
-              aria-label={name}
-              aria-pressed={!!rec.weekdays?.includes(day)}
-              onClick={() =>
-                void change({
-                  recurrence: { freq: "weekly", weekdays: toggleWeekday(rec.weekdays ?? [], day) },
-                })
-              }
-            >
-              {name.slice(0, 2)}
-            </button>
-          ))}
-        </div>
-      )}
-      {rec && (
-        <p className="td-muted">
-          {repetitionPhrase(rec)}, at its due time. Marking it done moves it to the next one.
-        </p>
-      )}
-      {rec && agentId && (
-        <Field label="When it comes round">
-          <Select
-            aria-label="When it comes round"
-            value={todo.autoStart ? "start" : "remind"}
-            onChange={(e) => void change({ autoStart: e.target.value === "start" })}
-            options={[
-              { value: "remind", label: "Remind me, and I start it" },
-              { value: "start", label: `Start ${ws.displayName(agentId)} automatically` },
-            ]}
-          />
-        </Field>
-      )}
+      <RepeatFields
+        todo={todo}
+        note={
+          rec && (
+            <p className="td-muted">
+              {repetitionPhrase(rec)}, at its due time. Marking it done moves it to the next one.
+            </p>
+          )
+        }
+      />
 
       <Field label="Priority">
         <Select

@@ -26,10 +26,4 @@ export function ownership(t: TodoRecord, me: string, name: (id: string) => strin
 
 export { escapeTakenAbove } from "../../../shell/sidePanel/escape";
 
-export { chooseRepeat, REPEAT_NEEDS_DUE, type RepeatChoice } from "../parts/repeat";
-
-/** The weekdays with `day` toggled, sorted; the last one stays. */
-export function toggleWeekday(days: readonly number[], day: number): number[] {
-  if (days.includes(day)) return days.length === 1 ? [...days] : days.filter((d) => d !== day);
-  return [...days, day].sort((a, b) => a - b);
-}
+export { chooseRepeat, toggleWeekday, REPEAT_NEEDS_DUE, type RepeatChoice } from "../parts/repeat";

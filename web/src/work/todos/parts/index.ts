@@ -32,3 +32,4 @@ export { useTodoDetail, type TodoDetailOptions, type TodoDetailValue } from "./u
 export { useTodoChange, useSnooze, SNOOZES, PRIORITIES, REPEATS } from "./useTodoChange";
 export { TitleField, TITLE_MAX } from "./TitleField";
 export { chooseRepeat, REPEAT_NEEDS_DUE, type RepeatChoice } from "./repeat";
+export { RepeatFields, type RepeatFieldsProps } from "./RepeatFields";

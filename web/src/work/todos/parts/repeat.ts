@@ -18,3 +18,17 @@ export function chooseRepeat(
   const weekdays = kept.length ? [...kept].sort((a, b) => a - b) : [new Date(t.dueAt).getDay()];
   return { recurrence: { freq: "weekly", weekdays } };
 }
+
+/** The weekdays with `day` toggled, sorted and without repeats; the last one stays. */
+export function toggleWeekday(days: readonly number[], day: number): number[] {
+  const current = validDays(days);
+  if (!current.includes(day)) return validDays([...current, day]);
+  return current.length === 1 ? current : current.filter((d) => d !== day);
+}
+
+/** The weekdays (0 = Sunday) that make sense, once each, in order. */
+export function validDays(days: readonly number[]): number[] {
+  return [...new Set(days)]
+    .filter((d) => Number.isInteger(d) && d >= 0 && d <= 6)
+    .sort((a, b) => a - b);
+}

@@ -1,4 +1,4 @@
-// People's local time: the card's time line, a zone's label and the profile page's zone list.
+// Time zones: offsets, labels, the zone list, and a zone's wall clock.
 // A zone the platform refuses gives nothing here, never an exception.
 
 export interface ZoneEntry {
@@ -145,4 +145,104 @@ export function zoneList(
     entries.push({ zone, label: `${zone.replace(/_/g, " ")} (${offset})${mine}` });
   }
   return entries;
+}
+
+/** A clock reading: month from 0, weekday 0 = Sunday. */
+export interface WallTime {
+  year: number;
+  month: number;
+  day: number;
+  weekday: number;
+  hour: number;
+  minute: number;
+}
+
+const WEEKDAY_INDEX: Record<string, number> = {
+  Sun: 0,
+  Mon: 1,
+  Tue: 2,
+  Wed: 3,
+  Thu: 4,
+  Fri: 5,
+  Sat: 6,
+};
+
+const wallFormats = new Map<string, Intl.DateTimeFormat | null>();
+
+function wallFormat(zone: string | undefined): Intl.DateTimeFormat | null {
+  const key = zone ?? "";
+  let format = wallFormats.get(key);
+  if (format === undefined) {
+    try {
+      format = new Intl.DateTimeFormat("en-US", {
+        timeZone: zone,
+        hourCycle: "h23",
+        year: "numeric",
+        month: "numeric",
+        day: "numeric",
+        weekday: "short",
+        hour: "numeric",
+        minute: "numeric",
+      });
+    } catch {
+      format = null;
+    }
+    wallFormats.set(key, format);
+  }
+  return format;
+}
+
+/** The wall clock in a zone (this computer's when none is given); null for a rejected zone. */
+export function zoneWallTime(at: Date, zone?: string): WallTime | null {
+  const format = wallFormat(zone || undefined);
+  if (!format || Number.isNaN(at.getTime())) return null;
+  const parts: Record<string, string> = {};
+  for (const p of format.formatToParts(at)) parts[p.type] = p.value;
+  return {
+    year: Number(parts.year),
+    month: Number(parts.month) - 1,
+    day: Number(parts.day),
+    weekday: WEEKDAY_INDEX[parts.weekday ?? ""] ?? 0,
+    hour: Number(parts.hour) % 24,
+    minute: Number(parts.minute),
+  };
+}
+
+const asUtc = (w: Omit<WallTime, "weekday">) => Date.UTC(w.year, w.month, w.day, w.hour, w.minute);
+
+/**
+ * The instant a calendar day (its local date) and "HH:MM" mean as wall time in the zone: the wall
+ * time taken as UTC, then moved up to three times by how far the zone's clock is off. A time a
+ * daylight-saving change skips lands wherever the third move leaves it. Null for a rejected zone
+ * or an unreadable time.
+ */
+export function wallToInstant(day: Date, time: string, zone: string): Date | null {
+  const m = /^(\d{1,2}):(\d{2})$/.exec(time);
+  if (!m || Number.isNaN(day.getTime())) return null;
+  const hour = Number(m[1]);
+  const minute = Number(m[2]);
+  if (hour > 23 || minute > 59) return null;
+  const wanted = asUtc({
+    year: day.getFullYear(),
+    month: day.getMonth(),
+    day: day.getDate(),
+    hour,
+    minute,
+  });
+  let at = wanted;
+  for (let step = 0; step < 3; step++) {
+    const wall = zoneWallTime(new Date(at), zone);
+    if (!wall) return null;
+    const diff = wanted - asUtc(wall);
+    if (diff === 0) break;
+    at += diff;
+  }
+  return new Date(at);
+}
+
+/** "YYYY-MM-DD" of the day an instant falls on in the zone. */
+export function zoneDateKey(at: Date, zone: string): string | null {
+  const w = zoneWallTime(at, zone);
+  if (!w) return null;
+  return `${w.year}-${String(w.month + 1).padStart(2, "0")}-${String(w.day).padStart(2, "0")}`;
 }

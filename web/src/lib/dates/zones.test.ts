@@ -1,4 +1,13 @@
-import { offsetLabel, timeLine, zoneLabel, zoneList, zoneOffset } from "./time";
+import {
+  offsetLabel,
+  timeLine,
+  wallToInstant,
+  zoneDateKey,
+  zoneLabel,
+  zoneList,
+  zoneOffset,
+  zoneWallTime,
+} from "./zones";
 
 // 14:00 UTC on a winter day: New York (the tests' zone) is UTC−5, London UTC+0.
 const winter = new Date("2025-01-15T14:00:00Z");
@@ -112,5 +121,75 @@ describe("the zone list", () => {
     const list = zoneList("", winter, "America/New_York");
     expect(list.length).toBeGreaterThan(100);
     expect(list.filter((e) => e.label.endsWith(" · this computer"))).toHaveLength(1);
+  });
+});
+
+describe("wall time in a zone to an instant", () => {
+  // Calendar days are local dates; the tests run in New York.
+  it.each([
+    ["an ordinary summer time", [2026, 6, 1], "09:30", "Europe/London", "2026-07-01T08:30:00.000Z"],
+    [
+      "a half-hour zone late at night",
+      [2026, 0, 15],
+      "23:30",
+      "Asia/Kolkata",
+      "2026-01-15T18:00:00.000Z",
+    ],
+    ["midnight east of UTC", [2026, 0, 1], "00:00", "Asia/Tokyo", "2025-12-31T15:00:00.000Z"],
+    [
+      "a zone west of the user's",
+      [2026, 0, 15],
+      "08:00",
+      "America/Los_Angeles",
+      "2026-01-15T16:00:00.000Z",
+    ],
+    // Clocks jump 23:00 → 00:00: the three moves swing across the gap and stop at 00:30 the next day.
+    [
+      "23:30 skipped by a daylight-saving gap",
+      [2024, 2, 30],
+      "23:30",
+      "America/Nuuk",
+      "2024-03-31T01:30:00.000Z",
+    ],
+    [
+      "02:30 skipped in spring",
+      [2026, 2, 8],
+      "02:30",
+      "America/New_York",
+      "2026-03-08T07:30:00.000Z",
+    ],
+    // 01:30 comes twice in autumn; the first one is taken.
+    [
+      "a wall time that happens twice",
+      [2026, 10, 1],
+      "01:30",
+      "America/New_York",
+      "2026-11-01T05:30:00.000Z",
+    ],
+  ])("%s", (_, [y, m, d], time, zone, iso) => {
+    expect(wallToInstant(new Date(y!, m!, d!), time, zone)?.toISOString()).toBe(iso);
+  });
+
+  it.each([
+    ["a zone the platform rejects", "09:00", "Mars/Olympus"],
+    ["an hour past the day", "24:00", "UTC"],
+    ["no time", "", "UTC"],
+  ])("gives nothing for %s", (_, time, zone) => {
+    expect(wallToInstant(new Date(2026, 0, 15), time, zone)).toBeNull();
+  });
+
+  it("reads the day and clock of an instant in a zone", () => {
+    const at = new Date("2026-01-15T23:30:00Z");
+    expect(zoneDateKey(at, "Asia/Tokyo")).toBe("2026-01-16");
+    expect(zoneDateKey(at, "America/New_York")).toBe("2026-01-15");
+    expect(zoneWallTime(at, "Asia/Tokyo")).toEqual({
+      year: 2026,
+      month: 0,
+      day: 16,
+      weekday: 5,
+      hour: 8,
+      minute: 30,
+    });
+    expect(zoneWallTime(at, "Mars/Olympus")).toBeNull();
   });
 });

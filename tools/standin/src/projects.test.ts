@@ -247,6 +247,24 @@ describe("projects", () => {
     assert.equal(partial.status, 400);
   });
 
+  it("keeps what a blocked task needs when it moves to another blocked status", async () => {
+    const { mira } = await seeded();
+    const pid = (await atlas()).id as string;
+    const legal = (
+      await mira.call("POST", `/api/projects/${pid}/statuses`, { name: "Legal", kind: "blocked" })
+    ).body;
+    const task = await mira.call("POST", "/api/todos", { title: "t", projectId: pid });
+    const move = (body: Record<string, unknown>) =>
+      mira.call("POST", `/api/todos/${task.body.id}/move`, body);
+    // Into the first blocked status it must say what it needs.
+    assert.equal((await move({ statusId: `${pid}-blocked` })).status, 400);
+    await move({ statusId: `${pid}-blocked`, blocked: { needs: "The lease" } });
+    const moved = (await move({ statusId: legal.id })).body;
+    assert.deepEqual([moved.statusId, moved.blocked.needs], [legal.id, "The lease"]);
+    const told = (await move({ statusId: `${pid}-blocked`, blocked: { needs: "A lawyer" } })).body;
+    assert.equal(told.blocked.needs, "A lawyer");
+  });
+
   it("keeps the Git rules to the project's statuses, and shows its people and log", async () => {
     const { mira, tomas } = await seeded();
     const pid = (await atlas()).id as string;

@@ -616,7 +616,9 @@ export class TodosStandin {
   move(at: InWorkspace, t: TodoRec, place: { kind: string; id?: string }, block: unknown): void {
     const state = this.state;
     const project = t.projectId ? projectIn(state, t.workspaceId, t.projectId) : null;
-    if (place.kind === "blocked") t.blocked = checkedBlock(state, at, block);
+    // A blocked task moved to another blocked column keeps what it needs unless told anew.
+    if (place.kind === "blocked")
+      t.blocked = block === undefined && t.blocked ? t.blocked : checkedBlock(state, at, block);
     else t.blocked = null;
     placeIn(t, project, place.kind, place.id);
     if (place.kind === "done" && t.status !== "done") {

@@ -465,6 +465,33 @@ describe("the message list", () => {
     expect(rowEl("q0")).toBeInTheDocument();
   });
 
+  it("keeps the first visible row still when a row below grew just before the page went in", async () => {
+    await open();
+    const page1 = many("p", 60);
+    const page0 = many("q", 60).map((m, i) => ({
+      ...m,
+      createdAt: new Date(Date.parse("2025-03-01T15:00:00Z") + i * 60_000).toISOString(),
+    }));
+    let answer: () => void = () => {};
+    const answered = new Promise<void>((resolve) => (answer = resolve));
+    fetch.routes[
+      `GET /api/rooms/${ROOM}/messages?before=${encodeURIComponent(page1[0]!.createdAt)}`
+    ] = async () => {
+      await answered;
+      return { json: page0 };
+    };
+    setMessages(page1);
+    scrollTo(40);
+    const atTop = topOf(rowEl("p0")) - scroller().scrollTop;
+    // A picture at the foot of the view loads: the row grows, and its resize is told only with the
+    // next frame, after the page has gone in.
+    heights.set("p8", 144);
+    await act(async () => answer());
+    expect(topOf(rowEl("p0")) - scroller().scrollTop).toBe(atTop);
+    resizeAll();
+    expect(topOf(rowEl("p0")) - scroller().scrollTop).toBe(atTop);
+  });
+
   it("jumps to a message not loaded yet through older pages, centres and flashes it", async () => {
     await open();
     const latest = many("p", 60);

@@ -423,7 +423,8 @@ function ListBody({
     if (sizes.layoutIs(layoutOf(el.clientWidth, look))) virtual.remeasure();
     // Moved since the list last looked, with the scroll event still to come (it comes with the
     // next frame): the user's or a script's move, judged now, or sticking would undo it.
-    if (seenTop.current !== null && el.scrollTop !== seenTop.current) takeMove(el);
+    const moved = seenTop.current !== null && el.scrollTop !== seenTop.current;
+    if (moved) takeMove(el);
     const first = list[0]?.id ?? null;
     const previousFirst = lastFirstId.current;
     const prepended =
@@ -441,7 +442,11 @@ function ListBody({
       done = true;
     }
     if (!done) {
-      if (prepended) {
+      if (prepended && !moved && anchor.current?.el.isConnected) {
+        // The row in view when the list last looked, rather than the distance from the end:
+        // a row below that grew since (its resize told only with the next frame) would move it.
+        el.scrollTop = keepRowStill(el.scrollTop, anchor.current.top, topIn(anchor.current.el));
+      } else if (prepended) {
         el.scrollTop = keepDistanceFromEnd(el.scrollTop, lastHeight.current, el.scrollHeight);
       } else if (stick.current) {
         el.scrollTop = el.scrollHeight;

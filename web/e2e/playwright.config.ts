@@ -1,3 +1,4 @@
+import { cpus } from "node:os";
 import { defineConfig } from "@playwright/test";
 
 // Debian's Chromium; never a downloaded browser. Each test gets a new context, and the
@@ -7,7 +8,8 @@ export default defineConfig({
   testMatch: "*.spec.ts",
   outputDir: "../test-results",
   fullyParallel: true,
-  workers: 2,
+  // Each worker runs a browser and a stand-in server: half the cores keeps both busy.
+  workers: Math.max(2, Math.floor(cpus().length / 2)),
   retries: 0,
   forbidOnly: !!process.env.CI,
   timeout: 30_000,

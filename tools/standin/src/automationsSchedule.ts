@@ -112,22 +112,15 @@ export function scheduleLabel(s: Schedule): string {
   }
 }
 
-const clocks = new Map<string, Intl.DateTimeFormat>();
-
 /** The wall clock's minutes past midnight at an instant, where the zone is. */
 function wallMinutes(instant: number, tz: string): number {
-  let f = clocks.get(tz);
-  if (!f) {
-    f = new Intl.DateTimeFormat("en-US", {
-      timeZone: tz,
-      hourCycle: "h23",
-      hour: "2-digit",
-      minute: "2-digit",
-    });
-    clocks.set(tz, f);
-  }
-  const parts = Object.fromEntries(f.formatToParts(instant).map((p) => [p.type, p.value]));
-  return Number(parts.hour) * 60 + Number(parts.minute);
+  const hhmm = new Date(instant).toLocaleTimeString("en-GB", {
+    timeZone: tz,
+    hourCycle: "h23",
+    hour: "2-digit",
+    minute: "2-digit",
+  });
+  return minutesOf(hhmm);
 }
 
 /**

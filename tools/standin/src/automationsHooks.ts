@@ -15,6 +15,11 @@ const GITHUB_HEADER = "x-hub-signature-256";
 const HINT_LENGTH = 4;
 const BODY_MAX = 1 << 20;
 
+/** A path with a webhook URL's token hidden, for logs and the call record. */
+export function withoutHookToken(path: string): string {
+  return path.startsWith(`${HOOK_PATH}/`) ? `${HOOK_PATH}/…` : path;
+}
+
 export interface HookRec {
   tokenHash: string;
   /** The URL's last characters, shown in place of the URL. */

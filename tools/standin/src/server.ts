@@ -24,6 +24,7 @@ import { RunsStandin } from "./runs.ts";
 import { UsageStandin } from "./usage.ts";
 import { RequestsStandin } from "./requests.ts";
 import { record, recorderControl } from "./recorder.ts";
+import { withoutHookToken } from "./automationsHooks.ts";
 import { AgentChatsStandin } from "./agentChats.ts";
 import { chatSeedControl } from "./chatSeed.ts";
 import { HistoryStandin } from "./history.ts";
@@ -305,7 +306,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       return 404;
     }
     const body = found.options.ownBody ? undefined : await readBody(req);
-    if (isApi) record(controls, req, method, path, url.searchParams, body);
+    if (isApi) record(controls, req, method, withoutHookToken(path), url.searchParams, body);
     const result = await found.handler({
       req,
       res,
@@ -333,7 +334,9 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
     dispatch(req, res).then(
       (status) => {
         if (options.verbose)
-          console.error(`standin: ${req.method} ${req.url?.split("?")[0]} ${status}`);
+          console.error(
+            `standin: ${req.method} ${withoutHookToken(req.url?.split("?")[0] ?? "")} ${status}`,
+          );
       },
       (error: unknown) => {
         if (error instanceof HttpError) {

@@ -232,11 +232,15 @@ export function mayEdit(state: State, page: PageRec, me: MemberRec): boolean {
   return mayRead(state, page, me) && (page.editPolicy === "members" || mayManage(page, me));
 }
 
-const excerpt = (body: string) => {
-  const flat = body
+/** Text without Markdown's marks, on one line. */
+const plain = (body: string) =>
+  body
     .replace(/[#*_`>[\]]/g, "")
     .replace(/\s+/g, " ")
     .trim();
+
+const excerpt = (body: string) => {
+  const flat = plain(body);
   return flat.length > 160 ? `${flat.slice(0, 159)}…` : flat;
 };
 
@@ -324,7 +328,7 @@ export function queryWords(q: string): string[] {
 
 /** A stretch of the text around the first matched word, every matched word in « ». */
 export function snippetOf(text: string, words: readonly string[]): string {
-  const flat = text.replace(/\s+/g, " ").trim();
+  const flat = plain(text);
   const lower = flat.toLowerCase();
   const first = Math.min(...words.map((w) => lower.indexOf(w)).filter((i) => i >= 0));
   const start = Number.isFinite(first) ? Math.max(0, first - SNIPPET_BEFORE) : 0;

@@ -119,7 +119,8 @@ export function HistoryDialog({ page, onClose, onRestored }: HistoryDialogProps)
                     {r.version === current && <span className="pm-kb-history__now">now</span>}
                   </span>
                   <span>
-                    {viaLabel(r)} {"\u00b7"} {r.editedBy ? ws.displayName(r.editedBy) : "an agent"}
+                    {viaLabel(r)}
+                    {r.editedBy && ` \u00b7 ${ws.displayName(r.editedBy)}`}
                   </span>
                   <span className="pm-kb-muted">{stampWithTime(r.createdAt)}</span>
                   {r.note && <span className="pm-kb-muted">{r.note}</span>}

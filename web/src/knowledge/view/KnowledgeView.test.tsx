@@ -402,6 +402,41 @@ describe("a page", () => {
     ).toBeInTheDocument();
   });
 
+  it("sends only the changed settings, and deleting returns to the start page", async () => {
+    const m = mount({
+      "GET /api/knowledge/pages/k-deploy": answer({ ...deployPage, roomId: "r-1" }),
+      "PUT /api/knowledge/pages/k-deploy/settings": { json: {} },
+      "DELETE /api/knowledge/pages/k-deploy": { json: {} },
+    });
+    await userEvent.click(await row(/How We Deploy/));
+    await userEvent.click(await within(reader()).findByRole("button", { name: "Page settings" }));
+    const dialog = await screen.findByRole("dialog", { name: "Page settings" });
+    expect(dialog).toHaveTextContent(
+      "Page “how-we-deploy”: agents and [[links]] can name it by this.",
+    );
+    expect(within(dialog).getByRole("button", { name: "Save" })).toBeDisabled();
+    await userEvent.click(
+      within(dialog).getByRole("radio", { name: /Only you and workspace owners/ }),
+    );
+    await userEvent.click(within(dialog).getByRole("button", { name: "Save" }));
+    await waitFor(() =>
+      expect(requests(m, "PUT", "/api/knowledge/pages/k-deploy/settings")[0]?.body).toEqual({
+        editPolicy: "owners",
+      }),
+    );
+    expect(screen.queryByRole("dialog", { name: "Page settings" })).toBeNull();
+
+    await userEvent.click(within(reader()).getByRole("button", { name: "Page settings" }));
+    const again = await screen.findByRole("dialog", { name: "Page settings" });
+    await userEvent.click(within(again).getByRole("button", { name: "Delete page" }));
+    await userEvent.click(within(again).getByRole("button", { name: "Delete it and its history" }));
+    expect(await screen.findByText("Deleted How We Deploy.")).toBeInTheDocument();
+    expect(requests(m, "DELETE", "/api/knowledge/pages/k-deploy")).toHaveLength(1);
+    expect(
+      await within(reader()).findByRole("heading", { name: "Start here" }),
+    ).toBeInTheDocument();
+  });
+
   it("says so when the page is gone", async () => {
     mount({ "GET /api/knowledge/pages/k-index": { status: 404, json: { error: "Not found." } } });
     expect(

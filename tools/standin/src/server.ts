@@ -146,7 +146,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       ),
     );
   const workControls = (below: Router) =>
-    workControl(controls, todos, projects, knowledgeControl(controls, below));
+    workControl(controls, todos, projects, knowledgeControl(controls, realtime, below));
   const conversationApi = (below: Router) =>
     teamApi(filesApi(workApi(commands.api(scheduled.api(conversation.api(below))))));
   const conversationControl = (below: Router) =>

@@ -90,12 +90,19 @@ export function overviewStoreFor(api: Pick<Api, "call">): OverviewStore {
   return store;
 }
 
-/** The shared overview, loaded once when empty and kept fresh while mounted. */
-export function useKnowledgeOverview(): OverviewSnapshot & { refresh: () => Promise<void> } {
+/**
+ * The shared overview, loaded once when empty and kept fresh while mounted. With `load` false
+ * (the workspace has no Knowledge) it only reads what is there.
+ */
+export function useKnowledgeOverview(
+  load = true,
+): OverviewSnapshot & { refresh: () => Promise<void> } {
   const { api } = useWorkspace();
   const store = overviewStoreFor(api);
   const snapshot = useSyncExternalStore(store.subscribe, store.getSnapshot, store.getSnapshot);
-  useEffect(() => store.ensure(), [store]);
+  useEffect(() => {
+    if (load) store.ensure();
+  }, [store, load]);
   useLiveEvents("accepted", (event) => {
     if (event.type === "knowledge.changed") store.changed();
   });

@@ -1,14 +1,16 @@
 // What areas add to the sidebar and the main view: marks on rooms and people, what a page's
 // entry shows, a strip above the update banner, and the pages themselves.
-import { createContext, useContext, type ComponentType } from "react";
+import { createContext, useContext, type ComponentType, type ReactNode } from "react";
 import type { PageView } from "./views";
 
 export interface PageEntryExtra {
   /** False hides the entry. */
   shown?: boolean;
   title?: string;
-  trailing?: string;
+  trailing?: ReactNode;
   dot?: boolean;
+  /** Marks the entry as having something new. */
+  unread?: boolean;
 }
 
 export interface SidebarSlots {

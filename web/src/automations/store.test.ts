@@ -1,10 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../lib/api/errors";
 import { ListenerSet } from "../lib/live";
+import { FakePage } from "../lib/live/testing";
 import type { LiveEvent } from "../lib/live/types";
 import { listError } from "./client";
 import { AutomationLists, EVENT_RELOAD_MS, POLL_MS, type ListDeps } from "./store";
 import { makeAutomation } from "./testing";
+import { automationListsFor } from "./useAutomations";
+import type { LiveWorkspace } from "../lib/live/workspace";
 import type { Automation } from "./types";
 
 interface Pending {
@@ -16,23 +19,13 @@ interface Pending {
 function harness() {
   const asked: Pending[] = [];
   const events = new ListenerSet();
-  const focus = new Set<() => void>();
+  const page = new FakePage();
   const deps: ListDeps = {
     load: (roomId) =>
       new Promise<Automation[]>((resolve, reject) => asked.push({ roomId, resolve, reject })),
     describeError: (error) =>
       listError(error, { workspace: { name: "Acme" }, capabilities: { features: [] } }),
-    page: {
-      setTimeout: (fn, ms) => setTimeout(fn, ms),
-      clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
-      setInterval: (fn, ms) => setInterval(fn, ms),
-      clearInterval: (h) => clearInterval(h as ReturnType<typeof setInterval>),
-      listen: (type, fn) => {
-        if (type !== "focus") return () => {};
-        focus.add(fn);
-        return () => focus.delete(fn);
-      },
-    },
+    page,
     onEvent: (listener) => events.add(listener),
   };
   const lists = new AutomationLists(deps);
@@ -40,7 +33,7 @@ function harness() {
     lists,
     asked,
     emit: (event: LiveEvent) => events.emit(event),
-    focus: () => [...focus].forEach((fn) => fn()),
+    focus: () => page.fire("focus"),
     /** Answers the oldest open load. */
     answer: async (list: Automation[]) => {
       asked.shift()!.resolve(list);
@@ -234,5 +227,36 @@ describe("the automations list", () => {
     h.emit(runUpdated("run-1", "succeeded"));
     vi.advanceTimersByTime(EVENT_RELOAD_MS);
     expect(h.asked).toHaveLength(0);
+  });
+});
+
+describe("the workspace's lists", () => {
+  it("load through the workspace's current client and word failures for its server", async () => {
+    const events = new ListenerSet();
+    const page = new FakePage();
+    const calls: string[] = [];
+    const live = {
+      api: {
+        call: async (method: string, path: string) => {
+          calls.push(`${method} ${path}`);
+          throw new ApiError("Not found.", 404);
+        },
+      },
+      store: { currentWorkspace: { name: "Acme", capabilities: { features: [] } } },
+      page,
+      onWorkspaceEvent: (listener: (event: LiveEvent) => void) => events.add(listener),
+    } as unknown as LiveWorkspace;
+    const lists = automationListsFor(live);
+    expect(automationListsFor(live)).toBe(lists);
+    const list = lists.of("r1");
+    list.subscribe(() => {});
+    await vi.waitFor(() => expect(list.getSnapshot().loaded).toBe(true));
+    expect(calls).toEqual(["GET /api/automations?roomId=r1"]);
+    expect(list.getSnapshot().error).toBe(
+      "This needs a newer Pellmora server (Acme's is out of date).",
+    );
+    events.emit(marker("r1"));
+    vi.advanceTimersByTime(EVENT_RELOAD_MS);
+    expect(calls).toHaveLength(2);
   });
 });

@@ -90,6 +90,7 @@ describe("attention", () => {
       true,
     ],
     [{ paused: true, pausedReason: "manual" }, null, false],
+    [{ paused: true, pausedReason: "manual", budgetUse: over }, null, true],
     [{ budgetUse: over }, null, true],
     [{ lastRun: failed }, null, false],
   ])("advice and gold for %j", (over, advice, gold) => {

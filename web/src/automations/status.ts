@@ -52,8 +52,7 @@ export function attentionAdvice(a: Automation): string | null {
 /** The gold marking: paused for a reason other than a manual pause, or over its budget. */
 export function attentionIsGold(a: Automation): boolean {
   return (
-    (a.paused && !!a.pausedReason && a.pausedReason !== "manual") ||
-    (!a.paused && a.budgetUse?.state === "over")
+    (a.paused && !!a.pausedReason && a.pausedReason !== "manual") || a.budgetUse?.state === "over"
   );
 }
 

@@ -108,7 +108,14 @@ export function MeetingsProvider({
   const workspaceId = useLive((s) => s.workspace?.id);
   const available = !!huddles?.available && feature;
   const connection = useConnection().connection;
-  const api = useMemo(() => createMeetingsApi(live.api), [live.api]);
+  const api = useMemo(
+    () =>
+      createMeetingsApi(live.api, () => {
+        const ws = live.store.getState().workspace;
+        return !!ws && hasFeature(ws, "huddle-links");
+      }),
+    [live.api, live.store],
+  );
 
   const [meetings, setMeetings] = useState<ReadonlyMap<string, Meeting>>(new Map());
   const [reminders, setReminders] = useState<readonly ReminderEntry[]>([]);

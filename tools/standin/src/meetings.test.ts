@@ -192,7 +192,7 @@ describe("meetings", () => {
     assert.equal(edit.status, 409);
   });
 
-  it("resets the link for the host and shows it only to those invited", async () => {
+  it("resets the link for the host, shows it only to those invited, and opens it as the owner lets", async () => {
     const { mira, tomas, nelka, design } = await team();
     const m = (
       await create(mira, {
@@ -206,6 +206,13 @@ describe("meetings", () => {
     assert.equal((await tomas.call("GET", `/api/meetings/${m.id}`)).body.link, reset.link);
     assert.equal((await nelka.call("GET", `/api/meetings/${m.id}`)).body.link, null);
     assert.equal((await tomas.call("POST", `/api/meetings/${m.id}/link/reset`, {})).status, 403);
+
+    // The link lets people without an account in only once an owner allows it.
+    assert.equal(m.linkGuests, false);
+    await s.control("PUT", "/_control/capabilities", { huddles: true, huddleLinkGuests: true });
+    const open = (await mira.call("PATCH", `/api/meetings/${m.id}`, { notify: false })).body;
+    const closed = (await mira.call("PATCH", `/api/meetings/${m.id}`, { access: "invited" })).body;
+    assert.deepEqual([open.linkGuests, closed.linkGuests], [true, false]);
   });
 
   it("sends reminders to those who haven't said no, and ends occurrences", async () => {

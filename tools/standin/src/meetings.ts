@@ -31,6 +31,7 @@ import {
 } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
+import { capabilities } from "./views.ts";
 import {
   addDm,
   addMessage,
@@ -268,6 +269,11 @@ export class MeetingsStandin {
     };
   }
 
+  /** People without an account may use the link when it is open and an owner lets them. */
+  private followLink(m: MeetingRec, ws: WorkspaceRec): void {
+    m.linkGuests = m.access === "link" && capabilities(this.state(), ws).huddleLinkGuests === true;
+  }
+
   private member(id: string): MemberRec | undefined {
     return this.state().members.find((x) => x.id === id);
   }
@@ -314,6 +320,7 @@ export class MeetingsStandin {
     memberIds: string[],
     fields: Fields & { startsAt: number },
     emails: string[] = [],
+    linkGuests?: boolean,
   ): MeetingRec {
     const st = this.state();
     const invited = memberIds.filter((id) => id !== host.id);
@@ -353,6 +360,8 @@ export class MeetingsStandin {
       cardMessageId: null,
     };
     placeAt(m, fields.startsAt);
+    this.followLink(m, ws);
+    if (linkGuests !== undefined) m.linkGuests = m.access === "link" && linkGuests;
     this.list().push(m);
     const card = addMessage(st, place, host, `Scheduled a huddle: ${m.title}`);
     m.cardMessageId = card.id;
@@ -459,6 +468,7 @@ export class MeetingsStandin {
       if (fields.repeatUntil !== undefined) m.repeatUntil = fields.repeatUntil;
       if (fields.remindMinutes !== undefined) m.remindMinutes = fields.remindMinutes;
       if (fields.access !== undefined) m.access = fields.access;
+      this.followLink(m, here.ws);
       if (fields.startsAt !== undefined) {
         m.firstStartsAt = new Date(fields.startsAt).toISOString();
         placeAt(m, fields.startsAt);
@@ -545,9 +555,9 @@ export class MeetingsStandin {
     };
 
     // {workspaceId?, room?, host, title?, description?, startsInMinutes?, durationMinutes?,
-    // timeZone?, repeatDays?, invitees?: [names or emails], access?, linkGuests?, notify?}: a
-    // scheduled meeting (without `room`, in a conversation of its own), answered as its host
-    // sees it. It may start in the past.
+    // timeZone?, repeatDays?, invitees?: [names or emails], access?, linkGuests? (else as the
+    // workspace lets), notify?}: a scheduled meeting (without `room`, in a conversation of its
+    // own), answered as its host sees it. It may start in the past.
     r.on("POST", `${base}/meetings`, ({ body }) => {
       const ws = workspaceOf(st(), body);
       const host = person(st(), ws, field(body, "host"));
@@ -582,8 +592,10 @@ export class MeetingsStandin {
           ...(field(body, "access") === "link" ? { access: "link" as const } : {}),
         },
         emails,
+        typeof field(body, "linkGuests") === "boolean"
+          ? field(body, "linkGuests") === true
+          : undefined,
       );
-      m.linkGuests = m.access === "link" && field(body, "linkGuests") === true;
       return this.view(m, host);
     });
 

@@ -248,6 +248,17 @@ describe("meetings", () => {
     assert.equal((await mira.call("GET", `/api/huddles/${joined.huddle.id}`)).body.status, "ended");
     assert.deepEqual([next.huddleId, next.state], [null, "scheduled"]);
     const gap = Date.parse(next.startsAt) - Date.parse(ended.startsAt);
+    // One that passed without a huddle over an hour ago is listed at its next occurrence.
+    const missed = await s.control("POST", "/_control/huddles/meetings", {
+      room: "design",
+      host: "mira",
+      startsInMinutes: -120,
+      repeatDays: [0, 1, 2, 3, 4, 5, 6],
+    });
+    const listed = (await mira.call("GET", "/api/meetings")).body.find(
+      (x: { id: string }) => x.id === missed.id,
+    );
+    assert.equal(Date.parse(listed.startsAt) - Date.parse(missed.startsAt), 24 * 3_600_000);
     assert.ok(gap > 22 * 3_600_000 && gap < 26 * 3_600_000, `moved by ${gap} ms`);
   });
 });

@@ -115,6 +115,19 @@ export function nextOccurrence(m: MeetingRec): number | null {
   return null;
 }
 
+/**
+ * A repeating meeting whose occurrence passed without a huddle more than an hour ago moves on to
+ * its next one (or is over past its end): what clients fetch the list again for.
+ */
+function moveOn(m: MeetingRec): void {
+  while (m.repeat && !m.huddleId && m.state !== "over") {
+    if (Date.parse(m.endsAt) + 60 * 60_000 > Date.now()) return;
+    const next = nextOccurrence(m);
+    if (next === null) m.state = "over";
+    else placeAt(m, next);
+  }
+}
+
 // ---- reading the fields of create and update ----
 
 type Fields = Partial<
@@ -407,8 +420,9 @@ export class MeetingsStandin {
 
     r.on("GET", "/api/meetings", (ctx) => {
       const here = at(ctx);
-      return this.list()
-        .filter((m) => m.workspaceId === here.ws.id && this.seen(m, here.me))
+      const seen = this.list().filter((m) => m.workspaceId === here.ws.id && this.seen(m, here.me));
+      for (const m of seen) moveOn(m);
+      return seen
         .sort((a, b) => a.startsAt.localeCompare(b.startsAt))
         .map((m) => this.view(m, here.me));
     });

@@ -76,3 +76,17 @@ it.each<Row>([
   expect([req.method, req.url.slice(SERVER.length), req.body]).toEqual([method, path, body]);
   expect(req.headers["x-workspace-id"]).toBe("w1");
 });
+
+it.each<[string, boolean, { title: string; access?: string }]>([
+  ["sends a meeting's access with the feature", true, { title: "Sync", access: "link" }],
+  ["leaves it out without", false, { title: "Sync" }],
+])("%s", async (_name, links, body) => {
+  fake.routes["POST /api/meetings"] = { json: {} };
+  fake.routes["PATCH /api/meetings/mt1"] = { json: {} };
+  const api = createMeetingsApi(createApi(SERVER, "tok", "w1"), () => links);
+  await api.create({ ...fields, access: "link", invite: { memberIds: [] } });
+  await api.update("mt1", { title: "Sync", access: "link" });
+  const [created, updated] = fake.requests.slice(-2);
+  expect((created!.body as { access?: string }).access).toBe(body.access);
+  expect(updated!.body).toEqual(body);
+});

@@ -4,15 +4,25 @@ import type { HuddlesTransport } from "../client";
 import type { JoinAnswer } from "../types";
 import type { Meeting, MeetingCreate, MeetingFields, Rsvp } from "./types";
 
-export function createMeetingsApi(api: HuddlesTransport) {
+/**
+ * The meetings' REST operations. `links` says whether the server has the feature
+ * "huddle-links": without it a meeting's `access` is never sent.
+ */
+export function createMeetingsApi(api: HuddlesTransport, links: () => boolean = () => true) {
   const { call } = api;
   const meeting = (id: string) => `/api/meetings/${seg(id)}`;
+  const sent = <T extends Partial<MeetingFields>>(fields: T): T => {
+    if (links() || !("access" in fields)) return fields;
+    const rest = { ...fields };
+    delete rest.access;
+    return rest;
+  };
   return {
     list: () => call<Meeting[]>("GET", "/api/meetings"),
     get: (id: string) => call<Meeting>("GET", meeting(id)),
-    create: (fields: MeetingCreate) => call<Meeting>("POST", "/api/meetings", fields),
+    create: (fields: MeetingCreate) => call<Meeting>("POST", "/api/meetings", sent(fields)),
     update: (id: string, fields: Partial<MeetingFields>) =>
-      call<Meeting>("PATCH", meeting(id), fields),
+      call<Meeting>("PATCH", meeting(id), sent(fields)),
     /** Leaves a huddle under way running. */
     cancel: (id: string) => call<Meeting>("POST", `${meeting(id)}/cancel`, { endLive: false }),
     invite: (id: string, memberIds: readonly string[]) =>

@@ -68,7 +68,10 @@ describe("Knowledge settings", () => {
 
   it("lets an owner change the period and trust an agent, each sent and then shown", async () => {
     const { fetch } = await mount("owner");
-    expect((await screen.findByRole("radio", { name: /After 45 days/ })).checked).toBe(true);
+    expect(await screen.findByRole("radio", { name: /After 45 days/ })).toHaveProperty(
+      "checked",
+      true,
+    );
     await act(async () => fireEvent.click(screen.getByRole("radio", { name: /After a year/ })));
     const ledger = screen.getByRole("switch", { name: "Ledger" }) as HTMLInputElement;
     expect(ledger.checked).toBe(false);

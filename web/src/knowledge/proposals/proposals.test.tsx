@@ -1,5 +1,5 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { FakeRoutes } from "../../lib/api/testing";
 import {
   AGENT,
@@ -56,6 +56,11 @@ async function dialog(proposal: Proposal, routes: FakeRoutes = {}) {
 }
 
 const button = (name: string) => screen.getByRole("button", { name }) as HTMLButtonElement;
+
+// The editor's chunk is large: fetched before the tests, so "Edit first" doesn't race its transform.
+beforeAll(async () => {
+  await import("../editor/PageEditor");
+});
 
 afterEach(restoreFetch);
 

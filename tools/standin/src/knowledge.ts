@@ -23,7 +23,7 @@ const BODY_MAX = 200_000;
 const TAG_MAX = 32;
 const TAGS_MAX = 10;
 
-interface PageRec {
+export interface PageRec {
   id: string;
   workspaceId: string;
   kind: "index" | "topic" | "bio";
@@ -42,7 +42,7 @@ interface PageRec {
 
 const stores = new WeakMap<State, PageRec[]>();
 
-function pagesOf(state: State): PageRec[] {
+export function pagesOf(state: State): PageRec[] {
   let pages = stores.get(state);
   if (!pages) {
     pages = [];
@@ -71,7 +71,7 @@ export function normaliseTags(value: unknown): string[] {
   return out.slice(0, TAGS_MAX);
 }
 
-function slugFor(pages: PageRec[], workspaceId: string, title: string): string {
+export function slugFor(pages: PageRec[], workspaceId: string, title: string): string {
   const base =
     title
       .toLowerCase()
@@ -113,7 +113,7 @@ function indexOf(state: State, workspaceId: string): PageRec {
 }
 
 /** Whether a person may read the page. */
-function mayRead(state: State, page: PageRec, me: MemberRec): boolean {
+export function mayRead(state: State, page: PageRec, me: MemberRec): boolean {
   if (page.projectId) {
     const project = projectIn(state, page.workspaceId, page.projectId);
     return !!project && !!roleOf(project, me.id);
@@ -161,7 +161,7 @@ function pageView(page: PageRec, me: MemberRec): Rec {
   };
 }
 
-function withKnowledge(state: State, ctx: Ctx) {
+export function withKnowledge(state: State, ctx: Ctx) {
   const at = inWorkspace(state, ctx);
   if (!at.ws.features.includes("knowledge")) throw new HttpError(404, "Not found.");
   return at;

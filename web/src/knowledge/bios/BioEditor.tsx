@@ -1,9 +1,9 @@
 // Writing a bio: what someone looks after, what they're working towards, and anything else.
 import { useMemo, useState } from "react";
-import { errorText } from "../../lib/api";
 import { useWorkspace } from "../../lib/live";
-import { Button, Field, TextArea, useToast } from "../../ui";
+import { Button, Field, TextArea } from "../../ui";
 import { knowledgeClient, type Bio } from "../client";
+import { useSending } from "../sending";
 import { bioCacheFor } from "./cache";
 import "./bios.css";
 
@@ -39,30 +39,27 @@ export interface BioEditorProps {
 
 export function BioEditor({ memberId, bio, onSaved, onCancel }: BioEditorProps) {
   const ws = useWorkspace();
-  const toast = useToast();
+  const { busy, send } = useSending();
   const client = useMemo(() => knowledgeClient(ws.api), [ws.api]);
   const [fields, setFields] = useState<Fields>({
     responsibilities: bio.responsibilities,
     goals: bio.goals,
     more: bio.more,
   });
-  const [busy, setBusy] = useState(false);
   const tooLong = FIELDS.some((f) => fields[f.key].length > BIO_FIELD_MAX);
 
-  const save = async () => {
-    setBusy(true);
-    try {
-      await client.saveBio(memberId, {
-        ...fields,
-        ...(bio.page ? { baseVersion: bio.page.version } : {}),
-      });
-      bioCacheFor(ws.api).forget(memberId);
-      onSaved();
-    } catch (error) {
-      toast(errorText(error), { tone: "danger" });
-      setBusy(false);
-    }
-  };
+  const save = () =>
+    send(
+      () =>
+        client.saveBio(memberId, {
+          ...fields,
+          ...(bio.page ? { baseVersion: bio.page.version } : {}),
+        }),
+      () => {
+        bioCacheFor(ws.api).forget(memberId);
+        onSaved();
+      },
+    );
 
   return (
     <form

@@ -1,9 +1,9 @@
 // Adding a fact, or an editor changing its text or keeper: the same two fields.
 import { useState } from "react";
-import { errorText } from "../../lib/api";
 import { useWorkspace } from "../../lib/live";
-import { Button, Field, Select, TextArea, useToast } from "../../ui";
+import { Button, Field, Select, TextArea } from "../../ui";
 import type { FactFields } from "../client";
+import { useSending } from "../sending";
 import { FACT_MAX, FACT_PLACEHOLDER } from "./facts";
 
 /** The Select's value for no keeper: member ids are never empty. */
@@ -21,10 +21,9 @@ export interface FactFormProps {
 
 export function FactForm({ initial, submitLabel, note, save, onDone, onCancel }: FactFormProps) {
   const ws = useWorkspace();
-  const toast = useToast();
+  const { busy, send } = useSending();
   const [text, setText] = useState(initial.text);
   const [ownerId, setOwnerId] = useState(initial.ownerId ?? NOBODY);
-  const [busy, setBusy] = useState(false);
   const tooLong = text.length > FACT_MAX;
   const keepers = [
     { value: NOBODY, label: "Nobody in particular" },
@@ -36,16 +35,7 @@ export function FactForm({ initial, submitLabel, note, save, onDone, onCancel }:
       })),
   ];
 
-  const submit = async () => {
-    setBusy(true);
-    try {
-      await save({ text: text.trim(), ownerId: ownerId || null });
-      onDone();
-    } catch (error) {
-      toast(errorText(error), { tone: "danger" });
-      setBusy(false);
-    }
-  };
+  const submit = () => send(() => save({ text: text.trim(), ownerId: ownerId || null }), onDone);
 
   return (
     <form

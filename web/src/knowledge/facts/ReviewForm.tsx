@@ -1,8 +1,8 @@
 // Reviewing a fact: still right, changed, or no longer true, always with what was checked.
 import { useState } from "react";
-import { errorText } from "../../lib/api";
-import { Button, Choices, Field, TextArea, useToast } from "../../ui";
+import { Button, Choices, Field, TextArea } from "../../ui";
 import type { Fact, ReviewAction, ReviewSend } from "../client";
+import { useSending } from "../sending";
 import {
   EVIDENCE_MAX,
   FACT_MAX,
@@ -20,27 +20,21 @@ export interface ReviewFormProps {
 }
 
 export function ReviewForm({ fact, send, onDone, onCancel }: ReviewFormProps) {
-  const toast = useToast();
+  const sending = useSending();
   const [action, setAction] = useState<ReviewAction>("confirm");
   const [evidence, setEvidence] = useState("");
   const [text, setText] = useState(fact.text);
-  const [busy, setBusy] = useState(false);
+  const busy = sending.busy;
   const problem = reviewProblem(action, evidence, text, fact.text);
 
   const submit = async () => {
     if (problem) return;
-    setBusy(true);
-    try {
-      await send({
-        action,
-        evidence: evidence.trim(),
-        ...(action === "update" ? { text: text.trim() } : {}),
-      });
-      onDone();
-    } catch (error) {
-      toast(errorText(error), { tone: "danger" });
-      setBusy(false);
-    }
+    const review = {
+      action,
+      evidence: evidence.trim(),
+      ...(action === "update" ? { text: text.trim() } : {}),
+    };
+    await sending.send(() => send(review), onDone);
   };
 
   return (

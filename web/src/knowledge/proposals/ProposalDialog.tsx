@@ -1,13 +1,13 @@
 // Deciding a proposal: who proposed it and why, what it would change (warned when the page moved
 // on since), and approve, approve with edits, or turn it down with a note.
 import { Suspense, useMemo, useState } from "react";
-import { errorText } from "../../lib/api";
 import { relativeTime } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { Banner, Button, Field, Modal, Spinner, TextArea, TextInput, useToast } from "../../ui";
 import { knowledgeClient, type Proposal } from "../client";
 import { DiffView } from "../DiffView";
 import { LazyPageEditor } from "../editor/lazy";
+import { useSending } from "../sending";
 import { overviewStoreFor } from "../store";
 import {
   NOTE_MAX,
@@ -43,24 +43,18 @@ export function ProposalDialog({ proposal, onClose, onApproved, now }: ProposalD
   const [step, setStep] = useState<Step>("read");
   const [edited, setEdited] = useState<Edited>({ title: proposal.title, body: proposal.body });
   const [note, setNote] = useState("");
-  const [busy, setBusy] = useState(false);
+  const { busy, send } = useSending();
   const who = proposerOf(proposal);
   const rename = renameLine(proposal);
   const editing = step === "edit";
 
-  const decide = async (act: () => Promise<string | null>, done: string) => {
-    setBusy(true);
-    try {
-      const pageId = await act();
+  const decide = (act: () => Promise<string | null>, done: string) =>
+    send(act, (pageId) => {
       toast(done);
       void overviewStoreFor(ws.api).refresh();
       if (pageId) onApproved(pageId);
       onClose();
-    } catch (error) {
-      toast(errorText(error), { tone: "danger" });
-      setBusy(false);
-    }
-  };
+    });
   const approve = () =>
     decide(async () => {
       const answer = await client.approve(proposal.id, approval(proposal, editing ? edited : null));

@@ -39,6 +39,7 @@ import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
 import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
+import { knowledgeReviewApi, knowledgeReviewControl } from "./knowledgeReview.ts";
 import { projectSettingsApi } from "./projectSettings.ts";
 import { ProjectsStandin } from "./projects.ts";
 import { todoWorkApi } from "./todoWork.ts";
@@ -136,17 +137,25 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const todos = new TodosStandin(controls, realtime);
   const projects = new ProjectsStandin(controls, realtime);
   const workApi = (below: Router) =>
-    knowledgeApi(
+    knowledgeReviewApi(
       controls,
       realtime,
-      projectSettingsApi(
-        state,
-        projects,
-        projects.api(todoWorkApi(state, todos, todos.api(below))),
+      knowledgeApi(
+        controls,
+        realtime,
+        projectSettingsApi(
+          state,
+          projects,
+          projects.api(todoWorkApi(state, todos, todos.api(below))),
+        ),
       ),
     );
   const workControls = (below: Router) =>
-    workControl(controls, todos, projects, knowledgeControl(controls, realtime, below));
+    knowledgeReviewControl(
+      controls,
+      realtime,
+      workControl(controls, todos, projects, knowledgeControl(controls, realtime, below)),
+    );
   const conversationApi = (below: Router) =>
     teamApi(filesApi(workApi(commands.api(scheduled.api(conversation.api(below))))));
   const conversationControl = (below: Router) =>

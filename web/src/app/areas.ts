@@ -21,6 +21,7 @@ import { huddlesArea } from "../huddles/area";
 import { voiceArea } from "../agents/voice/area";
 import { workArea } from "../work/area";
 import { knowledgeArea } from "../knowledge/area";
+import { knowledgeReviewArea } from "../knowledge/reviewArea";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -73,6 +74,7 @@ export const AREAS: readonly Area[] = [
   huddlesArea,
   workArea,
   knowledgeArea,
+  knowledgeReviewArea,
   settingsArea,
 ];
 
@@ -93,6 +95,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "meetings",
   "fileContext",
   "clipRecorder",
+  "knowledgeBios",
   "profileCard",
 ];
 

@@ -91,6 +91,7 @@ export function WhenStep({ draft, onChange, original, others, now, locale }: Whe
       <div className="hd-when__row">
         <Field label="Length">
           <Select
+            aria-label="Length"
             options={lengthChoices(original?.durationMinutes).map((c) => ({
               value: String(c.value),
               label: c.label,
@@ -101,6 +102,7 @@ export function WhenStep({ draft, onChange, original, others, now, locale }: Whe
         </Field>
         <Field label="Repeats">
           <Select
+            aria-label="Repeats"
             options={repeatChoices(weekday)}
             value={draft.repeat}
             onChange={(e) => onChange({ repeat: e.target.value as RepeatKind })}
@@ -109,6 +111,7 @@ export function WhenStep({ draft, onChange, original, others, now, locale }: Whe
         {draft.repeat !== "once" && (
           <Field label="Ends">
             <Select
+              aria-label="Ends"
               options={repeatEndChoices(original?.repeatUntil).map((c) => ({
                 value: c.value === null ? ENDS_KEPT : String(c.value),
                 label: c.label,

@@ -70,6 +70,7 @@ export function WhoStep(props: WhoStepProps) {
       )}
       <Field label="Remind">
         <Select
+          aria-label="Remind"
           options={reminderChoices().map((c) => ({
             value: c.value === null ? REMIND_OFF : String(c.value),
             label: c.label,

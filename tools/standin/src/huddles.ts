@@ -35,8 +35,8 @@
 // - GET/PUT /api/workspace/settings/huddles (owners): {enabled, serverReady, reachable, url,
 //   problem, linkGuests (with feature "huddle-links")}; the capabilities `huddles` and
 //   `huddleLinkGuests` follow. Turning huddles off ends those under way.
-// - GET /api/meetings; POST /api/meetings/:id/join (the join answer; starts the meeting's
-//   huddle when it has none).
+// - Meetings (meetings.ts, over the records kept here); POST /api/meetings/:id/join (the join
+//   answer; starts the meeting's huddle when it has none).
 // Events: "huddle.updated" to everyone concerned, "huddle.ringing" and "huddle.ring_stopped"
 // to the one rung, "huddle.left" to the participant's member, "huddle.presence" to the
 // workspace; "message.created"/"message.updated" for the card; "meeting.updated".
@@ -63,6 +63,7 @@ import {
 } from "./huddleNotes.ts";
 import { serverAddress } from "./messages.ts";
 import type { VoiceStandin } from "./voice.ts";
+import { MeetingsStandin, meetingPeople, type MeetingRec } from "./meetings.ts";
 import {
   agentNamed,
   canUseAgent,
@@ -139,25 +140,6 @@ interface HuddleRec {
   movedTo?: { roomId: string };
 }
 
-interface MeetingRec {
-  id: string;
-  workspaceId: string;
-  title: string;
-  description: string;
-  roomId: string;
-  hostId: string;
-  startsAt: string;
-  endsAt: string;
-  opensAt: string;
-  durationMinutes: number;
-  timeZone: string;
-  access: "invited" | "link";
-  linkGuests: boolean;
-  invitees: { memberId?: string; email?: string; response: string }[];
-  status: "scheduled" | "cancelled";
-  huddleId: string | null;
-}
-
 interface HuddleStore {
   huddles: HuddleRec[];
   meetings: MeetingRec[];
@@ -197,12 +179,6 @@ const MAX_AGENTS = 3;
 
 const unique = (ids: Iterable<string>) => [...new Set(ids)];
 
-/** A meeting's host and invited members: they may join its huddle as guests. */
-const meetingPeople = (m: MeetingRec) => [
-  m.hostId,
-  ...m.invitees.flatMap((i) => (i.memberId ? [i.memberId] : [])),
-];
-
 const placeOf = (room: ConversationRec | undefined) =>
   room?.kind === "room" ? `#${room.name ?? "room"}` : "the conversation";
 
@@ -217,6 +193,7 @@ export function huddleMemberIds(state: State, workspaceId: string): string[] {
 
 export class HuddlesStandin {
   readonly media = new MediaRelay((room, identity, on) => this.mediaPresence(room, identity, on));
+  private readonly meetings: MeetingsStandin;
 
   constructor(
     private readonly controls: Controls,
@@ -224,6 +201,18 @@ export class HuddlesStandin {
     private readonly voice: VoiceStandin,
   ) {
     voice.onEnded = (call) => this.agentCallEnded(call.id);
+    this.meetings = new MeetingsStandin(
+      () => this.state,
+      realtime,
+      () => this.x.meetings,
+      {
+        isLive: (id) => this.x.huddles.some((h) => h.id === id && h.status === "live"),
+        end: (id) => {
+          const h = this.x.huddles.find((x) => x.id === id && x.status === "live");
+          if (h) this.finish(h);
+        },
+      },
+    );
   }
 
   private get state(): State {
@@ -646,50 +635,6 @@ export class HuddlesStandin {
         ? { linkGuests: caps.huddleLinkGuests === true }
         : {}),
     };
-  }
-
-  // ---- meetings ----
-
-  private meetingSeen(m: MeetingRec, me: MemberRec): boolean {
-    const room = this.state.conversations.find((c) => c.id === m.roomId);
-    return (
-      m.hostId === me.id ||
-      m.invitees.some((i) => i.memberId === me.id) ||
-      (room !== undefined && mayRead(room, me.id))
-    );
-  }
-
-  private meetingView(m: MeetingRec, me: MemberRec) {
-    const { workspaceId: _w, ...rest } = m;
-    const mine = m.invitees.find((i) => i.memberId === me.id);
-    return {
-      ...rest,
-      firstStartsAt: m.startsAt,
-      repeat: null,
-      repeatUntil: null,
-      remindMinutes: null,
-      link: `https://standin.invalid/meet/${m.id}`,
-      myResponse: mine?.response ?? (m.hostId === me.id ? "yes" : "none"),
-      canManage: m.hostId === me.id,
-      cardMessageId: null,
-    };
-  }
-
-  private meetingChanged(m: MeetingRec): void {
-    const room = this.state.conversations.find((c) => c.id === m.roomId);
-    const ids = unique([
-      m.hostId,
-      ...m.invitees.flatMap((i) => (i.memberId ? [i.memberId] : [])),
-      ...(room?.memberIds ?? []),
-    ]);
-    for (const id of ids) {
-      const me = this.state.members.find((x) => x.id === id);
-      if (!me) continue;
-      this.realtime.sendTo(m.workspaceId, [id], {
-        type: "meeting.updated",
-        meeting: this.meetingView(m, me),
-      });
-    }
   }
 
   api(below: Router): Router {
@@ -1118,18 +1063,13 @@ export class HuddlesStandin {
       return this.settings(ctx, ws);
     });
 
-    r.on("GET", "/api/meetings", (ctx) => {
-      const here = at(ctx);
-      return this.x.meetings
-        .filter((m) => m.workspaceId === here.ws.id && this.meetingSeen(m, here.me))
-        .sort((a, b) => a.startsAt.localeCompare(b.startsAt))
-        .map((m) => this.meetingView(m, here.me));
-    });
+    this.meetings.routes(r, (ws) => this.requireOn(ws));
 
     r.on("POST", "/api/meetings/:id/join", (ctx) => {
       const here = at(ctx);
       const m = this.x.meetings.find((x) => x.id === ctx.params.id && x.workspaceId === here.ws.id);
-      if (!m || !this.meetingSeen(m, here.me)) throw new HttpError(404, "That meeting isn't here.");
+      if (!m || !this.meetings.seen(m, here.me))
+        throw new HttpError(404, "That meeting isn't here.");
       this.requireOn(here.ws);
       if (m.status === "cancelled") throw new HttpError(409, "This meeting was cancelled.");
       const live = this.x.huddles.find((h) => h.id === m.huddleId && h.status === "live");
@@ -1147,7 +1087,7 @@ export class HuddlesStandin {
       this.refuseIfTold();
       const h = this.create(here.ws, room, here.me, m);
       const answer = this.enter(ctx, h, here.me);
-      this.meetingChanged(m);
+      this.meetings.changed(m);
       return answer;
     });
 
@@ -1371,47 +1311,7 @@ export class HuddlesStandin {
       return server;
     });
 
-    // {workspaceId?, room, host, title?, startsInMinutes?, durationMinutes?, invitees?: [names
-    // or emails], access?, linkGuests?}: a scheduled meeting, answered as its host sees it.
-    r.on("POST", `${base}/meetings`, ({ body }) => {
-      const ws = workspaceOf(st(), body);
-      const room = roomNamed(st(), ws, field(body, "room"));
-      const host = person(st(), ws, field(body, "host"));
-      const minutes = Number(field(body, "durationMinutes") ?? 30);
-      if (!Number.isInteger(minutes) || minutes <= 0) {
-        throw new HttpError(400, "durationMinutes is a whole number of minutes.");
-      }
-      const starts = Date.now() + Number(field(body, "startsInMinutes") ?? 0) * 60_000;
-      const given = field(body, "invitees");
-      const invitees = (Array.isArray(given) ? given : []).map((n) => {
-        const known = typeof n === "string" && n.includes("@") ? undefined : n;
-        return known === undefined
-          ? { email: String(n), response: "none" }
-          : { memberId: person(st(), ws, known).id, response: "none" };
-      });
-      const access = field(body, "access") === "link" ? "link" : "invited";
-      const m: MeetingRec = {
-        id: newId(st(), "mt"),
-        workspaceId: ws.id,
-        title: text(body, "title") || "Huddle",
-        description: "",
-        roomId: room.id,
-        hostId: host.id,
-        startsAt: new Date(starts).toISOString(),
-        endsAt: new Date(starts + minutes * 60_000).toISOString(),
-        opensAt: new Date(starts - 5 * 60_000).toISOString(),
-        durationMinutes: minutes,
-        timeZone: host.timeZone || "UTC",
-        access,
-        linkGuests: access === "link" && field(body, "linkGuests") === true,
-        invitees,
-        status: "scheduled",
-        huddleId: null,
-      };
-      this.x.meetings.push(m);
-      this.meetingChanged(m);
-      return this.meetingView(m, host);
-    });
+    this.meetings.controls(r, base);
 
     return r;
   }

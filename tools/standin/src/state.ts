@@ -126,6 +126,8 @@ export interface MessageRec {
   system?: Record<string, unknown>;
   /** A huddle's card: the huddle as it is now (huddles.ts keeps it current). */
   huddle?: Record<string, unknown>;
+  /** A scheduled meeting's card: the meeting as it is now (meetings.ts keeps it current). */
+  scheduledHuddle?: Record<string, unknown>;
   /** A voice call's card: the call as it is now (voice.ts keeps it current). */
   voiceCall?: Record<string, unknown>;
   /** Asked on a voice call (in a huddle when it names one). */

@@ -13,6 +13,7 @@ import { timeSlots } from "../slots";
 import type { Meeting } from "../types";
 import {
   calendarBounds,
+  changeZone,
   meetingDays,
   pickDay,
   startWeekday,
@@ -154,7 +155,7 @@ export function WhenStep({ draft, onChange, original, others, now, locale }: Whe
             aria-label="Time zone"
             options={zones.map((z) => ({ value: z, label: zoneName(z) }))}
             value={draft.zone}
-            onChange={(e) => onChange({ zone: e.target.value })}
+            onChange={(e) => onChange(changeZone(draft, e.target.value, now))}
           />
         ) : (
           <>

@@ -4,6 +4,7 @@ import { ME } from "../../provider/testing";
 import { meeting } from "../testing";
 import type { Meeting } from "../types";
 import {
+  changeZone,
   dayByKey,
   fieldsOf,
   guestNote,
@@ -236,5 +237,19 @@ describe("texts", () => {
       "Europe/Berlin",
       "UTC",
     ]);
+  });
+});
+
+describe("changeZone", () => {
+  // 21:30 on the 16th in New York is already the 17th in Tokyo.
+  const now = new Date("2026-12-17T02:30:00Z");
+  const d = { ...startDraft(null, ctx("2026-12-17T02:30:00Z")) };
+
+  it.each([
+    ["keeps a wall time still ahead there", "America/Chicago", "2026-12-16", "22:00"],
+    ["moves a day gone there to its today", "Asia/Tokyo", "2026-12-17", "22:00"],
+  ])("%s", (_, zone, dayText, time) => {
+    const next = changeZone(d, zone, now);
+    expect([dayKey(next.day), next.time]).toEqual([dayText.replace(/-0?/g, "-"), time]);
   });
 });

@@ -161,6 +161,17 @@ export function pickDay(d: Draft, day: Date, now: Date): Pick<Draft, "day" | "ti
   return { day, time: d.time };
 }
 
+/** The same wall time in another zone; a day already gone there moves to its today. */
+export function changeZone(
+  d: Draft,
+  zone: string,
+  now: Date,
+): Pick<Draft, "zone" | "day" | "time"> {
+  const moved = { ...d, zone };
+  const today = zoneToday(now, zone);
+  return { zone, ...(d.day < today ? pickDay(moved, today, now) : { day: d.day, time: d.time }) };
+}
+
 /** Local day keys of the days in the zone on which another upcoming meeting starts. */
 export function meetingDays(others: readonly Meeting[], zone: string, exceptId?: string) {
   const days = new Set<string>();

@@ -194,6 +194,13 @@ describe("the calendar and the slots", () => {
     expect(screen.getByRole("button", { name: /^Thursday, December 24, 2026/ })).toHaveFocus();
     await act(async () => fireEvent.keyDown(grid, { key: "ArrowUp" }));
     expect(summary()).toMatch(/^Thursday, December 17 /);
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowDown"]) {
+      await act(async () => fireEvent.keyDown(grid, { key }));
+    }
+    expect(screen.getByText("January 2027")).toBeTruthy();
+    expect(screen.getByRole("button", { name: /^Thursday, January 7, 2027/ })).toHaveFocus();
+    await act(async () => fireEvent.keyDown(grid, { key: "ArrowUp" }));
+    expect(screen.getByText("December 2026")).toBeTruthy();
     expect(screen.getByRole("button", { name: /^Tuesday, December 15, 2026/ })).toBeDisabled();
   });
 

@@ -30,10 +30,24 @@ const HuddlesPage = lazyView(() => import("./page").then((m) => m.HuddlesPage));
 const HuddleSettings = lazyView(() => import("./settings").then((m) => m.HuddleSettings));
 const RingCards = lazyView(() => import("./entry/RingCards").then((m) => m.RingCards));
 const HuddleCard = lazyView(() => import("./entry/HuddleCard").then((m) => m.HuddleCardView));
+const MeetingCard = lazyView(() => import("./meetings/MeetingCard").then((m) => m.MeetingCardView));
+const ReminderCards = lazyView(() =>
+  import("./meetings/ReminderCards").then((m) => m.ReminderCards),
+);
+
+// The meetings' reminders share the ring cards' region; their chunk comes with the first one.
+function Reminders() {
+  const meetings = useMeetingsMaybe();
+  return meetings?.available && meetings.reminders.length > 0 ? <ReminderCards /> : null;
+}
 
 // The cards' live region is in the page before a ring arrives, so the ring is announced.
 function Rings() {
-  return useHuddlesMaybe()?.available ? <RingCards /> : null;
+  return useHuddlesMaybe()?.available ? (
+    <RingCards>
+      <Reminders />
+    </RingCards>
+  ) : null;
 }
 Rings.preload = RingCards.preload;
 
@@ -160,5 +174,10 @@ export const huddlesArea: Area = {
   conversationSlots: {
     headerActions: { huddle: HuddleHeaderButton, meeting: ScheduleHuddleButton },
   },
-  messageSlots: { special: { huddle: (message) => <HuddleCard message={message} /> } },
+  messageSlots: {
+    special: {
+      huddle: (message) => <HuddleCard message={message} />,
+      scheduledHuddle: (message) => <MeetingCard message={message} />,
+    },
+  },
 };

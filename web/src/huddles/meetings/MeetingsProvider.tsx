@@ -1,5 +1,6 @@
 // The workspace's meetings for every view: the list kept current by the realtime events, the
-// upcoming ones, and the record of occurrences that passed without a huddle.
+// upcoming ones, the reminders with their ring, and the record of occurrences that passed
+// without a huddle.
 import {
   createContext,
   useCallback,
@@ -10,14 +11,31 @@ import {
   useState,
   type ReactNode,
 } from "react";
+import { isQuiet, playNamedSound, readSoundPrefs } from "../../desktop";
 import { hasFeature } from "../../lib/api/features";
 import { useConnection, useLive, useLiveEvents, useLiveWorkspace } from "../../lib/live";
 import type { LiveEvent } from "../../lib/live";
 import { useToast } from "../../ui/Toast";
 import { useHuddlesMaybe } from "../provider";
 import { createMeetingsApi, type MeetingsApi } from "./client";
+import { changeBody } from "./notices";
 import { readPassed, savePassed, staleAction } from "./passed";
-import { laterTodayCount, nextPassed, staleMeetings, upcomingOf, upsertMeeting } from "./rules";
+import {
+  applyReminder,
+  dropReminders,
+  REMINDER_TTL_MS,
+  ringsAgain,
+  startRing,
+  startSet,
+} from "./reminders";
+import {
+  isCancelled,
+  laterTodayCount,
+  nextPassed,
+  staleMeetings,
+  upcomingOf,
+  upsertMeeting,
+} from "./rules";
 import type {
   Meeting,
   MeetingUpdatedEvent,
@@ -63,12 +81,26 @@ export function useMeetingsMaybe(): MeetingsValue | null {
 export interface MeetingsProviderProps {
   /** The clock; tests pass their own. */
   now?: () => Date;
+  /** Plays the ring of "start" reminders once; tests pass their own. */
+  playRing?: () => void;
   children?: ReactNode;
 }
 
 const systemNow = () => new Date();
 
-export function MeetingsProvider({ now = systemNow, children }: MeetingsProviderProps) {
+function playRingSound(): void {
+  const prefs = readSoundPrefs();
+  if (prefs.sounds) void playNamedSound("huddle-ring", prefs.volume);
+}
+
+const isReminderKind = (kind: unknown): kind is ReminderEntry["kind"] =>
+  kind === "before" || kind === "start";
+
+export function MeetingsProvider({
+  now = systemNow,
+  playRing = playRingSound,
+  children,
+}: MeetingsProviderProps) {
   const live = useLiveWorkspace();
   const toast = useToast();
   const huddles = useHuddlesMaybe();
@@ -79,6 +111,15 @@ export function MeetingsProvider({ now = systemNow, children }: MeetingsProvider
   const api = useMemo(() => createMeetingsApi(live.api), [live.api]);
 
   const [meetings, setMeetings] = useState<ReadonlyMap<string, Meeting>>(new Map());
+  const [reminders, setReminders] = useState<readonly ReminderEntry[]>([]);
+  // Event handlers decide against the reminders shown right now, not those of the last render.
+  const shownRef = useRef(reminders);
+  const showReminders = useCallback((next: readonly ReminderEntry[]) => {
+    if (next.length === shownRef.current.length && next.every((e, i) => e === shownRef.current[i]))
+      return;
+    shownRef.current = next;
+    setReminders(next);
+  }, []);
   const [passed, setPassed] = useState<PassedEntry[]>(() => readPassed(workspaceId));
   const [clock, setClock] = useState(now);
   const clockRef = useRef(now);
@@ -106,22 +147,44 @@ export function MeetingsProvider({ now = systemNow, children }: MeetingsProvider
   useEffect(() => {
     if (!available) {
       setMeetings(new Map());
+      showReminders([]);
       return;
     }
     if (connection === "online") return load();
-  }, [available, connection, load]);
+  }, [available, connection, load, showReminders]);
 
   const upsert = useCallback(
     (meeting: Meeting) => setMeetings((old) => upsertMeeting(old, meeting)),
     [],
   );
 
+  const huddlesRef = useRef(huddles);
+  huddlesRef.current = huddles;
+
+  const notify = useCallback(
+    (title: string, body: string, roomId: string) =>
+      live.notifier.deliver({
+        kind: "needsYou",
+        title,
+        body,
+        target: live.store.getState().conversations.has(roomId)
+          ? { kind: "conversation", id: roomId }
+          : null,
+      }),
+    [live],
+  );
+
   useLiveEvents("accepted", (event: LiveEvent) => {
     if (!available) return;
     const data = event as unknown as Record<string, unknown>;
     if (event.type === "meeting.updated") {
-      const meeting = (data as unknown as MeetingUpdatedEvent).meeting;
-      if (meeting?.id) upsert(meeting);
+      const update = data as unknown as MeetingUpdatedEvent;
+      const meeting = update.meeting;
+      if (!meeting?.id) return;
+      upsert(meeting);
+      if (isCancelled(meeting)) showReminders(dropReminders(shownRef.current, meeting.id));
+      const body = changeBody(update, live.nameOf(meeting.hostId), clockRef.current());
+      if (body) notify(meeting.title, body, meeting.roomId);
     } else if (event.type === "meeting.removed" && typeof data.meetingId === "string") {
       const id = data.meetingId;
       setMeetings((old) => {
@@ -130,8 +193,86 @@ export function MeetingsProvider({ now = systemNow, children }: MeetingsProvider
         next.delete(id);
         return next;
       });
+      showReminders(dropReminders(shownRef.current, id));
+    } else if (event.type === "meeting.reminder") {
+      const meeting = data.meeting as Meeting | undefined;
+      if (!meeting?.id || !isReminderKind(data.kind)) return;
+      upsert(meeting);
+      const current = huddlesRef.current?.current;
+      const user = {
+        inItsHuddle: !!current && current.meetingId === meeting.id,
+        rungForIt: !!huddlesRef.current?.ringing.some((r) => r.huddle.meetingId === meeting.id),
+      };
+      const occurrenceAt =
+        typeof data.occurrenceAt === "string" ? data.occurrenceAt : meeting.startsAt;
+      const outcome = applyReminder(
+        shownRef.current,
+        { meeting, kind: data.kind, occurrenceAt },
+        user,
+      );
+      showReminders(outcome.entries);
+      if (outcome.notify) notify(outcome.notify.title, outcome.notify.body, meeting.roomId);
     }
   });
+
+  // Joining a meeting's huddle puts its reminders away.
+  const currentMeetingId = huddles?.current?.meetingId ?? null;
+  useEffect(() => {
+    if (currentMeetingId) showReminders(dropReminders(reminders, currentMeetingId));
+  }, [currentMeetingId, reminders, showReminders]);
+
+  // Each reminder goes by itself after ten minutes.
+  const expiries = useRef(new Map<string, ReturnType<typeof setTimeout>>());
+  useEffect(() => {
+    const timers = expiries.current;
+    const keys = new Set(reminders.map((e) => e.key));
+    for (const [key, timer] of timers) {
+      if (keys.has(key)) continue;
+      clearTimeout(timer);
+      timers.delete(key);
+    }
+    for (const key of keys) {
+      if (timers.has(key)) continue;
+      const expire = () => {
+        timers.delete(key);
+        showReminders(shownRef.current.filter((e) => e.key !== key));
+      };
+      timers.set(key, setTimeout(expire, REMINDER_TTL_MS));
+    }
+  }, [reminders, showReminders]);
+  useEffect(() => {
+    const timers = expiries.current;
+    return () => {
+      for (const timer of timers.values()) clearTimeout(timer);
+      timers.clear();
+    };
+  }, []);
+
+  // The ring of "start" reminders, started again whenever their set changes.
+  const starts = startSet(reminders);
+  const ring = useRef({ set: "", stop: null as (() => void) | null });
+  const playRef = useRef(playRing);
+  playRef.current = playRing;
+  useEffect(() => {
+    const before = ring.current.set;
+    if (starts === before) return;
+    // One record for the component's life, so the clean-up below stops the latest ring.
+    const current = ring.current;
+    current.stop?.();
+    current.set = starts;
+    current.stop = ringsAgain(before, starts, isQuiet())
+      ? startRing(() => playRef.current())
+      : null;
+  }, [starts]);
+  useEffect(() => {
+    const current = ring.current;
+    return () => current.stop?.();
+  }, []);
+
+  const dismiss = useCallback(
+    (key: string) => showReminders(shownRef.current.filter((e) => e.key !== key)),
+    [showReminders],
+  );
 
   // The minute clock for the upcoming list and the sidebar count.
   useEffect(() => {
@@ -179,9 +320,9 @@ export function MeetingsProvider({ now = systemNow, children }: MeetingsProvider
       available,
       meetings,
       upcoming,
-      reminders: [],
+      reminders,
       passed,
-      dismiss: () => {},
+      dismiss,
       upsert,
       schedule,
       scheduling: null,
@@ -189,7 +330,7 @@ export function MeetingsProvider({ now = systemNow, children }: MeetingsProvider
       laterToday: laterTodayCount(upcoming, clock),
       api,
     };
-  }, [available, meetings, clock, passed, upsert, schedule, api]);
+  }, [available, meetings, clock, reminders, passed, dismiss, upsert, schedule, api]);
 
   return <MeetingsContext.Provider value={value}>{children}</MeetingsContext.Provider>;
 }

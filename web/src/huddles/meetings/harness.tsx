@@ -6,7 +6,12 @@ import { vi } from "vitest";
 import { createApi } from "../../lib/api/client";
 import { setFetch } from "../../lib/api/http";
 import type { Me, Member } from "../../lib/api/types";
-import { WorkspaceProvider, useLiveWorkspace, type Conversation } from "../../lib/live";
+import {
+  WorkspaceProvider,
+  useLiveWorkspace,
+  type Conversation,
+  type NotificationItem,
+} from "../../lib/live";
 import { FakePage, fakeSockets } from "../../lib/live/testing";
 import { ClipboardProvider, ToastProvider } from "../../ui";
 import type { HuddleMedia } from "../media/HuddleMedia";
@@ -33,6 +38,7 @@ export interface HarnessOptions {
   role?: string;
   webrtc?: boolean;
   now?: () => Date;
+  playRing?: () => void;
 }
 
 export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
@@ -79,6 +85,7 @@ export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
   };
   const sockets = fakeSockets();
   const copied: string[] = [];
+  const deliver = vi.fn<(item: NotificationItem) => void>();
   const view = render(
     <ToastProvider>
       <ClipboardProvider
@@ -91,10 +98,10 @@ export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
           api={createApi(SERVER, "tok", "w-1")}
           account={{ server: SERVER, token: "tok", userId: "u-1", name: "", email: "" }}
           me={me}
-          notifier={{ deliver: vi.fn(), setQuietUntil: () => {} }}
+          notifier={{ deliver, setQuietUntil: () => {} }}
           options={{ socket: sockets.factory, page: new FakePage() }}
         >
-          <Providers webrtc={options.webrtc ?? true} now={options.now}>
+          <Providers webrtc={options.webrtc ?? true} now={options.now} playRing={options.playRing}>
             {ui}
           </Providers>
         </WorkspaceProvider>
@@ -110,13 +117,20 @@ export function mountHuddles(ui: ReactNode, options: HarnessOptions) {
   };
   const requests = (method: string, path: string) =>
     sent.filter((s) => s.method === method && s.path === path);
-  return { ...view, sent, routes, online, push, requests, copied };
+  /** The notifications delivered, as [title, body, target]. */
+  const notified = () => deliver.mock.calls.map(([item]) => [item.title, item.body, item.target]);
+  return { ...view, sent, routes, online, push, requests, copied, notified };
 }
 
 export const done = () => setFetch(null);
 
 /** The providers as the app root nests them, with the meeting join handed to the huddles. */
-function Providers(props: { webrtc: boolean; now?: () => Date; children: ReactNode }) {
+function Providers(props: {
+  webrtc: boolean;
+  now?: () => Date;
+  playRing?: () => void;
+  children: ReactNode;
+}) {
   const live = useLiveWorkspace();
   return (
     <HuddleProvider
@@ -125,7 +139,9 @@ function Providers(props: { webrtc: boolean; now?: () => Date; children: ReactNo
       createMedia={() => new FakeMedia() as unknown as HuddleMedia}
       joinMeeting={(id) => joinMeeting(live.api, id)}
     >
-      <MeetingsProvider now={props.now}>{props.children}</MeetingsProvider>
+      <MeetingsProvider now={props.now} playRing={props.playRing}>
+        {props.children}
+      </MeetingsProvider>
     </HuddleProvider>
   );
 }

@@ -128,6 +128,12 @@ export function dayPhrase(at: Date, now: Date, timeZone?: string): string {
   return `${SHORT_DAYS[w.weekday]} ${w.day} ${SHORT_MONTHS[w.month]}`;
 }
 
+/** The month and day on a calendar tile: "Dec" and 16. */
+export function tileDate(at: Date, timeZone?: string): { month: string; day: number } {
+  const w = wallTime(at, timeZone);
+  return { month: SHORT_MONTHS[w.month]!, day: w.day };
+}
+
 /** "9:30" in the zone. */
 export function timePhrase(at: Date, timeZone?: string): string {
   return clock(wallTime(at, timeZone));

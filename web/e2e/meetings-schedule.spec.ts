@@ -91,4 +91,48 @@ test.describe("the scheduling dialog", () => {
     const his = await tomas.call<StoredMeeting[]>("GET", "/api/meetings");
     expect(his.map((m) => m.id)).toContain(stored!.id);
   });
+  test("edits a meeting from its card without telling anyone of a new title", async ({
+    page,
+    standin,
+  }) => {
+    const [mira, tomas] = await Promise.all([person(standin, MIRA), person(standin, TOMAS)]);
+    const made = await mira.call<StoredMeeting>("POST", "/api/meetings", {
+      title: "Design review",
+      description: "",
+      startsAt: new Date(Date.now() + 2 * 3_600_000).toISOString(),
+      durationMinutes: 30,
+      timeZone: "Europe/Berlin",
+      repeat: null,
+      repeatUntil: null,
+      remindMinutes: 10,
+      notify: true,
+      roomId: await roomIdOf(standin, "general"),
+      invite: { memberIds: [tomas.memberId] },
+    });
+    await openSignedIn(page, standin, MIRA);
+    await openRoom(page, "general");
+    await page.locator(".hd-meeting").getByRole("button", { name: "Edit" }).click();
+
+    const dialog = page.getByRole("dialog", { name: "Edit huddle" });
+    await expect(dialog).toContainText("Times in Europe/Berlin.");
+    await dialog.getByLabel("Title").fill("Design review, second round");
+    await dialog.getByRole("button", { name: "Who's coming" }).click();
+    await expect(dialog.getByRole("button", { name: /^Remove Tomás/ })).toBeVisible();
+    const notify = dialog.getByRole("checkbox", {
+      name: /Let everyone invited know about the change/,
+    });
+    await expect(notify).not.toBeChecked();
+    await dialog.getByRole("button", { name: "Save" }).click();
+    await expect(dialog).toBeHidden();
+    await expect(page.getByText("Saved Design review, second round.")).toBeVisible();
+    await expect(page.locator(".hd-meeting")).toContainText("Design review, second round");
+
+    const stored = await mira.call<StoredMeeting>("GET", `/api/meetings/${made.id}`);
+    expect(stored).toMatchObject({
+      title: "Design review, second round",
+      startsAt: made.startsAt,
+      timeZone: "Europe/Berlin",
+    });
+    expect(stored.invitees.map((i) => i.memberId)).toEqual([tomas.memberId]);
+  });
 });

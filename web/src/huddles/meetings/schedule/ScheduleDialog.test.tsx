@@ -249,8 +249,9 @@ describe("editing a huddle", () => {
   const edited = meeting({
     roomId: "r-design",
     hostId: ME,
-    startsAt: "2026-12-17T15:00:00Z",
-    endsAt: "2026-12-17T15:30:00Z",
+    // Servers keep seconds: an unchanged time must not read as moved.
+    startsAt: "2026-12-17T15:00:27.512Z",
+    endsAt: "2026-12-17T15:30:27.512Z",
     timeZone: "America/New_York",
     invitees: [{ memberId: "m-bo", response: "yes" }],
   });
@@ -277,6 +278,7 @@ describe("editing a huddle", () => {
     await click("Save");
     expect(sentBody(m, "PATCH", "/api/meetings/mt-1")).toMatchObject({
       title: "Design sync",
+      startsAt: "2026-12-17T15:00:27.512Z",
       notify: ticked,
     });
     expect(m.requests("POST", "/api/meetings/mt-1/invitees")).toHaveLength(0);

@@ -22,7 +22,7 @@ import {
 } from "../schedule";
 import { firstOverlap } from "../slots";
 import type { ScheduleTarget } from "../types";
-import { fieldsOf, repeatOfDraft, saveMeeting, startDraft, startOf, type Draft } from "./draft";
+import { fieldsOf, repeatOfDraft, saveMeeting, startDraft, startFor, type Draft } from "./draft";
 import { WhenStep } from "./WhenStep";
 import { WhoStep } from "./WhoStep";
 import "./schedule.css";
@@ -70,7 +70,7 @@ export function ScheduleDialog({ target, onClose }: ScheduleDialogProps) {
   const conversation = lives && room ? { place, memberIds: room.memberIds ?? [] } : null;
   const links = hasFeature(ws.state.workspace, "huddle-links");
 
-  const start = startOf(draft);
+  const start = startFor(draft, original);
   const repeat = repeatOfDraft(draft);
   const passed = !original && (!start || start.getTime() <= now.getTime());
   const nobody = !conversation && draft.chosen.length === 0;

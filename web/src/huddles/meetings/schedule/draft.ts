@@ -105,6 +105,19 @@ export function startDraft(original: Meeting | null, ctx: StartContext): Draft {
 export const startOf = (d: Pick<Draft, "day" | "time" | "zone">) =>
   wallToInstant(d.day, d.time, d.zone);
 
+/**
+ * The start to send: an edit whose day, time and zone are as they were keeps its own instant, to
+ * the second, so it doesn't read as moved.
+ */
+export function startFor(d: Draft, original: Meeting | null): Date | null {
+  if (original && d.zone === original.timeZone) {
+    const first = new Date(original.firstStartsAt ?? original.startsAt);
+    const wall = wallOf(first, d.zone);
+    if (wall && dayKey(wall.day) === dayKey(d.day) && wall.time === d.time) return first;
+  }
+  return startOf(d);
+}
+
 /** The start's weekday in the zone (0 = Sunday). */
 export function startWeekday(d: Pick<Draft, "day" | "time" | "zone">): number {
   const start = startOf(d);

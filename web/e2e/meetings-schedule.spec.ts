@@ -3,21 +3,10 @@
 import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test } from "./fixtures";
 import { bothThemes, huddlesOn } from "./huddles/app";
+import { miraSchedules, type StoredMeeting } from "./meetings-fixtures";
 import { openRoom, openSignedIn, person, roomIdOf } from "./messages-fixtures";
 
 test.use({ timezoneId: "America/New_York", viewport: { width: 1280, height: 960 } });
-
-interface StoredMeeting {
-  id: string;
-  title: string;
-  roomId: string;
-  startsAt: string;
-  durationMinutes: number;
-  timeZone: string;
-  repeat: unknown;
-  remindMinutes: number | null;
-  invitees: { memberId?: string; response: string }[];
-}
 
 /** 10:00 tomorrow in Tokyo (no daylight saving there), as an instant. */
 function tomorrowTenInTokyo(now: Date): string {
@@ -95,20 +84,7 @@ test.describe("the scheduling dialog", () => {
     page,
     standin,
   }) => {
-    const [mira, tomas] = await Promise.all([person(standin, MIRA), person(standin, TOMAS)]);
-    const made = await mira.call<StoredMeeting>("POST", "/api/meetings", {
-      title: "Design review",
-      description: "",
-      startsAt: new Date(Date.now() + 2 * 3_600_000).toISOString(),
-      durationMinutes: 30,
-      timeZone: "Europe/Berlin",
-      repeat: null,
-      repeatUntil: null,
-      remindMinutes: 10,
-      notify: true,
-      roomId: await roomIdOf(standin, "general"),
-      invite: { memberIds: [tomas.memberId] },
-    });
+    const { mira, tomas, meeting: made } = await miraSchedules(standin);
     await openSignedIn(page, standin, MIRA);
     await openRoom(page, "general");
     await page.locator(".hd-meeting").getByRole("button", { name: "Edit" }).click();

@@ -3,37 +3,15 @@
 // passed without a huddle on the Huddles page. Meetings are made through the server as Mira.
 import type { Page } from "@playwright/test";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test } from "./fixtures";
 import { bothThemes, huddlesOn } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
-import { openRoom, openSignedIn, person, roomIdOf, type Person } from "./messages-fixtures";
+import { miraSchedules, type StoredMeeting } from "./meetings-fixtures";
+import { openRoom, openSignedIn } from "./messages-fixtures";
 
 test.use({ launchOptions: fakeMediaLaunch });
 
-interface Meeting {
-  id: string;
-  title: string;
-  invitees: { memberId?: string; response: string }[];
-}
-
-/** Mira schedules "Design review" in #general two hours from now, inviting Tomás. */
-async function miraSchedules(standin: Standin): Promise<{ mira: Person; meeting: Meeting }> {
-  const [mira, tomas] = await Promise.all([person(standin, MIRA), person(standin, TOMAS)]);
-  const meeting = await mira.call<Meeting>("POST", "/api/meetings", {
-    title: "Design review",
-    description: "Icons for the new sidebar.",
-    startsAt: new Date(Date.now() + 2 * 3_600_000).toISOString(),
-    durationMinutes: 30,
-    timeZone: "Europe/Berlin",
-    repeat: null,
-    repeatUntil: null,
-    remindMinutes: 10,
-    notify: true,
-    roomId: await roomIdOf(standin, "general"),
-    invite: { memberIds: [tomas.memberId] },
-  });
-  return { mira, meeting };
-}
+type Meeting = StoredMeeting;
 
 const meetingCard = (page: Page) => page.locator(".hd-meeting");
 

@@ -19,6 +19,7 @@ import {
 } from "./entry/HeaderButtons";
 import { MeetingsProvider, useMeetingsMaybe } from "./meetings/MeetingsProvider";
 import { joinMeeting } from "./meetings/client";
+import { ScheduleHost } from "./meetings/schedule/ScheduleHost";
 import { useLiveWorkspace } from "../lib/live";
 import { InHuddleBadge, RoomHuddleMarker, useHuddlesEntry } from "./entry/Sidebar";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
@@ -163,7 +164,7 @@ export const huddlesArea: Area = {
   },
   pages: { huddles: HuddlesPage },
   settingsPages: { "workspace:huddles": own(HuddleSettings) },
-  hosts: [WindowHost, Rings, Marks],
+  hosts: [WindowHost, Rings, Marks, ScheduleHost],
   sidebar: {
     foot: HuddleBar,
     roomMarker: RoomHuddleMarker,

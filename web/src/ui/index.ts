@@ -60,6 +60,8 @@ export {
 export type { PortraitChoice, PortraitId } from "./avatar/portraitChoice";
 export { registerHandlePhoto } from "./avatar/photos";
 export { DayPicker } from "./pickers/DayPicker";
+export { CalendarMonth } from "./pickers/Calendar";
+export type { CalendarCell, CalendarMonthProps } from "./pickers/Calendar";
 export { TimePicker } from "./pickers/TimePicker";
 export { DateTimePicker } from "./pickers/DateTimePicker";
 export { useWidth } from "./useWidth";

@@ -6,7 +6,7 @@ import { Select } from "./Select";
 import { SearchSelect } from "./SearchSelect";
 import { TerminalBlock, terminalCopyText } from "./TerminalBlock";
 import { ToastProvider, useToast, TOAST_MS } from "./Toast";
-import { Skeleton, SKELETON_DELAY_MS, Banner, Steps } from "./parts";
+import { Skeleton, SKELETON_DELAY_MS, Banner, Steps, Tabs } from "./parts";
 import { TypeAhead, matchesQuery, normaliseOptions } from "./selectLogic";
 import { placePopup } from "./placement";
 import { ClipboardProvider } from "./clipboard";
@@ -550,5 +550,24 @@ describe("small parts", () => {
     expect(steps[0]).toHaveTextContent("✓One");
     expect(steps[1]).toHaveClass("pm-step--locked");
     expect(steps[1]).toHaveTextContent("2Two");
+  });
+});
+
+describe("Tabs", () => {
+  it("skips disabled tabs with the arrow keys and Home/End", () => {
+    const chosen: string[] = [];
+    const tabs = [
+      { id: "a", label: "A", disabled: true },
+      { id: "b", label: "B" },
+      { id: "c", label: "C", disabled: true },
+      { id: "d", label: "D" },
+    ];
+    render(<Tabs tabs={tabs} value="b" onChange={(id) => chosen.push(id)} aria-label="Parts" />);
+    const list = screen.getByRole("tablist");
+    expect(screen.getByRole("tab", { name: "A" })).toBeDisabled();
+    for (const key of ["ArrowRight", "ArrowLeft", "Home", "End"]) {
+      fireEvent.keyDown(list, { key });
+    }
+    expect(chosen).toEqual(["d", "d", "b", "d"]);
   });
 });

@@ -125,7 +125,8 @@ export function Steps({ steps }: { steps: readonly Step[] }) {
 }
 
 export interface TabsProps {
-  tabs: readonly { id: string; label: ReactNode }[];
+  /** A disabled tab is skipped by the arrow keys. */
+  tabs: readonly { id: string; label: ReactNode; disabled?: boolean }[];
   value: string;
   onChange: (id: string) => void;
   className?: string;
@@ -135,11 +136,13 @@ export interface TabsProps {
 export function Tabs({ tabs, value, onChange, className, ...aria }: TabsProps) {
   const onKey = (e: KeyboardEvent<HTMLDivElement>) => {
     const at = tabs.findIndex((t) => t.id === value);
+    const open = tabs.map((t, i) => (t.disabled ? -1 : i)).filter((i) => i >= 0);
+    const here = open.indexOf(at);
     let next = -1;
-    if (e.key === "ArrowRight") next = (at + 1) % tabs.length;
-    else if (e.key === "ArrowLeft") next = (at - 1 + tabs.length) % tabs.length;
-    else if (e.key === "Home") next = 0;
-    else if (e.key === "End") next = tabs.length - 1;
+    if (e.key === "ArrowRight") next = open[(here + 1) % open.length] ?? -1;
+    else if (e.key === "ArrowLeft") next = open[(here - 1 + open.length) % open.length] ?? -1;
+    else if (e.key === "Home") next = open[0] ?? -1;
+    else if (e.key === "End") next = open[open.length - 1] ?? -1;
     const tab = tabs[next];
     if (!tab) return;
     e.preventDefault();
@@ -162,6 +165,7 @@ export function Tabs({ tabs, value, onChange, className, ...aria }: TabsProps) {
           className="pm-tab"
           aria-selected={t.id === value}
           tabIndex={t.id === value ? 0 : -1}
+          disabled={t.disabled}
           onClick={() => onChange(t.id)}
         >
           {t.label}

@@ -116,7 +116,8 @@ export function offsetLabel(zone: string, now: Date = new Date()): string | null
   return /^UTC([+−]0)?$/.test(text) ? "UTC±0" : text;
 }
 
-function supportedZones(): string[] {
+/** Every zone the platform knows; empty where it can't list them. */
+export function supportedZones(): string[] {
   const intl = Intl as { supportedValuesOf?: (key: string) => string[] };
   try {
     return intl.supportedValuesOf?.("timeZone") ?? [];

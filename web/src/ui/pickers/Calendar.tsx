@@ -1,4 +1,4 @@
-import { useEffect, useRef, type KeyboardEvent } from "react";
+import { useEffect, useRef, type KeyboardEvent, type Ref } from "react";
 import {
   addMonths,
   formatWith,
@@ -48,7 +48,6 @@ export function Calendar({
   const rootRef = useRef<HTMLDivElement>(null);
   const year = focusDay.getFullYear();
   const month = focusDay.getMonth();
-  const days = monthGrid(year, month, firstDay);
   const prev = addMonths(new Date(year, month, 1), -1);
   const next = addMonths(new Date(year, month, 1), 1);
 
@@ -109,71 +108,31 @@ export function Calendar({
         if (to && !rootRef.current?.contains(to)) focusInside.current = false;
       }}
     >
-      <div className="pm-calendar__head">
-        <button
-          type="button"
-          className="pm-iconbtn pm-iconbtn--sm"
-          aria-label="Previous month"
-          title="Previous month"
-          disabled={monthOutside(prev.getFullYear(), prev.getMonth(), min, max)}
-          onClick={() => onFocusDay(addMonths(focusDay, -1))}
-        >
-          <Icon name="chevron-left" size={14} />
-        </button>
-        <div className="pm-calendar__title" aria-live="polite">
-          {formatWith(new Date(year, month, 1), locale, { month: "long", year: "numeric" })}
-        </div>
-        <button
-          type="button"
-          className="pm-iconbtn pm-iconbtn--sm"
-          aria-label="Next month"
-          title="Next month"
-          disabled={monthOutside(next.getFullYear(), next.getMonth(), min, max)}
-          onClick={() => onFocusDay(addMonths(focusDay, 1))}
-        >
-          <Icon name="chevron-right" size={14} />
-        </button>
-      </div>
-      <div ref={gridRef} role="grid" className="pm-calendar__grid" onKeyDown={onGridKey}>
-        <div role="row" className="pm-calendar__week">
-          {weekdayOrder(firstDay).map((wd) => (
-            <span key={wd} role="columnheader" className="pm-calendar__weekday">
-              {formatWith(new Date(2023, 0, 1 + wd), locale, { weekday: "short" }).slice(0, 3)}
-            </span>
-          ))}
-        </div>
-        {[0, 1, 2, 3, 4, 5].map((w) => (
-          <div key={w} role="row" className="pm-calendar__week">
-            {days.slice(w * 7, w * 7 + 7).map((d) => {
-              const isFocus = sameDay(d, focusDay);
-              const isToday = sameDay(d, today);
-              const allowed = inRange(d, min, max);
-              return (
-                <span
-                  key={d.getTime()}
-                  role="gridcell"
-                  aria-selected={!!selected && sameDay(d, selected)}
-                >
-                  <button
-                    type="button"
-                    className="pm-calendar__day"
-                    tabIndex={isFocus ? 0 : -1}
-                    data-focus={isFocus || undefined}
-                    data-today={isToday || undefined}
-                    data-selected={(!!selected && sameDay(d, selected)) || undefined}
-                    data-outside={d.getMonth() !== month || undefined}
-                    disabled={!allowed}
-                    aria-label={`${longDate(d, locale)}${isToday ? ", today" : ""}`}
-                    onClick={() => onChoose(startOfDay(d))}
-                  >
-                    {d.getDate()}
-                  </button>
-                </span>
-              );
-            })}
-          </div>
-        ))}
-      </div>
+      <CalendarMonth
+        month={new Date(year, month, 1)}
+        locale={locale}
+        firstDay={firstDay}
+        prevDisabled={monthOutside(prev.getFullYear(), prev.getMonth(), min, max)}
+        nextDisabled={monthOutside(next.getFullYear(), next.getMonth(), min, max)}
+        onPrev={() => onFocusDay(addMonths(focusDay, -1))}
+        onNext={() => onFocusDay(addMonths(focusDay, 1))}
+        gridRef={gridRef}
+        onGridKey={onGridKey}
+        weekday={(wd) =>
+          formatWith(new Date(2023, 0, 1 + wd), locale, { weekday: "short" }).slice(0, 3)
+        }
+        cell={(d) => {
+          const isToday = sameDay(d, today);
+          return {
+            tabStop: sameDay(d, focusDay),
+            today: isToday,
+            selected: !!selected && sameDay(d, selected),
+            disabled: !inRange(d, min, max),
+            label: `${longDate(d, locale)}${isToday ? ", today" : ""}`,
+          };
+        }}
+        onDay={(d) => onChoose(startOfDay(d))}
+      />
       <div className="pm-calendar__foot">
         <button
           type="button"
@@ -186,5 +145,109 @@ export function Calendar({
         <span className="pm-calendar__chosen">{selected ? longDate(selected, locale) : ""}</span>
       </div>
     </div>
+  );
+}
+
+/** How one day of the month shows. */
+export interface CalendarCell {
+  /** Takes the grid's one tab stop (and keyboard focus when the grid moves it). */
+  tabStop: boolean;
+  today: boolean;
+  selected: boolean;
+  disabled: boolean;
+  label: string;
+  /** Marks the day with a dot (another event that day). */
+  marked?: boolean;
+}
+
+export interface CalendarMonthProps {
+  /** Any day of the month shown. */
+  month: Date;
+  locale: string;
+  firstDay: number;
+  prevDisabled: boolean;
+  nextDisabled: boolean;
+  onPrev(): void;
+  onNext(): void;
+  gridRef?: Ref<HTMLDivElement>;
+  onGridKey?(e: KeyboardEvent): void;
+  /** The column head of a weekday (Sunday 0). */
+  weekday(wd: number): string;
+  cell(day: Date): CalendarCell;
+  onDay(day: Date): void;
+}
+
+/** A month's head with its arrows, and its six weeks of days. */
+export function CalendarMonth(props: CalendarMonthProps) {
+  const { month, locale, firstDay, cell } = props;
+  const days = monthGrid(month.getFullYear(), month.getMonth(), firstDay);
+  return (
+    <>
+      <div className="pm-calendar__head">
+        <button
+          type="button"
+          className="pm-iconbtn pm-iconbtn--sm"
+          aria-label="Previous month"
+          title="Previous month"
+          disabled={props.prevDisabled}
+          onClick={props.onPrev}
+        >
+          <Icon name="chevron-left" size={14} />
+        </button>
+        <div className="pm-calendar__title" aria-live="polite">
+          {formatWith(month, locale, { month: "long", year: "numeric" })}
+        </div>
+        <button
+          type="button"
+          className="pm-iconbtn pm-iconbtn--sm"
+          aria-label="Next month"
+          title="Next month"
+          disabled={props.nextDisabled}
+          onClick={props.onNext}
+        >
+          <Icon name="chevron-right" size={14} />
+        </button>
+      </div>
+      <div
+        ref={props.gridRef}
+        role="grid"
+        className="pm-calendar__grid"
+        onKeyDown={props.onGridKey}
+      >
+        <div role="row" className="pm-calendar__week">
+          {weekdayOrder(firstDay).map((wd) => (
+            <span key={wd} role="columnheader" className="pm-calendar__weekday">
+              {props.weekday(wd)}
+            </span>
+          ))}
+        </div>
+        {[0, 1, 2, 3, 4, 5].map((w) => (
+          <div key={w} role="row" className="pm-calendar__week">
+            {days.slice(w * 7, w * 7 + 7).map((d) => {
+              const c = cell(d);
+              return (
+                <span key={d.getTime()} role="gridcell" aria-selected={c.selected}>
+                  <button
+                    type="button"
+                    className="pm-calendar__day"
+                    tabIndex={c.tabStop ? 0 : -1}
+                    data-focus={c.tabStop || undefined}
+                    data-today={c.today || undefined}
+                    data-selected={c.selected || undefined}
+                    data-outside={d.getMonth() !== month.getMonth() || undefined}
+                    data-marked={c.marked || undefined}
+                    disabled={c.disabled}
+                    aria-label={c.label}
+                    onClick={() => props.onDay(d)}
+                  >
+                    {d.getDate()}
+                  </button>
+                </span>
+              );
+            })}
+          </div>
+        ))}
+      </div>
+    </>
   );
 }

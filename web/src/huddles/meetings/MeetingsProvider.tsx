@@ -15,9 +15,9 @@ import { isQuiet, playNamedSound, readSoundPrefs } from "../../desktop";
 import { hasFeature } from "../../lib/api/features";
 import { useConnection, useLive, useLiveEvents, useLiveWorkspace } from "../../lib/live";
 import type { LiveEvent } from "../../lib/live";
-import { useToast } from "../../ui/Toast";
 import { useHuddlesMaybe } from "../provider";
 import { createMeetingsApi, type MeetingsApi } from "./client";
+import { useScheduleTarget } from "./useScheduleTarget";
 import { changeBody } from "./notices";
 import { readPassed, savePassed, staleAction } from "./passed";
 import {
@@ -102,7 +102,6 @@ export function MeetingsProvider({
   children,
 }: MeetingsProviderProps) {
   const live = useLiveWorkspace();
-  const toast = useToast();
   const huddles = useHuddlesMaybe();
   const feature = useLive((s) => !!s.workspace && hasFeature(s.workspace, "scheduled-huddles"));
   const workspaceId = useLive((s) => s.workspace?.id);
@@ -319,7 +318,7 @@ export function MeetingsProvider({
     return () => clearInterval(timer);
   }, [available, workspaceId]);
 
-  const schedule = useCallback((_target: ScheduleTarget) => toast(NO_SCHEDULING), [toast]);
+  const { scheduling, schedule, closeSchedule } = useScheduleTarget();
 
   const value = useMemo<MeetingsValue>(() => {
     const upcoming = available ? upcomingOf(meetings.values(), clock) : [];
@@ -332,12 +331,24 @@ export function MeetingsProvider({
       dismiss,
       upsert,
       schedule,
-      scheduling: null,
-      closeSchedule: () => {},
+      scheduling: available ? scheduling : null,
+      closeSchedule,
       laterToday: laterTodayCount(upcoming, clock),
       api,
     };
-  }, [available, meetings, clock, reminders, passed, dismiss, upsert, schedule, api]);
+  }, [
+    available,
+    meetings,
+    clock,
+    reminders,
+    passed,
+    dismiss,
+    upsert,
+    schedule,
+    scheduling,
+    closeSchedule,
+    api,
+  ]);
 
   return <MeetingsContext.Provider value={value}>{children}</MeetingsContext.Provider>;
 }

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen, within } from "@testing-library/react"
 import { afterEach, describe, expect, it } from "vitest";
 import { conversation, member } from "../../lib/live/testing";
 import { done, mountHuddles } from "../meetings/harness";
+import { ScheduleHost } from "../meetings/schedule/ScheduleHost";
 import { meeting } from "../meetings/testing";
 import { huddle, ME } from "../provider/testing";
 import type { Huddle } from "../types";
@@ -139,9 +140,19 @@ describe("HuddlesPage", () => {
     expect(within(section).getByText("Nothing on the calendar")).toBeTruthy();
   });
 
-  it("says scheduling isn't here yet", async () => {
-    await page();
-    fireEvent.click(screen.getByRole("button", { name: "Schedule" }));
-    expect(screen.getByText("Scheduling isn't in this version of the app yet.")).toBeTruthy();
+  it("opens the scheduling dialog on no conversation, and closes it", async () => {
+    const m = mountHuddles(
+      <>
+        <HuddlesPage now={now} />
+        <ScheduleHost />
+      </>,
+      { members, conversations, now },
+    );
+    await m.online();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Schedule" })));
+    const dialog = await screen.findByRole("dialog", { name: "Schedule a huddle" });
+    expect(within(dialog).getByLabelText("Title")).toHaveValue("");
+    await act(async () => fireEvent.click(within(dialog).getByRole("button", { name: "Close" })));
+    expect(screen.queryByRole("dialog")).toBeNull();
   });
 });

@@ -184,3 +184,99 @@ test("a past huddle's Notes dialog shows its Markdown within the program's conte
   await app.driver.actions().sendKeys(Key.ESCAPE).perform();
   await waitFor("the dialog closed", async () => !(await find(app, "dialog", "The huddle's notes")));
 });
+
+/** "9:05": a wall clock in `timeZone` as this system's ICU outside the web view gives it. */
+function clockIn(at, timeZone) {
+  const parts = new Intl.DateTimeFormat("en-US", {
+    timeZone,
+    hour: "numeric",
+    minute: "2-digit",
+    hourCycle: "h23",
+  }).formatToParts(at);
+  const part = (type) => parts.find((p) => p.type === type).value;
+  return `${Number(part("hour"))}:${part("minute")}`;
+}
+
+/** The text of the meeting card titled `title` in the room shown, once it shows. */
+const meetingCard = (title) =>
+  waitFor(`the card of "${title}"`, () =>
+    inPage(
+      app,
+      `const card = [...document.querySelectorAll(".hd-meeting")].find((c) =>
+         !hidden(c) && c.querySelector(".hd-card__heading")?.textContent.trim() === arguments[0]);
+       card?.scrollIntoView({ block: "center" });
+       return card || null;`,
+      title,
+    ),
+  );
+
+test("scheduling offers this web view's own zones, and a meeting in Tokyo shows the times it would anywhere", async () => {
+  await openGeneral();
+  await press(app, "Schedule a huddle");
+  const dialog = await waitForElement(app, "dialog", "Schedule a huddle");
+  await press(app, "Change", { within: dialog });
+  await press(app, "Time zone", { within: dialog });
+  const zones = await waitFor("the zone list", () =>
+    inPage(
+      app,
+      `const list = document.querySelector(".pm-select-menu[role=listbox]");
+       return list ? [...list.querySelectorAll("[role=option]")].map((o) => o.textContent.trim()) : null;`,
+    ),
+  );
+  const own = await inPage(app, `return Intl.supportedValuesOf("timeZone");`);
+  assert.ok(own.length > 300, `the web view knows ${own.length} zones`);
+  // The user's zone leads when the platform's list leaves it out; the rest is the list itself,
+  // named with spaces.
+  assert.deepEqual(
+    zones.slice(zones.length - own.length),
+    own.map((z) => z.replace(/_/g, " ")),
+  );
+  assert.ok(zones.includes("Asia/Tokyo"));
+  // The list closes on its own key; the dialog by its button.
+  await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+  await press(app, "Close", { within: dialog });
+  await waitFor("the dialog closed", async () => !(await find(app, "dialog", "Schedule a huddle")));
+
+  const meeting = await standin.control("POST", "/_control/huddles/meetings", {
+    room: "general",
+    host: "Tomás",
+    title: "Tokyo sync",
+    timeZone: "Asia/Tokyo",
+    startsInMinutes: 26 * 60,
+    durationMinutes: 45,
+    invitees: ["Mira"],
+  });
+  const card = await meetingCard("Tokyo sync");
+  const text = await inPage(app, `return arguments[0].textContent;`, card);
+  const zone = await inPage(app, `return Intl.DateTimeFormat().resolvedOptions().timeZone;`);
+  const start = new Date(meeting.startsAt);
+  const end = new Date(meeting.endsAt);
+  assert.ok(
+    text.includes(`${clockIn(start, zone)}–${clockIn(end, zone)}`),
+    `the card in ${zone}: ${text}`,
+  );
+  if (clockIn(start, zone) !== clockIn(start, "Asia/Tokyo")) {
+    assert.ok(text.includes(`${clockIn(start, "Asia/Tokyo")} in Tokyo`), `the card: ${text}`);
+  }
+});
+
+test("a meeting about to start offers only a disabled Join on your phone", async () => {
+  await standin.control("POST", "/_control/huddles/meetings", {
+    room: "general",
+    host: "Tomás",
+    title: "Stand-up",
+    startsInMinutes: 2,
+    durationMinutes: 15,
+    invitees: ["Mira"],
+  });
+  await openGeneral();
+  const card = await meetingCard("Stand-up");
+  const join = await waitForElement(app, "button", "Join on your phone", { within: card });
+  assert.equal(await join.isEnabled(), false);
+  const labels = await inPage(
+    app,
+    `return [...arguments[0].querySelectorAll("button")].map((b) => b.textContent.trim());`,
+    card,
+  );
+  assert.ok(!labels.includes("Join"), `the card's buttons: ${labels}`);
+});

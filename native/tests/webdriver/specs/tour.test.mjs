@@ -2121,13 +2121,12 @@ for (const size of SIZES) {
 
 // Seeded once, last: huddles on, a meeting later today that Mira is invited to, an ended
 // huddle for the history, and one in #general with notes. Each pass then has Nelka ring Mira.
-let huddlesSeeded = false;
+let huddlesSeeded = null;
 
 async function seedHuddles() {
-  if (huddlesSeeded) return;
-  huddlesSeeded = true;
+  if (huddlesSeeded) return huddlesSeeded;
   await standin.control("PUT", "/_control/capabilities", { huddles: true });
-  await standin.control("POST", "/_control/huddles/meetings", {
+  huddlesSeeded = await standin.control("POST", "/_control/huddles/meetings", {
     room: "general",
     host: "Tomás",
     title: "Design review",
@@ -2158,6 +2157,7 @@ async function seedHuddles() {
       "- Who checks the `migrate` step on the staging copy?",
     ].join("\n"),
   });
+  return huddlesSeeded;
 }
 
 /** The Notes button of the ended huddle's card in the room shown, once it shows. */
@@ -2173,14 +2173,49 @@ const notesButton = () =>
     ),
   );
 
-/** An ended huddle's notes, a ring card, the Huddles page and Settings › Huddles. */
-async function huddleScreens(pass) {
+/**
+ * An ended huddle's notes, the meeting's card, its reminder, both steps of scheduling, a ring
+ * card, the Huddles page and Settings › Huddles.
+ */
+async function huddleScreens(pass, meeting) {
   await (await notesButton()).click();
   await waitForElement(app, "dialog", "The huddle's notes");
   await waitForHeading("Open questions");
   await pass.screen("huddle-notes-dialog");
   await keys(Key.ESCAPE);
   await waitFor("the notes closed", async () => !(await find(app, "dialog", "The huddle's notes")));
+
+  await waitFor("the meeting's card", () =>
+    inPage(
+      app,
+      `const card = [...document.querySelectorAll(".hd-meeting")].find((c) =>
+         !hidden(c) && c.textContent.includes("Design review"));
+       card?.scrollIntoView({ block: "center" });
+       return card || null;`,
+    ),
+  );
+  await pass.screen("meeting-card");
+
+  await standin.control("POST", `/_control/huddles/meetings/${meeting.id}/remind`, {
+    kind: "before",
+  });
+  const reminder = await waitForElement(app, "region", "Design review is about to start");
+  await pass.screen("meeting-reminder");
+  await press(app, "Dismiss", { within: reminder });
+  await waitFor(
+    "the reminder gone",
+    async () => !(await find(app, "region", "Design review is about to start")),
+  );
+
+  await press(app, "Schedule a huddle");
+  const schedule = await waitForElement(app, "dialog", "Schedule a huddle");
+  await waitForElement(app, "button", "Who's coming", { within: schedule });
+  await pass.screen("meeting-schedule-when");
+  await press(app, "Who's coming", { within: schedule });
+  await waitForElement(app, "button", "Back", { within: schedule });
+  await pass.screen("meeting-schedule-who");
+  await press(app, "Close", { within: schedule });
+  await waitFor("the dialog closed", async () => !(await find(app, "dialog", "Schedule a huddle")));
 
   await standin.control("POST", "/_control/huddles/ring", {
     as: "Nelka",
@@ -2219,11 +2254,11 @@ for (const size of SIZES) {
   for (const theme of THEMES) {
     const name = `${size.width}×${size.height}, ${theme}`;
     test(`the huddles screens hold their layout at ${name}`, async (t) => {
-      await seedHuddles();
+      const meeting = await seedHuddles();
       await startOver(theme, size);
       await signIn();
       await waitForGeneral();
-      await huddleScreens(passOf(t, theme, size));
+      await huddleScreens(passOf(t, theme, size), meeting);
     });
   }
 }

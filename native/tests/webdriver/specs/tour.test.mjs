@@ -2578,3 +2578,80 @@ for (const size of SIZES) {
     });
   }
 }
+
+// ---- Knowledge ----
+
+// Seeded once: two pages, the first edited once so its History has two versions.
+let knowledgeSeeded = false;
+
+const DEPLOY_V1 = [
+  "We ship on **Tuesdays**, after the checks pass.",
+  "",
+  "1. Merge to main.",
+  "2. Watch the dashboards for ten minutes.",
+].join("\n");
+
+async function seedKnowledge() {
+  if (knowledgeSeeded) return;
+  knowledgeSeeded = true;
+  const deploy = await standin.control("POST", "/_control/knowledge/pages", {
+    title: "How We Deploy",
+    body: DEPLOY_V1,
+    tags: ["ops"],
+  });
+  await standin.control("POST", "/_control/knowledge/pages", {
+    title: "Release checklist",
+    body: "Before shipping, read [[how we deploy|the deploy guide]] and tell #general.",
+    tags: ["ops", "launch"],
+  });
+  const asMira = await callAsMira(standin);
+  const { page } = await asMira("GET", `/api/knowledge/pages/${deploy.id}`);
+  await asMira("PATCH", `/api/knowledge/pages/${deploy.id}`, {
+    title: page.title,
+    tags: page.tags,
+    body: `${DEPLOY_V1}\n3. Roll back with the button if errors climb.`,
+    baseVersion: page.version,
+  });
+}
+
+/** The Knowledge view with a page open in its reader, and that page's History. */
+async function knowledgeScreens(pass) {
+  const views = await waitForElement(app, "navigation", "Views");
+  await press(app, "Knowledge", { within: views });
+  const view = await mainPage("Knowledge");
+  await loadedWith(view, "Release checklist");
+  const row = await waitFor("the page's row", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll(".pm-kb-row")].find((r) =>
+         !hidden(r) && r.textContent.includes("How We Deploy")) || null;`,
+    ),
+  );
+  await row.click();
+  const reader = await waitForElement(app, "region", "Reader");
+  await loadedWith(reader, "Roll back with the button");
+  await pass.screen("knowledge-page");
+
+  await press(app, "History", { within: reader });
+  const history = await waitForElement(app, "dialog", "History of How We Deploy");
+  await loadedWith(history, "Roll back with the button");
+  await pass.screen("knowledge-history");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "History closed",
+    async () => !(await find(app, "dialog", "History of How We Deploy")),
+  );
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the Knowledge screens hold their layout at ${name}`, async (t) => {
+      await seedKnowledge();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await knowledgeScreens(passOf(t, theme, size));
+    });
+  }
+}

@@ -142,7 +142,7 @@ test("History shows what a version changed and brings an older one back", async 
   const dialog = page.getByRole("dialog", { name: /^History of / });
   const versions = dialog.getByRole("list", { name: "Versions" });
   await versions.getByRole("button", { name: /^v2/ }).click();
-  await expect(dialog.getByLabel("Changes")).toContainText(
+  await expect(dialog.getByRole("list", { name: "What changed" })).toContainText(
     "2. Watch the dashboards for half an hour.",
   );
   await bothThemes(page, "knowledge-history");

@@ -161,7 +161,7 @@ export function PageView({
         </div>
       </header>
       {slots.ProposalList && answer.proposals.length > 0 && (
-        <slots.ProposalList proposals={answer.proposals} />
+        <slots.ProposalList proposals={answer.proposals} onApproved={onOpenPage} />
       )}
       {page.body.trim() ? (
         <PageBody html={html} actions={actions} />

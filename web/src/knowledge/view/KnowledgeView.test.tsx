@@ -6,11 +6,12 @@ import { renderInWorkspace, type MountedWorkspace } from "../../messages/row/tes
 import type { FakeRoutes } from "../../lib/api/testing";
 import { member } from "../../lib/live/testing";
 import { ClipboardProvider } from "../../ui";
-import type { KnowledgeOverview, Page, PageSummary } from "../client";
+import type { KnowledgeOverview } from "../client";
 import { openKnowledge, takeKnowledgeTarget } from "../opener";
 import { COPY_FAILED } from "../page/EditPage";
 import { onOpenProposal } from "../proposalOpen";
 import { KnowledgeView } from "./KnowledgeView";
+import { answer, fullPage, summary } from "./testing";
 
 let mounted: MountedWorkspace | null = null;
 afterEach(() => {
@@ -21,15 +22,6 @@ afterEach(() => {
 });
 
 const TABLE = "| a | b |\n| --- | --- |";
-
-const summary = (fields: Partial<PageSummary> & { id: string; title: string }): PageSummary => ({
-  kind: "topic",
-  slug: fields.title.toLowerCase().replace(/\s+/g, "-"),
-  excerpt: "",
-  tags: [],
-  updatedAt: "2026-12-01T10:00:00Z",
-  ...fields,
-});
 
 const index = summary({ id: "k-index", kind: "index", title: "Start here", slug: "start-here" });
 const deploy = summary({
@@ -54,26 +46,6 @@ const overview = (extra: Partial<KnowledgeOverview> = {}): KnowledgeOverview => 
   settings: { reviewDays: 90, trustedAgentIds: [] },
   ...extra,
 });
-
-const fullPage = (fields: Partial<Page> & { id: string; title: string }): Page => ({
-  kind: "topic",
-  slug: fields.title.toLowerCase().replace(/\s+/g, "-"),
-  body: "",
-  tags: [],
-  version: 1,
-  roomId: null,
-  projectId: null,
-  editPolicy: "members",
-  ownerId: "m-me",
-  fromMessage: false,
-  updatedBy: "m-other",
-  updatedAt: "2026-12-01T10:00:00Z",
-  canEdit: true,
-  canManage: true,
-  ...fields,
-});
-
-const answer = (page: Page) => ({ json: { page, entries: [], proposals: [] } });
 
 function mount(routes: FakeRoutes = {}, ui: ReactNode = <KnowledgeView />) {
   mounted = renderInWorkspace(ui, {

@@ -20,6 +20,15 @@ interface Kept {
 
 const kept = (standin: Standin) => standin.control<Kept>("GET", "/_control/knowledge/review");
 
+/** Tomás's card, opened from his message in #general, shows the bio both tests write. */
+async function expectBioOnCard(page: Page) {
+  await openRoom(page, "general");
+  await mainView(page).locator(".pm-msg__name", { hasText: "Tomás Berg" }).last().click();
+  const card = page.getByRole("dialog", { name: "Tomás Berg's profile" });
+  await expect(card).toContainText("Looks after Billing · Invoices");
+  await expect(card).toContainText("Working on Ship the new plans");
+}
+
 test("a bio written through the API shows on its writer's profile card", async ({
   page,
   standin,
@@ -33,11 +42,7 @@ test("a bio written through the API shows on its writer's profile card", async (
   });
   await postAs(standin, TOMAS, "general", "Invoices go out on the first.");
   await openSignedIn(page, standin, MIRA);
-  await openRoom(page, "general");
-  await mainView(page).locator(".pm-msg__name", { hasText: "Tomás Berg" }).last().click();
-  const card = page.getByRole("dialog", { name: "Tomás Berg's profile" });
-  await expect(card).toContainText("Looks after Billing · Invoices");
-  await expect(card).toContainText("Working on Ship the new plans");
+  await expectBioOnCard(page);
   expect(pageProblems).toEqual([]);
 });
 
@@ -93,11 +98,7 @@ test("a bio written in the app shows on its writer's profile card", async ({
   );
   await expect(reader(page).getByRole("button", { name: "History" })).toBeVisible();
 
-  await openRoom(page, "general");
-  await mainView(page).locator(".pm-msg__name", { hasText: "Tomás Berg" }).last().click();
-  const card = page.getByRole("dialog", { name: "Tomás Berg's profile" });
-  await expect(card).toContainText("Looks after Billing · Invoices");
-  await expect(card).toContainText("Working on Ship the new plans");
+  await expectBioOnCard(page);
   expect(pageProblems).toEqual([]);
 });
 

@@ -1,65 +1,40 @@
 // A person's bio in the reader: who they are, what they look after and work towards, then the
 // bio page's open proposals and facts. Editing opens the bio editor in place.
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import { errorText } from "../../lib/api/errors";
 import { relativeTime } from "../../lib/dates";
-import { useLiveEvents, useWorkspace } from "../../lib/live";
+import { useWorkspace } from "../../lib/live";
 import { Avatar, Button, personAvatar } from "../../ui";
-import { knowledgeClient, type Bio, type PageAnswer, type PageSummary } from "../client";
+import type { Bio, PageSummary } from "../client";
 import { knownPages, pageResolver } from "../links";
 import { PageBody, pageHtml } from "../page/PageBody";
+import { useKnowledgeLoad } from "../page/useKnowledgeLoad";
 import { useKnowledgeSlots, type BioViewProps } from "../slots";
 import { useKnowledgeOverview } from "../store";
 import { BioEditor } from "./BioEditor";
 import { BIO_SECTIONS, LEFT, bioAction, emptyBioText, isEmptyBio } from "./bioView";
 import "./bios.css";
 
-type Load =
-  | { state: "loading" }
-  | { state: "failed"; message: string }
-  | { state: "ready"; bio: Bio; answer: PageAnswer | null };
-
 export function BioView({ memberId, onHistory, onOpenPage, onOpenSlug, onNewPage }: BioViewProps) {
   const ws = useWorkspace();
   const slots = useKnowledgeSlots();
   const knowledge = useKnowledgeOverview();
-  const client = useMemo(() => knowledgeClient(ws.api), [ws.api]);
-  const [load, setLoad] = useState<Load>({ state: "loading" });
-  const [loads, setLoads] = useState(0);
+  const { loaded, reload } = useKnowledgeLoad(
+    async (client) => {
+      const bio = await client.bio(memberId);
+      // Without its page the bio still shows; only its facts and proposals are missing.
+      const answer = bio.page ? await client.page(bio.page.id).catch(() => null) : null;
+      return { bio, answer };
+    },
+    memberId,
+    // Until the first save makes the page, any change may be it.
+    { watched: (shown) => shown?.bio.page?.id ?? null },
+  );
   // The bio as it was when editing began: its version is the one the save is based on.
   const [editing, setEditing] = useState<Bio | null>(null);
-  const reload = useCallback(() => setLoads((n) => n + 1), []);
   const refreshOverview = knowledge.refresh;
 
-  useEffect(() => {
-    let live = true;
-    client.bio(memberId).then(
-      async (bio) => {
-        // Without its page the bio still shows; only its facts and proposals are missing.
-        const answer = bio.page ? await client.page(bio.page.id).catch(() => null) : null;
-        if (live) setLoad({ state: "ready", bio, answer });
-      },
-      (error: unknown) => {
-        if (!live) return;
-        setLoad((now) =>
-          now.state === "ready" ? now : { state: "failed", message: errorText(error) },
-        );
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, memberId, loads]);
-
-  const bioPageId = load.state === "ready" ? (load.bio.page?.id ?? null) : null;
-  useLiveEvents("accepted", (event) => {
-    if (event.type !== "knowledge.changed") return;
-    const changed = (event as { pageId?: string | null }).pageId ?? null;
-    // A first bio makes a page this view doesn't know yet.
-    if (changed === null || changed === bioPageId || bioPageId === null) reload();
-  });
-
-  const answer = load.state === "ready" ? load.answer : null;
+  const answer = loaded.state === "ready" ? loaded.value.answer : null;
   const resolve = useMemo(
     () => pageResolver(knownPages<PageSummary>(knowledge.overview, answer?.page)),
     [knowledge.overview, answer],
@@ -67,10 +42,14 @@ export function BioView({ memberId, onHistory, onOpenPage, onOpenSlug, onNewPage
 
   const member = ws.member(memberId);
   if (!member || member.removedAt) return <p className="pm-kb-reader__note">{LEFT}</p>;
-  if (load.state === "loading") return <p className="pm-kb-muted pm-kb-reader__note">Loading…</p>;
-  if (load.state === "failed") return <p className="pm-kb-reader__note">{load.message}</p>;
+  if (loaded.state === "loading") {
+    return <p className="pm-kb-muted pm-kb-reader__note">Loading…</p>;
+  }
+  if (loaded.state === "failed") {
+    return <p className="pm-kb-reader__note">{errorText(loaded.error)}</p>;
+  }
 
-  const { bio } = load;
+  const { bio } = loaded.value;
   const name = member.displayName;
   const mine = memberId === ws.me?.id;
   const action = bioAction(bio, mine);

@@ -6,19 +6,12 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { FakeRoutes } from "../../lib/api/testing";
 import type { LiveEvent } from "../../lib/live";
 import { member } from "../../lib/live/testing";
-import { renderInWorkspace, type MountedWorkspace } from "../../messages/row/testing";
 import type { Bio, Fact, KnowledgeOverview, Proposal } from "../client";
-import { openKnowledge, takeKnowledgeTarget } from "../opener";
+import { openKnowledge } from "../opener";
 import { KnowledgePage } from "./KnowledgePage";
-import { answer, fullPage, summary } from "./testing";
+import { answer, fullPage, mountKnowledge, requests, summary, unmountKnowledge } from "./testing";
 
-let mounted: MountedWorkspace | null = null;
-afterEach(() => {
-  mounted?.unmount();
-  mounted?.fetch.restore();
-  mounted = null;
-  takeKnowledgeTarget();
-});
+afterEach(unmountKnowledge);
 
 const index = summary({ id: "k-index", kind: "index", title: "Start here", slug: "start-here" });
 const deploy = summary({ id: "k-deploy", title: "How We Deploy" });
@@ -60,29 +53,26 @@ const bio = (fields: Partial<Bio> = {}): Bio => ({
 });
 
 async function mount(routes: FakeRoutes = {}) {
-  mounted = renderInWorkspace(<KnowledgePage />, {
-    features: ["knowledge"],
-    members: [
-      member({ id: "m-me", displayName: "Nelka Dev", handle: "nelka" }),
-      member({ id: "m-other", displayName: "Mira Okafor", handle: "mira", title: "Billing" }),
-      member({ id: "m-gone", displayName: "Bo Lind", removedAt: "2026-11-01T00:00:00Z" }),
-    ],
-    routes: {
+  const mounted = mountKnowledge(
+    <KnowledgePage />,
+    {
       "GET /api/knowledge": { json: overview() },
       "GET /api/knowledge/pages/k-index": answer(
         fullPage({ id: "k-index", kind: "index", title: "Start here", body: "Welcome." }),
       ),
       ...routes,
     },
-  });
+    [
+      member({ id: "m-me", displayName: "Nelka Dev", handle: "nelka" }),
+      member({ id: "m-other", displayName: "Mira Okafor", handle: "mira", title: "Billing" }),
+      member({ id: "m-gone", displayName: "Bo Lind", removedAt: "2026-11-01T00:00:00Z" }),
+    ],
+  );
   await screen.findByRole("region", { name: "Reader" });
   return mounted;
 }
 
 const reader = () => screen.getByRole("region", { name: "Reader" });
-const sent = (m: MountedWorkspace, method: string, path: string) =>
-  m.fetch.requests.filter((r) => r.method === method && new URL(r.url).pathname === path);
-
 describe("proposals in the Knowledge page", () => {
   it("opens a proposal asked for by id and, approved, shows the page it made", async () => {
     await mount({
@@ -173,7 +163,7 @@ describe("bios in the Knowledge page", () => {
       "#kb:how-we-deploy",
     );
     expect(within(reader()).queryByRole("region", { name: "Current goals" })).toBeNull();
-    const [put] = sent(m, "PUT", "/api/knowledge/bios/m-me");
+    const [put] = requests(m, "PUT", "/api/knowledge/bios/m-me");
     expect(put!.body).toEqual({
       responsibilities: "Releases, see [[how we deploy]]",
       goals: "",
@@ -202,11 +192,11 @@ describe("bios in the Knowledge page", () => {
     // Someone else saves meanwhile; the edit stays based on what it began from.
     version = 4;
     m.push({ type: "knowledge.changed", pageId: "k-mira" } as LiveEvent);
-    await waitFor(() => expect(sent(m, "GET", "/api/knowledge/bios/m-other")).toHaveLength(2));
+    await waitFor(() => expect(requests(m, "GET", "/api/knowledge/bios/m-other")).toHaveLength(2));
     await userEvent.click(within(reader()).getByRole("button", { name: "Save" }));
     // Saved: the editor closes and the bio shows again.
     expect(await within(reader()).findByRole("button", { name: "Edit" })).toBeInTheDocument();
-    expect(sent(m, "PUT", "/api/knowledge/bios/m-other")[0]!.body).toMatchObject({
+    expect(requests(m, "PUT", "/api/knowledge/bios/m-other")[0]!.body).toMatchObject({
       goals: "New plans",
       baseVersion: 3,
     });

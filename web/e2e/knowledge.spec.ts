@@ -1,22 +1,15 @@
 // The Knowledge view against the stand-in: writing a new page with a link, two people saving
 // the same version, bringing back an old version, and search.
 import type { Page } from "@playwright/test";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test } from "./fixtures";
 import { bothThemes } from "./huddles/app";
+import { openKnowledge, reader, row, seedPage } from "./knowledge-fixtures";
 import { openSignedIn, person } from "./messages-fixtures";
 
 const MIRA = "mira@example.com";
 const TOMAS = "tomas@example.com";
 
 test.use({ permissions: ["clipboard-read", "clipboard-write"] });
-
-interface Seeded {
-  id: string;
-  slug: string;
-}
-
-const seedPage = (standin: Standin, body: Record<string, unknown>) =>
-  standin.control<Seeded>("POST", "/_control/knowledge/pages", body);
 
 const DEPLOY_BODY = [
   "We ship on **Tuesdays**, after the checks pass.",
@@ -25,18 +18,6 @@ const DEPLOY_BODY = [
   "2. Watch the dashboards for ten minutes.",
   "3. Roll back with the button if errors climb.",
 ].join("\n");
-
-async function openKnowledge(page: Page) {
-  await page
-    .getByRole("navigation", { name: "Views" })
-    .getByRole("button", { name: /^Knowledge/ })
-    .click();
-  await expect(page.getByRole("heading", { name: "Knowledge", exact: true })).toBeVisible();
-}
-
-const reader = (page: Page) => page.getByRole("region", { name: "Reader" });
-const row = (page: Page, name: string) =>
-  page.locator(".pm-kb-row").filter({ hasText: name }).first();
 
 /** Edits the page shown as Markdown text. */
 async function editAsMarkdown(page: Page, text: string) {
@@ -142,7 +123,7 @@ test("History shows what a version changed and brings an older one back", async 
   const dialog = page.getByRole("dialog", { name: /^History of / });
   const versions = dialog.getByRole("list", { name: "Versions" });
   await versions.getByRole("button", { name: /^v2/ }).click();
-  await expect(dialog.getByLabel("Changes")).toContainText(
+  await expect(dialog.getByRole("list", { name: "What changed" })).toContainText(
     "2. Watch the dashboards for half an hour.",
   );
   await bothThemes(page, "knowledge-history");

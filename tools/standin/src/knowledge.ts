@@ -83,7 +83,8 @@ const extras: KnowledgeExtras[] = [];
 
 /** Adds a layer's fields to the knowledge answers; returns how to take them off again. */
 export function extendKnowledge(extra: KnowledgeExtras): () => void {
-  extras.push(extra);
+  // Every server in a process builds its routes; a layer counts once.
+  if (!extras.includes(extra)) extras.push(extra);
   return () => {
     const at = extras.indexOf(extra);
     if (at >= 0) extras.splice(at, 1);
@@ -160,11 +161,26 @@ export function addRevision(
   });
 }
 
+/** Writes a new version of the page's text, kept in its history. */
+export function writeVersion(
+  page: PageRec,
+  text: { title: string; body: string },
+  via: RevisionVia,
+  by: string | null,
+  extra: { note?: string | null; restoredVersion?: number | null } = {},
+): void {
+  page.title = text.title;
+  page.body = text.body;
+  page.version += 1;
+  addRevision(page, via, by, extra);
+}
+
 /** A new page, its first version kept. */
 export function makePage(
   state: State,
   fields: Partial<PageRec> & Pick<PageRec, "workspaceId" | "title">,
   by: string | null,
+  via: RevisionVia = "create",
 ): PageRec {
   const pages = pagesOf(state);
   const page: PageRec = {
@@ -185,7 +201,7 @@ export function makePage(
     ...fields,
     revisions: [],
   };
-  addRevision(page, "create", by);
+  addRevision(page, via, by);
   pages.push(page);
   return page;
 }
@@ -458,11 +474,9 @@ export function knowledgeApi(controls: Controls, realtime: Realtime, below: Rout
     if (page.kind === "bio" && title !== page.title) {
       throw new HttpError(400, "A bio keeps its person's name.");
     }
-    page.title = title;
-    page.body = checkedBody(text(b, "body"));
+    const body = checkedBody(text(b, "body"));
     if (field(b, "tags") !== undefined) page.tags = normaliseTags(field(b, "tags"));
-    page.version += 1;
-    addRevision(page, "edit", at.me.id);
+    writeVersion(page, { title, body }, "edit", at.me.id);
     tellChanged(state, realtime, page);
     return { page: pageView(state, page, at.me) };
   });
@@ -551,10 +565,7 @@ export function knowledgeApi(controls: Controls, realtime: Realtime, below: Rout
     const revision = page.revisions.find((x) => x.version === version);
     if (!revision) throw new HttpError(404, "That version isn't kept.");
     if (revision.version === page.version) throw new HttpError(400, "That's the page now.");
-    page.title = revision.title;
-    page.body = revision.body;
-    page.version += 1;
-    addRevision(page, "restore", at.me.id, { restoredVersion: revision.version });
+    writeVersion(page, revision, "restore", at.me.id, { restoredVersion: revision.version });
     tellChanged(state, realtime, page);
     return { page: pageView(state, page, at.me) };
   });

@@ -28,6 +28,12 @@ describe("knowledge review", () => {
   const answer = async (who: Who, id: string) =>
     (await who.call("GET", `/api/knowledge/pages/${id}`)).body;
 
+  /** The page's history, newest first, as [version, via, editor]. */
+  const history = async (who: Who, id: string) =>
+    (await who.call("GET", `/api/knowledge/pages/${id}/history`)).body.revisions.map(
+      (r: { version: number; via: string; editedBy: string }) => [r.version, r.via, r.editedBy],
+    );
+
   it("keeps facts checked: added, edited without counting, reviewed, due, removed", async () => {
     const { mira, tomas, nelka } = await people();
     const p = await page(mira, { editPolicy: "owners" });
@@ -180,6 +186,10 @@ describe("knowledge review", () => {
       baseVersion: 1,
     });
     assert.equal(byOwner.body.page.version, 2);
+    assert.deepEqual(await history(nelka, bio.page.id), [
+      [2, "edit", mira.memberId],
+      [1, "create", tomas.memberId],
+    ]);
     const late = await tomas.call("PUT", path, {
       responsibilities: "x",
       goals: "",
@@ -226,6 +236,7 @@ describe("knowledge review", () => {
       [after.title, after.body, after.version],
       ["How we deploy", "Press the button.\nTell #ops and #support.", 2],
     );
+    assert.deepEqual((await history(mira, p.id))[0], [2, "proposal", mira.memberId]);
     assert.equal(
       (await mira.call("POST", `/api/knowledge/proposals/${id}/reject`, {})).status,
       404,
@@ -261,6 +272,7 @@ describe("knowledge review", () => {
     });
     assert.ok(proposed.id);
     assert.equal((await answer(mira, p.id)).page.body, "Written by Scout.");
+    assert.deepEqual((await history(mira, p.id))[0], [2, "agent", scout.id]);
 
     assert.equal(
       (await mira.call("PUT", "/api/knowledge/settings", { reviewDays: 0 })).status,
@@ -306,5 +318,6 @@ describe("knowledge review", () => {
       [shown.page.title, shown.page.roomId, shown.page.fromMessage, shown.page.body],
       ["Billing FAQ", general.id, true, "**Billing FAQ**\nRefunds take five days."],
     );
+    assert.deepEqual(await history(nelka, made.body.pageId), [[1, "proposal", tomas.memberId]]);
   });
 });

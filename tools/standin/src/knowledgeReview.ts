@@ -1,30 +1,43 @@
 // Knowledge kept checked and decided on: facts with their reviews, bios, proposals (agents' and
 // the ones "Save to knowledge" keeps in messages.ts), and the workspace's Knowledge settings.
-// It sits above knowledge.ts and fills in what the overview and a page's answer carry of these.
+// It sits above knowledge.ts and adds to its answers what they carry of these.
 //
-// - GET /api/knowledge: the pages' `dueEntries`, `pendingProposals` and bios' `memberId`; the
-//   open proposals the viewer may decide, `needsYou`, `dueForYou` (the viewer's due facts) and
-//   `settings`.
+// - GET /api/knowledge: the pages' `dueEntries` and `pendingProposals`; the open proposals the
+//   viewer may decide, `needsYou`, `dueForYou` (the viewer's due facts) and `settings`.
 // - GET /api/knowledge/pages/:id: with `entries` (facts not removed) and `proposals`.
 // - POST /api/knowledge/pages/:id/entries {text, ownerId}; PATCH /api/knowledge/entries/:id
 //   {text, ownerId}: page editors only; editing doesn't count as checking.
 // - POST /api/knowledge/entries/:id/review {action, evidence, text?}: editors and the keeper;
 //   GET .../reviews: newest first.
 // - GET/PUT /api/knowledge/bios/:memberId: the person and workspace owners write it; a stale
-//   `baseVersion` is 409.
-// - POST /api/knowledge/proposals/:id/approve {} | {body, title}: {pageId}; .../reject {note}.
+//   `baseVersion` is 409. Each save is a version of the bio page.
+// - POST /api/knowledge/proposals/:id/approve {} | {body, title}: {pageId}, a version "proposal";
+//   .../reject {note}.
 // - PUT /api/knowledge/settings {reviewDays} | {trustedAgentIds}: workspace owners.
 // A fact is due once it wasn't checked for the workspace's review period. Changes are told as
 // "knowledge.changed" {pageId} to whoever may read the page ({pageId: null} for settings).
 //
 // Controls: POST /_control/knowledge/proposals {agent, for?, page?, title?, body, summary?}:
-// an agent's proposal (applied at once for a trusted agent when the person may edit the page);
+// an agent's proposal (applied at once, as a version "agent", for a trusted agent when the
+// person may edit the page);
 // POST /_control/knowledge/facts {page, text, owner?, context?, addedBy?}: a fact as an agent or
 // person added it; POST /_control/knowledge/due {page?, fact?}: facts fall due now;
 // GET /_control/knowledge/review: everything kept here.
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
-import { mayRead, pagesOf, slugFor, withKnowledge, type PageRec } from "./knowledge.ts";
+import {
+  extendKnowledge,
+  makePage,
+  mayEdit,
+  mayRead,
+  pagesOf,
+  readablePage,
+  tellChanged,
+  withKnowledge,
+  writeVersion,
+  type KnowledgeExtras,
+  type PageRec,
+} from "./knowledge.ts";
 import { messageExtras } from "./messages.ts";
 import { agentNamed, isRec, person, workspaceOf } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
@@ -95,10 +108,14 @@ interface Store {
   reviews: ReviewRec[];
   proposals: ProposalRec[];
   settings: Map<string, Settings>;
-  /** Bio page id → the person and the three parts it is written from. */
-  bios: Map<string, { memberId: string; responsibilities: string; goals: string; more: string }>;
-  /** Pages made from a message: they stay with that message's room. */
-  fromMessage: Set<string>;
+  /** Bio page id → the three parts it is written from. */
+  bios: Map<string, BioParts>;
+}
+
+interface BioParts {
+  responsibilities: string;
+  goals: string;
+  more: string;
 }
 
 const stores = new WeakMap<State, Store>();
@@ -112,7 +129,6 @@ function storeOf(state: State): Store {
       proposals: [],
       settings: new Map(),
       bios: new Map(),
-      fromMessage: new Set(),
     };
     stores.set(state, store);
   }
@@ -134,26 +150,6 @@ function pageOf(state: State, workspaceId: string, id: string): PageRec | undefi
   return pagesOf(state).find((p) => p.id === id && p.workspaceId === workspaceId);
 }
 
-function bioMember(store: Store, page: PageRec): string | null {
-  return store.bios.get(page.id)?.memberId ?? null;
-}
-
-/** Whether a person may change the page (and so decide its proposals and edit its facts). */
-function mayEdit(state: State, page: PageRec, me: MemberRec): boolean {
-  if (!mayRead(state, page, me)) return false;
-  if (me.role === "owner") return true;
-  if (page.kind === "bio") return bioMember(storeOf(state), page) === me.id;
-  return page.editPolicy === "members" || page.ownerId === me.id;
-}
-
-function readablePage(state: State, workspaceId: string, id: string, me: MemberRec): PageRec {
-  const page = pageOf(state, workspaceId, id);
-  if (!page || !mayRead(state, page, me)) {
-    throw new HttpError(404, "This page was deleted, or isn't one you can see any more.");
-  }
-  return page;
-}
-
 function isDue(fact: FactRec, settings: Settings, now = Date.now()): boolean {
   return !fact.removed && now - Date.parse(fact.validatedAt) >= settings.reviewDays * DAY;
 }
@@ -165,14 +161,6 @@ function factView(fact: FactRec, settings: Settings): Rec {
     review: isDue(fact, settings) ? "due" : null,
     dueAt: new Date(Date.parse(fact.validatedAt) + settings.reviewDays * DAY).toISOString(),
   };
-}
-
-/** The page readers, for telling them of a change. */
-function readersOf(state: State, page: PageRec): string[] {
-  return state.members
-    .filter((m) => m.workspaceId === page.workspaceId && m.kind === "human" && !m.removedAt)
-    .filter((m) => mayRead(state, page, m))
-    .map((m) => m.id);
 }
 
 /** The room a new page from a message goes to, as a page record would hold it. */
@@ -256,18 +244,7 @@ function openProposals(state: State, workspaceId: string): ProposalRec[] {
   );
 }
 
-/** Writes a new version of a page. */
-function writePage(page: PageRec, title: string, body: string, by: string | null): void {
-  Object.assign(page, {
-    title,
-    body,
-    version: page.version + 1,
-    updatedBy: by,
-    updatedAt: nowIso(),
-  });
-}
-
-function bioBody(parts: { responsibilities: string; goals: string; more: string }): string {
+function bioBody(parts: BioParts): string {
   return [
     ["Responsibilities", parts.responsibilities],
     ["Current goals", parts.goals],
@@ -278,13 +255,10 @@ function bioBody(parts: { responsibilities: string; goals: string; more: string 
     .join("\n\n");
 }
 
-function bioPageOf(state: State, workspaceId: string, memberId: string): PageRec | null {
-  for (const [pageId, bio] of storeOf(state).bios) {
-    if (bio.memberId !== memberId) continue;
-    const page = pageOf(state, workspaceId, pageId);
-    if (page) return page;
-  }
-  return null;
+function bioPageOf(state: State, workspaceId: string, memberId: string): PageRec | undefined {
+  return pagesOf(state).find(
+    (p) => p.workspaceId === workspaceId && p.kind === "bio" && p.memberId === memberId,
+  );
 }
 
 function keeperIn(state: State, ws: WorkspaceRec, value: unknown): string | null {
@@ -303,87 +277,57 @@ function factText(body: unknown, name = "text"): string {
   return value;
 }
 
-export function knowledgeReviewApi(controls: Controls, realtime: Realtime, below: Router): Router {
-  const r = new Layered(below);
-  const st = () => controls.state;
-  const tell = (page: PageRec) =>
-    realtime.sendTo(page.workspaceId, readersOf(st(), page), {
-      type: "knowledge.changed",
-      pageId: page.id,
-    });
-
-  /** The answer of the route below, or null where it has none. */
-  const fromBelow = async (ctx: Ctx): Promise<Rec | null> => {
-    const match = below.match(ctx.method, ctx.path);
-    if (!match) return null;
-    const answer = await match.handler({ ...ctx, params: match.params });
-    return isRec(answer) ? answer : {};
-  };
-
-  r.on("GET", "/api/knowledge", async (ctx) => {
-    const state = st();
-    const at = withKnowledge(state, ctx);
-    const overview = (await fromBelow(ctx)) ?? {};
+/** What the overview, its summaries and a page's answer carry of facts and proposals. */
+const reviewExtras: KnowledgeExtras = {
+  summary(state, page) {
     const store = storeOf(state);
-    const settings = settingsOf(store, at.ws.id);
-    const open = openProposals(state, at.ws.id);
-    const decorate = (summary: unknown) => {
-      if (!isRec(summary)) return summary;
-      const id = summary.id;
-      const facts = store.facts.filter((f) => f.pageId === id);
-      return {
-        ...summary,
-        dueEntries: facts.filter((f) => isDue(f, settings)).length,
-        pendingProposals: open.filter((p) => p.pageId === id).length,
-        memberId: store.bios.get(String(id))?.memberId ?? null,
-      };
-    };
-    const waiting = open.filter((p) => maySee(state, p, at.me) && mayDecide(state, p, at.me));
-    const mine = store.facts.filter((f) => {
-      const page = pageOf(state, at.ws.id, f.pageId);
-      return f.ownerId === at.me.id && !!page && isDue(f, settings);
-    });
+    const settings = settingsOf(store, page.workspaceId);
     return {
-      ...overview,
-      index: decorate(overview.index ?? null),
-      pages: Array.isArray(overview.pages) ? overview.pages.map(decorate) : [],
-      proposals: waiting.map((p) => proposalView(state, p, at.me)),
+      dueEntries: store.facts.filter((f) => f.pageId === page.id && isDue(f, settings)).length,
+      pendingProposals: openProposals(state, page.workspaceId).filter((p) => p.pageId === page.id)
+        .length,
+    };
+  },
+  overview(state, workspaceId, me) {
+    const store = storeOf(state);
+    const settings = settingsOf(store, workspaceId);
+    const waiting = openProposals(state, workspaceId).filter(
+      (p) => maySee(state, p, me) && mayDecide(state, p, me),
+    );
+    const mine = store.facts.filter(
+      (f) => f.ownerId === me.id && !!pageOf(state, workspaceId, f.pageId) && isDue(f, settings),
+    );
+    return {
+      proposals: waiting.map((p) => proposalView(state, p, me)),
       needsYou: waiting.length,
       dueForYou: mine.length,
       settings: { ...settings },
     };
-  });
-
-  r.on("GET", "/api/knowledge/pages/:id", async (ctx) => {
-    const state = st();
-    const at = withKnowledge(state, ctx);
-    const page = readablePage(state, at.ws.id, ctx.params.id!, at.me);
+  },
+  page(state, page, me) {
     const store = storeOf(state);
-    const settings = settingsOf(store, at.ws.id);
-    const answer = (await fromBelow(ctx)) ?? {
-      page: { ...page, canEdit: mayEdit(state, page, at.me), canManage: at.me.role === "owner" },
-    };
-    const shown = isRec(answer.page) ? answer.page : {};
+    const settings = settingsOf(store, page.workspaceId);
     return {
-      ...answer,
-      page: {
-        ...shown,
-        canEdit: mayEdit(state, page, at.me),
-        fromMessage: store.fromMessage.has(page.id),
-      },
       entries: store.facts
         .filter((f) => f.pageId === page.id && !f.removed)
         .map((f) => factView(f, settings)),
-      proposals: openProposals(state, at.ws.id)
+      proposals: openProposals(state, page.workspaceId)
         .filter((p) => p.pageId === page.id)
-        .map((p) => proposalView(state, p, at.me)),
+        .map((p) => proposalView(state, p, me)),
     };
-  });
+  },
+};
+
+export function knowledgeReviewApi(controls: Controls, realtime: Realtime, below: Router): Router {
+  extendKnowledge(reviewExtras);
+  const r = new Layered(below);
+  const st = () => controls.state;
+  const tell = (page: PageRec) => tellChanged(st(), realtime, page);
 
   r.on("POST", "/api/knowledge/pages/:id/entries", (ctx) => {
     const state = st();
     const at = withKnowledge(state, ctx);
-    const page = readablePage(state, at.ws.id, ctx.params.id!, at.me);
+    const page = readablePage(state, at, ctx.params.id!);
     if (!mayEdit(state, page, at.me)) throw new HttpError(403, "Only its editors add facts here.");
     const at0 = nowIso();
     const fact: FactRec = {
@@ -502,7 +446,7 @@ export function knowledgeReviewApi(controls: Controls, realtime: Realtime, below
     const at = withKnowledge(state, ctx);
     const m = memberFor(state, at.ws, ctx.params.memberId!);
     const page = bioPageOf(state, at.ws.id, m.id);
-    const parts = page ? storeOf(state).bios.get(page.id)! : null;
+    const parts = page ? storeOf(state).bios.get(page.id) : undefined;
     return {
       responsibilities: parts?.responsibilities ?? "",
       goals: parts?.goals ?? "",
@@ -520,7 +464,7 @@ export function knowledgeReviewApi(controls: Controls, realtime: Realtime, below
     if (m.id !== at.me.id && at.me.role !== "owner") {
       throw new HttpError(403, "Only they and workspace owners write their bio.");
     }
-    const parts = {
+    const parts: BioParts = {
       responsibilities: text(ctx.body, "responsibilities"),
       goals: text(ctx.body, "goals"),
       more: text(ctx.body, "more"),
@@ -538,28 +482,23 @@ export function knowledgeReviewApi(controls: Controls, realtime: Realtime, below
           "Someone saved this bio since you opened it. Reload it to see theirs.",
         );
       }
-      writePage(page, page.title, bioBody(parts), at.me.id);
+      writeVersion(page, { title: page.title, body: bioBody(parts) }, "edit", at.me.id);
     } else {
-      const pages = pagesOf(state);
-      page = {
-        id: newId(state, "kp"),
-        workspaceId: at.ws.id,
-        kind: "bio",
-        title: m.displayName,
-        slug: slugFor(pages, at.ws.id, m.displayName),
-        body: bioBody(parts),
-        tags: [],
-        version: 1,
-        roomId: null,
-        projectId: null,
-        editPolicy: "owners",
-        ownerId: m.id,
-        updatedBy: at.me.id,
-        updatedAt: nowIso(),
-      };
-      pages.push(page);
+      page = makePage(
+        state,
+        {
+          workspaceId: at.ws.id,
+          kind: "bio",
+          title: m.displayName,
+          body: bioBody(parts),
+          editPolicy: "owners",
+          ownerId: m.id,
+          memberId: m.id,
+        },
+        at.me.id,
+      );
     }
-    store.bios.set(page.id, { memberId: m.id, ...parts });
+    store.bios.set(page.id, parts);
     tell(page);
     return { page: { id: page.id, version: page.version, updatedAt: page.updatedAt } };
   });
@@ -588,27 +527,21 @@ export function knowledgeReviewApi(controls: Controls, realtime: Realtime, below
     if (p.pageId && !page) {
       throw new HttpError(409, "That page was deleted, so the proposal can't be applied.");
     }
-    if (page) writePage(page, title, body, at.me.id);
+    if (page) writeVersion(page, { title, body }, "proposal", at.me.id);
     else {
-      const pages = pagesOf(state);
-      page = {
-        id: newId(state, "kp"),
-        workspaceId: p.workspaceId,
-        kind: "topic",
-        title,
-        slug: slugFor(pages, p.workspaceId, title),
-        body,
-        tags: [],
-        version: 1,
-        roomId: p.roomId,
-        projectId: null,
-        editPolicy: "members",
-        ownerId: p.requestedBy,
-        updatedBy: at.me.id,
-        updatedAt: nowIso(),
-      };
-      pages.push(page);
-      if (p.sourceMessageId) storeOf(state).fromMessage.add(page.id);
+      page = makePage(
+        state,
+        {
+          workspaceId: p.workspaceId,
+          title,
+          body,
+          roomId: p.roomId,
+          ownerId: p.requestedBy,
+          fromMessage: !!p.sourceMessageId,
+        },
+        at.me.id,
+        "proposal",
+      );
     }
     p.state = "approved";
     tell(page);
@@ -665,11 +598,7 @@ export function knowledgeReviewControl(
     if (!page) throw new HttpError(404, `No page "${String(name)}" in ${ws.name}.`);
     return page;
   };
-  const tell = (state: State, page: PageRec) =>
-    realtime.sendTo(page.workspaceId, readersOf(state, page), {
-      type: "knowledge.changed",
-      pageId: page.id,
-    });
+  const tell = (state: State, page: PageRec) => tellChanged(state, realtime, page);
 
   r.on("POST", "/_control/knowledge/proposals", ({ body }) => {
     const state = st();
@@ -690,7 +619,7 @@ export function knowledgeReviewControl(
       settings.trustedAgentIds.includes(agent.id) &&
       mayEdit(state, page, asker)
     ) {
-      writePage(page, title, proposed, agent.id);
+      writeVersion(page, { title, body: proposed }, "agent", agent.id);
       tell(state, page);
       return { applied: true, pageId: page.id };
     }

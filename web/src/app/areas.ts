@@ -21,7 +21,6 @@ import { huddlesArea } from "../huddles/area";
 import { voiceArea } from "../agents/voice/area";
 import { workArea } from "../work/area";
 import { knowledgeArea } from "../knowledge/area";
-import { knowledgeReviewArea } from "../knowledge/reviewArea";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -74,7 +73,6 @@ export const AREAS: readonly Area[] = [
   huddlesArea,
   workArea,
   knowledgeArea,
-  knowledgeReviewArea,
   settingsArea,
 ];
 

@@ -1,13 +1,20 @@
-// What Knowledge adds: its page in the main view, loaded on first use, and the sidebar entry
-// with the edits and facts waiting for the viewer.
-import type { Area } from "../app/plug";
+// What Knowledge adds: its page in the main view and Settings › Workspace › Knowledge, each
+// loaded on first use; the sidebar entry with the edits and facts waiting for the viewer; and
+// the bio source around the profile cards.
+import { lazyView } from "../app/lazyView";
+import { own, type Area } from "../app/plug";
 import { hasFeature } from "../lib/api/features";
 import { useLive } from "../lib/live";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
+import { KnowledgeBioSource } from "./bios/KnowledgeBioSource";
 import { knowledgeEntry } from "./entry";
 import { useKnowledgeOverview } from "./store";
 import { KnowledgePage } from "./view/lazy";
 import "./entry.css";
+
+const KnowledgeSettingsPage = own(
+  lazyView(() => import("./settings/KnowledgeSettings").then((m) => m.KnowledgeSettings)),
+);
 
 function useKnowledgeSidebarEntry(): PageEntryExtra {
   const on = useLive((s) => hasFeature(s.workspace, "knowledge"));
@@ -31,4 +38,7 @@ export const knowledgeArea: Area = {
   name: "knowledge",
   pages: { knowledge: KnowledgePage },
   sidebar: { entries: { knowledge: useKnowledgeSidebarEntry } },
+  // Inside "profileCard" in the providers' order, so the cards read bios from it.
+  providers: { knowledgeBios: KnowledgeBioSource },
+  settingsPages: { "workspace:knowledge": KnowledgeSettingsPage },
 };

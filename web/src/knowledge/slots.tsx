@@ -10,11 +10,25 @@ export interface PageSectionProps {
   reload(): void;
 }
 
-export interface ProposalListProps {
-  proposals: readonly Proposal[];
+/** What the reader does for the parts it shows. */
+export interface ReaderActions {
+  onOpenPage(pageId: string): void;
+  onOpenSlug(slug: string): void;
+  /** Opens the New page dialog with this title. */
+  onNewPage(title: string): void;
 }
 
-export interface BioViewProps {
+export interface ProposalListProps {
+  proposals: readonly Proposal[];
+  /** Approved: the page it made or changed, to open. */
+  onApproved(pageId: string): void;
+}
+
+export interface ProposalHostProps {
+  onApproved(pageId: string): void;
+}
+
+export interface BioViewProps extends ReaderActions {
   memberId: string;
   /** Opens the bio's page history. */
   onHistory(page: Pick<Page, "id" | "title" | "version" | "canEdit">): void;
@@ -26,7 +40,7 @@ export interface KnowledgeSlots {
   /** Proposal rows: "Waiting for you" in the list and a page's open proposals. */
   ProposalList?: ComponentType<ProposalListProps>;
   /** The decision dialog's host; it listens through `onOpenProposal`. */
-  ProposalHost?: ComponentType;
+  ProposalHost?: ComponentType<ProposalHostProps>;
   /** A person's bio in the reader. */
   BioView?: ComponentType<BioViewProps>;
 }

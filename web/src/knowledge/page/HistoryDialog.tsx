@@ -5,7 +5,7 @@ import { stampWithTime } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { Button, Modal, Spinner, Tabs, useToast } from "../../ui";
 import { knowledgeClient, type Revision } from "../client";
-import { DiffView } from "./DiffView";
+import { DiffView } from "../DiffView";
 import { PageBody, pageHtml } from "./PageBody";
 
 const VIA: Record<Revision["via"], string> = {
@@ -160,7 +160,7 @@ export function HistoryDialog({ page, onClose, onRestored }: HistoryDialogProps)
                     Renamed from “{before.title}” to “{after.title}”.
                   </p>
                 )}
-                <DiffView before={before.body} after={after.body} />
+                <DiffView before={before.body} after={after.body} label="What changed" />
               </>
             )}
           </div>

@@ -1,11 +1,11 @@
 // One page in the reader: its head, open proposals, text, facts, and on the start page the
 // pages changed lately; editing, history and settings open from here.
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import { isApiError } from "../../lib/api/errors";
 import { relativeTime } from "../../lib/dates";
-import { useLiveEvents, useWorkspace } from "../../lib/live";
+import { useWorkspace } from "../../lib/live";
 import { Button, Icon } from "../../ui";
-import { knowledgeClient, type PageAnswer, type PageSummary } from "../client";
+import type { PageSummary } from "../client";
 import { knownPages, pageResolver, type LinkActions } from "../links";
 import { useKnowledgeSlots } from "../slots";
 import { useKnowledgeOverview } from "../store";
@@ -14,6 +14,7 @@ import { EditPage } from "./EditPage";
 import { HistoryDialog } from "./HistoryDialog";
 import { PageBody, pageHtml } from "./PageBody";
 import { PageSettingsDialog } from "./PageSettingsDialog";
+import { useKnowledgeLoad } from "./useKnowledgeLoad";
 
 export const GONE = "This page was deleted, or isn't one you can see any more.";
 const RECENT_COUNT = 9;
@@ -30,8 +31,6 @@ export interface PageViewProps {
   onDeleted(): void;
 }
 
-type Load = { state: "loading" } | { state: "gone" } | { state: "ready"; answer: PageAnswer };
-
 export function PageView({
   pageId,
   editing: startEditing = false,
@@ -43,46 +42,25 @@ export function PageView({
   const ws = useWorkspace();
   const slots = useKnowledgeSlots();
   const knowledge = useKnowledgeOverview();
-  const client = useMemo(() => knowledgeClient(ws.api), [ws.api]);
-  const [load, setLoad] = useState<Load>({ state: "loading" });
-  const [loads, setLoads] = useState(0);
+  const { loaded, reload, show } = useKnowledgeLoad((client) => client.page(pageId), pageId, {
+    watched: () => pageId,
+    // Another failure of a reload keeps what is shown.
+    drops: (error) => isApiError(error) && (error.status === 404 || error.status === 403),
+  });
   const [editing, setEditing] = useState(startEditing);
   const [dialog, setDialog] = useState<"history" | "settings" | null>(null);
-  const reload = useCallback(() => setLoads((n) => n + 1), []);
   const refreshOverview = knowledge.refresh;
 
-  useEffect(() => {
-    let live = true;
-    client.page(pageId).then(
-      (answer) => live && setLoad({ state: "ready", answer }),
-      (error: unknown) => {
-        if (!live) return;
-        // A reload that fails for another reason than the page going keeps what is shown.
-        const gone = isApiError(error) && (error.status === 404 || error.status === 403);
-        setLoad((now) => (now.state === "ready" && !gone ? now : { state: "gone" }));
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, pageId, loads]);
-
-  useLiveEvents("accepted", (event) => {
-    if (event.type !== "knowledge.changed") return;
-    const changed = (event as { pageId?: string | null }).pageId ?? null;
-    if (changed === null || changed === pageId) reload();
-  });
-
-  const page = load.state === "ready" ? load.answer.page : null;
+  const page = loaded.state === "ready" ? loaded.value.page : null;
   const resolve = useMemo(
     () => pageResolver(knownPages<PageSummary>(knowledge.overview, page)),
     [knowledge.overview, page],
   );
   const html = useMemo(() => (page ? pageHtml(page.body, resolve) : ""), [page, resolve]);
 
-  if (load.state === "loading") return <p className="pm-kb-muted pm-kb-reader__note">Loading…</p>;
-  if (load.state === "gone" || !page) return <p className="pm-kb-reader__note">{GONE}</p>;
-  const answer = load.answer;
+  if (loaded.state === "loading") return <p className="pm-kb-muted pm-kb-reader__note">Loading…</p>;
+  if (loaded.state === "failed" || !page) return <p className="pm-kb-reader__note">{GONE}</p>;
+  const answer = loaded.value;
 
   if (editing) {
     return (
@@ -90,7 +68,7 @@ export function PageView({
         page={page}
         onCancel={() => setEditing(false)}
         onSaved={(saved) => {
-          setLoad({ state: "ready", answer: { ...answer, page: saved } });
+          show({ ...answer, page: saved });
           setEditing(false);
           reload();
           void refreshOverview();
@@ -161,7 +139,7 @@ export function PageView({
         </div>
       </header>
       {slots.ProposalList && answer.proposals.length > 0 && (
-        <slots.ProposalList proposals={answer.proposals} />
+        <slots.ProposalList proposals={answer.proposals} onApproved={onOpenPage} />
       )}
       {page.body.trim() ? (
         <PageBody html={html} actions={actions} />

@@ -23,6 +23,8 @@ export interface KnowledgeListProps {
   selected: string | null;
   onOpenPage(page: PageSummary): void;
   onOpenPerson(memberId: string): void;
+  /** A proposal was approved: the page it made or changed, to open. */
+  onApproved(pageId: string): void;
 }
 
 const FILTERS: { id: ListFilter; label: string }[] = [
@@ -89,6 +91,7 @@ function Lines({
   selected,
   onOpenPage,
   onOpenPerson,
+  onApproved,
 }: KnowledgeListProps & { lines: readonly Line[]; scroller: RefObject<HTMLDivElement | null> }) {
   const { ProposalList } = useKnowledgeSlots();
   const list = useRef<HTMLUListElement>(null);
@@ -121,7 +124,9 @@ function Lines({
             body = <p className="pm-kb-muted pm-kb-rows__empty">{line.text}</p>;
             break;
           case "proposals":
-            body = ProposalList ? <ProposalList proposals={line.proposals} /> : null;
+            body = ProposalList ? (
+              <ProposalList proposals={line.proposals} onApproved={onApproved} />
+            ) : null;
             break;
           case "page":
             body = (

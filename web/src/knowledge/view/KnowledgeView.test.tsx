@@ -2,34 +2,18 @@ import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { renderInWorkspace, type MountedWorkspace } from "../../messages/row/testing";
 import type { FakeRoutes } from "../../lib/api/testing";
-import { member } from "../../lib/live/testing";
 import { ClipboardProvider } from "../../ui";
-import type { KnowledgeOverview, Page, PageSummary } from "../client";
+import type { KnowledgeOverview } from "../client";
 import { openKnowledge, takeKnowledgeTarget } from "../opener";
 import { COPY_FAILED } from "../page/EditPage";
 import { onOpenProposal } from "../proposalOpen";
 import { KnowledgeView } from "./KnowledgeView";
+import { answer, fullPage, mountKnowledge, requests, summary, unmountKnowledge } from "./testing";
 
-let mounted: MountedWorkspace | null = null;
-afterEach(() => {
-  mounted?.unmount();
-  mounted?.fetch.restore();
-  mounted = null;
-  takeKnowledgeTarget();
-});
+afterEach(unmountKnowledge);
 
 const TABLE = "| a | b |\n| --- | --- |";
-
-const summary = (fields: Partial<PageSummary> & { id: string; title: string }): PageSummary => ({
-  kind: "topic",
-  slug: fields.title.toLowerCase().replace(/\s+/g, "-"),
-  excerpt: "",
-  tags: [],
-  updatedAt: "2026-12-01T10:00:00Z",
-  ...fields,
-});
 
 const index = summary({ id: "k-index", kind: "index", title: "Start here", slug: "start-here" });
 const deploy = summary({
@@ -55,56 +39,25 @@ const overview = (extra: Partial<KnowledgeOverview> = {}): KnowledgeOverview => 
   ...extra,
 });
 
-const fullPage = (fields: Partial<Page> & { id: string; title: string }): Page => ({
-  kind: "topic",
-  slug: fields.title.toLowerCase().replace(/\s+/g, "-"),
-  body: "",
-  tags: [],
-  version: 1,
-  roomId: null,
-  projectId: null,
-  editPolicy: "members",
-  ownerId: "m-me",
-  fromMessage: false,
-  updatedBy: "m-other",
-  updatedAt: "2026-12-01T10:00:00Z",
-  canEdit: true,
-  canManage: true,
-  ...fields,
-});
-
-const answer = (page: Page) => ({ json: { page, entries: [], proposals: [] } });
-
 function mount(routes: FakeRoutes = {}, ui: ReactNode = <KnowledgeView />) {
-  mounted = renderInWorkspace(ui, {
-    features: ["knowledge"],
-    members: [
-      member({ id: "m-me", displayName: "Nelka Dev" }),
-      member({ id: "m-other", displayName: "Mira Okafor" }),
-    ],
-    routes: {
-      "GET /api/knowledge": { json: overview() },
-      "GET /api/knowledge/pages/k-index": answer(
-        fullPage({
-          id: "k-index",
-          kind: "index",
-          title: "Start here",
-          body: "See [[how we deploy]].",
-        }),
-      ),
-      ...routes,
-    },
+  return mountKnowledge(ui, {
+    "GET /api/knowledge": { json: overview() },
+    "GET /api/knowledge/pages/k-index": answer(
+      fullPage({
+        id: "k-index",
+        kind: "index",
+        title: "Start here",
+        body: "See [[how we deploy]].",
+      }),
+    ),
+    ...routes,
   });
-  return mounted;
 }
 
 const reader = () => screen.getByRole("region", { name: "Reader" });
 /** A row of the list, not a card of the start page. */
 const row = async (name: RegExp) =>
   (await screen.findAllByRole("button", { name })).find((b) => b.className === "pm-kb-row")!;
-const requests = (m: MountedWorkspace, method: string, path: string) =>
-  m.fetch.requests.filter((r) => r.method === method && new URL(r.url).pathname === path);
-
 describe("the Knowledge list", () => {
   it("counts pages and bios in the header, opens the start page, and sorts pages by title", async () => {
     mount();

@@ -12,7 +12,7 @@ import { NewPageDialog } from "../page/NewPageDialog";
 import { PageView } from "../page/PageView";
 import { HistoryDialog } from "../page/HistoryDialog";
 import { openProposal } from "../proposalOpen";
-import { useKnowledgeSlots, type BioViewProps } from "../slots";
+import { useKnowledgeSlots, type BioViewProps, type ReaderActions } from "../slots";
 import { overviewStoreFor, useKnowledgeOverview } from "../store";
 import { KnowledgeList } from "./KnowledgeList";
 import { resultLines, sectionLines } from "./lines";
@@ -52,7 +52,15 @@ export function KnowledgeView({ compact = false }: KnowledgeViewProps) {
     setReading(next);
     setReaderShown(true);
   }, []);
-  const openPage = useCallback((id: string) => read({ kind: "page", id }), [read]);
+  // A bio's page opens as the bio.
+  const openPage = useCallback(
+    (id: string) => {
+      const pages = overviewStoreFor(ws.api).getSnapshot().overview?.pages ?? [];
+      const bio = pages.find((p) => p.id === id && p.kind === "bio" && p.memberId);
+      read(bio?.memberId ? { kind: "bio", memberId: bio.memberId } : { kind: "page", id });
+    },
+    [read, ws.api],
+  );
 
   const openSlug = useCallback(
     (slug: string) => {
@@ -108,6 +116,12 @@ export function KnowledgeView({ compact = false }: KnowledgeViewProps) {
   const showList = !compact || !readerShown;
   const showReader = !compact || readerShown;
 
+  const readerActions: ReaderActions = {
+    onOpenPage: openPage,
+    onOpenSlug: openSlug,
+    onNewPage: (title: string) => setNewPage({ title }),
+  };
+
   const reader = (() => {
     if (!shown) {
       return (
@@ -117,7 +131,14 @@ export function KnowledgeView({ compact = false }: KnowledgeViewProps) {
     if (shown.kind === "bio") {
       const { BioView } = slots;
       if (BioView) {
-        return <BioView key={shown.memberId} memberId={shown.memberId} onHistory={setBioHistory} />;
+        return (
+          <BioView
+            key={shown.memberId}
+            memberId={shown.memberId}
+            onHistory={setBioHistory}
+            {...readerActions}
+          />
+        );
       }
       const bio = overview?.pages.find((p) => p.kind === "bio" && p.memberId === shown.memberId);
       if (bio) return <PageView key={bio.id} {...pageProps(bio.id)} />;
@@ -133,13 +154,7 @@ export function KnowledgeView({ compact = false }: KnowledgeViewProps) {
   })();
 
   function pageProps(pageId: string) {
-    return {
-      pageId,
-      onOpenPage: openPage,
-      onOpenSlug: openSlug,
-      onNewPage: (title: string) => setNewPage({ title }),
-      onDeleted: () => setReading(null),
-    };
+    return { pageId, ...readerActions, onDeleted: () => setReading(null) };
   }
 
   return (
@@ -193,6 +208,7 @@ export function KnowledgeView({ compact = false }: KnowledgeViewProps) {
                 : openPage(page.id)
             }
             onOpenPerson={(memberId) => read({ kind: "bio", memberId })}
+            onApproved={openPage}
           />
         )}
         {showReader && (
@@ -219,7 +235,7 @@ export function KnowledgeView({ compact = false }: KnowledgeViewProps) {
           onRestored={() => void knowledge.refresh()}
         />
       )}
-      {slots.ProposalHost && <slots.ProposalHost />}
+      {slots.ProposalHost && <slots.ProposalHost onApproved={openPage} />}
     </div>
   );
 }

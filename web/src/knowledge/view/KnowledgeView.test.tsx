@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { FakeRoutes } from "../../lib/api/testing";
 import { ClipboardProvider } from "../../ui";
 import type { KnowledgeOverview } from "../client";
@@ -12,6 +12,12 @@ import { KnowledgeView } from "./KnowledgeView";
 import { answer, fullPage, mountKnowledge, requests, summary, unmountKnowledge } from "./testing";
 
 afterEach(unmountKnowledge);
+
+// The editor's chunk is large: fetched before the tests, so a busy machine's transform of it
+// doesn't outlast the first edit's wait.
+beforeAll(async () => {
+  await import("../editor/PageEditor");
+});
 
 const TABLE = "| a | b |\n| --- | --- |";
 

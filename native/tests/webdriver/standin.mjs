@@ -166,6 +166,7 @@ const FIND = `
     menuitem: "[role=menuitem], [role=menuitemradio], [role=menuitemcheckbox]",
     tab: "[role=tab]",
     region: "section[aria-label], section[aria-labelledby], [role=region]",
+    list: "ul, ol, [role=list]",
     listitem: "li, [role=listitem]",
   };
   const selector = selectors[role] || "[role=" + role + "]";

@@ -2612,14 +2612,31 @@ async function seedKnowledge() {
     body: `${DEPLOY_V1}\n3. Roll back with the button if errors climb.`,
     baseVersion: page.version,
   });
+  await standin.control("POST", "/_control/knowledge/proposals", {
+    agent: "scout",
+    for: "tomas",
+    page: "Release checklist",
+    body: "Before shipping, read [[how we deploy|the deploy guide]], tell #general and #support.",
+    summary: "Tell support too",
+  });
 }
 
-/** The Knowledge view with a page open in its reader, and that page's History. */
+/** The Knowledge view with an agent's proposal, a page in its reader, and that page's History. */
 async function knowledgeScreens(pass) {
   const views = await waitForElement(app, "navigation", "Views");
   await press(app, "Knowledge", { within: views });
   const view = await mainPage("Knowledge");
   await loadedWith(view, "Release checklist");
+  const waiting = await waitForElement(app, "list", "Proposals");
+  await press(app, "Review", { within: waiting });
+  const proposal = await waitForElement(app, "dialog", "Edit to Release checklist");
+  await loadedWith(proposal, "tell #general and #support");
+  await pass.screen("knowledge-proposal");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "the proposal closed",
+    async () => !(await find(app, "dialog", "Edit to Release checklist")),
+  );
   const row = await waitFor("the page's row", () =>
     inPage(
       app,

@@ -46,6 +46,7 @@ import { workControl } from "./workControl.ts";
 import { HuddlesStandin } from "./huddles.ts";
 import { VoiceStandin } from "./voice.ts";
 import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
+import { AutomationsStandin } from "./automations.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -154,8 +155,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const runs = new RunsStandin(controls, realtime);
   const usage = new UsageStandin(controls, realtime);
   const requests = new RequestsStandin(controls, realtime);
-  const agentsApi = (below: Router) => runs.api(usage.api(requests.api(below)));
-  const agentsControl = (below: Router) => runs.control(usage.control(requests.control(below)));
+  const automations = new AutomationsStandin(controls, realtime, runs);
+  const agentsApi = (below: Router) => automations.api(runs.api(usage.api(requests.api(below))));
+  const agentsControl = (below: Router) =>
+    automations.control(runs.control(usage.control(requests.control(below))));
   // Agent chats sit above the run engine: a person's message there is posted, then answered.
   const chats = new AgentChatsStandin(controls, realtime, runs);
   const history = new HistoryStandin(controls);

@@ -130,6 +130,8 @@ export interface MessageRec {
   voiceCall?: Record<string, unknown>;
   /** Asked on a voice call (in a huddle when it names one). */
   voice?: { callId: string; huddleId?: string };
+  /** Posted by an automation's run: the answer's automation and run record. */
+  automation?: { id: string; name: string; runRecordId: string };
 }
 
 export interface GatewayRec {

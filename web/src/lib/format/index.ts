@@ -61,6 +61,25 @@ export function formatDuration(seconds: number | null | undefined): string {
   return `${shortNumber(s / 3600)}h`;
 }
 
+/**
+ * A run's length in whole seconds, at least 1: "45s", "3m 20s", "2h 5m"; "—" for no number.
+ * Rounded to the second before the unit is chosen, so 59.6 s reads "1m 0s".
+ */
+export function formatRunDuration(ms: number | null | undefined): string {
+  if (ms == null || !Number.isFinite(ms)) return "—";
+  const total = Math.max(1, Math.round(ms / 1000));
+  if (total < 60) return `${total}s`;
+  if (total < 3600) return `${Math.floor(total / 60)}m ${total % 60}s`;
+  return `${Math.floor(total / 3600)}h ${Math.floor((total % 3600) / 60)}m`;
+}
+
+/** A run's cost: "<$0.01" below one cent, else dollars to two decimals; "—" for no number. */
+export function formatRunCost(usd: number | null | undefined): string {
+  if (usd == null || !Number.isFinite(usd)) return "—";
+  if (usd < 0.01) return "<$0.01";
+  return `$${roundTo(usd, 2).toFixed(2)}`;
+}
+
 /** Minutes as a budget writes them: "89 min", or hours from 90 ("1.5 h", "2 h"). */
 function minutesAmount(minutes: number): string {
   const whole = Math.round(minutes);

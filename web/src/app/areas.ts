@@ -20,6 +20,7 @@ import { computersArea } from "../computers/area";
 import { huddlesArea } from "../huddles/area";
 import { voiceArea } from "../agents/voice/area";
 import { workArea } from "../work/area";
+import { automationsArea } from "../automations/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -71,6 +72,7 @@ export const AREAS: readonly Area[] = [
   computersArea,
   huddlesArea,
   workArea,
+  automationsArea,
   settingsArea,
 ];
 

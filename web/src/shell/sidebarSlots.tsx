@@ -9,6 +9,9 @@ export interface PageEntryExtra {
   title?: string;
   trailing?: string;
   dot?: boolean;
+  /** What the dot says to a screen reader. */
+  dotLabel?: string;
+  unread?: boolean;
 }
 
 export interface SidebarSlots {

@@ -135,10 +135,20 @@ export function DetailRuns({ automation, focusRunId, onRunEnded }: DetailRunsPro
       <h3 className="pm-auto-h">Runs</h3>
       <div className="pm-auto-runs__filters">
         <Field label="Outcome">
-          <Select options={OUTCOMES} value={status} onChange={(e) => setStatus(e.target.value)} />
+          <Select
+            aria-label="Outcome"
+            options={OUTCOMES}
+            value={status}
+            onChange={(e) => setStatus(e.target.value)}
+          />
         </Field>
         <Field label="Set off by">
-          <Select options={TRIGGERS} value={trigger} onChange={(e) => setTrigger(e.target.value)} />
+          <Select
+            aria-label="Set off by"
+            options={TRIGGERS}
+            value={trigger}
+            onChange={(e) => setTrigger(e.target.value)}
+          />
         </Field>
       </div>
       {runs && runs.length === 0 && (

@@ -69,6 +69,7 @@ export function EditorFields({ draft, onChange, showRoom, world }: EditorFieldsP
           hint="It works in this room: it reads it, and posts its answers there. Its members see it."
         >
           <Select
+            aria-label="Room"
             placeholder="Pick a room"
             options={world.rooms.map((r) => ({
               value: r.id,
@@ -94,6 +95,7 @@ export function EditorFields({ draft, onChange, showRoom, world }: EditorFieldsP
       </Field>
       <Field label="Agent" hint={agents.length === 0 ? noAgentText(!!room?.private) : undefined}>
         <Select
+          aria-label="Agent"
           placeholder="Pick an agent"
           options={agents.map((a) => ({ value: a.id, label: a.label }))}
           value={draft.agentId ?? ""}
@@ -163,6 +165,7 @@ export function EditorFields({ draft, onChange, showRoom, world }: EditorFieldsP
         />
         <Field label="Pause it after this many failed runs in a row">
           <Select
+            aria-label="Pause it after this many failed runs in a row"
             options={FAILURE_LIMITS.map((n) => ({ value: String(n), label: failureLimitLabel(n) }))}
             value={String(draft.failureLimit)}
             onChange={(e) => onChange({ failureLimit: Number(e.target.value) as FailureLimit })}
@@ -178,6 +181,7 @@ export function EditorFields({ draft, onChange, showRoom, world }: EditorFieldsP
           <div className="pm-auto-budget">
             <Field label="Per">
               <Select
+                aria-label="Per"
                 options={PERIODS}
                 value={budget.period}
                 onChange={(e) => setBudget({ period: e.target.value as typeof budget.period })}

@@ -111,6 +111,7 @@ export function AutomationsPage({ compact }: PageProps) {
           />
           <Select
             className="pm-auto-filters__room"
+            aria-label="Room"
             options={roomOptions(all, room).map((o) => ({
               value: o.id ?? "",
               label: o.id ? `${o.private ? "🔒 " : "#"}${o.label}` : o.label,

@@ -78,6 +78,7 @@ export function ScheduleFields({
       <div className="pm-auto-schedule__row">
         <Field label="Repeats">
           <Select
+            aria-label="Repeats"
             options={REPEATS.map((r) => ({ value: r.kind, label: r.label }))}
             value={schedule.kind}
             onChange={(e) =>
@@ -88,6 +89,7 @@ export function ScheduleFields({
         {schedule.kind === "interval" && (
           <Field label="Every">
             <Select
+              aria-label="Every"
               options={INTERVAL_OPTIONS.map((o) => ({ value: String(o.minutes), label: o.label }))}
               value={String(schedule.minutes)}
               onChange={(e) => onSchedule({ kind: "interval", minutes: Number(e.target.value) })}
@@ -98,6 +100,7 @@ export function ScheduleFields({
           <>
             <Field label="Day">
               <Select
+                aria-label="Day"
                 options={MONTH_DAYS}
                 value={String(schedule.day)}
                 onChange={(e) => onSchedule({ ...schedule, day: Number(e.target.value) })}
@@ -147,7 +150,12 @@ export function ScheduleFields({
         </div>
       )}
       <Field label="Time zone" hint={scheduleHint(schedule, timeZone)}>
-        <Select options={zones} value={timeZone} onChange={(e) => onTimeZone(e.target.value)} />
+        <Select
+          aria-label="Time zone"
+          options={zones}
+          value={timeZone}
+          onChange={(e) => onTimeZone(e.target.value)}
+        />
       </Field>
     </div>
   );

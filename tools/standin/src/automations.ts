@@ -1,7 +1,6 @@
 // Automations: saved work an agent does for a room, on a schedule, when its webhook is called
-// or when someone runs it. Without the feature "automations" every route answers 404, as an
-// older server. Nothing runs on a clock here: tests set runs off and end them through the
-// controls (automationsControl.ts).
+// or when someone runs it: what is kept of them, and their runs. Nothing runs on a clock
+// here: tests set runs off and end them through the controls (automationsControl.ts).
 //
 // Who: an automation is seen by those who may read its room; it is changed and run by its
 // maker, the room's creator and workspace owners, when they are in the room (403 otherwise).
@@ -10,58 +9,22 @@
 // run whose trigger message is the marker ("run.updated" as it goes), and its answer goes in
 // as a message of the agent carrying `automation` {id, name, runRecordId}.
 //
-// REST:
-// - GET /api/automations[?roomId=]: automations (the room's; else those of the rooms the
-//   viewer is in). GET /api/automations/:id: automation.
-// - POST /api/automations/preview {definition…, roomId, authoringThreadId, automationId?}:
-//   {summary, problems, nextRuns, prompt}.
-// - POST /api/automations {definition…, roomId, authoringThreadId, signed, tryOnce,
-//   proposalId?}: {automation, secrets, trial}; PATCH /api/automations/:id {definition…,
-//   signed?}: {automation, secrets}. A definition with problems is refused (400, the first).
-//   `secrets` {url, signingSecret?} is null unless a URL was made; `automation.hook.url` is
-//   only in these answers.
-// - DELETE /api/automations/:id {}; POST …/:id/run {tryOnce}: run record; POST …/pause and
-//   …/resume {}: automation.
-// - GET /api/automations/runs?automationId=&status=&trigger=&before=&limit=: {runs, more},
-//   newest first, 20 a page (at most 100); GET /api/automations/runs/:runId: run record.
-// - GET …/:id/revisions: revisions, newest first; POST …/:id/revisions/:n/restore: automation.
-// - POST …/:id/webhook {signed}: {automation, secrets}, a new URL (and secret) replacing the
-//   old; DELETE …/:id/webhook: automation, without its webhook.
-// - GET …/:id/deliveries?status=held: held calls [{id, receivedAt, preview}], oldest first;
-//   POST …/:id/deliveries {action: "replay" | "discard", ids?}: {count}.
-// - GET /api/automation-proposals/:id: proposal; POST …/:id/dismiss {}: proposal.
-// - POST /api/automation-hooks/:token (the webhook URL; no session): 202 {runRecordId} or
-//   {held: true} while paused; 401 for a signed hook's call without the right signature; 404
-//   for an unknown or replaced URL.
+// REST in automationsApi.ts.
 import type { Controls } from "./control.ts";
+import { automationsApi } from "./automationsApi.ts";
 import { automationsControl } from "./automationsControl.ts";
 import {
-  RUN_STATUSES,
-  TRIGGERS,
   agentProblem,
-  readDefinition,
-  review,
   type Definition,
   type PausedReason,
-  type Review,
   type RunStatus,
   type Trigger,
 } from "./automationsDefinition.ts";
-import {
-  HOOK_PATH,
-  hashToken,
-  hookUrl,
-  makeHook,
-  rawBody,
-  signatureValid,
-  type HookRec,
-} from "./automationsHooks.ts";
+import { hookUrl, makeHook, type HookRec } from "./automationsHooks.ts";
 import { nextRuns, PERIOD_WORDS, periodStart, scheduleLabel } from "./automationsSchedule.ts";
-import { HttpError, Layered, RawReply, field, text, type Ctx, type Router } from "./http.ts";
-import { serverAddress } from "./messages.ts";
-import { mayRead, nowIso } from "./named.ts";
+import { HttpError, type Router } from "./http.ts";
+import { nowIso } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
-import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import { postMessage, runStore, type RunRec, type RunsStandin } from "./runs.ts";
 import { postSystem, updateSystem } from "./systemMessages.ts";
 import {
@@ -76,12 +39,8 @@ type Rec = Record<string, unknown>;
 
 /** Agent run states that end an automation's run. */
 const AGENT_ENDED = ["succeeded", "failed", "cancelled", "declined"];
-const PAGE = 20;
-const PAGE_MAX = 100;
 const HELD_MAX = 1000;
 const HELD_DAYS = 7;
-const REPLAY_AT_ONCE = 10;
-const PREVIEW_CHARS = 200;
 
 export interface HeldCall {
   id: string;
@@ -89,7 +48,7 @@ export interface HeldCall {
   payload: string;
 }
 
-interface RevisionRec {
+export interface RevisionRec {
   revision: number;
   note: string | null;
   createdBy: string;
@@ -217,33 +176,6 @@ export class AutomationsStandin {
     const room = this.roomOf(a);
     if (!room.memberIds.includes(me.id)) return false;
     return a.createdBy === me.id || room.createdBy === me.id || me.role === "owner";
-  }
-
-  /** The workspace of the request, when it has automations; 404 otherwise, as an older server. */
-  gate(ctx: Ctx): InWorkspace {
-    const at = inWorkspace(this.state, ctx);
-    if (!at.ws.features.includes("automations")) throw new HttpError(404, "Not found.");
-    return at;
-  }
-
-  private find(at: InWorkspace, id: string | undefined): AutomationRec {
-    const a = this.store.automations.find((x) => x.id === id && x.workspaceId === at.ws.id);
-    if (!a || !mayRead(this.roomOf(a), at.me.id)) {
-      throw new HttpError(404, "That automation isn't here.");
-    }
-    this.refresh(a);
-    return a;
-  }
-
-  private editable(at: InWorkspace, id: string | undefined): AutomationRec {
-    const a = this.find(at, id);
-    if (!this.canEdit(a, at.me)) {
-      throw new HttpError(
-        403,
-        "Only its maker, the room's creator and workspace owners in the room can change it.",
-      );
-    }
-    return a;
   }
 
   // ---- State that follows from elsewhere ----
@@ -379,16 +311,6 @@ export class AutomationsStandin {
     return structuredClone(rest);
   }
 
-  private revisionView(v: RevisionRec): Rec {
-    return {
-      revision: v.revision,
-      note: v.note,
-      createdBy: v.createdBy,
-      createdAt: v.createdAt,
-      definition: { name: v.definition.name, instructions: v.definition.instructions },
-    };
-  }
-
   // ---- Making and changing ----
 
   /** A new URL (and signing secret) for its webhook; the old URL stops working. */
@@ -450,30 +372,6 @@ export class AutomationsStandin {
       createdAt: nowIso(),
       definition: structuredClone(d),
     });
-  }
-
-  private reviewFor(
-    at: InWorkspace,
-    d: Definition,
-    room: ConversationRec,
-    a: AutomationRec | null,
-    authoringThreadId: string | null,
-  ): Review {
-    return review(d, {
-      room,
-      agent: this.member(d.agentId),
-      runsFor: (a && this.member(a.createdBy)) || at.me,
-      viewerId: at.me.id,
-      authoringThreadId,
-      now: Date.now(),
-    });
-  }
-
-  private threadIn(room: ConversationRec, id: unknown): string | null {
-    if (typeof id !== "string" || !id) return null;
-    const root = this.state.messages.find((m) => m.id === id && m.roomId === room.id);
-    if (!root) throw new HttpError(400, "That thread isn't in this room.");
-    return root.parentId ?? root.id;
   }
 
   // ---- Runs ----
@@ -645,337 +543,8 @@ export class AutomationsStandin {
     return call;
   }
 
-  // ---- REST ----
-
   api(below: Router): Router {
-    const r = new Layered(below);
-    const st = () => this.state;
-    const s = () => this.store;
-
-    r.on("GET", "/api/automations", (ctx) => {
-      const at = this.gate(ctx);
-      const roomId = ctx.query.get("roomId");
-      const room = roomId ? conversationFor(st(), at, roomId) : null;
-      return s()
-        .automations.filter((a) => a.workspaceId === at.ws.id)
-        .filter((a) => (room ? a.roomId === room.id : this.roomOf(a).memberIds.includes(at.me.id)))
-        .map((a) => {
-          this.refresh(a);
-          return this.view(a, at.me);
-        });
-    });
-
-    r.on("POST", "/api/automations/preview", (ctx) => {
-      const at = this.gate(ctx);
-      const id = text(ctx.body, "automationId");
-      const a = id ? this.editable(at, id) : null;
-      const room = a ? this.roomOf(a) : this.roomToMake(at, ctx.body);
-      const d = readDefinition(ctx.body, a?.definition);
-      const thread = a
-        ? a.authoringThreadId
-        : this.threadIn(room, field(ctx.body, "authoringThreadId"));
-      return this.reviewFor(at, d, room, a, thread);
-    });
-
-    r.on("POST", "/api/automations", (ctx) => {
-      const at = this.gate(ctx);
-      const room = this.roomToMake(at, ctx.body);
-      const proposal = this.openProposal(at, room, text(ctx.body, "proposalId"));
-      const d = readDefinition(ctx.body);
-      const thread =
-        this.threadIn(room, field(ctx.body, "authoringThreadId")) ??
-        proposal?.authoringThreadId ??
-        null;
-      const { problems } = this.reviewFor(at, d, room, null, thread);
-      if (problems.length) throw new HttpError(400, problems[0]!);
-      const a = this.create(at.ws, room, at.me, d, thread);
-      const secrets = d.webhook
-        ? this.giveHook(a, field(ctx.body, "signed") === true, serverAddress(ctx))
-        : null;
-      if (proposal) {
-        Object.assign(proposal, {
-          status: "saved",
-          decidedBy: at.me.id,
-          decidedAt: nowIso(),
-          automationId: a.id,
-        });
-        updateSystem(st(), this.realtime, proposal.messageId, { proposalStatus: "saved" });
-      }
-      const trial =
-        field(ctx.body, "tryOnce") === true ? this.start(a, "trial", at.me.id, null) : null;
-      return {
-        automation: this.view(a, at.me, secrets?.url),
-        secrets,
-        trial: trial && this.runView(trial),
-      };
-    });
-
-    // Before ":id": these words aren't automation ids.
-    r.on("GET", "/api/automations/runs", (ctx) => this.runsPage(ctx));
-
-    r.on("GET", "/api/automations/runs/:runId", (ctx) => {
-      const at = this.gate(ctx);
-      const run = s().runs.find((x) => x.id === ctx.params.runId && x.workspaceId === at.ws.id);
-      if (!run) throw new HttpError(404, "That run isn't here.");
-      this.find(at, run.automationId);
-      return this.runView(run);
-    });
-
-    r.on("GET", "/api/automations/:id", (ctx) => {
-      const at = this.gate(ctx);
-      return this.view(this.find(at, ctx.params.id), at.me);
-    });
-
-    r.on("PATCH", "/api/automations/:id", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      const d = readDefinition(ctx.body, a.definition);
-      const { problems } = this.reviewFor(at, d, this.roomOf(a), a, a.authoringThreadId);
-      if (problems.length) throw new HttpError(400, problems[0]!);
-      const signed = field(ctx.body, "signed");
-      let secrets: Secrets | null = null;
-      if (!d.webhook) {
-        a.hook = null;
-        a.held = [];
-      } else if (!a.hook || (signed === true && !a.hook.signingSecret)) {
-        // Signing is turned on with a new URL too: the old one could be called unsigned.
-        secrets = this.giveHook(a, signed === true, serverAddress(ctx));
-      } else if (signed === false) {
-        a.hook.signingSecret = null;
-      }
-      this.redefine(a, d, at.me);
-      return { automation: this.view(a, at.me, secrets?.url), secrets };
-    });
-
-    r.on("DELETE", "/api/automations/:id", (ctx) => {
-      const a = this.editable(this.gate(ctx), ctx.params.id);
-      s().automations = s().automations.filter((x) => x !== a);
-      s().runs = s().runs.filter((x) => x.automationId !== a.id);
-      return {};
-    });
-
-    r.on("POST", "/api/automations/:id/run", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      const trial = field(ctx.body, "tryOnce") === true;
-      if (!trial && a.paused) throw new HttpError(409, "Resume it first.");
-      return this.runView(this.start(a, trial ? "trial" : "manual", at.me.id, null));
-    });
-
-    r.on("POST", "/api/automations/:id/pause", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      if (!a.paused) this.pause(a, "manual", at.me.id);
-      return this.view(a, at.me);
-    });
-
-    r.on("POST", "/api/automations/:id/resume", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      if (this.roomOf(a).archivedAt) {
-        throw new HttpError(409, "Its room is archived: restore the room first.");
-      }
-      this.unpause(a);
-      return this.view(a, at.me);
-    });
-
-    r.on("GET", "/api/automations/:id/revisions", (ctx) => {
-      const a = this.find(this.gate(ctx), ctx.params.id);
-      return [...a.revisions].reverse().map((v) => this.revisionView(v));
-    });
-
-    r.on("POST", "/api/automations/:id/revisions/:n/restore", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      const n = Number(ctx.params.n);
-      const old = a.revisions.find((v) => v.revision === n);
-      if (!old) throw new HttpError(404, `It has no revision ${ctx.params.n}.`);
-      if (n === a.revision) throw new HttpError(409, "That's the revision it uses now.");
-      // Its webhook stays as it is: a URL can't be brought back.
-      const d = { ...structuredClone(old.definition), webhook: a.definition.webhook };
-      const { problems } = this.reviewFor(at, d, this.roomOf(a), a, a.authoringThreadId);
-      if (problems.length) throw new HttpError(400, problems[0]!);
-      this.redefine(a, d, at.me, `Restored revision ${n}`);
-      return this.view(a, at.me);
-    });
-
-    r.on("POST", "/api/automations/:id/webhook", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      if (!a.hook) {
-        throw new HttpError(409, "It has no webhook: edit it and turn its webhook on first.");
-      }
-      const given = field(ctx.body, "signed");
-      const signed = typeof given === "boolean" ? given : a.hook.signingSecret !== null;
-      const secrets = this.giveHook(a, signed, serverAddress(ctx));
-      return { automation: this.view(a, at.me, secrets.url), secrets };
-    });
-
-    r.on("DELETE", "/api/automations/:id/webhook", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      a.hook = null;
-      a.held = [];
-      a.definition = { ...a.definition, webhook: false };
-      return this.view(a, at.me);
-    });
-
-    r.on("GET", "/api/automations/:id/deliveries", (ctx) => {
-      const a = this.editable(this.gate(ctx), ctx.params.id);
-      const status = ctx.query.get("status");
-      // Only held calls are kept.
-      if (status && status !== "held") return [];
-      return a.held.map((h) => ({
-        id: h.id,
-        receivedAt: h.receivedAt,
-        preview: h.payload.replace(/\s+/g, " ").trim().slice(0, PREVIEW_CHARS),
-      }));
-    });
-
-    r.on("POST", "/api/automations/:id/deliveries", (ctx) => {
-      const at = this.gate(ctx);
-      const a = this.editable(at, ctx.params.id);
-      const action = field(ctx.body, "action");
-      if (action !== "replay" && action !== "discard") {
-        throw new HttpError(400, "action is replay or discard.");
-      }
-      const ids = field(ctx.body, "ids");
-      if (ids !== undefined && ids !== null && !Array.isArray(ids)) {
-        throw new HttpError(400, "ids is a list of held calls.");
-      }
-      const named = Array.isArray(ids) ? a.held.filter((h) => ids.includes(h.id)) : null;
-      if (action === "discard") {
-        const gone = named ?? a.held;
-        a.held = a.held.filter((h) => !gone.includes(h));
-        return { count: gone.length };
-      }
-      if (a.paused) throw new HttpError(409, "Resume it first.");
-      let count = 0;
-      for (const call of (named ?? a.held).slice(0, REPLAY_AT_ONCE)) {
-        // A budget can pause it part way: the rest stay held.
-        if (a.paused) break;
-        a.held = a.held.filter((h) => h !== call);
-        this.start(a, "replay", at.me.id, call.payload);
-        count += 1;
-      }
-      return { count };
-    });
-
-    r.on("GET", "/api/automation-proposals/:id", (ctx) => {
-      const at = this.gate(ctx);
-      return this.proposalView(this.proposal(at, ctx.params.id));
-    });
-
-    r.on("POST", "/api/automation-proposals/:id/dismiss", (ctx) => {
-      const at = this.gate(ctx);
-      const p = this.proposal(at, ctx.params.id);
-      if (!this.roomOf(p).memberIds.includes(at.me.id)) {
-        throw new HttpError(403, "You're not in the room it's for.");
-      }
-      if (p.status !== "open") throw new HttpError(409, `It was already ${p.status}.`);
-      Object.assign(p, { status: "dismissed", decidedBy: at.me.id, decidedAt: nowIso() });
-      updateSystem(st(), this.realtime, p.messageId, { proposalStatus: "dismissed" });
-      return this.proposalView(p);
-    });
-
-    r.on("POST", `${HOOK_PATH}/:token`, (ctx) => this.called(ctx), { ownBody: true });
-
-    return r;
-  }
-
-  /** The room a new automation is for: one the viewer is in. */
-  private roomToMake(at: InWorkspace, body: unknown): ConversationRec {
-    const id = text(body, "roomId");
-    if (!id) throw new HttpError(400, "Pick its room.");
-    const room = conversationFor(this.state, at, id);
-    if (room.kind !== "room") throw new HttpError(400, "Automations work in rooms.");
-    if (!room.memberIds.includes(at.me.id)) {
-      throw new HttpError(403, `Join #${room.name ?? "the room"} to make an automation there.`);
-    }
-    return room;
-  }
-
-  private proposal(at: InWorkspace, id: string | undefined): ProposalRec {
-    const p = this.store.proposals.find((x) => x.id === id && x.workspaceId === at.ws.id);
-    if (!p || !mayRead(this.roomOf(p), at.me.id)) {
-      throw new HttpError(404, "That proposal isn't here.");
-    }
-    return p;
-  }
-
-  private openProposal(at: InWorkspace, room: ConversationRec, id: string): ProposalRec | null {
-    if (!id) return null;
-    const p = this.proposal(at, id);
-    if (p.roomId !== room.id) throw new HttpError(400, "That proposal is for another room.");
-    if (p.status !== "open") throw new HttpError(409, `That proposal was already ${p.status}.`);
-    return p;
-  }
-
-  private runsPage(ctx: Ctx): Rec {
-    const at = this.gate(ctx);
-    const q = ctx.query;
-    const one = q.get("automationId");
-    const pool = one
-      ? [this.find(at, one)]
-      : this.store.automations.filter(
-          (a) => a.workspaceId === at.ws.id && this.roomOf(a).memberIds.includes(at.me.id),
-        );
-    for (const a of pool) this.refresh(a);
-    const status = q.get("status");
-    if (status && !RUN_STATUSES.includes(status as RunStatus)) {
-      throw new HttpError(400, `status is one of ${RUN_STATUSES.join(", ")}.`);
-    }
-    const trigger = q.get("trigger");
-    if (trigger && !TRIGGERS.includes(trigger as Trigger)) {
-      throw new HttpError(400, `trigger is one of ${TRIGGERS.join(", ")}.`);
-    }
-    const before = q.get("before");
-    const cut = before ? Date.parse(before) : Infinity;
-    if (Number.isNaN(cut)) throw new HttpError(400, "before is a time.");
-    const limit = q.has("limit") ? Number(q.get("limit")) : PAGE;
-    if (!Number.isInteger(limit) || limit < 1 || limit > PAGE_MAX) {
-      throw new HttpError(400, `limit is 1 to ${PAGE_MAX}.`);
-    }
-    const ids = new Set(pool.map((a) => a.id));
-    const found = this.store.runs
-      .filter(
-        (r) =>
-          ids.has(r.automationId) &&
-          (!status || r.status === status) &&
-          (!trigger || r.trigger === trigger) &&
-          Date.parse(r.createdAt) < cut,
-      )
-      .sort((x, y) => Date.parse(y.createdAt) - Date.parse(x.createdAt));
-    return { runs: found.slice(0, limit).map((r) => this.runView(r)), more: found.length > limit };
-  }
-
-  /** A call to a webhook URL: no session, the URL (and a signed hook's signature) is the key. */
-  private async called(ctx: Ctx): Promise<RawReply> {
-    const body = await rawBody(ctx.req);
-    const hash = hashToken(ctx.params.token ?? "");
-    const a = this.store.automations.find((x) => x.hook?.tokenHash === hash);
-    const ws = a && this.state.workspaces.find((w) => w.id === a.workspaceId);
-    if (!a?.hook || !ws?.features.includes("automations")) throw new HttpError(404, "Not found.");
-    const secret = a.hook.signingSecret;
-    if (secret && !signatureValid(ctx.req, secret, body)) {
-      throw new HttpError(401, "That call isn't signed with this webhook's signing secret.");
-    }
-    this.refresh(a);
-    const payload = body.toString("utf8");
-    if (!a.paused && this.stoppedByBudget(a)) this.pause(a, "budget", null);
-    let answer: Rec;
-    if (a.paused) {
-      this.hold(a, payload);
-      answer = { held: true };
-    } else {
-      answer = { runRecordId: this.start(a, "webhook", null, payload).id };
-    }
-    return new RawReply(
-      "application/json; charset=utf-8",
-      Buffer.from(JSON.stringify(answer)),
-      {},
-      202,
-    );
+    return automationsApi(this, below);
   }
 
   control(below: Router): Router {

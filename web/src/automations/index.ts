@@ -5,6 +5,7 @@ export * from "./schedule";
 export * from "./editor";
 export * from "./status";
 export * from "./list";
+export * from "./detail";
 export { payloadText, heldPreview } from "./payload";
 export {
   AutomationsList,

@@ -1,6 +1,14 @@
 // Schedules: their wording, the common ones, switching what repeats, weekday toggles and the
 // time zones offered. The server works out when they run; nothing here computes a next run.
-import { WEEKDAYS, localZone, nameList, ordinal, timeSteps, zoneWallTime } from "../lib/dates";
+import {
+  WEEKDAYS,
+  localZone,
+  nameList,
+  ordinal,
+  timeSteps,
+  zoneList,
+  zoneWallTime,
+} from "../lib/dates";
 import { toggleWeekday, validDays } from "../work/todos/parts/repeat";
 import { INTERVAL_MINUTES, type Schedule, type ScheduleKind } from "./types";
 
@@ -199,28 +207,23 @@ export interface ZoneChoice {
   label: string;
 }
 
-function platformZones(): string[] {
-  const intl = Intl as { supportedValuesOf?: (key: string) => string[] };
-  try {
-    return intl.supportedValuesOf?.("timeZone") ?? [];
-  } catch {
-    return [];
-  }
-}
-
 /**
  * The zones offered: this computer's, the automation's, every zone the platform lists and UTC,
- * once each and sorted; underscores read as spaces, and this computer's is marked.
+ * once each and sorted; underscores read as spaces, and this computer's is marked. Zones the
+ * platform rejects are left out.
  */
 export function zoneChoices(
   current: string | null | undefined,
   here: string = localZone(),
-  known: readonly string[] = platformZones(),
+  known?: readonly string[],
+  now: Date = new Date(),
 ): ZoneChoice[] {
-  const zones = new Set([here || "UTC", ...known, "UTC"]);
-  if (current) zones.add(current);
-  return [...zones].sort().map((zone) => ({
-    zone,
-    label: `${zone.replace(/_/g, " ")}${zone === here ? " · this computer" : ""}`,
-  }));
+  const mine = here || "UTC";
+  // The shared zone list already merges and sorts them; its first entry is "Not set".
+  return zoneList(current ?? "", now, mine, known)
+    .filter((entry) => entry.zone)
+    .map(({ zone }) => ({
+      zone,
+      label: `${zone.replace(/_/g, " ")}${zone === here ? " · this computer" : ""}`,
+    }));
 }

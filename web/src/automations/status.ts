@@ -52,8 +52,7 @@ export function attentionAdvice(a: Automation): string | null {
 /** The gold marking: paused for a reason other than a manual pause, or over its budget. */
 export function attentionIsGold(a: Automation): boolean {
   return (
-    (a.paused && !!a.pausedReason && a.pausedReason !== "manual") ||
-    (!a.paused && a.budgetUse?.state === "over")
+    (a.paused && !!a.pausedReason && a.pausedReason !== "manual") || a.budgetUse?.state === "over"
   );
 }
 
@@ -175,9 +174,7 @@ export function budgetMeter(budget: Budget, use: Automation["budgetUse"]): Budge
 }
 
 /** "3 failed runs in a row (2)": after "Pauses after", with the failures so far when any. */
-export function failureLimitText(
-  a: Pick<Automation, "failureLimit" | "consecutiveFailures">,
-): string {
+export function failureLimitText(a: { failureLimit: number; consecutiveFailures: number }): string {
   const so = a.consecutiveFailures > 0 ? ` (${a.consecutiveFailures})` : "";
   return `${a.failureLimit} failed ${a.failureLimit === 1 ? "run" : "runs"} in a row${so}`;
 }

@@ -5,6 +5,8 @@ import {
   formatDuration,
   formatMoney,
   formatResetTime,
+  formatRunCost,
+  formatRunDuration,
   formatUsedOfLimit,
   periodAdjective,
   periodPer,
@@ -125,5 +127,38 @@ describe("period words and reset times", () => {
     expect(formatResetTime(monday.toISOString(), "en-US")).toBe("Mon Dec 15, 09:05");
     expect(formatResetTime(new Date(2025, 11, 15, 21, 30), "en-GB")).toBe("Mon 15 Dec, 21:30");
     expect(formatResetTime("not a time")).toBe("—");
+  });
+});
+
+describe("formatRunDuration", () => {
+  it.each([
+    [null, "—"],
+    [0, "1s"],
+    [400, "1s"],
+    [45_000, "45s"],
+    [59_400, "59s"],
+    // Rounded to the second before the unit is chosen.
+    [59_600, "1m 0s"],
+    [200_000, "3m 20s"],
+    [3_599_000, "59m 59s"],
+    [3_600_000, "1h 0m"],
+    [7_500_000, "2h 5m"],
+    [90_000_000, "25h 0m"],
+  ])("%s ms reads %s", (ms, text) => {
+    expect(formatRunDuration(ms)).toBe(text);
+  });
+});
+
+describe("formatRunCost", () => {
+  it.each([
+    [null, "—"],
+    [0, "<$0.01"],
+    [0.0099, "<$0.01"],
+    [0.01, "$0.01"],
+    [0.125, "$0.13"],
+    [1.005, "$1.01"],
+    [1234.5, "$1234.50"],
+  ])("%s reads %s", (usd, text) => {
+    expect(formatRunCost(usd)).toBe(text);
   });
 });

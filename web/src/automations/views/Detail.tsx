@@ -5,6 +5,7 @@ import { dayHeading } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { Button, ConfirmButton, Icon, IconButton } from "../../ui";
 import { destinationLabel, type Automation, type Secrets } from "../types";
+import { agentDetail, lockNote, runsForText, sessionText, whenDetail } from "../detail";
 import {
   attention,
   attentionAdvice,
@@ -66,8 +67,7 @@ export function AutomationDetail({ automation: a, focusRunId, onClose }: DetailP
         ) : (
           <p className="pm-auto-lock">
             <Icon name="lock" size={13} />
-            {ws.member(a.createdBy)?.displayName || "Its owner"}, the room&apos;s creator and
-            workspace owners in the room can change or run it.
+            {lockNote(ws.member(a.createdBy)?.displayName ?? null)}
           </p>
         )}
         <WhatItDoes automation={a} />
@@ -189,19 +189,19 @@ function DetailActions({
 function WhatItDoes({ automation: a }: { automation: Automation }) {
   const ws = useWorkspace();
   const agent = a.agentId ? ws.member(a.agentId) : undefined;
-  const agentText =
-    agent && !agent.removedAt
-      ? `${agent.displayName}${ws.agentOnline(agent.id) ? "" : " (its computer is offline)"}`
-      : "Removed: pick another";
-  const when = a.schedule ? `${a.scheduleLabel ?? ""} (${a.timeZone})` : "When someone runs it";
+  const present = agent && !agent.removedAt ? agent : null;
+  const agentText = agentDetail(
+    present?.displayName ?? null,
+    !!present && !ws.agentOnline(present.id),
+  );
   const next = zoneTime(a.nextRunAt, a.timeZone);
   const rows: [string, string][] = [
     ["Agent", agentText],
-    ["Runs for", `${ws.displayName(a.createdBy)}: their access to the agent applies`],
-    ["When", `${when}${a.webhook ? ", and when its webhook is called" : ""}`],
+    ["Runs for", runsForText(ws.displayName(a.createdBy))],
+    ["When", whenDetail(a)],
     ...(next ? ([["Next run", next]] as [string, string][]) : []),
     ["Answers go to", destinationLabel(a.destination)],
-    ["Session", a.keepSession ? "Continues the last run's" : "Fresh each run"],
+    ["Session", sessionText(a.keepSession)],
     ["Pauses after", failureLimitText(a)],
   ];
   return (

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from "react";
 import { longStamp, relativeTime } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { Badge, ConfirmButton } from "../../ui";
+import { revisionNote } from "../detail";
 import type { Automation, Revision } from "../types";
 import { useAutomationsClient } from "../useAutomations";
 import type { AutomationActions } from "./useActions";
@@ -45,7 +46,7 @@ export function DetailRevisions({
       <h3 className="pm-auto-h">Revisions</h3>
       <ul className="pm-auto-revisions">
         {revisions.map((r) => {
-          const note = r.note || (r.revision === 1 ? "Made" : "Changed");
+          const note = revisionNote(r);
           const by = r.createdBy ? ` by ${ws.displayName(r.createdBy)}` : "";
           return (
             <li key={r.revision} title={r.definition.instructions}>

@@ -9,26 +9,24 @@ import { sendBus } from "../../shell/bus";
 import { Button, Field, Select, useToast } from "../../ui";
 import { payloadText } from "../payload";
 import { runFigures, runPill } from "../status";
-import { TRIGGER_LABELS, triggerLabel, type Automation, type RunRecord } from "../types";
+import {
+  OUTCOME_FILTERS,
+  TRIGGER_FILTERS,
+  noRunsText,
+  pendingRunMovedOn,
+  runsQuery,
+} from "../detail";
+import {
+  triggerLabel,
+  type Automation,
+  type RunRecord,
+  type RunStatus,
+  type Trigger,
+} from "../types";
 import { useAutomationsClient } from "../useAutomations";
 import { PillBadge } from "./parts";
-import { RUNS_PAGE, appendRuns, olderThan } from "./runsPage";
+import { appendRuns, olderThan } from "./runsPage";
 
-const OUTCOMES = [
-  { value: "", label: "Any outcome" },
-  { value: "completed", label: "Done" },
-  { value: "failed", label: "Failed" },
-  { value: "skipped", label: "Skipped" },
-  { value: "pending", label: "Going now" },
-];
-
-const TRIGGERS = [
-  { value: "", label: "Anything" },
-  ...Object.entries(TRIGGER_LABELS).map(([value, label]) => ({ value, label })),
-];
-
-/** Agent run states while it still goes. */
-const GOING = new Set(["approval", "queued", "running"]);
 export const RUN_RELOAD_MS = 400;
 
 export interface DetailRunsProps {
@@ -43,29 +41,25 @@ export function DetailRuns({ automation, focusRunId, onRunEnded }: DetailRunsPro
   const client = useAutomationsClient();
   const live = useLiveWorkspace();
   const toast = useToast();
-  const [status, setStatus] = useState("");
-  const [trigger, setTrigger] = useState("");
+  const [status, setStatus] = useState<RunStatus | "">("");
+  const [trigger, setTrigger] = useState<Trigger | "">("");
   const [runs, setRuns] = useState<RunRecord[] | null>(null);
   const [more, setMore] = useState(false);
   const [openIds, setOpenIds] = useState<ReadonlySet<string>>(() => new Set());
   const asked = useRef(0);
   const id = automation.id;
-  const query = useMemo(
-    () => ({ automationId: id, status, trigger, limit: RUNS_PAGE }) as const,
-    [id, status, trigger],
-  );
 
   const load = useCallback(async () => {
     const seq = ++asked.current;
     try {
-      const page = await client.runs(query as Parameters<typeof client.runs>[0]);
+      const page = await client.runs(runsQuery(id, status, trigger));
       if (seq !== asked.current) return;
       setRuns(page.runs);
       setMore(page.more);
     } catch (e) {
       if (seq === asked.current) toast(errorText(e), { tone: "danger" });
     }
-  }, [client, query, toast]);
+  }, [client, id, status, trigger, toast]);
 
   // Again when its last run or its pause changes.
   const lastKey = `${automation.lastRun?.id}:${automation.lastRun?.status}:${automation.paused}`;
@@ -81,10 +75,7 @@ export function DetailRuns({ automation, focusRunId, onRunEnded }: DetailRunsPro
     const shown = runs ?? [];
     const seq = ++asked.current;
     try {
-      const page = await client.runs({
-        ...(query as Parameters<typeof client.runs>[0]),
-        before: olderThan(shown),
-      });
+      const page = await client.runs(runsQuery(id, status, trigger, olderThan(shown)));
       if (seq !== asked.current) return;
       setRuns(appendRuns(shown, page.runs));
       setMore(page.more);
@@ -105,10 +96,7 @@ export function DetailRuns({ automation, focusRunId, onRunEnded }: DetailRunsPro
     if (watched.size === 0) return;
     let timer: unknown = null;
     const stop = live.onWorkspaceEvent((event) => {
-      if (event.type !== "run.updated") return;
-      const run = event.run as { id?: unknown; status?: unknown } | undefined;
-      if (typeof run?.id !== "string" || !watched.has(run.id)) return;
-      if (GOING.has(String(run.status))) return;
+      if (!pendingRunMovedOn(event, watched)) return;
       if (timer !== null) live.page.clearTimeout(timer);
       timer = live.page.setTimeout(() => {
         timer = null;
@@ -137,23 +125,21 @@ export function DetailRuns({ automation, focusRunId, onRunEnded }: DetailRunsPro
         <Field label="Outcome">
           <Select
             aria-label="Outcome"
-            options={OUTCOMES}
+            options={OUTCOME_FILTERS}
             value={status}
-            onChange={(e) => setStatus(e.target.value)}
+            onChange={(e) => setStatus(e.target.value as RunStatus | "")}
           />
         </Field>
         <Field label="Set off by">
           <Select
             aria-label="Set off by"
-            options={TRIGGERS}
+            options={TRIGGER_FILTERS}
             value={trigger}
-            onChange={(e) => setTrigger(e.target.value)}
+            onChange={(e) => setTrigger(e.target.value as Trigger | "")}
           />
         </Field>
       </div>
-      {runs && runs.length === 0 && (
-        <p className="pm-auto-hint">{filtered ? "No runs like that." : "It hasn't run yet."}</p>
-      )}
+      {runs && runs.length === 0 && <p className="pm-auto-hint">{noRunsText(filtered)}</p>}
       <ul className="pm-auto-runs">
         {(runs ?? []).map((run) => (
           <RunItem

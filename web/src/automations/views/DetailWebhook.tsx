@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { longStamp, relativeTime } from "../../lib/dates";
 import { Button, ConfirmButton, Field, TextInput, useCopyText, useToast } from "../../ui";
+import { HELD_SHOWN, heldHeading, rotatedToast, webhookHintText } from "../detail";
 import { heldPreview } from "../payload";
 import type { Automation, HeldCall, Secrets } from "../types";
 import { useAutomationsClient } from "../useAutomations";
@@ -32,11 +33,9 @@ export function DetailWebhook({ automation: a, actions, onSecrets }: DetailWebho
       const secrets = answer.secrets;
       if (!secrets) return;
       const copied = await Promise.resolve(writeClipboard(secrets.url)).catch(() => false);
-      if (copied) toast("New URL copied");
-      else
-        toast("New URL made, but couldn't copy it. Open the webhook to copy it.", {
-          tone: "danger",
-        });
+      // The webhook step shows the new signing secret, so the toast is an unsigned hook's.
+      const said = rotatedToast(false, copied);
+      toast(said.text, said.tone ? { tone: said.tone } : undefined);
       onSecrets(secrets);
     });
 
@@ -72,10 +71,7 @@ export function DetailWebhook({ automation: a, actions, onSecrets }: DetailWebho
               </div>
             </Field>
           ) : (
-            <p className="pm-auto-hint">
-              Its URL ends in …{hook.hint}. This server can&apos;t show it again: rotate it for a
-              new one.
-            </p>
+            <p className="pm-auto-hint">{webhookHintText(hook.hint)}</p>
           )}
           <div className="pm-auto-actions">
             <ConfirmButton
@@ -136,11 +132,9 @@ function HeldCalls({
 
   return (
     <div className="pm-auto-held" aria-label="Held calls" role="group">
-      <p>
-        {n} {n === 1 ? "call" : "calls"} held while paused
-      </p>
+      <p>{heldHeading(n)}</p>
       <ul>
-        {held.slice(0, 5).map((call) => (
+        {held.slice(0, HELD_SHOWN).map((call) => (
           <li key={call.id}>
             <time dateTime={call.receivedAt} title={longStamp(call.receivedAt)}>
               {relativeTime(call.receivedAt)}

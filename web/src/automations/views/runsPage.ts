@@ -1,7 +1,5 @@
-// The detail's run pages: 20 at a time, newest first; an older page adds only runs not shown.
+// The detail's older run pages add only runs not shown yet.
 import type { RunRecord } from "../types";
-
-export const RUNS_PAGE = 20;
 
 /** `shown` followed by the runs of `older` it doesn't hold yet. */
 export function appendRuns(shown: readonly RunRecord[], older: readonly RunRecord[]): RunRecord[] {

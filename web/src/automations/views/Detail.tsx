@@ -15,7 +15,8 @@ import {
   statusPill,
   zoneTime,
 } from "../status";
-import { automationListsFor, useAutomationsClient } from "../useAutomations";
+import { automationListsFor } from "../useAutomations";
+import { useClient } from "./useClient";
 import { useLiveWorkspace } from "../../lib/live";
 import { DetailRevisions } from "./DetailRevisions";
 import { DetailRuns } from "./DetailRuns";
@@ -131,7 +132,7 @@ function DetailActions({
   onEdit(): void;
   onDeleted(): void;
 }) {
-  const client = useAutomationsClient();
+  const client = useClient();
   const live = useLiveWorkspace();
   const remove = async () => {
     const ok = await actions.act(

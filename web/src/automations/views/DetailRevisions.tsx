@@ -6,7 +6,7 @@ import { useWorkspace } from "../../lib/live";
 import { Badge, ConfirmButton } from "../../ui";
 import { revisionNote } from "../detail";
 import type { Automation, Revision } from "../types";
-import { useAutomationsClient } from "../useAutomations";
+import { useClient } from "./useClient";
 import type { AutomationActions } from "./useActions";
 
 export function DetailRevisions({
@@ -16,7 +16,7 @@ export function DetailRevisions({
   automation: Automation;
   actions: AutomationActions;
 }) {
-  const client = useAutomationsClient();
+  const client = useClient();
   const ws = useWorkspace();
   const [revisions, setRevisions] = useState<Revision[]>([]);
   const load = useCallback(async () => {

@@ -23,7 +23,7 @@ import {
   type RunStatus,
   type Trigger,
 } from "../types";
-import { useAutomationsClient } from "../useAutomations";
+import { useClient } from "./useClient";
 import { PillBadge } from "./parts";
 import { appendRuns, olderThan } from "./runsPage";
 
@@ -38,7 +38,7 @@ export interface DetailRunsProps {
 }
 
 export function DetailRuns({ automation, focusRunId, onRunEnded }: DetailRunsProps) {
-  const client = useAutomationsClient();
+  const client = useClient();
   const live = useLiveWorkspace();
   const toast = useToast();
   const [status, setStatus] = useState<RunStatus | "">("");

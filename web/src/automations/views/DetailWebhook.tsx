@@ -7,7 +7,7 @@ import { Button, ConfirmButton, Field, TextInput, useCopyText, useToast } from "
 import { HELD_SHOWN, heldHeading, rotatedToast, webhookHintText } from "../detail";
 import { heldPreview } from "../payload";
 import type { Automation, HeldCall, Secrets } from "../types";
-import { useAutomationsClient } from "../useAutomations";
+import { useClient } from "./useClient";
 import { useCopySecret } from "./SecretsStep";
 import type { AutomationActions } from "./useActions";
 
@@ -19,7 +19,7 @@ export interface DetailWebhookProps {
 }
 
 export function DetailWebhook({ automation: a, actions, onSecrets }: DetailWebhookProps) {
-  const client = useAutomationsClient();
+  const client = useClient();
   const copyText = useCopySecret();
   // The rotation's own toasts say whether the copy worked.
   const writeClipboard = useCopyText();
@@ -103,7 +103,7 @@ function HeldCalls({
   automation: Automation;
   actions: AutomationActions;
 }) {
-  const client = useAutomationsClient();
+  const client = useClient();
   const [held, setHeld] = useState<HeldCall[]>([]);
   const load = useCallback(async () => {
     try {

@@ -17,7 +17,8 @@ import {
   type AutomationDraft,
   type EditorStep,
 } from "../editor";
-import { automationListsFor, useAutomationsClient } from "../useAutomations";
+import { automationListsFor } from "../useAutomations";
+import { useClient } from "./useClient";
 import type { Automation, Preview, Proposal, RunRecord, Secrets } from "../types";
 import { EditorFields } from "./EditorFields";
 import { ReviewStep } from "./ReviewStep";
@@ -48,7 +49,7 @@ const TRY_ONCE_TITLE =
 
 export function AutomationEditor(props: AutomationEditorProps) {
   const { automation, proposal, inline, onClose, onSaved } = props;
-  const client = useAutomationsClient();
+  const client = useClient();
   const live = useLiveWorkspace();
   const toast = useToast();
   const world = useEditorWorld();

@@ -8,14 +8,14 @@ import { sendBus } from "../../shell/bus";
 import { Badge, Button, Icon, useToast } from "../../ui";
 import { scheduleOrManual } from "../schedule";
 import { destinationLabel, type Proposal } from "../types";
-import { useAutomationsClient } from "../useAutomations";
+import { useClient } from "./useClient";
 import { AutomationEditor } from "./Editor";
 
 const str = (v: unknown) => (typeof v === "string" && v ? v : null);
 
 export function ProposalCard({ message }: { message: MessageRecord }) {
   const ws = useWorkspace();
-  const client = useAutomationsClient();
+  const client = useClient();
   const toast = useToast();
   const proposalId = str(message.system?.proposalId);
   const status = str(message.system?.proposalStatus);

@@ -6,7 +6,8 @@ import { errorText } from "../../lib/api/errors";
 import { useLiveWorkspace } from "../../lib/live";
 import { useToast } from "../../ui";
 import { asAutomation } from "../client";
-import { automationListsFor, useAutomationsClient } from "../useAutomations";
+import { automationListsFor } from "../useAutomations";
+import { useClient } from "./useClient";
 import type { Automation } from "../types";
 
 export interface AutomationActions {
@@ -21,7 +22,7 @@ export interface AutomationActions {
 }
 
 export function useAutomationActions(): AutomationActions {
-  const client = useAutomationsClient();
+  const client = useClient();
   const live = useLiveWorkspace();
   const showToast = useToast();
   const [busy, setBusy] = useState(false);

@@ -187,22 +187,16 @@ export function EditorFields({ draft, onChange, showRoom, world }: EditorFieldsP
                 onChange={(e) => setBudget({ period: e.target.value as typeof budget.period })}
               />
             </Field>
-            <Field label="Most runs">
-              <TextInput
-                inputMode="numeric"
-                placeholder="No limit"
-                value={budget.runs ?? ""}
-                onChange={(e) => setBudget({ runs: budgetNumber(e.target.value) })}
-              />
-            </Field>
-            <Field label="Most minutes running">
-              <TextInput
-                inputMode="numeric"
-                placeholder="No limit"
-                value={budget.minutes ?? ""}
-                onChange={(e) => setBudget({ minutes: budgetNumber(e.target.value) })}
-              />
-            </Field>
+            <LimitField
+              label="Most runs"
+              value={budget.runs}
+              onChange={(runs) => setBudget({ runs })}
+            />
+            <LimitField
+              label="Most minutes running"
+              value={budget.minutes}
+              onChange={(minutes) => setBudget({ minutes })}
+            />
             <Choices
               options={ACTIONS}
               value={budget.action}
@@ -212,5 +206,23 @@ export function EditorFields({ draft, onChange, showRoom, world }: EditorFieldsP
         )}
       </details>
     </div>
+  );
+}
+
+/** A budget limit: digits only, empty for none. */
+function LimitField(props: {
+  label: string;
+  value: number | null;
+  onChange(value: number | null): void;
+}) {
+  return (
+    <Field label={props.label}>
+      <TextInput
+        inputMode="numeric"
+        placeholder="No limit"
+        value={props.value ?? ""}
+        onChange={(e) => props.onChange(budgetNumber(e.target.value))}
+      />
+    </Field>
   );
 }

@@ -7,6 +7,8 @@ import { conversation, member } from "../../lib/live/testing";
 import { renderInWorkspace, viewer, type MountedWorkspace } from "../../messages/row/testing";
 import type { HeaderActionProps } from "../../conversation/slots";
 import { roomDetailTabs } from "../../rooms/details/tabs";
+import type { MessageRecord } from "../../messages/types";
+import type { PageEntryExtra } from "../../shell/sidebarSlots";
 import { ClipboardProvider } from "../../ui";
 import { automationsArea } from "../area";
 import { makeAutomation, makeRun } from "../testing";
@@ -16,6 +18,7 @@ import { AutomationEditor } from "./Editor";
 import { noteOpenTarget, takeOpenTarget } from "./openTarget";
 import { AutomationsPage } from "./Page";
 import { RoomAutomationsTab } from "./RoomTab";
+import { RunMarker } from "./RunMarker";
 
 const scout = member({
   id: "agent-1",
@@ -319,5 +322,58 @@ describe("the page", () => {
     expect(await within(detail).findByText("Seven runs in.")).toBeInTheDocument();
     expect(takeOpenTarget()).toBeNull();
     expect(screen.getByText("2 in the rooms you're in")).toBeInTheDocument();
+  });
+});
+
+describe("the message pieces and the sidebar entry", () => {
+  it("a failed run's marker gives its reason and opens its run", async () => {
+    const opened = vi.fn();
+    const listen = (e: Event) => opened((e as CustomEvent).detail);
+    window.addEventListener("pellmora:open-automations", listen);
+    const marker = {
+      id: "msg-1",
+      roomId: "r1",
+      authorMemberId: scout.id,
+      body: "",
+      createdAt: "2026-03-02T08:00:00Z",
+      system: {
+        event: "automation_run",
+        automationId: "a1",
+        name: "Morning digest",
+        runRecordId: "ar3",
+        trigger: "manual",
+        triggeredBy: viewer.id,
+        agentId: scout.id,
+        status: "failed",
+        error: "The agent's computer went away.",
+      },
+    } as unknown as MessageRecord;
+    mount(<RunMarker message={marker} />);
+    expect(await screen.findByText(/Run now by Nelka Dev · Scout ·/)).toBeInTheDocument();
+    expect(screen.getByText("The agent's computer went away.")).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "View run" }));
+    expect(opened).toHaveBeenCalledWith({ automationId: "a1", runId: "ar3" });
+    window.removeEventListener("pellmora:open-automations", listen);
+  });
+
+  it("marks the sidebar entry while automations need a look", async () => {
+    const seen: PageEntryExtra[] = [];
+    const useEntry = automationsArea.sidebar!.entries!.automations!;
+    function Probe() {
+      seen.push(useEntry());
+      return null;
+    }
+    const failed = makeAutomation({
+      lastRun: { id: "ar1", runId: "run-1", status: "failed", createdAt: "2026-03-02T08:00:00Z" },
+    });
+    mount(<Probe />, { "GET /api/automations": { json: [failed, makeAutomation({ id: "a2" })] } });
+    await waitFor(() =>
+      expect(seen.at(-1)).toEqual({
+        unread: true,
+        title: "Automations: 1 needs a look",
+        dot: true,
+        dotLabel: "1 need a look",
+      }),
+    );
   });
 });

@@ -50,6 +50,14 @@ describe("starting values", () => {
     expect(startsWithSessionsOpen(draft)).toBe(false);
   });
 
+  it("takes the thread a proposal names as the one it was made in", () => {
+    const draft = startingDraft({
+      proposal: { roomId: "r9", authoringThreadId: "t7", definition: { name: "Triage" } },
+      here: "UTC",
+    });
+    expect(draft).toMatchObject({ authoringThreadId: "t7", destination: "authoring" });
+  });
+
   it("takes a proposal made in a thread with its answers going there", () => {
     const draft = startingDraft({
       proposal: {

@@ -53,7 +53,7 @@ export interface AutomationDraft {
 
 export interface StartFrom {
   automation?: Automation | null;
-  proposal?: Pick<Proposal, "roomId" | "definition"> | null;
+  proposal?: Pick<Proposal, "roomId" | "definition" | "authoringThreadId"> | null;
   /** The room it's made for, when one is fixed. */
   roomId?: string | null;
   /** The thread it's made from. */
@@ -69,7 +69,8 @@ export function startingDraft(from: StartFrom): AutomationDraft {
   const { automation, proposal } = from;
   const def: Partial<Omit<AutomationDefinition, "agentId">> & { agentId?: string | null } =
     automation ?? proposal?.definition ?? {};
-  const authoringThreadId = automation?.authoringThreadId ?? from.authoringThreadId ?? null;
+  const authoringThreadId =
+    automation?.authoringThreadId ?? proposal?.authoringThreadId ?? from.authoringThreadId ?? null;
   return {
     roomId: automation?.roomId ?? proposal?.roomId ?? from.roomId ?? null,
     authoringThreadId,

@@ -164,6 +164,10 @@ export interface HeldCall {
 export interface Proposal {
   id: string;
   roomId: string;
+  /** The thread it was proposed in. */
+  authoringThreadId?: string | null;
+  /** The agent that proposed it. */
+  agentId?: string | null;
   definition: Partial<AutomationDefinition>;
   decidedBy: string | null;
   /** `open`, `saved`, or dismissed. */

@@ -36,7 +36,8 @@ export function ProposalCard({ message }: { message: MessageRecord }) {
   }, [client, proposalId, status]);
 
   const def = proposal?.definition ?? {};
-  const agentName = message.authorMemberId ? ws.member(message.authorMemberId)?.displayName : null;
+  const agentId = proposal?.agentId ?? message.authorMemberId;
+  const agentName = agentId ? ws.member(agentId)?.displayName : null;
   const roomId = proposal?.roomId ?? message.roomId ?? null;
   const room = roomId ? ws.state.conversations.get(roomId) : undefined;
   const state = proposal?.status ?? status ?? "open";

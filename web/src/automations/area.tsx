@@ -10,8 +10,7 @@ import type { MessageRecord } from "../messages/types";
 import { roomDetailTabs } from "../rooms/details/tabs";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
 import { IconButton } from "../ui";
-import { sidebarMark } from "./list";
-import { useNeedingCount } from "./views/needing";
+import { entryMark, useNeedingCount } from "./views/needing";
 import { AutomationCard, AutomationsPage, RoomAutomationsTab } from "./views/lazy";
 import { watchOpenRequests } from "./views/openTarget";
 import { PostedByTag } from "./views/PostedBy";
@@ -41,9 +40,7 @@ function AutomationsButton({ openDialog }: HeaderActionProps) {
 
 function useAutomationsEntry(): PageEntryExtra {
   const on = useLive((s) => hasFeature(s.workspace, "automations"));
-  const mark = sidebarMark(useNeedingCount(on));
-  if (!mark.unread) return {};
-  return { unread: true, title: mark.title, dot: true, dotLabel: mark.dot ?? undefined };
+  return entryMark(useNeedingCount(on));
 }
 
 export const automationsArea: Area = {

@@ -1,7 +1,9 @@
 // How many automations need a look, for the sidebar entry: it reads the shared list of every
-// room only while the feature is on.
+// room only while the feature is on. Kept apart from the page's list rules, which the first
+// paint doesn't need.
 import { useCallback, useSyncExternalStore } from "react";
 import { useLiveWorkspace, useWorkspace } from "../../lib/live";
+import type { PageEntryExtra } from "../../shell/sidebarSlots";
 import { needsLook, type AgentCheck } from "../status";
 import type { ListSnapshot } from "../store";
 import { automationListsFor } from "../useAutomations";
@@ -32,4 +34,16 @@ export function useNeedingCount(on: boolean): number {
   );
   const exists = useAgentExists();
   return snapshot.automations.filter((a) => needsLook(a, exists)).length;
+}
+
+/** The entry's mark: unread, titled and with a labelled dot while some need a look. */
+export function entryMark(needing: number): PageEntryExtra {
+  if (needing <= 0) return {};
+  const verb = needing === 1 ? "needs" : "need";
+  return {
+    unread: true,
+    title: `Automations: ${needing} ${verb} a look`,
+    dot: true,
+    dotLabel: `${needing} need a look`,
+  };
 }

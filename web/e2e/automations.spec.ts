@@ -228,3 +228,35 @@ test("a room's tab and header button", async ({ page, standin }) => {
   await expect(details).toBeHidden();
   await expect(page.getByRole("complementary", { name: "Form intake" })).toBeVisible();
 });
+
+test("a run's marker in the room, and its answer's tag back to the run", async ({
+  page,
+  standin,
+}) => {
+  await standin.control("POST", "/_control/automations", { name: "Standup notes" });
+  await openSignedIn(page, standin);
+  await openAutomations(page);
+  await page.getByRole("button", { name: /Standup notes/ }).click();
+  const detail = page.getByRole("complementary", { name: "Standup notes" });
+  await detail.getByRole("button", { name: "Run now" }).click();
+  await expect(page.getByText("Standup notes is running")).toBeVisible();
+
+  await openRoom(page, "general");
+  const marker = page.locator(".pm-auto-marker");
+  await expect(marker).toContainText("Standup notes Run now by Mira Okafor · Scout");
+  const { runs } = await standin.control<{ runs: { id: string }[] }>(
+    "GET",
+    "/_control/automations",
+  );
+  await standin.control("POST", `/_control/automation-runs/${runs[0]!.id}/finish`, {
+    output: "Three people shipped.",
+  });
+  await expect(marker).toContainText("took");
+  const tag = page.getByRole("button", { name: "Standup notes", exact: true });
+  await expect(tag).toHaveAttribute(
+    "title",
+    "Posted by the automation Standup notes. Open its run.",
+  );
+  await tag.click();
+  await expect(detail.getByText("Three people shipped.")).toBeVisible();
+});

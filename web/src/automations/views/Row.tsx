@@ -11,11 +11,9 @@ export interface AutomationRowProps {
   automation: Automation;
   selected: boolean;
   onChoose(): void;
-  /** Shown when the list holds several rooms. */
-  roomName?: string | null;
 }
 
-export function AutomationRow({ automation: a, selected, onChoose, roomName }: AutomationRowProps) {
+export function AutomationRow({ automation: a, selected, onChoose }: AutomationRowProps) {
   const ws = useWorkspace();
   const agentExists = useAgentExists();
   const look = attention(a, agentExists);
@@ -44,7 +42,6 @@ export function AutomationRow({ automation: a, selected, onChoose, roomName }: A
                 webhook
               </>
             )}
-            {roomName && ` · #${roomName}`}
           </span>
           {look && (
             <span className="pm-auto-row__look" data-gold={attentionIsGold(a) || undefined}>

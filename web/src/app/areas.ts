@@ -21,6 +21,7 @@ import { huddlesArea } from "../huddles/area";
 import { voiceArea } from "../agents/voice/area";
 import { workArea } from "../work/area";
 import { knowledgeArea } from "../knowledge/area";
+import { automationsArea } from "../automations/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -73,6 +74,7 @@ export const AREAS: readonly Area[] = [
   huddlesArea,
   workArea,
   knowledgeArea,
+  automationsArea,
   settingsArea,
 ];
 

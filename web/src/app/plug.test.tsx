@@ -237,7 +237,16 @@ describe("the workspace's areas", () => {
   it("give the conversation view the header actions and dialogs of rooms, messages, search and huddles", () => {
     const slots = composed.conversationSlots;
     expect(Object.keys(slots.headerActions ?? {}).sort()).toEqual(
-      ["dmActions", "files", "huddle", "meeting", "pinned", "roomMenu", "search"].sort(),
+      [
+        "automations",
+        "dmActions",
+        "files",
+        "huddle",
+        "meeting",
+        "pinned",
+        "roomMenu",
+        "search",
+      ].sort(),
     );
     expect(Object.keys(slots.dialogs ?? {}).sort()).toEqual(
       ["addPeople", "editRoom", "roomDetails"].sort(),

@@ -11,6 +11,8 @@ export interface NavItemProps {
   unread?: boolean;
   /** A dot on the glyph: something waits there. */
   dot?: boolean;
+  /** What the dot says to a screen reader. */
+  dotLabel?: string;
   /** An agent's presence, as a dot at the foot of its portrait. */
   presence?: "online" | "offline";
   /** A small mark after the label (the agent mark). */
@@ -29,6 +31,7 @@ export function NavItem({
   muted,
   unread,
   dot,
+  dotLabel,
   presence,
   mark,
   title,
@@ -53,6 +56,7 @@ export function NavItem({
         {dot && <span className="pm-nav-item__dot" />}
         {presence && <StatusDot status={presence} agent className="pm-nav-item__presence" />}
       </span>
+      {dot && dotLabel && <span className="pm-visually-hidden">{dotLabel}</span>}
       {!rail && <span className="pm-nav-item__label">{label}</span>}
       {!rail && mark}
       {!rail && trailing !== undefined && trailing !== null && (

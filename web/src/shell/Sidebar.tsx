@@ -62,7 +62,7 @@ export interface SidebarProps {
 }
 
 // Pages whose entries an area may fill; what an area gives wins over the defaults here.
-const SLOT_PAGES: readonly PageView[] = ["work", "projects", "huddles"];
+const SLOT_PAGES: readonly PageView[] = ["work", "projects", "huddles", "automations"];
 
 const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Conversation) =>
   title(a).localeCompare(title(b));

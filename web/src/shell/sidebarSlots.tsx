@@ -9,6 +9,8 @@ export interface PageEntryExtra {
   title?: string;
   trailing?: ReactNode;
   dot?: boolean;
+  /** What the dot says to a screen reader. */
+  dotLabel?: string;
   /** Marks the entry as having something new. */
   unread?: boolean;
 }

@@ -11,8 +11,11 @@ const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirnam
 // Measured once the agents' cards in rows, the profile card, the scheduled-messages and poll
 // dialogs and the update banner's views came on first use: 1,060,516 bytes raw, 349,420 gzip
 // (1,194,806 and 404,971 before them; 2,318,572 and 730,463 with every area in the main
-// script); about 5 % above that. Raise these only for what the first paint needs.
-const BUDGET = { raw: 1_245_000, gzip: 420_000 };
+// script); about 5 % above that. Raise these only for what the first paint needs. The gzip
+// budget went from 420,000 to 422,000 when the meetings provider took on reminders and their
+// ring (it listens from the start) and Knowledge and Automations registered their entries:
+// 1,243,063 raw, 420,606 gzip, with their client, lists and tag fetched after the first paint.
+const BUDGET = { raw: 1_245_000, gzip: 422_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({
   page,

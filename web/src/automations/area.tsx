@@ -11,9 +11,8 @@ import { roomDetailTabs } from "../rooms/details/tabs";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
 import { IconButton } from "../ui";
 import { entryMark, useNeedingCount } from "./views/needing";
-import { AutomationCard, AutomationsPage, RoomAutomationsTab } from "./views/lazy";
+import { AutomationCard, AutomationsPage, PostedByTag, RoomAutomationsTab } from "./views/lazy";
 import { watchOpenRequests } from "./views/openTarget";
-import { PostedByTag } from "./views/PostedBy";
 
 const CARD_EVENTS = new Set(["automation_run", "automation_proposal"]);
 

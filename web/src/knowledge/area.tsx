@@ -4,11 +4,13 @@
 import { lazyView } from "../app/lazyView";
 import { own, type Area } from "../app/plug";
 import { hasFeature } from "../lib/api/features";
-import { useLive } from "../lib/live";
+import { useEffect, useState, useSyncExternalStore } from "react";
+import { useLive, useLiveEvents, useWorkspace } from "../lib/live";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
 import { KnowledgeBioSource } from "./bios/KnowledgeBioSource";
 import { knowledgeEntry } from "./entry";
-import { useKnowledgeOverview } from "./store";
+import type { KnowledgeOverview } from "./client";
+import type { OverviewStore } from "./store";
 import { KnowledgePage } from "./view/lazy";
 import "./entry.css";
 
@@ -16,9 +18,42 @@ const KnowledgeSettingsPage = own(
   lazyView(() => import("./settings/KnowledgeSettings").then((m) => m.KnowledgeSettings)),
 );
 
+const quiet = () => () => {};
+const nothing = () => null;
+
+/**
+ * The shared overview for the entry's marks, once its store has come: the first paint doesn't
+ * wait for the store or the client under it.
+ */
+function useLaterOverview(on: boolean): KnowledgeOverview | null {
+  const { api } = useWorkspace();
+  const [store, setStore] = useState<OverviewStore | null>(null);
+  useEffect(() => {
+    if (!on) return;
+    let mounted = true;
+    void import("./store").then((m) => {
+      const shared = m.overviewStoreFor(api);
+      shared.ensure();
+      if (mounted) setStore(shared);
+    });
+    return () => {
+      mounted = false;
+    };
+  }, [on, api]);
+  useLiveEvents("accepted", (event) => {
+    if (event.type === "knowledge.changed") store?.changed();
+  });
+  const snapshot = useSyncExternalStore(
+    store?.subscribe ?? quiet,
+    store?.getSnapshot ?? nothing,
+    store?.getSnapshot ?? nothing,
+  );
+  return snapshot?.overview ?? null;
+}
+
 function useKnowledgeSidebarEntry(): PageEntryExtra {
   const on = useLive((s) => hasFeature(s.workspace, "knowledge"));
-  const { overview } = useKnowledgeOverview(on);
+  const overview = useLaterOverview(on);
   if (!on) return {};
   const entry = knowledgeEntry(overview);
   return {

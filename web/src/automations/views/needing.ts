@@ -1,12 +1,23 @@
 // How many automations need a look, for the sidebar entry: it reads the shared list of every
-// room only while the feature is on. Kept apart from the page's list rules, which the first
-// paint doesn't need.
-import { useCallback, useSyncExternalStore } from "react";
+// room only while the feature is on. The list and its rules are fetched after the first paint,
+// which doesn't wait for the mark.
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { useLiveWorkspace, useWorkspace } from "../../lib/live";
 import type { PageEntryExtra } from "../../shell/sidebarSlots";
-import { needsLook, type AgentCheck } from "../status";
+import type { AgentCheck } from "../status";
 import type { ListSnapshot } from "../store";
-import { automationListsFor } from "../useAutomations";
+
+interface Parts {
+  lists: typeof import("../useAutomations");
+  status: typeof import("../status");
+}
+
+let parts: Parts | null = null;
+const loadParts = () =>
+  Promise.all([import("../useAutomations"), import("../status")]).then(([lists, status]) => {
+    parts = { lists, status };
+    return parts;
+  });
 
 const NONE: ListSnapshot = { automations: [], error: null, loaded: false };
 const quiet = () => () => {};
@@ -26,14 +37,24 @@ export function useAgentExists(): AgentCheck {
 
 export function useNeedingCount(on: boolean): number {
   const live = useLiveWorkspace();
-  const list = on ? automationListsFor(live).of(null) : null;
+  const [loaded, setLoaded] = useState(parts);
+  useEffect(() => {
+    if (!on || loaded) return;
+    let mounted = true;
+    void loadParts().then((p) => mounted && setLoaded(p));
+    return () => {
+      mounted = false;
+    };
+  }, [on, loaded]);
+  const list = on && loaded ? loaded.lists.automationListsFor(live).of(null) : null;
   const snapshot = useSyncExternalStore(
     list?.subscribe ?? quiet,
     list?.getSnapshot ?? none,
     list?.getSnapshot ?? none,
   );
   const exists = useAgentExists();
-  return snapshot.automations.filter((a) => needsLook(a, exists)).length;
+  if (!loaded) return 0;
+  return snapshot.automations.filter((a) => loaded.status.needsLook(a, exists)).length;
 }
 
 /** The entry's mark: unread, titled and with a labelled dot while some need a look. */

@@ -1,7 +1,7 @@
 // Bios as profile cards read them: asked once per person, kept until Knowledge changes.
 import type { Api } from "../../lib/api/client";
 import type { MemberBio } from "../../people/card/bio";
-import { knowledgeClient, type Bio } from "../client";
+import type { Bio } from "../client";
 
 export interface BioCache {
   read(memberId: string): Promise<MemberBio | null>;
@@ -43,8 +43,9 @@ const caches = new WeakMap<object, BioCache>();
 export function bioCacheFor(api: Pick<Api, "call">): BioCache {
   let cache = caches.get(api);
   if (!cache) {
-    const client = knowledgeClient(api);
-    cache = createBioCache((memberId) => client.bio(memberId));
+    // The client comes with the first card that asks: the first paint has no use for it.
+    const client = import("../client").then((m) => m.knowledgeClient(api));
+    cache = createBioCache((memberId) => client.then((c) => c.bio(memberId)));
     caches.set(api, cache);
   }
   return cache;

@@ -14,7 +14,7 @@ const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirnam
 // script); about 5 % above that. Raise these only for what the first paint needs. The gzip
 // budget went from 420,000 to 422,000 when the meetings provider took on reminders and their
 // ring (it listens from the start) and Knowledge and Automations registered their entries:
-// 1,243,063 raw, 420,606 gzip, with their client, lists and tag fetched after the first paint.
+// 1,243,192 raw, 420,664 gzip, with their client, lists and tag fetched after the first paint.
 const BUDGET = { raw: 1_245_000, gzip: 422_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({

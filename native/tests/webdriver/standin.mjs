@@ -167,6 +167,7 @@ const FIND = `
     tab: "[role=tab]",
     region: "section[aria-label], section[aria-labelledby], [role=region]",
     list: "ul, ol, [role=list]",
+    complementary: "aside, [role=complementary]",
     listitem: "li, [role=listitem]",
   };
   const selector = selectors[role] || "[role=" + role + "]";

@@ -10,7 +10,7 @@ import type { MessageRecord } from "../messages/types";
 import { roomDetailTabs } from "../rooms/details/tabs";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
 import { IconButton } from "../ui";
-import { entryMark, useNeedingCount } from "./views/needing";
+import { useNeedingMark } from "./views/needing";
 import { AutomationCard, AutomationsPage, PostedByTag, RoomAutomationsTab } from "./views/lazy";
 import { watchOpenRequests } from "./views/openTarget";
 
@@ -39,7 +39,7 @@ function AutomationsButton({ openDialog }: HeaderActionProps) {
 
 function useAutomationsEntry(): PageEntryExtra {
   const on = useLive((s) => hasFeature(s.workspace, "automations"));
-  return entryMark(useNeedingCount(on));
+  return useNeedingMark(on);
 }
 
 export const automationsArea: Area = {

@@ -2672,3 +2672,63 @@ for (const size of SIZES) {
     });
   }
 }
+
+// ---- Automations ----
+
+// Seeded once: an automation in #general with a webhook, and a few runs for its history.
+let automationsSeeded = false;
+
+async function seedAutomations() {
+  if (automationsSeeded) return;
+  automationsSeeded = true;
+  const { automation } = await standin.control("POST", "/_control/automations", {
+    name: "Form intake",
+    webhook: true,
+  });
+  await standin.control("POST", `/_control/automations/${automation.id}/runs`, {
+    count: 3,
+    status: "completed",
+    trigger: "webhook",
+  });
+}
+
+/** The Automations page with an automation's detail, its editor's review and its webhook step. */
+async function automationsScreens(pass) {
+  const views = await waitForElement(app, "navigation", "Views");
+  if (!(await find(app, "button", "Automations", views))) await press(app, "More", { within: views });
+  await press(app, "Automations", { within: views });
+  const page = await mainPage("Automations");
+  await press(app, "Form intake", { within: page });
+  const detail = await waitForElement(app, "complementary", "Form intake");
+  await loadedWith(detail, "Webhook");
+  await pass.screen("automations-page");
+
+  await press(app, "Edit", { within: detail });
+  const editor = await waitForElement(app, "dialog", "Edit Form intake");
+  await press(app, "Review", { within: editor });
+  await waitForText(app, "#general · Review");
+  await pass.screen("automations-review");
+  await press(app, "Close", { within: editor });
+  await waitFor("the editor closed", async () => !(await find(app, "dialog", "Edit Form intake")));
+
+  await press(app, "Rotate", { within: detail });
+  await press(app, "The old URL stops working", { within: detail });
+  const step = await waitForElement(app, "dialog", "Its webhook");
+  await loadedWith(step, "Calls to this URL run Form intake");
+  await pass.screen("automations-webhook");
+  await press(app, "Done", { within: step });
+  await waitFor("the step closed", async () => !(await find(app, "dialog", "Its webhook")));
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the Automations screens hold their layout at ${name}`, async (t) => {
+      await seedAutomations();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await automationsScreens(passOf(t, theme, size));
+    });
+  }
+}

@@ -148,7 +148,8 @@ export function AutomationsPage({ compact }: PageProps) {
   const needing = counts.attention;
   return (
     <div className="pm-auto-page" data-compact={compact || undefined}>
-      <div className="pm-auto-page__main">
+      {/* Covered by the detail in a narrow window: out of reach of keys and pointers too. */}
+      <div className="pm-auto-page__main" inert={(compact && !!selected) || undefined}>
         <PaneHeader
           glyph={<Icon name="zap" size={18} />}
           title="Automations"

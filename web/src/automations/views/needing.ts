@@ -10,14 +10,17 @@ import type { ListSnapshot } from "../store";
 interface Parts {
   lists: typeof import("../useAutomations");
   status: typeof import("../status");
+  marks: typeof import("../list");
 }
 
 let parts: Parts | null = null;
 const loadParts = () =>
-  Promise.all([import("../useAutomations"), import("../status")]).then(([lists, status]) => {
-    parts = { lists, status };
-    return parts;
-  });
+  Promise.all([import("../useAutomations"), import("../status"), import("../list")]).then(
+    ([lists, status, marks]) => {
+      parts = { lists, status, marks };
+      return parts;
+    },
+  );
 
 const NONE: ListSnapshot = { automations: [], error: null, loaded: false };
 const quiet = () => () => {};
@@ -35,7 +38,8 @@ export function useAgentExists(): AgentCheck {
   );
 }
 
-export function useNeedingCount(on: boolean): number {
+/** The entry's mark: unread, titled and with a labelled dot while some need a look. */
+export function useNeedingMark(on: boolean): PageEntryExtra {
   const live = useLiveWorkspace();
   const [loaded, setLoaded] = useState(parts);
   useEffect(() => {
@@ -53,18 +57,9 @@ export function useNeedingCount(on: boolean): number {
     list?.getSnapshot ?? none,
   );
   const exists = useAgentExists();
-  if (!loaded) return 0;
-  return snapshot.automations.filter((a) => loaded.status.needsLook(a, exists)).length;
-}
-
-/** The entry's mark: unread, titled and with a labelled dot while some need a look. */
-export function entryMark(needing: number): PageEntryExtra {
-  if (needing <= 0) return {};
-  const verb = needing === 1 ? "needs" : "need";
-  return {
-    unread: true,
-    title: `Automations: ${needing} ${verb} a look`,
-    dot: true,
-    dotLabel: `${needing} need a look`,
-  };
+  if (!loaded) return {};
+  const needing = snapshot.automations.filter((a) => loaded.status.needsLook(a, exists)).length;
+  const mark = loaded.marks.sidebarMark(needing);
+  if (!mark.dot) return {};
+  return { unread: mark.unread, title: mark.title, dot: true, dotLabel: mark.dot };
 }

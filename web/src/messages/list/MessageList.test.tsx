@@ -427,7 +427,8 @@ describe("the message list", () => {
     expect(screen.queryByText("Loading earlier messages…")).toBeNull();
   });
 
-  it("keeps the first visible row still when an older page goes in above", async () => {
+  /** The room open with 60 messages, and the older page before them held until `answer()`. */
+  async function withOlderPageHeld(): Promise<() => void> {
     await open();
     const page1 = many("p", 60);
     const page0 = many("q", 60).map((m, i) => ({
@@ -443,6 +444,11 @@ describe("the message list", () => {
       return { json: page0 };
     };
     setMessages(page1);
+    return () => answer();
+  }
+
+  it("keeps the first visible row still when an older page goes in above", async () => {
+    const answer = await withOlderPageHeld();
     scrollTo(300);
     const row = rowEl("p5");
     const before = topOf(row) - scroller().scrollTop;
@@ -466,21 +472,7 @@ describe("the message list", () => {
   });
 
   it("keeps the first visible row still when a row below grew just before the page went in", async () => {
-    await open();
-    const page1 = many("p", 60);
-    const page0 = many("q", 60).map((m, i) => ({
-      ...m,
-      createdAt: new Date(Date.parse("2025-03-01T15:00:00Z") + i * 60_000).toISOString(),
-    }));
-    let answer: () => void = () => {};
-    const answered = new Promise<void>((resolve) => (answer = resolve));
-    fetch.routes[
-      `GET /api/rooms/${ROOM}/messages?before=${encodeURIComponent(page1[0]!.createdAt)}`
-    ] = async () => {
-      await answered;
-      return { json: page0 };
-    };
-    setMessages(page1);
+    const answer = await withOlderPageHeld();
     scrollTo(40);
     const atTop = topOf(rowEl("p0")) - scroller().scrollTop;
     // A picture at the foot of the view loads: the row grows, and its resize is told only with the

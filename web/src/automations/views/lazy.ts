@@ -4,14 +4,14 @@ import { lazyView } from "../../app/lazyView";
 import type { RoomDetailTabProps } from "../../rooms/details/tabs";
 import type { PageProps } from "../../shell/sidebarSlots";
 import type { MessageRecord } from "../../messages/types";
-import type { AutomationCardEvent } from "./cards";
+import type { AutomationCardEvent } from "./AutomationCards";
 
 export const RoomAutomationsTab = lazyView<RoomDetailTabProps>(() =>
   import("./RoomTab").then((m) => m.RoomAutomationsTab),
 );
 
 export const AutomationCard = lazyView<{ message: MessageRecord; event: AutomationCardEvent }>(() =>
-  import("./cards").then((m) => m.AutomationCard),
+  import("./AutomationCards").then((m) => m.AutomationCard),
 );
 
 export const PostedByTag = lazyView<{ message: MessageRecord }>(() =>

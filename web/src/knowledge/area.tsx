@@ -31,11 +31,15 @@ function useLaterOverview(on: boolean): KnowledgeOverview | null {
   useEffect(() => {
     if (!on) return;
     let mounted = true;
-    void import("./store").then((m) => {
-      const shared = m.overviewStoreFor(api);
-      shared.ensure();
-      if (mounted) setStore(shared);
-    });
+    import("./store").then(
+      (m) => {
+        const shared = m.overviewStoreFor(api);
+        shared.ensure();
+        if (mounted) setStore(shared);
+      },
+      // Without its chunk the entry goes unmarked; the page tells of the failure when opened.
+      () => {},
+    );
     return () => {
       mounted = false;
     };

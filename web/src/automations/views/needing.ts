@@ -45,7 +45,11 @@ export function useNeedingMark(on: boolean): PageEntryExtra {
   useEffect(() => {
     if (!on || loaded) return;
     let mounted = true;
-    void loadParts().then((p) => mounted && setLoaded(p));
+    // Without its chunk the entry goes unmarked; the page tells of the failure when opened.
+    loadParts().then(
+      (p) => mounted && setLoaded(p),
+      () => {},
+    );
     return () => {
       mounted = false;
     };

@@ -83,6 +83,23 @@ describe("connecting", () => {
     expect(media.snapshot().silent).toEqual(off ? ["me"] : []);
   });
 
+  it("a mute asked while the microphone is still starting wins", async () => {
+    let release = () => {};
+    fake.plan.onConnect = (room) => {
+      room.localParticipant.hold.microphone = new Promise((resolve) => (release = resolve));
+    };
+    const joining = media.connect("wss://media.example", "secret-token", { muted: false });
+    await vi.waitFor(() => expect(fake.rooms.at(-1)?.localParticipant.calls).toHaveLength(1));
+    const muting = media.setMuted(true);
+    release();
+    await Promise.all([joining, muting]);
+    expect(fake.rooms.at(-1)!.localParticipant.calls).toEqual([
+      { switch: "microphone", on: true },
+      { switch: "microphone", on: false },
+    ]);
+    expect(media.snapshot().muted).toBe(true);
+  });
+
   it("keeps the huddle when the microphone is refused, saying why", async () => {
     fake.plan.onConnect = (room) => {
       room.localParticipant.refuse.microphone = named("NotAllowedError");

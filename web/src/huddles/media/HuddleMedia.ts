@@ -54,6 +54,9 @@ export class HuddleMedia {
   private tracks = new Map<string, MediaTrack>();
   private audio: AudioSource[] = [];
   private leaving = false;
+  // Microphone switches run one after another: a mute pressed while the microphone is still
+  // starting would otherwise find nothing to turn off, and the start would win.
+  private micSwitches: Promise<unknown> = Promise.resolve();
   /** Remote sound plays from elements inside this hidden holder. */
   private readonly holder: HTMLElement;
   /** When the media room was joined (ms since the epoch), or null before. */
@@ -149,7 +152,7 @@ export class HuddleMedia {
     this.set({ phase: "live", soundBlocked: !room.canPlaybackAudio });
     if (!muted && !this.leaving) {
       try {
-        await room.localParticipant.setMicrophoneEnabled(true);
+        await this.switchMicrophone(room, true);
       } catch (error) {
         this.set({ error: deviceErrorText(error, "microphone") });
       }
@@ -321,9 +324,13 @@ export class HuddleMedia {
   // The local devices
 
   async setMuted(muted: boolean): Promise<void> {
-    await this.switchDevice("microphone", (room) =>
-      room.localParticipant.setMicrophoneEnabled(!muted),
-    );
+    await this.switchDevice("microphone", (room) => this.switchMicrophone(room, !muted));
+  }
+
+  private switchMicrophone(room: MediaRoom, on: boolean): Promise<unknown> {
+    const done = this.micSwitches.then(() => room.localParticipant.setMicrophoneEnabled(on));
+    this.micSwitches = done.catch(() => undefined);
+    return done;
   }
 
   async setCamera(on: boolean): Promise<void> {

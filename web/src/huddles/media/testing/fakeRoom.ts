@@ -141,6 +141,8 @@ export type Refusals = Partial<Record<"microphone" | "camera" | "screen" | "data
 
 export class FakeLocalParticipant extends FakeParticipant implements MediaLocalParticipant {
   refuse: Refusals = {};
+  /** The next switch of each is held until its promise settles: a device slow to start. */
+  hold: Partial<Record<"microphone" | "camera", Promise<void>>> = {};
   /** What was asked of each switch, in order. */
   calls: { switch: "microphone" | "camera" | "screen"; on: boolean; options?: unknown[] }[] = [];
   sent: { topic: string | undefined; reliable: boolean | undefined; data: unknown }[] = [];
@@ -158,6 +160,9 @@ export class FakeLocalParticipant extends FakeParticipant implements MediaLocalP
     on: boolean,
   ): Promise<undefined> {
     this.calls.push({ switch: name, on });
+    const hold = this.hold[name];
+    delete this.hold[name];
+    await hold;
     if (this.refuse[name] !== undefined) throw this.refuse[name];
     const publication = this.publication(source);
     if (!publication) {

@@ -2,6 +2,7 @@
 // their cards, launching into the test page, moves and archive requests, and the showcase's.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
+import { Script } from "node:vm";
 import { freshStandin, type Who } from "./testing.ts";
 const { url, control, as, listen } = freshStandin();
 
@@ -347,6 +348,10 @@ describe("apps: launching", () => {
       assert.ok(html.includes(`>${text}</button>`), text);
     }
     assert.ok(html.includes('"title":"Icon review · live · v1"'));
+    // The page's own script at least compiles (a browser runs it in the client's tests).
+    const code = /<script>([\s\S]*)<\/script><\/body>/.exec(html)?.[1];
+    assert.ok(code);
+    assert.doesNotThrow(() => new Script(code));
     assert.equal((await fetch(`${url()}/api/app-frames/nope`)).status, 404);
   });
 

@@ -22,6 +22,7 @@ import type { InWorkspace } from "./rest.ts";
 import { newId, type MemberRec } from "./state.ts";
 import {
   ENVS,
+  newRecord,
   type AppRec,
   type AppsStandin,
   type EntityDef,
@@ -167,18 +168,7 @@ export function addRecords(
   const entity = entityOf(x, app, env, entityName);
   const checked = list.map((data) => checkedData(x, app, entityName, entity, data, true));
   const made = checked.map((data) => {
-    const at = nowIso();
-    const r: RecordRec = {
-      id: newId(x.state, "rec"),
-      entity: entityName,
-      key: null,
-      data,
-      comments: [],
-      createdBy: by.id,
-      createdAt: at,
-      updatedBy: by.id,
-      updatedAt: at,
-    };
+    const r = newRecord(x.state, entityName, data, by, nowIso());
     app.records[env].push(r);
     return r;
   });

@@ -351,12 +351,20 @@ export function appsDataApi(x: AppsStandin, below: Router): Router {
     if (cursor !== null && (typeof cursor !== "string" || !/^\d+$/.test(cursor))) {
       throw new HttpError(400, "That cursor isn't one this server gave.");
     }
+    // People are found by name, as the list shows them.
+    const shown = (name: string, v: unknown) =>
+      entity.fields[name]?.type === "person"
+        ? (x.member(typeof v === "string" ? v : null)?.displayName ?? "")
+        : asText(v);
+    const haystack = (rec: RecordRec) =>
+      [rec.key ?? "", ...Object.entries(rec.data).map(([k, v]) => shown(k, v))]
+        .join(" ")
+        .toLowerCase();
     const found = app.records[env].filter(
       (rec) =>
         rec.entity === entityName &&
         filters.every((f) => passes(rec, f, entity.fields[f.field]!)) &&
-        (!search ||
-          `${rec.key ?? ""} ${asText(Object.values(rec.data))}`.toLowerCase().includes(search)),
+        (!search || haystack(rec).includes(search)),
     );
     if (sort.length) {
       found.sort((a, b) => {

@@ -409,6 +409,11 @@ export class AppsStandin {
     return app.visibility === "workspace" || this.canManage(app, me);
   }
 
+  /** The draft's data is for the room; others see a preview only while a release waits. */
+  mayPreview(app: AppRec, me: MemberRec): boolean {
+    return this.canManage(app, me) || !!this.openRequest(app);
+  }
+
   /** The members who see the app, or null for the whole workspace. */
   audience(app: AppRec): string[] | null {
     return app.visibility === "workspace" ? null : [...this.roomOf(app).memberIds];

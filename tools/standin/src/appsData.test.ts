@@ -233,8 +233,11 @@ describe("app records", () => {
       tomas.call("POST", `/api/apps/${app.id}/records/search`, { env, entity: "items" });
     assert.equal((await read("live")).status, 200);
     assert.equal((await read("preview")).status, 403);
+    const counts = async () => (await tomas.call("GET", `/api/apps/${app.id}/data`)).body.counts;
+    assert.deepEqual(await counts(), { live: { items: 0 }, preview: {} });
     await control("POST", `/_control/apps/${app.id}/publish-request`, {});
     assert.equal((await read("preview")).status, 200);
+    assert.deepEqual((await counts()).preview, { items: 0 });
 
     await mira.call("POST", `/api/apps/${board}/archive`, {});
     const [target] = (await search(mira, { limit: 1 })).body.records;

@@ -296,7 +296,7 @@ export function appsDataApi(x: AppsStandin, below: Router): Router {
     const at = appsGate(x, ctx);
     const app = appFor(x, at, ctx.params.id);
     const env = envOf(envValue);
-    if (env === "preview" && !x.canManage(app, at.me) && !x.openRequest(app)) {
+    if (env === "preview" && !x.mayPreview(app, at.me)) {
       throw new HttpError(
         403,
         `Only the people in ${x.label(x.roomOf(app))} see the draft's data.`,
@@ -331,7 +331,10 @@ export function appsDataApi(x: AppsStandin, below: Router): Router {
     };
     return {
       views: app.views.map((v) => structuredClone(v)),
-      counts: { live: counts("live"), preview: counts("preview") },
+      counts: {
+        live: counts("live"),
+        preview: x.mayPreview(app, at.me) ? counts("preview") : {},
+      },
     };
   });
 

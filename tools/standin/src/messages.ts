@@ -118,6 +118,7 @@ function special(m: MessageRec): boolean {
     m.blocks?.length ||
     m.ask ||
     m.standIn ||
+    m.app ||
     m.postedFor
   );
 }

@@ -121,13 +121,7 @@ export interface WorkspaceCommands {
 }
 
 export type CommandRunStatus =
-  | "approval"
-  | "queued"
-  | "running"
-  | "succeeded"
-  | "failed"
-  | "cancelled"
-  | "declined";
+  "approval" | "queued" | "running" | "succeeded" | "failed" | "cancelled" | "declined";
 
 /** One time a command was used. */
 export interface CommandUse {

@@ -17,7 +17,7 @@ import {
 } from "../ui";
 import { useCommands } from "../messages/polls/useCommands";
 import { checkCommandName, NAME_HINT } from "./names";
-import { formOf, saveBody, type CommandForm } from "./phrases";
+import { formOf, saveBody, type CommandForm } from "./wordings";
 
 const INTRO =
   "People type it at the start of a message. Its agent gets your instructions with what they wrote, and answers in the thread.";

@@ -9,9 +9,9 @@ import { ExampleFigure, ExampleRow, SectionHead, SettingsGroup } from "../settin
 import { trustableAgents } from "../knowledge/settings/settings";
 import { CommandEditor } from "./CommandEditor";
 import { UsesDialog } from "./UsesDialog";
-import { catchupToast, commandDetail, fieldsOf, plural, type Names } from "./phrases";
+import { catchupToast, commandDetail, fieldsOf, plural, type Names } from "./wordings";
 import { useWorkspaceCommands } from "./useWorkspaceCommands";
-import "./pages.css";
+import "./workspaceCommands.css";
 
 const SUB =
   "Start a message with / to run a command: the built-ins (/todo, /remind, /catchup…), the workspace's skills, and the commands added here. Each of these runs one agent with instructions you write, for the people you choose.";

@@ -9,9 +9,9 @@ import { Button, ConfirmButton, useToast } from "../ui";
 import { ExampleFigure, ExampleRow, SectionHead, SettingsGroup } from "../settings";
 import type { SettingsPageProps } from "../settings";
 import { useCommands } from "../messages/polls/useCommands";
-import { plural, skillDetail, uploadToast } from "./phrases";
+import { plural, skillDetail, uploadToast } from "./wordings";
 import { readFolder, readZipFile, type FolderFile } from "./upload";
-import "./pages.css";
+import "./workspaceCommands.css";
 
 const SUB =
   "Folders with a SKILL.md: instructions, scripts and references for a kind of task. Agents use one when a request fits. Choose them for each agent in its Tools section.";

@@ -45,7 +45,7 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
   const apps = useApps();
   const toast = useToast();
   const appId = target.appId ?? "";
-  const { api, refresh } = apps;
+  const { api, refresh, put, setActive } = apps;
   const { onAppEvent } = ws;
   const detail = useAppDetail(api, appId, onAppEvent, apps.app(appId) ?? null);
   const { app, take } = detail;
@@ -77,6 +77,13 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
     lastLive.current = liveId;
   }, [liveId, showsLive]);
 
+  // The main view says which app it shows; the panel's app isn't the main view's.
+  useEffect(() => {
+    if (panel || !appId) return;
+    setActive(appId);
+    return () => setActive(null);
+  }, [panel, appId, setActive]);
+
   // Escape goes back, unless a dialog, a menu or a field has it.
   useEffect(() => {
     if (panel) return;
@@ -105,17 +112,21 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
     async (run: () => Promise<unknown>, done?: string) => {
       try {
         const answer = await run();
-        if (answer && typeof answer === "object" && (answer as App).id === appId) take(answer as App);
-        else detail.reload();
+        if (answer && typeof answer === "object" && (answer as App).id === appId) {
+          take(answer as App);
+          put(answer as App);
+        } else {
+          detail.reload();
+          void refresh();
+        }
         if (done) toast(done);
-        refresh();
         return true;
       } catch (e) {
         toast(errorText(e), { tone: "danger" });
         return false;
       }
     },
-    [appId, take, detail, toast, refresh],
+    [appId, take, put, detail, toast, refresh],
   );
 
   const conversation = app ? ws.state.conversations.get(app.roomId) : undefined;

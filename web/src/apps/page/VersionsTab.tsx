@@ -4,7 +4,7 @@ import { stampWithTime } from "../../lib/dates";
 import { Badge, Button, ConfirmButton, EmptyState } from "../../ui";
 import type { AppsClient } from "../client";
 import type { App, Version } from "../types";
-import { STATUS_LABELS } from "./statusLabels";
+import { statusLabel } from "../texts";
 import type { Act } from "./act";
 import {
   ROLLBACK_NOTE,
@@ -61,7 +61,7 @@ export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
                 <div className="pm-appversions__line">
                   <strong className="pm-appversions__number">{versionLabel(v)}</strong>
                   <Badge tone={STATUS_TONES[v.status] ?? "neutral"}>
-                    {STATUS_LABELS[v.status] ?? v.status}
+                    {statusLabel(v.status)}
                   </Badge>
                   {rolled && <span className="pm-appversions__rolled">{rolled}</span>}
                   <span className="pm-appversions__who">

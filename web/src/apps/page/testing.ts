@@ -1,47 +1,22 @@
-// Apps and releases for the page's tests.
+// Apps and releases for the page's tests, on the apps' own builders.
+import { makeApp, makeVersion } from "../testing";
 import type { App, Version } from "../types";
 
 export function version(over: Partial<Version> & { id: string }): Version {
-  return {
+  return makeVersion({
     number: null,
     status: "draft",
-    restoredFrom: null,
     publishedAt: null,
     publishedBy: null,
     createdAt: "2026-03-02T10:00:00Z",
     createdBy: "m-agent",
-    note: null,
-    files: 3,
     size: 4096,
     ...over,
-  };
+  });
 }
 
 export function appOf(over: Partial<App> = {}): App {
-  return {
-    id: "a1",
-    name: "Launch tracker",
-    icon: "rocket",
-    description: "",
-    roomId: "r1",
-    visibility: "room",
-    canManage: true,
-    createdBy: "m1",
-    updatedAt: "2026-03-02T10:00:00Z",
-    pinned: false,
-    archivedAt: null,
-    live: null,
-    draftChanged: false,
-    pendingRequestId: null,
-    hasData: false,
-    schema: null,
-    draftSchema: null,
-    networkAllow: [],
-    grants: [],
-    versions: [],
-    activity: [],
-    ...over,
-  };
+  return makeApp({ id: "a1", roomId: "r1", createdBy: "m1", draftChanged: false, ...over });
 }
 
 /** An app with v1 retired, v2 live, and an agent's candidate waiting. */

@@ -1,5 +1,5 @@
 // Where an app lives, as its page and settings name the conversation.
-import type { Conversation } from "../../lib/api/types";
+import type { Conversation } from "../../lib/live";
 import { isAgentConversation } from "../../lib/live";
 
 /** "#{room}", "a private chat" for agent chats, the conversation's title, or "a private conversation". */

@@ -54,7 +54,10 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
   // What the opener asked for; a new request of the bus starts from it again.
   const [seen, setSeen] = useState(target);
   const [tab, setTab] = useState<AppTab>(panel ? "app" : (target.tab ?? "app"));
-  const [asked, setAsked] = useState({ draft: !!target.draft, versionId: target.versionId ?? null });
+  const [asked, setAsked] = useState({
+    draft: !!target.draft,
+    versionId: target.versionId ?? null,
+  });
   const [record, setRecord] = useState(target.record ?? null);
   const [reloadKey, setReloadKey] = useState(0);
   if (seen !== target) {
@@ -134,7 +137,9 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
   const fromConversation = target.from?.roomId
     ? whereText(ws.state.conversations.get(target.from.roomId), ws.conversationTitle)
     : null;
-  const backLabel = fromConversation ? `Back to the apps in ${fromConversation}` : "Back to all apps";
+  const backLabel = fromConversation
+    ? `Back to the apps in ${fromConversation}`
+    : "Back to all apps";
 
   if (detail.gone) {
     return (

@@ -24,15 +24,14 @@ export interface VersionsTabProps {
   onPreview: (versionId: string, draft: boolean) => void;
 }
 
-const STATUS_TONES: Record<Version["status"], "ok" | "warning" | "neutral" | "danger" | "info"> =
-  {
-    live: "ok",
-    candidate: "warning",
-    retired: "neutral",
-    declined: "danger",
-    withdrawn: "neutral",
-    draft: "info",
-  };
+const STATUS_TONES: Record<Version["status"], "ok" | "warning" | "neutral" | "danger" | "info"> = {
+  live: "ok",
+  candidate: "warning",
+  retired: "neutral",
+  declined: "danger",
+  withdrawn: "neutral",
+  draft: "info",
+};
 
 export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
   const ws = useWorkspace();
@@ -60,9 +59,7 @@ export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
               <li key={v.id} className="pm-appversions__row" data-status={v.status}>
                 <div className="pm-appversions__line">
                   <strong className="pm-appversions__number">{versionLabel(v)}</strong>
-                  <Badge tone={STATUS_TONES[v.status] ?? "neutral"}>
-                    {statusLabel(v.status)}
-                  </Badge>
+                  <Badge tone={STATUS_TONES[v.status] ?? "neutral"}>{statusLabel(v.status)}</Badge>
                   {rolled && <span className="pm-appversions__rolled">{rolled}</span>}
                   <span className="pm-appversions__who">
                     {whoWhen(v, name, (at) => stampWithTime(at))}
@@ -84,7 +81,9 @@ export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
                     {actions.includes("publish") && requestId && (
                       <Button
                         size="sm"
-                        onClick={() => void act(() => api.decide(requestId, "publish"), "Published")}
+                        onClick={() =>
+                          void act(() => api.decide(requestId, "publish"), "Published")
+                        }
                       >
                         Publish
                       </Button>

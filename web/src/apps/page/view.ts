@@ -107,7 +107,9 @@ export function banner(app: App, view: Showing, who: (id: string) => string): Ba
     const numbered = version?.number != null;
     return {
       kind: "preview",
-      title: numbered ? `Previewing v${version.number}.` : "Previewing what's waiting to be published.",
+      title: numbered
+        ? `Previewing v${version.number}.`
+        : "Previewing what's waiting to be published.",
       text: numbered ? " With today's live data." : " With the preview's data.",
       actions: [{ action: "back-to-live", label: "Back to live" }],
     };

@@ -6,6 +6,7 @@ import type { AppsClient } from "../client";
 import type { App, Version } from "../types";
 import { statusLabel } from "../texts";
 import type { Act } from "./act";
+import { firstLine, noteDetails } from "./view";
 import {
   ROLLBACK_NOTE,
   filesText,
@@ -65,7 +66,14 @@ export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
                     {whoWhen(v, name, (at) => stampWithTime(at))}
                   </span>
                 </div>
-                {v.note && <p className="pm-appversions__note">{v.note}</p>}
+                {firstLine(v.note) && <p className="pm-appversions__note">{firstLine(v.note)}</p>}
+                {noteDetails(v.note).length > 0 && (
+                  <ul className="pm-appversions__details">
+                    {noteDetails(v.note).map((line, i) => (
+                      <li key={i}>{line}</li>
+                    ))}
+                  </ul>
+                )}
                 <div className="pm-appversions__line">
                   <span className="pm-appversions__files">{filesText(v)}</span>
                   <span className="pm-appversions__actions">

@@ -8,7 +8,8 @@
 // - PATCH /_control/apps/:id {readingAutomations?, visibility?}: {app}.
 // - POST /_control/apps/:id/draft {schema?, files?, size?}: {app}, the draft changed by its agent.
 // - POST /_control/apps/:id/publish-request {agent?: "scout", note?, hosts?: [], schema?}:
-//   {request, message, version}, the agent asks to publish the draft (a candidate and a card);
+//   {request, message, version}, the agent changes the draft and asks to publish it (a
+//   candidate and a card);
 //   with a standing grant it publishes at once (request null, a "published" card).
 // - POST /_control/apps/:id/move-request {agent?: "scout", requester?: "mira", kind?: "move",
 //   to?: room (for a move), why?}: {request, message}, a move or archive card.
@@ -122,8 +123,8 @@ export function appsControl(x: AppsStandin, below: Router): Router {
   r.on("POST", `${base}/:id/publish-request`, ({ params, body }) => {
     const app = find(params.id);
     const agent = agentNamed(st(), wsOf(app), field(body, "agent") ?? "scout");
-    const schema = schemaOf(field(body, "schema"));
-    if (schema) x.editDraft(app, { schema });
+    // The agent's new work goes into the draft first.
+    x.editDraft(app, { schema: schemaOf(field(body, "schema")) });
     const made = x.askToPublish(
       app,
       agent,

@@ -107,13 +107,15 @@ function tasks(state: State, people: SeedPeople, count: number, now: number): Re
   const busy = Date.UTC(month.getUTCFullYear(), month.getUTCMonth(), 15);
   return Array.from({ length: count }, (_, i) => {
     const at = new Date(now - (count - i) * 3_600_000).toISOString();
-    const due = i < BUSY_DAY_COUNT ? busy : now + (((i * 7) % 41) - 20) * DAY;
+    const spread = now + (((i * 7) % 41) - 20) * DAY;
+    // Only the first twelve fall on the busy day.
+    const due = i < BUSY_DAY_COUNT ? busy : day(spread) === day(busy) ? spread + DAY : spread;
     const data: Rec = {
       title: `${TASK_WORDS[i % TASK_WORDS.length]} (${i + 1})`,
       status: i % 11 === 5 ? null : STATUSES[i % STATUSES.length],
       priority: PRIORITIES[i % PRIORITIES.length],
       owner: owners[i % owners.length],
-      due: i % 13 === 7 ? null : day(due),
+      due: i >= BUSY_DAY_COUNT && i % 13 === 7 ? null : day(due),
       starts_at: new Date(due + 9 * 3_600_000).toISOString(),
       tags: TAGS.filter((_, t) => (i + t) % 3 === 0),
       estimate: (i % 5) + 0.5,

@@ -3,8 +3,8 @@
 import { useMemo, useRef, useState, type DragEvent } from "react";
 import { Icon } from "../../ui";
 import { useDragAutoScroll } from "../../work/board/useDragAutoScroll";
-import { boardColumns, cardFields, recordTitle, type ReadContext } from "./logic";
-import type { DataRecord, EntityDef } from "./model";
+import { boardColumns, cardFields, recordTitle, type EntityDef, type ReadContext } from "./logic";
+import type { DataRecord } from "./model";
 import { ValueView } from "./ValueView";
 
 export const RECORD_DRAG = "text/x-app-record";

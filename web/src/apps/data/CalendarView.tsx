@@ -8,9 +8,10 @@ import {
   monthTitle,
   moreText,
   recordTitle,
+  type EntityDef,
   type ReadContext,
 } from "./logic";
-import type { DataRecord, EntityDef } from "./model";
+import type { DataRecord } from "./model";
 
 const WEEKDAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"];
 

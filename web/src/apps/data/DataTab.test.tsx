@@ -3,14 +3,10 @@ import type { LiveEvent } from "../../lib/live";
 import { member } from "../../lib/live/testing";
 import { ToastProvider } from "../../ui";
 import { DataTab } from "./DataTab";
-import type {
-  DataApp,
-  DataClient,
-  DataRecord,
-  DataSchema,
-  RecordsPage,
-  RecordsQuery,
-} from "./model";
+import type { AppsClient } from "../client";
+import { makeApp } from "../testing";
+import type { App } from "../types";
+import type { DataRecord, DataSchema, RecordsPage, RecordsQuery } from "./model";
 
 const live = vi.hoisted(() => ({ workspace: {} as unknown }));
 vi.mock("../../lib/live", async (original) => ({
@@ -36,6 +32,7 @@ const emit = (event: LiveEvent) => act(() => listeners.forEach((l) => l(event)))
 
 const TASKS = {
   label: "Tasks",
+  peopleCanEdit: true,
   titleField: "name",
   fields: {
     name: { type: "text" },
@@ -44,18 +41,19 @@ const TASKS = {
     meta: { type: "json" },
   },
 };
-const NOTES = { fields: { body: { type: "text" } } };
+const NOTES = { peopleCanEdit: true, fields: { body: { type: "text" } } };
 const live_: DataSchema = { entities: { notes: NOTES, tasks: TASKS } };
 const draft: DataSchema = { entities: { tasks: TASKS, ideas: NOTES } };
 
-const app = (over: Partial<DataApp> = {}): DataApp => ({
-  id: "app1",
-  live: { number: 3, versionId: "v3" },
-  archivedAt: null,
-  schema: live_,
-  draftSchema: draft,
-  ...over,
-});
+const app = (over: Partial<App> = {}): App =>
+  makeApp({
+    id: "app1",
+    live: { number: 3, versionId: "v3" },
+    archivedAt: null,
+    schema: live_,
+    draftSchema: draft,
+    ...over,
+  });
 
 const rec = (id: string, data: Record<string, unknown>): DataRecord => ({
   id,
@@ -109,7 +107,7 @@ const settle = () => act(async () => {});
 async function show(api: ReturnType<typeof fakeApi>, a = app(), record = null as never) {
   const view = render(
     <ToastProvider>
-      <DataTab app={a} api={api as unknown as DataClient} record={record} />
+      <DataTab app={a} api={api as unknown as AppsClient} record={record} />
     </ToastProvider>,
   );
   await settle();
@@ -280,10 +278,7 @@ describe("the board", () => {
     fireEvent.drop(column("Done"), { dataTransfer: dt });
     expect(within(column("Done")).getByText("Write copy")).toBeTruthy();
     await settle();
-    expect(api.updateRecord).toHaveBeenCalledWith("app1", "t1", {
-      env: "live",
-      data: { status: "Done" },
-    });
+    expect(api.updateRecord).toHaveBeenCalledWith("app1", "t1", "live", { status: "Done" });
     expect(screen.getByRole("alert").textContent).toBe("Couldn't save the record.");
     await act(async () => moved.resolve());
     expect(within(column("Idea")).getByText("Write copy")).toBeTruthy();
@@ -306,9 +301,9 @@ describe("the record panel", () => {
   it("keeps the panel open with the parse error, then sends only the changed fields", async () => {
     const records = [rec("t1", { name: "Write copy", status: "Idea", meta: { a: 1 } })];
     const api = fakeApi(records);
-    api.updateRecord.mockImplementation(async (_a, _id, body) => ({
+    api.updateRecord.mockImplementation(async (_a, _id, _env, data) => ({
       ...records[0]!,
-      data: { ...records[0]!.data, ...body.data },
+      data: { ...records[0]!.data, ...data },
     }));
     await show(api, app(), { entity: "tasks", id: "t1" } as never);
     const panel = screen.getByRole("complementary", { name: "Record" });
@@ -328,9 +323,8 @@ describe("the record panel", () => {
     });
     fireEvent.click(within(panel).getByRole("button", { name: "Save changes" }));
     await settle();
-    expect(api.updateRecord).toHaveBeenCalledWith("app1", "t1", {
-      env: "live",
-      data: { name: "Write the copy" },
+    expect(api.updateRecord).toHaveBeenCalledWith("app1", "t1", "live", {
+      name: "Write the copy",
     });
     expect(screen.getByRole("status").textContent).toBe("Saved");
     expect(within(panel).getByRole("heading", { name: "Write the copy" })).toBeTruthy();

@@ -27,24 +27,17 @@ import {
   VIEW_NAME_MAX,
   type ReadContext,
 } from "./logic";
-import type {
-  DataClient,
-  DataFilter,
-  DataOverview,
-  DataRecord,
-  DataView,
-  Env,
-  ViewKind,
-} from "./model";
+import type { AppsClient } from "../client";
+import type { App } from "../types";
+import type { DataFilter, DataOverview, DataRecord, DataView, Env, ViewKind } from "./model";
 import { RecordPanel } from "./RecordPanel";
 import { TableView } from "./TableView";
 import { useRecordList } from "./useRecordList";
-import type { DataApp } from "./model";
 import "./data.css";
 
 export interface DataTabProps {
-  app: DataApp;
-  api: DataClient;
+  app: App;
+  api: AppsClient;
   /** A record to open, from the frame's open-record message. */
   record?: { entity: string; id: string } | null;
 }
@@ -182,6 +175,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
 
   const saveView = async (name: string) => {
     if (!entityName) return;
+    const groupBy = shownKind === "board" ? boardField : shownKind === "table" ? tableGroup : null;
     const view: DataView = {
       ...(chosenView && chosenView.name === name ? { id: chosenView.id } : {}),
       entity: entityName,
@@ -189,8 +183,8 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
       kind: shownKind,
       config: {
         filter: filters,
-        groupBy: shownKind === "board" ? boardField : tableGroup,
-        dateField: shownKind === "calendar" ? dateField : null,
+        ...(groupBy ? { groupBy } : {}),
+        ...(shownKind === "calendar" && dateField ? { dateField } : {}),
       },
     };
     try {
@@ -220,11 +214,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
   const addRecord = async () => {
     if (!entityName) return;
     try {
-      const made = await api.addRecord(app.id, {
-        env,
-        entity: entityName,
-        data: newRecordData(entity),
-      });
+      const made = await api.addRecord(app.id, env, entityName, newRecordData(entity));
       list.reload();
       loadOverview();
       setOpenId(made.id);
@@ -237,10 +227,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
     if (!boardField) return;
     list.put(record.id, { ...record, data: { ...record.data, [boardField]: value } });
     try {
-      const saved = await api.updateRecord(app.id, record.id, {
-        env,
-        data: { [boardField]: value },
-      });
+      const saved = await api.updateRecord(app.id, record.id, env, { [boardField]: value });
       list.put(record.id, saved);
     } catch (error) {
       fail(error);

@@ -3,8 +3,8 @@ import { useState } from "react";
 import type { Member } from "../../lib/api/types";
 import { Button, Select } from "../../ui";
 import { FieldEditor } from "./FieldEditor";
-import { fieldsOf, FILTER_OPS, isEmptyValue, labelOf, needsValue } from "./logic";
-import type { DataFilter, EntityDef, FilterOp } from "./model";
+import { fieldsOf, FILTER_OPS, isEmptyValue, labelOf, needsValue, type EntityDef } from "./logic";
+import type { DataFilter, FilterOp } from "./model";
 
 export interface FilterFormProps {
   entity: EntityDef;

@@ -15,9 +15,10 @@ import {
   personName,
   recordStamp,
   recordTitle,
+  type EntityDef,
   type ReadContext,
 } from "./logic";
-import type { DataClient, DataRecord, EntityDef, Env, RecordNote } from "./model";
+import type { DataClient, DataRecord, Env, RecordNote } from "./model";
 import { ValueView } from "./ValueView";
 import { errorText } from "../../lib/api/errors";
 
@@ -99,7 +100,7 @@ export function RecordPanel(props: RecordPanelProps) {
     }
     setSaving(true);
     try {
-      const saved = await api.updateRecord(appId, record.id, { env, data });
+      const saved = await api.updateRecord(appId, record.id, env, data);
       setLoaded(saved);
       setDrafts(null);
       props.onSaved(saved);
@@ -124,7 +125,7 @@ export function RecordPanel(props: RecordPanelProps) {
     const body = reply.trim();
     if (!body) return;
     try {
-      const note = await api.comment(appId, record.id, { env, body });
+      const note = await api.comment(appId, record.id, env, body);
       setNotes((list) => [...(list ?? []), note]);
       setReply("");
     } catch (failure) {

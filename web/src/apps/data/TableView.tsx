@@ -2,8 +2,15 @@
 // displayed value of a field. A long table mounts only the rows near its view.
 import { Fragment, useCallback, useMemo, useRef } from "react";
 import { useVirtualRows } from "../../ui/virtual";
-import { fieldsOf, groupRecords, labelOf, TABLE_COLUMNS, type ReadContext } from "./logic";
-import type { DataRecord, EntityDef } from "./model";
+import {
+  fieldsOf,
+  groupRecords,
+  labelOf,
+  TABLE_COLUMNS,
+  type EntityDef,
+  type ReadContext,
+} from "./logic";
+import type { DataRecord } from "./model";
 import { ValueView } from "./ValueView";
 
 /** From this many lines on, only the lines near the view are mounted. */

@@ -15,9 +15,10 @@ import {
   recordStamp,
   recordTitle,
   valueText,
+  type EntityDef,
   type ReadContext,
 } from "./logic";
-import type { DataRecord, EntityDef, FieldDef } from "./model";
+import type { DataRecord, FieldDef } from "./model";
 
 const NOW = new Date(2026, 2, 18, 15, 30);
 const people = new Map(

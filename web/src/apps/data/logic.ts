@@ -9,11 +9,14 @@ import type {
   DataFilter,
   DataRecord,
   DataSchema,
-  EntityDef,
+  EntityDef as Entity,
   Env,
   FieldDef,
   FilterOp,
 } from "./model";
+
+/** An entity as the rules read it: `peopleCanEdit` left out means people may edit. */
+export type EntityDef = Omit<Entity, "peopleCanEdit"> & { peopleCanEdit?: boolean };
 
 export const TABLE_PAGE = 100;
 export const WIDE_PAGE = 500;
@@ -412,5 +415,5 @@ export function recordStamp(record: DataRecord, ctx: ReadContext): string {
   const added = `Added by ${personName(ctx.member(record.createdBy))} ${todayAwareStamp(record.createdAt, ctx.now)}`;
   const changedAt = datetimeOfValue(record.updatedAt);
   if (!changedAt) return added;
-  return `${added} · changed by ${personName(ctx.member(record.updatedBy))} ${momentStamp(changedAt, ctx.now)}`;
+  return `${added} · changed by ${personName(record.updatedBy ? ctx.member(record.updatedBy) : undefined)} ${momentStamp(changedAt, ctx.now)}`;
 }

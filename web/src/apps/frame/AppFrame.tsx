@@ -44,7 +44,8 @@ export function AppFrame({
   const server = ws.account.server;
   const [attempt, setAttempt] = useState(0);
   const [phase, setPhase] = useState<Phase>({ kind: "launching" });
-  const [, setSession] = useState<SessionState>("none");
+  // Shown on the frame's box for whoever inspects it: waiting, active or dropped.
+  const [session, setSession] = useState<SessionState>("waiting");
   const frame = useRef<HTMLIFrameElement>(null);
   const host = useRef<FrameHost | null>(null);
   // The latest of what the host reads, without relaunching when only these change.
@@ -77,6 +78,7 @@ export function AppFrame({
   // The host of the open frame; it goes with the frame.
   useEffect(() => {
     if (!url || !env) return;
+    setSession("waiting");
     const me = latest.current.me;
     const h = new FrameHost({
       env,
@@ -147,7 +149,7 @@ export function AppFrame({
     );
   }
   return (
-    <div className="pm-appframe">
+    <div className="pm-appframe" data-session={session}>
       <iframe
         key={`${phase.url}#${attempt}#${reloadKey}`}
         ref={frame}

@@ -294,7 +294,13 @@ describe("news for the app", () => {
     h.host.recordsChanged("tasks", ["t1", "t2"], "updated");
     expect(h.sent.map((s) => s.message)).toEqual([
       { pellmora: 1, type: "theme", theme: { mode: "light", tokens: { bg: "#fff" } } },
-      { pellmora: 1, type: "records-changed", entity: "tasks", ids: ["t1", "t2"], change: "updated" },
+      {
+        pellmora: 1,
+        type: "records-changed",
+        entity: "tasks",
+        ids: ["t1", "t2"],
+        change: "updated",
+      },
     ]);
     h.host.loaded();
     h.sent.length = 0;

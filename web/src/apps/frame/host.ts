@@ -17,16 +17,7 @@ export interface ThemeValue {
 }
 
 export type ThemeToken =
-  | "bg"
-  | "raised"
-  | "sunken"
-  | "text"
-  | "strong"
-  | "muted"
-  | "faint"
-  | "line"
-  | "grid"
-  | "axis";
+  "bg" | "raised" | "sunken" | "text" | "strong" | "muted" | "faint" | "line" | "grid" | "axis";
 
 export type SessionState = "none" | "waiting" | "active" | "dropped";
 

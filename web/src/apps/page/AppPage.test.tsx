@@ -81,7 +81,12 @@ function setup(
   const onClose = vi.fn();
   const view = render(
     <ToastProvider>
-      <AppPage target={{ appId: app.id, ...target }} place={place} onBack={onBack} onClose={onClose} />
+      <AppPage
+        target={{ appId: app.id, ...target }}
+        place={place}
+        onBack={onBack}
+        onClose={onClose}
+      />
     </ToastProvider>,
   );
   return { ...view, onBack, onClose };

@@ -54,7 +54,10 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
   // What the opener asked for; a new request of the bus starts from it again.
   const [seen, setSeen] = useState(target);
   const [tab, setTab] = useState<AppTab>(panel ? "app" : (target.tab ?? "app"));
-  const [asked, setAsked] = useState({ draft: !!target.draft, versionId: target.versionId ?? null });
+  const [asked, setAsked] = useState({
+    draft: !!target.draft,
+    versionId: target.versionId ?? null,
+  });
   const [record, setRecord] = useState(target.record ?? null);
   const [reloadKey, setReloadKey] = useState(0);
   if (seen !== target) {
@@ -134,7 +137,9 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
   const fromConversation = target.from?.roomId
     ? whereText(ws.state.conversations.get(target.from.roomId), ws.conversationTitle)
     : null;
-  const backLabel = fromConversation ? `Back to the apps in ${fromConversation}` : "Back to all apps";
+  const backLabel = fromConversation
+    ? `Back to the apps in ${fromConversation}`
+    : "Back to all apps";
 
   if (detail.gone) {
     return (
@@ -213,25 +218,17 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
       () => api.pin(app.id, !app.pinned),
       app.pinned ? "Unpinned" : "Pinned to your sidebar",
     );
-  const popOut = () =>
+  // The same release and context, beside the conversation or back in the main pane.
+  const reopen = (beside: boolean) => {
     sendBus("pellmora:open-app", {
       appId: app.id,
       tab: "app",
       draft: asked.draft,
       versionId: asked.versionId,
       context: target.context,
-      panel: true,
-      from: target.from ?? { roomId: app.roomId },
+      ...(beside ? { panel: true, from: target.from ?? { roomId: app.roomId } } : {}),
     });
-  const openMain = () => {
-    sendBus("pellmora:open-app", {
-      appId: app.id,
-      tab: "app",
-      draft: asked.draft,
-      versionId: asked.versionId,
-      context: target.context,
-    });
-    onClose?.();
+    if (!beside) onClose?.();
   };
 
   const tabs = [
@@ -267,8 +264,8 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
         place={place}
         onPin={pin}
         onReload={() => setReloadKey((k) => k + 1)}
-        onPopOut={popOut}
-        onOpenMain={openMain}
+        onPopOut={() => reopen(true)}
+        onOpenMain={() => reopen(false)}
         onClose={onClose}
       />
       {!panel && (

@@ -48,7 +48,9 @@ export function GrantsSection({ app, api, act }: GrantsSectionProps) {
                 <Button
                   size="sm"
                   variant="secondary"
-                  onClick={() => void act(() => api.revoke(app.id, g.id), "It asks again from now on")}
+                  onClick={() =>
+                    void act(() => api.revoke(app.id, g.id), "It asks again from now on")
+                  }
                 >
                   Stop
                 </Button>

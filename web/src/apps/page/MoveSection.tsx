@@ -36,7 +36,12 @@ export function MoveSection({ app, api, act, where, manage }: MoveSectionProps) 
         .map((c) => ({
           value: c.id,
           label: moveLabel({
-            kind: c.kind === "room" ? "room" : isAgentConversation(c) || c.kind === "agent" ? "agent" : "other",
+            kind:
+              c.kind === "room"
+                ? "room"
+                : isAgentConversation(c) || c.kind === "agent"
+                  ? "agent"
+                  : "other",
             name: c.kind === "room" ? (c.name ?? "") : conversationTitle(c),
             private: c.private === true,
           }),

@@ -58,7 +58,9 @@ export function SettingsTab({ app, api, where, act }: SettingsTabProps) {
             if (!manage || id === app.visibility) return;
             void act(
               () => api.update(app.id, { visibility: id === "workspace" ? "workspace" : "room" }),
-              id === "workspace" ? "Everyone in the workspace sees it now" : `Only ${where} sees it now`,
+              id === "workspace"
+                ? "Everyone in the workspace sees it now"
+                : `Only ${where} sees it now`,
             );
           }}
           options={[
@@ -119,8 +121,7 @@ function AboutSection({ app, api, act }: SectionProps) {
     name.trim() !== app.name || icon !== app.icon || description.trim() !== (app.description ?? "");
   const save = () =>
     void act(
-      () =>
-        api.update(app.id, { name: name.trim(), icon, description: description.trim() }),
+      () => api.update(app.id, { name: name.trim(), icon, description: description.trim() }),
       "Saved",
     );
   return (
@@ -245,7 +246,11 @@ function ArchiveSection({ app, api, act }: SectionProps) {
       <section className="pm-appsettings__section" aria-label="Archive">
         <h3>Archived</h3>
         <p>Nobody can open it. Its data and releases are kept.</p>
-        <Button size="sm" variant="secondary" onClick={() => void act(() => api.restore(app.id), "Restored")}>
+        <Button
+          size="sm"
+          variant="secondary"
+          onClick={() => void act(() => api.restore(app.id), "Restored")}
+        >
           Restore
         </Button>
       </section>

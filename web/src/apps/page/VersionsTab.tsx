@@ -6,6 +6,7 @@ import type { AppsClient } from "../client";
 import type { App, Version } from "../types";
 import { statusLabel } from "../texts";
 import type { Act } from "./act";
+import { firstLine, noteDetails } from "./view";
 import {
   ROLLBACK_NOTE,
   filesText,
@@ -24,15 +25,14 @@ export interface VersionsTabProps {
   onPreview: (versionId: string, draft: boolean) => void;
 }
 
-const STATUS_TONES: Record<Version["status"], "ok" | "warning" | "neutral" | "danger" | "info"> =
-  {
-    live: "ok",
-    candidate: "warning",
-    retired: "neutral",
-    declined: "danger",
-    withdrawn: "neutral",
-    draft: "info",
-  };
+const STATUS_TONES: Record<Version["status"], "ok" | "warning" | "neutral" | "danger" | "info"> = {
+  live: "ok",
+  candidate: "warning",
+  retired: "neutral",
+  declined: "danger",
+  withdrawn: "neutral",
+  draft: "info",
+};
 
 export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
   const ws = useWorkspace();
@@ -60,15 +60,20 @@ export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
               <li key={v.id} className="pm-appversions__row" data-status={v.status}>
                 <div className="pm-appversions__line">
                   <strong className="pm-appversions__number">{versionLabel(v)}</strong>
-                  <Badge tone={STATUS_TONES[v.status] ?? "neutral"}>
-                    {statusLabel(v.status)}
-                  </Badge>
+                  <Badge tone={STATUS_TONES[v.status] ?? "neutral"}>{statusLabel(v.status)}</Badge>
                   {rolled && <span className="pm-appversions__rolled">{rolled}</span>}
                   <span className="pm-appversions__who">
                     {whoWhen(v, name, (at) => stampWithTime(at))}
                   </span>
                 </div>
-                {v.note && <p className="pm-appversions__note">{v.note}</p>}
+                {firstLine(v.note) && <p className="pm-appversions__note">{firstLine(v.note)}</p>}
+                {noteDetails(v.note).length > 0 && (
+                  <ul className="pm-appversions__details">
+                    {noteDetails(v.note).map((line, i) => (
+                      <li key={i}>{line}</li>
+                    ))}
+                  </ul>
+                )}
                 <div className="pm-appversions__line">
                   <span className="pm-appversions__files">{filesText(v)}</span>
                   <span className="pm-appversions__actions">
@@ -84,7 +89,9 @@ export function VersionsTab({ app, api, act, onPreview }: VersionsTabProps) {
                     {actions.includes("publish") && requestId && (
                       <Button
                         size="sm"
-                        onClick={() => void act(() => api.decide(requestId, "publish"), "Published")}
+                        onClick={() =>
+                          void act(() => api.decide(requestId, "publish"), "Published")
+                        }
                       >
                         Publish
                       </Button>

@@ -18,7 +18,9 @@ export interface AppDetail {
   take: (app: App) => void;
 }
 
-type AppEvents = (listener: (event: { type: string; [key: string]: unknown }) => void) => () => void;
+type AppEvents = (
+  listener: (event: { type: string; [key: string]: unknown }) => void,
+) => () => void;
 
 export function useAppDetail(
   api: AppsClient,

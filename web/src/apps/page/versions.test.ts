@@ -65,12 +65,15 @@ describe("what a row offers", () => {
     ["withdrawn", "vw", true, []],
   ])("%s", (_, id, canManage, actions) => {
     const a = { ...app, canManage };
-    expect(versionActions(a, a.versions.find((v) => v.id === id)!)).toEqual(actions);
+    expect(
+      versionActions(
+        a,
+        a.versions.find((v) => v.id === id)!,
+      ),
+    ).toEqual(actions);
   });
 
   it("offers nothing for a declined release", () => {
-    expect(versionActions(app, version({ id: "d", number: null, status: "declined" }))).toEqual(
-      [],
-    );
+    expect(versionActions(app, version({ id: "d", number: null, status: "declined" }))).toEqual([]);
   });
 });

@@ -143,6 +143,15 @@ describe("the banner on the app tab", () => {
     expect(texts(banner(app, showing(app, asked), who))).toEqual(expected);
   });
 
+  it("shows the note's first line as plain text", () => {
+    const app = releasedApp({
+      versions: [
+        version({ id: "v3", status: "candidate", note: "Adds **milestones** [here](x)\nmore" }),
+      ],
+    });
+    expect(banner(app, showing(app, {}), who)?.text).toBe(" Adds milestones here");
+  });
+
   it("leaves the note out when the request has none", () => {
     const app = releasedApp({ versions: [version({ id: "v3", status: "candidate" })] });
     expect(banner(app, showing(app, {}), who)?.text).toBe("");

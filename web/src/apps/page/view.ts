@@ -1,4 +1,5 @@
 // What the app tab shows: which release, the header's version chip, and the one banner above it.
+import { plainText } from "../../lib/live";
 import type { App, Version } from "../types";
 
 /** What the frame is asked to show. */
@@ -40,9 +41,18 @@ export function candidate(app: App): Version | null {
   return app.versions.find((v) => v.status === "candidate") ?? null;
 }
 
-/** The first line of a note, for one-line places. */
+/** The first line of a note as plain text, for one-line places; the line is Markdown. */
 export function firstLine(note: string | null | undefined): string {
-  return (note ?? "").split("\n", 1)[0]!.trim();
+  return plainText((note ?? "").split("\n", 1)[0]!);
+}
+
+/** The lines after the first: details of what the release changes in the data. */
+export function noteDetails(note: string | null | undefined): string[] {
+  return (note ?? "")
+    .split("\n")
+    .slice(1)
+    .map((line) => line.trim())
+    .filter(Boolean);
 }
 
 export type BannerAction =
@@ -107,7 +117,9 @@ export function banner(app: App, view: Showing, who: (id: string) => string): Ba
     const numbered = version?.number != null;
     return {
       kind: "preview",
-      title: numbered ? `Previewing v${version.number}.` : "Previewing what's waiting to be published.",
+      title: numbered
+        ? `Previewing v${version.number}.`
+        : "Previewing what's waiting to be published.",
       text: numbered ? " With today's live data." : " With the preview's data.",
       actions: [{ action: "back-to-live", label: "Back to live" }],
     };

@@ -22,6 +22,7 @@ import { voiceArea } from "../agents/voice/area";
 import { workArea } from "../work/area";
 import { knowledgeArea } from "../knowledge/area";
 import { automationsArea } from "../automations/area";
+import { appsArea } from "../apps/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -75,6 +76,7 @@ export const AREAS: readonly Area[] = [
   workArea,
   knowledgeArea,
   automationsArea,
+  appsArea,
   settingsArea,
 ];
 
@@ -96,6 +98,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "fileContext",
   "clipRecorder",
   "knowledgeBios",
+  "apps",
   "profileCard",
 ];
 

@@ -421,6 +421,22 @@ describe("the record panel", () => {
     expect(within(panel).getByText("No comments yet.")).toBeTruthy();
   });
 
+  it("deletes only once confirmed, then closes and drops the row", async () => {
+    const records = [rec("n1", { body: "Hello" }), rec("n2", { body: "Keep me" })];
+    const api = fakeApi(records);
+    api.deleteRecord.mockResolvedValue(undefined);
+    await show(api, app(), { entity: "notes", id: "n1" } as never);
+    const panel = screen.getByRole("complementary", { name: "Record" });
+    fireEvent.click(within(panel).getByRole("button", { name: "Delete" }));
+    expect(api.deleteRecord).not.toHaveBeenCalled();
+    fireEvent.click(within(panel).getByRole("button", { name: "Delete this record" }));
+    await settle();
+    expect(api.deleteRecord).toHaveBeenCalledWith("app1", "n1", "live");
+    expect(screen.queryByRole("complementary", { name: "Record" })).toBeNull();
+    expect(screen.queryByText("Hello")).toBeNull();
+    expect(screen.getByText("Keep me")).toBeTruthy();
+  });
+
   it("closes on a second click of the open row", async () => {
     const records = [rec("n1", { body: "Hello" })];
     await show(fakeApi(records));

@@ -153,6 +153,15 @@ describe("choosing what to show", () => {
     expect(api.records).not.toHaveBeenCalled();
   });
 
+  it("points from a live release without data to the preview", async () => {
+    const api = fakeApi();
+    await show(api, app({ schema: { entities: {} } }));
+    expect(screen.getByText("The live release keeps no data.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Look at the preview" }));
+    await settle();
+    expect(lastQuery(api)).toMatchObject({ env: "preview", entity: "tasks" });
+  });
+
   it("keeps the board and calendar off for an entity without such fields", async () => {
     await show(fakeApi());
     const board = screen.getByRole("tab", { name: /^Board/ });

@@ -45,7 +45,7 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
   const apps = useApps();
   const toast = useToast();
   const appId = target.appId ?? "";
-  const { api, refresh, put, setActive } = apps;
+  const { api, refresh, put } = apps;
   const { onAppEvent } = ws;
   const detail = useAppDetail(api, appId, onAppEvent, apps.app(appId) ?? null);
   const { app, take } = detail;
@@ -79,13 +79,6 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
     }
     lastLive.current = liveId;
   }, [liveId, showsLive]);
-
-  // The main view says which app it shows; the panel's app isn't the main view's.
-  useEffect(() => {
-    if (panel || !appId) return;
-    setActive(appId);
-    return () => setActive(null);
-  }, [panel, appId, setActive]);
 
   // Escape goes back, unless a dialog, a menu or a field has it.
   useEffect(() => {

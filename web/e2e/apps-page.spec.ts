@@ -11,6 +11,9 @@ interface ShowcaseApps {
   apps: { board: string; links: string; requests: Record<string, string> };
 }
 
+// Long flows with pictures in both themes.
+test.beforeEach(() => test.slow());
+
 const seedApps = (standin: Standin) => seedShowcase(standin) as unknown as Promise<ShowcaseApps>;
 
 const sendOpenApp = (page: Page, detail: Record<string, unknown>) =>

@@ -3,12 +3,12 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useWorkspace } from "../../lib/live";
 import { errorText } from "../../lib/api/errors";
-import { firstName } from "../../lib/dates";
 import { lazyView } from "../../app/lazyView";
 import { escapeTakenAbove } from "../../shell/sidePanel";
 import { sendBus } from "../../shell/bus";
 import { Banner, Button, Spinner, Tabs, useToast } from "../../ui";
 import { useApps } from "../provider";
+import { creatorText } from "../texts";
 import type { Act } from "./act";
 import type { App, AppTab, AppTarget } from "../types";
 import { AppFrame } from "../frame/AppFrame";
@@ -167,12 +167,7 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
     );
   }
 
-  const creator = ws.member(app.createdBy);
-  const by = creator
-    ? creator.kind === "agent" && creator.handle
-      ? `@${creator.handle}`
-      : firstName(creator.displayName)
-    : "";
+  const by = creatorText(ws.member(app.createdBy));
   const who = (id: string) => ws.displayName(id) || "Someone";
   const shown = banner(app, view, who);
   const waiting = candidate(app);

@@ -3,7 +3,8 @@ import { useCallback, useEffect, useState } from "react";
 import { AppPage } from "../page/AppPage";
 import { useApps } from "../provider";
 import type { PageProps } from "../../shell/sidebarSlots";
-import { backFrom, onAppTarget, takeAppTarget } from "../target";
+import { backFrom, onAppTarget } from "../target";
+import { takeAppTarget } from "../targetParse";
 import type { AppTarget } from "../types";
 import { Directory } from "./Directory";
 

@@ -10,7 +10,7 @@ import { useApps } from "../provider";
 import { openApp } from "../target";
 import type { App } from "../types";
 import { AppTile } from "./AppTile";
-import { NewAppDialog } from "./lazy";
+import { NewAppDialog } from "../new/NewAppDialog";
 import { useAppWords } from "./useAppWords";
 import "./apps.css";
 

@@ -123,9 +123,8 @@ GtkWidget* shown_file_dialog() {
 }
 
 TEST_F(FolderChooserTest, WithoutAChooserOfItsOwnAWindowAsksWithGtksFolderDialog) {
-  // The dialog keeps its settings and recent folders; none of it goes to the user's own.
+  // The dialog saves its own settings: in memory here, not in the user's.
   g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
-  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   auto* main = open("main");
   ASSERT_EQ(eval(main, add_input("inode/directory")), json(true));
   GtkWidget* dialog = nullptr;

@@ -20,7 +20,7 @@
 //   headers, enabled} with env and headers as [{key, set: true}]: values are kept here and never
 //   answered. A pair whose value is null keeps the saved value of its key (400 when there is
 //   none); pairs left out are dropped. 409 for a name the agent already has.
-// - GET /api/skills: the workspace's skills [{name, description, version}].
+// - /api/skills: the workspace's skills (skills.ts).
 // Controls:
 // - GET /_control/agents/:agentId/secrets: {servers: [{id, name, env: {KEY: value}, headers:
 //   {…}}]}, the values the server keeps, so a test can check the client never held them.
@@ -38,6 +38,7 @@ import {
   workspaceOf,
 } from "./named.ts";
 import { inWorkspace } from "./rest.ts";
+import { hasSkill, skillsApi } from "./skills.ts";
 import { newId, type MemberRec, type State } from "./state.ts";
 
 type Rec = Record<string, unknown>;
@@ -160,19 +161,6 @@ export const CLI_PRESETS = [
     label: "pandoc",
     description: "Convert documents between formats.",
     rules: ["Bash(pandoc:*)"],
-  },
-];
-
-export const SKILLS = [
-  {
-    name: "release-notes",
-    description: "Drafts release notes from the merged pull requests since a tag.",
-    version: 3,
-  },
-  {
-    name: "incident-summary",
-    description: "Summarises an incident thread into what happened, impact and follow-ups.",
-    version: 1,
   },
 ];
 
@@ -378,18 +366,21 @@ export function redactedBody(path: string, body: unknown): unknown {
 }
 
 export function agentToolsApi(controls: Controls, below: Router): Router {
-  const r = new Layered(below);
+  // A skill removed from the workspace leaves every agent that had it.
+  const r = new Layered(
+    skillsApi(controls, below, (state, workspaceId, name) => {
+      for (const [id, t] of toolsStore(state)) {
+        const agent = state.members.find((m) => m.id === id);
+        if (agent?.workspaceId === workspaceId) t.skills = t.skills.filter((s) => s !== name);
+      }
+    }),
+  );
   const st = (): State => controls.state;
   const servers = "/api/agents/:id/mcp-servers";
 
   r.on("GET", "/api/agent-tools", (ctx) => {
     inWorkspace(st(), ctx);
     return { groups: TOOL_GROUPS, tools: TOOLS, cliPresets: CLI_PRESETS };
-  });
-
-  r.on("GET", "/api/skills", (ctx) => {
-    inWorkspace(st(), ctx);
-    return SKILLS;
   });
 
   r.on("GET", "/api/agents/:id/tools", (ctx) => {
@@ -419,7 +410,7 @@ export function agentToolsApi(controls: Controls, below: Router): Router {
       if (!Array.isArray(skillsGiven) || !skillsGiven.every((s) => typeof s === "string")) {
         throw new HttpError(400, "skills is a list of skill names.");
       }
-      const unknown = skillsGiven.find((s) => !SKILLS.some((k) => k.name === s));
+      const unknown = skillsGiven.find((s) => !hasSkill(state, at.ws.id, s));
       if (unknown) throw new HttpError(400, `There's no skill called ${unknown} in the workspace.`);
       skills = [...new Set(skillsGiven)];
     }

@@ -5,8 +5,18 @@
 // agents' answers back, set people's catch-up agent and read what the commands sent.
 //
 // REST beyond the catalogue's:
-// - GET /api/commands: {catchup: {defaultAgentId (the viewer's catch-up agent, or null),
-//   yourAgentId}, skills, custom, relays}.
+// - GET /api/commands: {catchup: {defaultAgentId (the viewer's catch-up agent, else the
+//   workspace's, or null), yourAgentId}, skills (skills.ts's, with the agents that have each),
+//   custom (the workspace's commands that are on and whose audience takes in the viewer),
+//   relays}.
+// - GET /api/workspace/commands: {commands: [{id, name, description, template, agentId, folder,
+//   requiresApproval, audience (everyone | people | rooms), audienceMembers, audienceRooms,
+//   enabled, uses, lastUsedAt}], catchupAgentId}. PUT /api/workspace/commands/settings
+//   {catchupAgentId | null}; POST /api/workspace/commands and PUT …/:id {command fields}
+//   answer the command (400 for a name that isn't a letter and up to 31 letters, digits or
+//   dashes, empty instructions or a folder outside the agent's; 409 for a name taken);
+//   DELETE …/:id. Owners only (403). GET …/:id/uses: [{id, memberId, roomId, createdAt, input,
+//   run: {status}}], newest first; a use is noted by POST /api/commands/custom/:id.
 // - POST /api/commands/catchup {roomId, threadRootId, since, agentId, remember}: {chatId,
 //   covers ("#room", "a thread in #room", or the conversation's title), caughtUp?, agentId}. Without
 //   agentId the viewer's catch-up agent; none (or one no longer usable, or not in this direct
@@ -32,6 +42,8 @@
 //   private answer, review, away and end-period call ({kind, memberId, body, at, …}).
 // - GET /_control/commands/todos: every to-do, with its workspaceId.
 import { agentWrites } from "./agentChats.ts";
+import { toolsOf } from "./agentTools.ts";
+import { catalogueSkills, replaceSkills } from "./skills.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import {
@@ -63,8 +75,44 @@ interface CustomCommand {
   id: string;
   name: string;
   description: string;
+  template: string;
   agentId: string;
+  folder: string;
   requiresApproval: boolean;
+  audience: "everyone" | "people" | "rooms";
+  audienceMembers: string[];
+  audienceRooms: string[];
+  enabled: boolean;
+  lastUsedAt: string | null;
+}
+
+interface CommandUse {
+  id: string;
+  commandId: string;
+  memberId: string;
+  roomId: string;
+  createdAt: string;
+  input: string;
+  run: { status: string };
+}
+
+/** A command as a control or seed gives it: what is left out takes the defaults. */
+function commandOf(x: Rec): CustomCommand {
+  const list = (v: unknown) => (Array.isArray(v) ? v.map(String) : []);
+  return {
+    id: String(x.id ?? ""),
+    name: String(x.name ?? ""),
+    description: String(x.description ?? ""),
+    template: String(x.template ?? "Do what was asked: {text}"),
+    agentId: String(x.agentId ?? ""),
+    folder: String(x.folder ?? ""),
+    requiresApproval: x.requiresApproval === true,
+    audience: x.audience === "people" || x.audience === "rooms" ? x.audience : "everyone",
+    audienceMembers: list(x.audienceMembers),
+    audienceRooms: list(x.audienceRooms),
+    enabled: x.enabled !== false,
+    lastUsedAt: typeof x.lastUsedAt === "string" ? x.lastUsedAt : null,
+  };
 }
 
 interface RelayCommand {
@@ -78,15 +126,12 @@ interface RelayCommand {
   answer: { private: boolean; text: string };
 }
 
-interface Skill {
-  name: string;
-  description: string;
-  agentIds: string[];
-}
-
 interface CommandExtras {
   /** Workspace id → its catalogue; absent until first read, then seeded. */
-  catalogues: Map<string, { custom: CustomCommand[]; relays: RelayCommand[]; skills: Skill[] }>;
+  catalogues: Map<string, { custom: CustomCommand[]; relays: RelayCommand[] }>;
+  /** Workspace id → the agent /catchup uses for people who haven't picked their own. */
+  workspaceCatchup: Map<string, string>;
+  uses: CommandUse[];
   /** While false, POST /api/away answers 404 (a server without it). */
   awayRoute: boolean;
   /** Agent id → what its disclosure says beyond the defaults. */
@@ -110,6 +155,8 @@ function extras(state: State): CommandExtras {
   if (!x) {
     x = {
       catalogues: new Map(),
+      workspaceCatchup: new Map(),
+      uses: [],
       awayRoute: true,
       disclosures: new Map(),
       catchupDefaults: new Map(),
@@ -214,7 +261,7 @@ export class CommandsStandin {
     return extras(this.state);
   }
 
-  /** The seeded catalogue of a workspace: Scout's standup, a relay in #general, two skills. */
+  /** The seeded catalogue of a workspace: Scout's standup, a relay in #general. */
   private catalogue(workspaceId: string) {
     let found = this.x.catalogues.get(workspaceId);
     if (found) return found;
@@ -232,7 +279,7 @@ export class CommandsStandin {
     const first = agents[0];
     const second = agents[1] ?? first;
     found = {
-      custom: first
+      custom: (first
         ? [
             {
               id: "cmd-standup",
@@ -268,7 +315,8 @@ export class CommandsStandin {
               requiresApproval: false,
             },
           ]
-        : [],
+        : []
+      ).map((c) => commandOf(c)),
       relays: [
         {
           id: "rc-weather",
@@ -289,15 +337,18 @@ export class CommandsStandin {
           answer: { private: false, text: "Relay to-do." },
         },
       ],
-      skills: first
-        ? [
-            { name: "summarize", description: "Summarise   a long thread", agentIds: [first.id] },
-            { name: "todo", description: "A skill named like a built-in", agentIds: [first.id] },
-          ]
-        : [],
     };
     this.x.catalogues.set(workspaceId, found);
     return found;
+  }
+
+  /** The catalogue as the controls answer it, skills included. */
+  private catalogueView(workspaceId: string) {
+    const st = this.state;
+    return {
+      ...this.catalogue(workspaceId),
+      skills: catalogueSkills(st, workspaceId, (a) => toolsOf(st, a.id).skills),
+    };
   }
 
   private record(kind: string, at: InWorkspace, body: unknown, extra: Rec = {}) {
@@ -314,10 +365,78 @@ export class CommandsStandin {
 
   /** The viewer's catch-up agent while they may still use it. */
   private catchupAgent(at: InWorkspace): MemberRec | null {
-    const id = this.x.catchupDefaults.get(at.me.id);
-    const agent = id ? this.state.members.find((m) => m.id === id) : undefined;
-    if (!agent || agent.removedAt || agent.workspaceId !== at.ws.id) return null;
-    return canUseAgent(agent, at.me) && !isStandIn(agent) ? agent : null;
+    const usable = (id: string | undefined) => {
+      const agent = id ? this.state.members.find((m) => m.id === id) : undefined;
+      if (!agent || agent.removedAt || agent.workspaceId !== at.ws.id) return null;
+      return canUseAgent(agent, at.me) && !isStandIn(agent) ? agent : null;
+    };
+    // The person's own choice first, then the one the workspace's owners chose.
+    return (
+      usable(this.x.catchupDefaults.get(at.me.id)) ?? usable(this.x.workspaceCatchup.get(at.ws.id))
+    );
+  }
+
+  /** Whether the command's audience takes in the viewer. */
+  private mayUse(at: InWorkspace, command: CustomCommand): boolean {
+    if (command.audience === "everyone") return true;
+    if (command.audience === "people") return command.audienceMembers.includes(at.me.id);
+    return this.state.conversations.some(
+      (c) =>
+        command.audienceRooms.includes(c.id) &&
+        c.workspaceId === at.ws.id &&
+        c.memberIds.includes(at.me.id),
+    );
+  }
+
+  /** A command's fields from a body, checked; `id` is the command being changed. */
+  private commandFields(at: InWorkspace, body: unknown, id: string | null): CustomCommand {
+    const name = text(body, "name").trim().replace(/^\//, "").toLowerCase();
+    if (!/^[a-z][a-z0-9-]{0,31}$/.test(name)) {
+      throw new HttpError(400, "Lowercase letters, digits and dashes, starting with a letter.");
+    }
+    const others = this.catalogue(at.ws.id).custom.filter((c) => c.id !== id);
+    if (others.some((c) => c.name === name))
+      throw new HttpError(409, `There's already a /${name}.`);
+    const template = text(body, "template").trim();
+    if (!template) throw new HttpError(400, "Write the instructions.");
+    if ([...template].length > 8000)
+      throw new HttpError(400, "Keep the instructions to 8,000 characters.");
+    const description = text(body, "description").trim();
+    if ([...description].length > 200)
+      throw new HttpError(400, "Keep the description to 200 characters.");
+    const folder = text(body, "folder").trim();
+    if (folder && (/^[/\\]|^[A-Za-z]:/.test(folder) || folder.split(/[/\\]/).includes(".."))) {
+      throw new HttpError(
+        400,
+        "The folder is a path inside the agent's working folder, like apps/api.",
+      );
+    }
+    const agent = this.agentIn(at, text(body, "agentId"));
+    const audience = text(body, "audience");
+    if (!["everyone", "people", "rooms"].includes(audience)) {
+      throw new HttpError(400, "audience is everyone, people or rooms.");
+    }
+    const ids = (key: string) => {
+      const v = field(body, key);
+      return Array.isArray(v) ? v.filter((x): x is string => typeof x === "string") : [];
+    };
+    return commandOf({
+      id: id ?? newId(this.state, "cmd"),
+      name,
+      description,
+      template,
+      agentId: agent.id,
+      folder,
+      requiresApproval: field(body, "requiresApproval") === true,
+      audience,
+      audienceMembers: audience === "people" ? ids("audienceMembers") : [],
+      audienceRooms: audience === "rooms" ? ids("audienceRooms") : [],
+      enabled: field(body, "enabled") !== false,
+    });
+  }
+
+  private commandView(command: CustomCommand): Rec {
+    return { ...command, uses: this.x.uses.filter((u) => u.commandId === command.id).length };
   }
 
   /**
@@ -407,17 +526,86 @@ export class CommandsStandin {
           defaultAgentId: this.catchupAgent(at)?.id ?? null,
           yourAgentId: mine?.id ?? null,
         },
-        skills: c.skills,
-        custom: c.custom,
+        skills: catalogueSkills(
+          this.state,
+          at.ws.id,
+          (agent) => toolsOf(this.state, agent.id).skills,
+        ),
+        custom: c.custom.filter((command) => command.enabled && this.mayUse(at, command)),
         relays: c.relays.map(({ answer: _a, ...rest }) => rest),
       };
+    });
+
+    // ---- The workspace's own commands ----
+
+    const owned = (ctx: Ctx) => {
+      const at = inWorkspace(this.state, ctx);
+      if (at.me.role !== "owner")
+        throw new HttpError(403, "Only workspace owners change commands.");
+      return at;
+    };
+    const ownCommand = (at: InWorkspace, id: string | undefined) => {
+      const command = this.catalogue(at.ws.id).custom.find((c) => c.id === id);
+      if (!command) throw new HttpError(404, "That command isn't here any more.");
+      return command;
+    };
+
+    r.on("GET", "/api/workspace/commands", (ctx) => {
+      const at = inWorkspace(this.state, ctx);
+      return {
+        commands: this.catalogue(at.ws.id).custom.map((c) => this.commandView(c)),
+        catchupAgentId: this.x.workspaceCatchup.get(at.ws.id) ?? null,
+      };
+    });
+
+    r.on("PUT", "/api/workspace/commands/settings", (ctx) => {
+      const at = owned(ctx);
+      const id = field(ctx.body, "catchupAgentId");
+      if (id === null || id === undefined || id === "") this.x.workspaceCatchup.delete(at.ws.id);
+      else this.x.workspaceCatchup.set(at.ws.id, this.agentIn(at, String(id)).id);
+      return { catchupAgentId: this.x.workspaceCatchup.get(at.ws.id) ?? null };
+    });
+
+    r.on("POST", "/api/workspace/commands", (ctx) => {
+      const at = owned(ctx);
+      const command = this.commandFields(at, ctx.body, null);
+      this.catalogue(at.ws.id).custom.push(command);
+      return this.commandView(command);
+    });
+
+    r.on("PUT", "/api/workspace/commands/:id", (ctx) => {
+      const at = owned(ctx);
+      const command = ownCommand(at, ctx.params.id);
+      const fields = this.commandFields(at, ctx.body, command.id);
+      Object.assign(command, { ...fields, lastUsedAt: command.lastUsedAt });
+      return this.commandView(command);
+    });
+
+    r.on("DELETE", "/api/workspace/commands/:id", (ctx) => {
+      const at = owned(ctx);
+      const command = ownCommand(at, ctx.params.id);
+      const c = this.catalogue(at.ws.id);
+      c.custom = c.custom.filter((x) => x !== command);
+      this.x.uses = this.x.uses.filter((u) => u.commandId !== command.id);
+      return {};
+    });
+
+    r.on("GET", "/api/workspace/commands/:id/uses", (ctx) => {
+      const at = inWorkspace(this.state, ctx);
+      const command = ownCommand(at, ctx.params.id);
+      return this.x.uses
+        .filter((u) => u.commandId === command.id)
+        .map(({ commandId: _c, ...use }) => use)
+        .reverse();
     });
 
     r.on("POST", "/api/commands/custom/:id", (ctx) => {
       const st = this.state;
       const at = inWorkspace(st, ctx);
       const command = this.catalogue(at.ws.id).custom.find((c) => c.id === ctx.params.id);
-      if (!command) throw new HttpError(404, "That command isn't here any more.");
+      if (!command || !command.enabled)
+        throw new HttpError(404, "That command isn't here any more.");
+      if (!this.mayUse(at, command)) throw new HttpError(403, `/${command.name} isn't for you.`);
       const room = this.postable(ctx, at, text(ctx.body, "roomId"));
       const agent = this.agentIn(at, command.agentId);
       const words = text(ctx.body, "text").trim();
@@ -433,13 +621,25 @@ export class CommandsStandin {
       message.command = { name: command.name };
       this.realtime.tell(room, { type: "message.created", message });
       this.record("custom", at, ctx.body, { commandId: command.id });
+      command.lastUsedAt = message.createdAt;
+      this.x.uses.push({
+        id: newId(st, "use"),
+        commandId: command.id,
+        memberId: at.me.id,
+        roomId: room.id,
+        createdAt: message.createdAt,
+        input: words,
+        run: { status: command.requiresApproval ? "approval" : "queued" },
+      });
       return { messageId: message.id, runId: newId(st, "run") };
     });
 
     r.on("POST", "/api/commands/skill", (ctx) => {
       const st = this.state;
       const at = inWorkspace(st, ctx);
-      const skill = this.catalogue(at.ws.id).skills.find((s) => s.name === text(ctx.body, "skill"));
+      const skill = catalogueSkills(st, at.ws.id, (a) => toolsOf(st, a.id).skills).find(
+        (s) => s.name === text(ctx.body, "skill"),
+      );
       if (!skill) throw new HttpError(404, "That skill isn't here any more.");
       const agent = this.agentIn(at, text(ctx.body, "agentId"));
       if (!skill.agentIds.includes(agent.id)) {
@@ -636,7 +836,7 @@ export class CommandsStandin {
       const custom = field(body, "custom");
       const relays = field(body, "relays");
       const skills = field(body, "skills");
-      if (Array.isArray(custom)) c.custom = custom.filter(isRec) as unknown as CustomCommand[];
+      if (Array.isArray(custom)) c.custom = custom.filter(isRec).map(commandOf);
       if (Array.isArray(relays)) {
         c.relays = relays.filter(isRec).map((x) => ({
           ...(x as unknown as RelayCommand),
@@ -645,12 +845,12 @@ export class CommandsStandin {
             : { private: true, text: "" },
         }));
       }
-      if (Array.isArray(skills)) c.skills = skills.filter(isRec) as unknown as Skill[];
-      return c;
+      if (Array.isArray(skills)) replaceSkills(this.state, workspaceOf(body), skills.filter(isRec));
+      return this.catalogueView(workspaceOf(body));
     });
 
     r.on("GET", "/_control/commands/catalogue", (ctx) =>
-      this.catalogue(ctx.query.get("workspaceId") || "w-atlas"),
+      this.catalogueView(ctx.query.get("workspaceId") || "w-atlas"),
     );
 
     // {available: false} makes POST /api/away answer 404; true brings it back.

@@ -3,7 +3,8 @@
 // published version into an agent of one's own.
 import { PORTRAITS, requireManager } from "./agentAdmin.ts";
 import { checkedName, newAgentSettings, suggestedHandle, takenHandles } from "./agentSettings.ts";
-import { SKILLS, toolsOf } from "./agentTools.ts";
+import { toolsOf } from "./agentTools.ts";
+import { hasSkill } from "./skills.ts";
 import type { Controls } from "./control.ts";
 import { evaluationForVersion, promotionOf, snapshotOf } from "./governanceEvals.ts";
 import {
@@ -136,9 +137,9 @@ export function missingFor(
       detail: `Add an MCP server called ${name}: whoever runs it adds their own.`,
     });
   }
-  const skills = new Set([...SKILLS.map((s) => s.name), ...namesIn("skills")]);
+  const skills = new Set(namesIn("skills"));
   for (const name of config.skills) {
-    if (skills.has(name)) continue;
+    if (skills.has(name) || hasSkill(state, null, name)) continue;
     missing.push({ kind: "skill", name, detail: `Add the skill ${name}.` });
   }
   return missing;
@@ -160,7 +161,7 @@ function applyVersion(state: State, agent: MemberRec, v: ConfigVersion): void {
     examples: structuredClone(extras.examples),
   };
   const tools = toolsOf(state, agent.id);
-  tools.skills = config.skills.filter((s) => SKILLS.some((k) => k.name === s));
+  tools.skills = config.skills.filter((s) => hasSkill(state, agent.workspaceId, s));
   tools.tools = structuredClone(extras.tools) as typeof tools.tools;
 }
 

@@ -49,6 +49,7 @@ import { HuddlesStandin } from "./huddles.ts";
 import { VoiceStandin } from "./voice.ts";
 import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 import { AutomationsStandin } from "./automations.ts";
+import { AppsStandin } from "./apps.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -166,9 +167,11 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const usage = new UsageStandin(controls, realtime);
   const requests = new RequestsStandin(controls, realtime);
   const automations = new AutomationsStandin(controls, realtime, runs);
-  const agentsApi = (below: Router) => automations.api(runs.api(usage.api(requests.api(below))));
+  const apps = new AppsStandin(controls, realtime);
+  const agentsApi = (below: Router) =>
+    apps.api(automations.api(runs.api(usage.api(requests.api(below)))));
   const agentsControl = (below: Router) =>
-    automations.control(runs.control(usage.control(requests.control(below))));
+    apps.control(automations.control(runs.control(usage.control(requests.control(below)))));
   // Agent chats sit above the run engine: a person's message there is posted, then answered.
   const chats = new AgentChatsStandin(controls, realtime, runs);
   const history = new HistoryStandin(controls);

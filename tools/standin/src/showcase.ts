@@ -1,6 +1,7 @@
 // Seeded message content: bulk history for big rooms, a showcase room with every kind of
 // content the client shows (and one hostile message), and the link previews the stand-in knows.
 import type { EmojiRec, MessageExtras } from "./messages.ts";
+import { seedShowcaseApps } from "./appsSeed.ts";
 import { png } from "./pictures.ts";
 import {
   addMessage,
@@ -405,6 +406,8 @@ export function buildShowcase(state: State, ws: WorkspaceRec, x: MessageExtras, 
     roomMention: true,
   });
   put("hostile", tomas, 130, HOSTILE_BODY);
+  // App cards come first in the room, before the intro.
+  const apps = seedShowcaseApps(state, room, { mira, tomas, nelka, scout }, put, at, general);
 
   x.actions.set(room.id, [
     {
@@ -431,7 +434,7 @@ export function buildShowcase(state: State, ws: WorkspaceRec, x: MessageExtras, 
   ]);
   // The showcase is read: its seeding shouldn't show as a pile of unread messages.
   room.reads = {};
-  return { roomId: room.id, ids };
+  return { roomId: room.id, ids, apps };
 }
 
 function chartBlocks(mira: MemberRec, tomas: MemberRec, nelka: MemberRec): Rec[] {

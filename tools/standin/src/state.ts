@@ -134,6 +134,8 @@ export interface MessageRec {
   voice?: { callId: string; huddleId?: string };
   /** Posted by an automation's run: the answer's automation and run record. */
   automation?: { id: string; name: string; runRecordId: string };
+  /** An app's card: a publish request, a release, a preview, or a move or archive request. */
+  app?: Record<string, unknown>;
 }
 
 export interface GatewayRec {

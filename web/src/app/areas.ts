@@ -22,6 +22,7 @@ import { voiceArea } from "../agents/voice/area";
 import { workArea } from "../work/area";
 import { knowledgeArea } from "../knowledge/area";
 import { automationsArea } from "../automations/area";
+import { workspaceCommandsArea } from "../workspace-commands/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -75,6 +76,7 @@ export const AREAS: readonly Area[] = [
   workArea,
   knowledgeArea,
   automationsArea,
+  workspaceCommandsArea,
   settingsArea,
 ];
 

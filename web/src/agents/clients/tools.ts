@@ -131,7 +131,24 @@ export interface McpServerBody {
 export interface WorkspaceSkill {
   name: string;
   description: string;
-  version: string | number;
+  version: number;
+  /** How many versions exist. */
+  versions: number;
+  files: number;
+  /** Bytes, all files together. */
+  size: number;
+  uploadedBy: string | null;
+  uploadedAt: string;
+}
+
+/** A skill as uploaded: every file with its path under the folder, "/" separated. */
+export interface SkillUpload {
+  files: { path: string; base64: string }[];
+}
+
+export interface UploadedSkill {
+  name: string;
+  version: number;
 }
 
 /** A standing permission given to an agent in words. */
@@ -197,11 +214,9 @@ export function toolsClient(api: Transport) {
       api.call<unknown>("DELETE", server(agentId, serverId)),
 
     skills: () => api.call<WorkspaceSkill[]>("GET", "/api/skills"),
-    /** `body`: the skill as the workspace's skills page builds it. */
-    uploadSkill: (body: Record<string, unknown>) =>
-      api.call<WorkspaceSkill>("POST", "/api/skills", body),
+    uploadSkill: (body: SkillUpload) => api.call<UploadedSkill>("POST", "/api/skills", body),
     /** Without a version, every version goes. */
-    removeSkill: (name: string, version?: string | number | null) =>
+    removeSkill: (name: string, version?: number | null) =>
       api.call<unknown>("DELETE", `/api/skills/${seg(name)}${query({ version })}`),
 
     grants: (agentId: string) => api.call<Grant[]>("GET", `${agent(agentId)}/grants`),

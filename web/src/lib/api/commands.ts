@@ -90,6 +90,50 @@ export function parseChoices(value: unknown): PollChoices {
   };
 }
 
+export type CommandAudience = "everyone" | "people" | "rooms";
+
+/** A command the workspace's owners wrote: it runs one agent with their instructions. */
+export interface WorkspaceCommand {
+  id: string;
+  name: string;
+  description: string;
+  /** The instructions the agent gets each time. */
+  template: string;
+  agentId: string;
+  /** A sub-folder of the agent's working folder, or empty. */
+  folder: string;
+  requiresApproval: boolean;
+  audience: CommandAudience;
+  audienceMembers: string[];
+  audienceRooms: string[];
+  enabled: boolean;
+  uses: number;
+  lastUsedAt: string | null;
+}
+
+/** What a workspace command is saved with. */
+export type CommandFields = Omit<WorkspaceCommand, "id" | "uses" | "lastUsedAt">;
+
+export interface WorkspaceCommands {
+  commands: WorkspaceCommand[];
+  /** The agent /catchup uses for anyone who hasn't picked their own; null asks each person. */
+  catchupAgentId: string | null;
+}
+
+export type CommandRunStatus =
+  "approval" | "queued" | "running" | "succeeded" | "failed" | "cancelled" | "declined";
+
+/** One time a command was used. */
+export interface CommandUse {
+  id: string;
+  memberId: string;
+  roomId: string;
+  createdAt: string;
+  /** What was typed after the command. */
+  input: string;
+  run: { status: CommandRunStatus | (string & {}) } | null;
+}
+
 export function createCommands(
   server: string,
   token: string | null = null,
@@ -100,6 +144,7 @@ export function createCommands(
   const choices = async (method: Method, path: string, body?: unknown) =>
     parseChoices(await call<unknown>(method, path, body));
   const poll = (id: string) => `/api/polls/${seg(id)}`;
+  const own = (id: string) => `/api/workspace/commands/${seg(id)}`;
 
   return {
     server,
@@ -124,6 +169,17 @@ export function createCommands(
     review: (body: ReviewBody) => call<unknown>("POST", "/api/commands/review", body),
     exportLink: (roomId: string, body: { threadRootId: string | null; since: string | null }) =>
       call<ExportLink>("POST", `/api/rooms/${seg(roomId)}/export`, body),
+
+    // The workspace's own commands (owners write them)
+    workspaceCommands: () => call<WorkspaceCommands>("GET", "/api/workspace/commands"),
+    setCatchupAgent: (catchupAgentId: string | null) =>
+      call<unknown>("PUT", "/api/workspace/commands/settings", { catchupAgentId }),
+    createCommand: (fields: CommandFields) =>
+      call<WorkspaceCommand>("POST", "/api/workspace/commands", fields),
+    updateCommand: (id: string, fields: CommandFields) =>
+      call<WorkspaceCommand>("PUT", own(id), fields),
+    deleteCommand: (id: string) => call<unknown>("DELETE", own(id)),
+    commandUses: (id: string) => call<CommandUse[]>("GET", `${own(id)}/uses`),
 
     // Polls (the id of a poll is its message's id)
     createPoll: (roomId: string, fields: NewPoll) =>

@@ -1,0 +1,26 @@
+// Words the apps' views share: the version chip and the release statuses.
+import type { App, VersionStatus } from "./types";
+
+export const STATUS_LABELS: Record<VersionStatus, string> = {
+  live: "Live",
+  candidate: "Waiting for you",
+  retired: "Earlier release",
+  declined: "Declined",
+  withdrawn: "Replaced",
+  draft: "Draft",
+};
+
+export function statusLabel(status: string): string {
+  return STATUS_LABELS[status as VersionStatus] ?? status;
+}
+
+/** "v3", "v3 · draft changed", or "Draft" when nothing is live. */
+export function versionChip(app: Pick<App, "live" | "draftChanged">): string {
+  if (!app.live) return "Draft";
+  return `v${app.live.number}${app.draftChanged ? " · draft changed" : ""}`;
+}
+
+/** "1 app", "2 apps". */
+export function appsCount(n: number): string {
+  return `${n} ${n === 1 ? "app" : "apps"}`;
+}

@@ -1,0 +1,228 @@
+// A workspace command's editor: its name, agent, instructions, approval and who may use it.
+import { useId, useMemo, useState } from "react";
+import type { WorkspaceCommand } from "../lib/api/commands";
+import type { Member } from "../lib/api/types";
+import { errorText } from "../lib/api";
+import { firstName, useLive, useWorkspace } from "../lib/live";
+import {
+  Button,
+  Choices,
+  Field,
+  Modal,
+  Select,
+  TextArea,
+  TextInput,
+  Toggle,
+  useToast,
+} from "../ui";
+import { useCommands } from "../messages/polls/useCommands";
+import { checkCommandName, NAME_HINT } from "./names";
+import { formOf, saveBody, type CommandForm } from "./phrases";
+
+const INTRO =
+  "People type it at the start of a message. Its agent gets your instructions with what they wrote, and answers in the thread.";
+const INSTRUCTIONS_HINT =
+  "What the agent is asked each time. {text} is what was typed after the command, {thread} the thread's first message, {room} where it was used, {me} who used it.";
+const DESCRIPTION_MAX = 200;
+const TEMPLATE_MAX = 8000;
+
+export interface CommandEditorProps {
+  command: WorkspaceCommand | null;
+  commands: readonly WorkspaceCommand[];
+  agents: readonly Member[];
+  onClose(): void;
+  onSaved(saved: WorkspaceCommand): void;
+}
+
+export function CommandEditor({ command, commands, agents, onClose, onSaved }: CommandEditorProps) {
+  const ws = useWorkspace();
+  const client = useCommands();
+  const toast = useToast();
+  const workspaceName = useLive((s) => s.workspace?.name ?? "the workspace");
+  const [form, setForm] = useState<CommandForm>(() => formOf(command, agents[0]?.id ?? ""));
+  const [saving, setSaving] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const set = (patch: Partial<CommandForm>) => setForm((f) => ({ ...f, ...patch }));
+  const ids = { who: useId(), people: useId(), rooms: useId() };
+
+  const check = checkCommandName(form.name, commands, command?.id ?? null);
+  const agent = ws.member(form.agentId);
+  const agentName = agent?.displayName ?? "its agent";
+  const workdir = typeof agent?.agent?.workdir === "string" ? agent.agent.workdir : "";
+  const ownerId = agent?.agent?.ownerMemberId ?? null;
+  const approvalDetail =
+    ownerId && ownerId === ws.me?.id
+      ? `You own ${agentName}, so you approve each use by someone else before it starts.`
+      : `${ownerId ? firstName(ws.displayName(ownerId)) : "A workspace owner"}, who owns ${agentName}, approves each use before it starts.`;
+  const people = useMemo(
+    () => ws.people.filter((p) => !p.removedAt && p.kind === "human"),
+    [ws.people],
+  );
+  const rooms = useMemo(
+    () =>
+      [...ws.state.conversations.values()]
+        .filter((c) => c.kind === "room" && !c.archivedAt)
+        .sort((a, b) => (a.name ?? "").localeCompare(b.name ?? "")),
+    [ws.state.conversations],
+  );
+  const canSave = check.valid && form.template.trim() !== "" && !!agent && !saving;
+
+  const save = async () => {
+    setSaving(true);
+    setFailure(null);
+    const body = saveBody(form, check.name);
+    try {
+      const saved = command
+        ? await client.updateCommand(command.id, body)
+        : await client.createCommand(body);
+      toast(`/${saved.name} is ${command ? "saved" : "ready"}. Type / in a message to use it.`);
+      onSaved(saved);
+    } catch (e) {
+      setFailure(errorText(e));
+      setSaving(false);
+    }
+  };
+
+  const pick = (list: string[], id: string, on: boolean) =>
+    on ? [...new Set([...list, id])] : list.filter((x) => x !== id);
+
+  return (
+    <Modal
+      header={command ? `/${command.name}` : "New command"}
+      onClose={onClose}
+      closeOnScrim={false}
+      className="pm-wcmd-editor"
+      footer={
+        <>
+          <Button variant="secondary" onClick={onClose}>
+            Cancel
+          </Button>
+          <Button disabled={!canSave} onClick={() => void save()}>
+            {saving ? "Saving…" : "Save"}
+          </Button>
+        </>
+      }
+    >
+      <p className="pm-wcmd__muted">{INTRO}</p>
+      <Field label="Name" hint={NAME_HINT} error={check.error}>
+        <TextInput
+          mono
+          invalid={!!check.error}
+          placeholder="deploy-staging"
+          value={form.name}
+          onChange={(e) => set({ name: e.target.value.replace(/^\//, "") })}
+        />
+      </Field>
+      <Field label="Agent" hint={workdir ? `Works in ${workdir}` : "The agent that runs it."}>
+        <Select
+          aria-label="Agent"
+          value={form.agentId}
+          options={agents.map((a) => ({ value: a.id, label: a.displayName }))}
+          onChange={(e) => set({ agentId: e.target.value })}
+        />
+      </Field>
+      <Field label="Description" hint="One line in the / menu.">
+        <TextInput
+          maxLength={DESCRIPTION_MAX}
+          placeholder="Deploy a branch to staging"
+          value={form.description}
+          onChange={(e) => set({ description: e.target.value })}
+        />
+      </Field>
+      <Field label="Instructions" hint={INSTRUCTIONS_HINT}>
+        <TextArea
+          rows={6}
+          maxLength={TEMPLATE_MAX}
+          value={form.template}
+          onChange={(e) => set({ template: e.target.value })}
+        />
+      </Field>
+      <Field
+        label="Folder"
+        hint="Optional: a folder inside the agent's working folder to run in, like apps/api."
+      >
+        <TextInput mono value={form.folder} onChange={(e) => set({ folder: e.target.value })} />
+      </Field>
+      <h3 className="pm-wcmd-editor__head">Before it runs</h3>
+      <Toggle
+        label="Needs approval"
+        detail={approvalDetail}
+        checked={form.requiresApproval}
+        onChange={(on) => set({ requiresApproval: on })}
+      />
+      <Toggle
+        label="On"
+        detail="Off hides it from the / menu, for everyone."
+        checked={form.enabled}
+        onChange={(on) => set({ enabled: on })}
+      />
+      <h3 className="pm-wcmd-editor__head" id={ids.who}>
+        Who can use it
+      </h3>
+      <p className="pm-wcmd__muted">They also need {agentName} shared with them.</p>
+      <Choices
+        name={ids.who}
+        value={form.audience}
+        onChange={(id) => set({ audience: id as CommandForm["audience"] })}
+        options={[
+          { id: "everyone", label: `Everyone in ${workspaceName}` },
+          { id: "people", label: "People you choose" },
+          {
+            id: "rooms",
+            label: "Members of rooms you choose",
+            detail: "As people join or leave a room, so does who can use it.",
+          },
+        ]}
+      />
+      {form.audience === "people" && (
+        <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.people}>
+          <p id={ids.people} className="pm-wcmd__muted">
+            {form.audienceMembers.length
+              ? `${form.audienceMembers.length} chosen.`
+              : "Pick at least one."}
+          </p>
+          {people.map((p) => (
+            <label key={p.id} className="pm-wcmd-editor__option">
+              <input
+                type="checkbox"
+                checked={form.audienceMembers.includes(p.id)}
+                onChange={(e) =>
+                  set({ audienceMembers: pick(form.audienceMembers, p.id, e.target.checked) })
+                }
+              />
+              <span>{p.displayName}</span>
+              {p.handle && <span className="pm-wcmd__muted">@{p.handle}</span>}
+            </label>
+          ))}
+        </fieldset>
+      )}
+      {form.audience === "rooms" && (
+        <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.rooms}>
+          <span id={ids.rooms} className="pm-wcmd__muted">
+            Rooms
+          </span>
+          {rooms.map((r) => (
+            <label key={r.id} className="pm-wcmd-editor__option">
+              <input
+                type="checkbox"
+                checked={form.audienceRooms.includes(r.id)}
+                onChange={(e) =>
+                  set({ audienceRooms: pick(form.audienceRooms, r.id, e.target.checked) })
+                }
+              />
+              <span>#{r.name}</span>
+              <span className="pm-wcmd__muted">
+                {r.memberIds?.length ?? 0} {r.memberIds?.length === 1 ? "member" : "members"}
+              </span>
+            </label>
+          ))}
+        </fieldset>
+      )}
+      {failure && (
+        <p className="pm-wcmd__error" role="alert">
+          {failure}
+        </p>
+      )}
+    </Modal>
+  );
+}

@@ -103,126 +103,128 @@ export function CommandEditor({ command, commands, agents, onClose, onSaved }: C
         </>
       }
     >
-      <p className="pm-wcmd__muted">{INTRO}</p>
-      <Field label="Name" hint={NAME_HINT} error={check.error}>
-        <TextInput
-          mono
-          invalid={!!check.error}
-          placeholder="deploy-staging"
-          value={form.name}
-          onChange={(e) => set({ name: e.target.value.replace(/^\//, "") })}
+      <div className="pm-wcmd-editor__body">
+        <p className="pm-wcmd__muted">{INTRO}</p>
+        <Field label="Name" hint={NAME_HINT} error={check.error}>
+          <TextInput
+            mono
+            invalid={!!check.error}
+            placeholder="deploy-staging"
+            value={form.name}
+            onChange={(e) => set({ name: e.target.value.replace(/^\//, "").toLowerCase() })}
+          />
+        </Field>
+        <Field label="Agent" hint={workdir ? `Works in ${workdir}` : "The agent that runs it."}>
+          <Select
+            aria-label="Agent"
+            value={form.agentId}
+            options={agents.map((a) => ({ value: a.id, label: a.displayName }))}
+            onChange={(e) => set({ agentId: e.target.value })}
+          />
+        </Field>
+        <Field label="Description" hint="One line in the / menu.">
+          <TextInput
+            maxLength={DESCRIPTION_MAX}
+            placeholder="Deploy a branch to staging"
+            value={form.description}
+            onChange={(e) => set({ description: e.target.value })}
+          />
+        </Field>
+        <Field label="Instructions" hint={INSTRUCTIONS_HINT}>
+          <TextArea
+            rows={6}
+            maxLength={TEMPLATE_MAX}
+            value={form.template}
+            onChange={(e) => set({ template: e.target.value })}
+          />
+        </Field>
+        <Field
+          label="Folder"
+          hint="Optional: a folder inside the agent's working folder to run in, like apps/api."
+        >
+          <TextInput mono value={form.folder} onChange={(e) => set({ folder: e.target.value })} />
+        </Field>
+        <h3 className="pm-wcmd-editor__head">Before it runs</h3>
+        <Toggle
+          label="Needs approval"
+          detail={approvalDetail}
+          checked={form.requiresApproval}
+          onChange={(on) => set({ requiresApproval: on })}
         />
-      </Field>
-      <Field label="Agent" hint={workdir ? `Works in ${workdir}` : "The agent that runs it."}>
-        <Select
-          aria-label="Agent"
-          value={form.agentId}
-          options={agents.map((a) => ({ value: a.id, label: a.displayName }))}
-          onChange={(e) => set({ agentId: e.target.value })}
+        <Toggle
+          label="On"
+          detail="Off hides it from the / menu, for everyone."
+          checked={form.enabled}
+          onChange={(on) => set({ enabled: on })}
         />
-      </Field>
-      <Field label="Description" hint="One line in the / menu.">
-        <TextInput
-          maxLength={DESCRIPTION_MAX}
-          placeholder="Deploy a branch to staging"
-          value={form.description}
-          onChange={(e) => set({ description: e.target.value })}
+        <h3 className="pm-wcmd-editor__head" id={ids.who}>
+          Who can use it
+        </h3>
+        <p className="pm-wcmd__muted">They also need {agentName} shared with them.</p>
+        <Choices
+          name={ids.who}
+          value={form.audience}
+          onChange={(id) => set({ audience: id as CommandForm["audience"] })}
+          options={[
+            { id: "everyone", label: `Everyone in ${workspaceName}` },
+            { id: "people", label: "People you choose" },
+            {
+              id: "rooms",
+              label: "Members of rooms you choose",
+              detail: "As people join or leave a room, so does who can use it.",
+            },
+          ]}
         />
-      </Field>
-      <Field label="Instructions" hint={INSTRUCTIONS_HINT}>
-        <TextArea
-          rows={6}
-          maxLength={TEMPLATE_MAX}
-          value={form.template}
-          onChange={(e) => set({ template: e.target.value })}
-        />
-      </Field>
-      <Field
-        label="Folder"
-        hint="Optional: a folder inside the agent's working folder to run in, like apps/api."
-      >
-        <TextInput mono value={form.folder} onChange={(e) => set({ folder: e.target.value })} />
-      </Field>
-      <h3 className="pm-wcmd-editor__head">Before it runs</h3>
-      <Toggle
-        label="Needs approval"
-        detail={approvalDetail}
-        checked={form.requiresApproval}
-        onChange={(on) => set({ requiresApproval: on })}
-      />
-      <Toggle
-        label="On"
-        detail="Off hides it from the / menu, for everyone."
-        checked={form.enabled}
-        onChange={(on) => set({ enabled: on })}
-      />
-      <h3 className="pm-wcmd-editor__head" id={ids.who}>
-        Who can use it
-      </h3>
-      <p className="pm-wcmd__muted">They also need {agentName} shared with them.</p>
-      <Choices
-        name={ids.who}
-        value={form.audience}
-        onChange={(id) => set({ audience: id as CommandForm["audience"] })}
-        options={[
-          { id: "everyone", label: `Everyone in ${workspaceName}` },
-          { id: "people", label: "People you choose" },
-          {
-            id: "rooms",
-            label: "Members of rooms you choose",
-            detail: "As people join or leave a room, so does who can use it.",
-          },
-        ]}
-      />
-      {form.audience === "people" && (
-        <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.people}>
-          <p id={ids.people} className="pm-wcmd__muted">
-            {form.audienceMembers.length
-              ? `${form.audienceMembers.length} chosen.`
-              : "Pick at least one."}
+        {form.audience === "people" && (
+          <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.people}>
+            <p id={ids.people} className="pm-wcmd__muted">
+              {form.audienceMembers.length
+                ? `${form.audienceMembers.length} chosen.`
+                : "Pick at least one."}
+            </p>
+            {people.map((p) => (
+              <label key={p.id} className="pm-wcmd-editor__option">
+                <input
+                  type="checkbox"
+                  checked={form.audienceMembers.includes(p.id)}
+                  onChange={(e) =>
+                    set({ audienceMembers: pick(form.audienceMembers, p.id, e.target.checked) })
+                  }
+                />
+                <span>{p.displayName}</span>
+                {p.handle && <span className="pm-wcmd__muted">@{p.handle}</span>}
+              </label>
+            ))}
+          </fieldset>
+        )}
+        {form.audience === "rooms" && (
+          <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.rooms}>
+            <span id={ids.rooms} className="pm-wcmd__muted">
+              Rooms
+            </span>
+            {rooms.map((r) => (
+              <label key={r.id} className="pm-wcmd-editor__option">
+                <input
+                  type="checkbox"
+                  checked={form.audienceRooms.includes(r.id)}
+                  onChange={(e) =>
+                    set({ audienceRooms: pick(form.audienceRooms, r.id, e.target.checked) })
+                  }
+                />
+                <span>#{r.name}</span>
+                <span className="pm-wcmd__muted">
+                  {r.memberIds?.length ?? 0} {r.memberIds?.length === 1 ? "member" : "members"}
+                </span>
+              </label>
+            ))}
+          </fieldset>
+        )}
+        {failure && (
+          <p className="pm-wcmd__error" role="alert">
+            {failure}
           </p>
-          {people.map((p) => (
-            <label key={p.id} className="pm-wcmd-editor__option">
-              <input
-                type="checkbox"
-                checked={form.audienceMembers.includes(p.id)}
-                onChange={(e) =>
-                  set({ audienceMembers: pick(form.audienceMembers, p.id, e.target.checked) })
-                }
-              />
-              <span>{p.displayName}</span>
-              {p.handle && <span className="pm-wcmd__muted">@{p.handle}</span>}
-            </label>
-          ))}
-        </fieldset>
-      )}
-      {form.audience === "rooms" && (
-        <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.rooms}>
-          <span id={ids.rooms} className="pm-wcmd__muted">
-            Rooms
-          </span>
-          {rooms.map((r) => (
-            <label key={r.id} className="pm-wcmd-editor__option">
-              <input
-                type="checkbox"
-                checked={form.audienceRooms.includes(r.id)}
-                onChange={(e) =>
-                  set({ audienceRooms: pick(form.audienceRooms, r.id, e.target.checked) })
-                }
-              />
-              <span>#{r.name}</span>
-              <span className="pm-wcmd__muted">
-                {r.memberIds?.length ?? 0} {r.memberIds?.length === 1 ? "member" : "members"}
-              </span>
-            </label>
-          ))}
-        </fieldset>
-      )}
-      {failure && (
-        <p className="pm-wcmd__error" role="alert">
-          {failure}
-        </p>
-      )}
+        )}
+      </div>
     </Modal>
   );
 }

@@ -147,7 +147,7 @@ function OwnerCommands() {
                   </span>
                 </div>
                 <div className="pm-wcmd__actions">
-                  <Button size="sm" variant="ghost" onClick={() => setUsesOf(c)}>
+                  <Button size="sm" variant="secondary" onClick={() => setUsesOf(c)}>
                     Uses
                   </Button>
                   <Button

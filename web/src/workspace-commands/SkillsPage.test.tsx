@@ -57,7 +57,11 @@ function inFolder(path: string, text: string): File {
 
 const zipOf = (files: Record<string, string>) =>
   new File(
-    [makeZip(Object.entries(files).map(([name, data]) => ({ name, data, method: 8 })))],
+    [
+      new Uint8Array(
+        makeZip(Object.entries(files).map(([name, data]) => ({ name, data, method: 8 }))),
+      ),
+    ],
     "skill.zip",
   );
 

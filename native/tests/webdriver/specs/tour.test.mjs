@@ -19,7 +19,8 @@
 // and huddles (a ring card, an ended huddle's notes, the Huddles page and Settings › Huddles), and to-dos, projects and
 // calls (the To-dos page, a to-do's pane, the Projects page, the New project dialog, an agent's
 // Calls section and an ended call's card), and the Work view (For you, a project's board and
-// calendar, a task's pane at the side and wide, and a plan its planners agreed on).
+// calendar, a task's pane at the side and wide, and a plan its planners agreed on), and
+// Settings › Skills & commands (the Skills page, the Commands page and a new command's editor).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut, every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
@@ -2695,7 +2696,8 @@ async function seedAutomations() {
 /** The Automations page with an automation's detail, its editor's review and its webhook step. */
 async function automationsScreens(pass) {
   const views = await waitForElement(app, "navigation", "Views");
-  if (!(await find(app, "button", "Automations", views))) await press(app, "More", { within: views });
+  if (!(await find(app, "button", "Automations", views)))
+    await press(app, "More", { within: views });
   await press(app, "Automations", { within: views });
   const page = await mainPage("Automations");
   await press(app, "Form intake", { within: page });
@@ -2729,6 +2731,107 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await automationsScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// ---- Commands and skills ----
+
+// Seeded once: two skills (one with a second version) and two commands of the workspace's own,
+// in place of the seed's.
+let commandsSeeded = false;
+
+/** A skill's upload body: its SKILL.md and a script, as the page sends them. */
+function skillUpload(name, description, extra = "") {
+  const base64 = (text) => Buffer.from(text).toString("base64");
+  return {
+    files: [
+      {
+        path: "SKILL.md",
+        base64: base64(`---\nname: ${name}\ndescription: ${description}\n---\nSteps.${extra}\n`),
+      },
+      { path: "scripts/check.sh", base64: base64("echo check\n") },
+    ],
+  };
+}
+
+async function seedCommands() {
+  if (commandsSeeded) return;
+  commandsSeeded = true;
+  await standin.control("PUT", "/_control/capabilities", { files: true });
+  const asMira = await callAsMira(standin);
+  const { commands } = await asMira("GET", "/api/workspace/commands");
+  const agentId = commands.find((c) => c.name === "standup").agentId;
+  await standin.control("PUT", "/_control/commands/catalogue", { custom: [], skills: [] });
+  const command = {
+    folder: "",
+    requiresApproval: false,
+    audience: "everyone",
+    audienceMembers: [],
+    audienceRooms: [],
+    enabled: true,
+    agentId,
+  };
+  await asMira("POST", "/api/workspace/commands", {
+    ...command,
+    name: "deploy-staging",
+    description: "Deploy a branch to staging, after someone approves it",
+    template: "Deploy {text} to staging.",
+    folder: "apps/api",
+    requiresApproval: true,
+  });
+  await asMira("POST", "/api/workspace/commands", {
+    ...command,
+    name: "triage",
+    description: "Sorts new issues by area and asks who owns them",
+    template: "Triage the issues opened since yesterday.",
+  });
+  const notes = "Write release notes from merged pull requests, in our voice";
+  await asMira("POST", "/api/skills", skillUpload("release-notes", notes));
+  await asMira("POST", "/api/skills", skillUpload("release-notes", notes, " Then post them."));
+  await asMira(
+    "POST",
+    "/api/skills",
+    skillUpload("incident-review", "Timeline, impact and follow-ups, from the room's thread"),
+  );
+}
+
+/** Settings › Skills & commands: the Skills page, the Commands page below it, and its editor. */
+async function commandsScreens(pass) {
+  const nav = await openSettings();
+  await openEntry(nav, "Skills & commands");
+  await waitForText(app, "v2 (2 versions)");
+  await waitForText(app, "incident-review");
+  await pass.screen("skills-page");
+
+  await waitForText(app, "/deploy-staging");
+  await inPage(
+    app,
+    `const heading = [...document.querySelectorAll("h2")].find((h) =>
+       !hidden(h) && h.textContent.trim() === "Commands");
+     heading.scrollIntoView({ block: "start" });`,
+  );
+  await pass.screen("commands-page");
+
+  await press(app, "New command");
+  await waitForElement(app, "dialog", "New command");
+  await fill(app, "Name", "standup-notes");
+  await fill(app, "Description", "Sums up yesterday in #eng");
+  await paste("Instructions", "Sum up what happened in {room} yesterday, for {me}.");
+  await pass.screen("commands-editor");
+  await keys(Key.ESCAPE);
+  await waitFor("the editor closed", async () => !(await find(app, "dialog", "New command")));
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the Commands and Skills screens hold their layout at ${name}`, async (t) => {
+      await seedCommands();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await commandsScreens(passOf(t, theme, size));
     });
   }
 }

@@ -23,6 +23,7 @@ import { workArea } from "../work/area";
 import { knowledgeArea } from "../knowledge/area";
 import { automationsArea } from "../automations/area";
 import { workspaceCommandsArea } from "../workspace-commands/area";
+import { appsArea } from "../apps/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -77,6 +78,7 @@ export const AREAS: readonly Area[] = [
   knowledgeArea,
   automationsArea,
   workspaceCommandsArea,
+  appsArea,
   settingsArea,
 ];
 
@@ -98,6 +100,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "fileContext",
   "clipRecorder",
   "knowledgeBios",
+  "apps",
   "profileCard",
 ];
 

@@ -1,5 +1,6 @@
 // Words the apps' views share: the version chip and the release statuses.
 import type { App, VersionStatus } from "./types";
+import { firstName } from "../lib/dates";
 
 export const STATUS_LABELS: Record<VersionStatus, string> = {
   live: "Live",
@@ -23,4 +24,13 @@ export function versionChip(app: Pick<App, "live" | "draftChanged">): string {
 /** "1 app", "2 apps". */
 export function appsCount(n: number): string {
   return `${n} ${n === 1 ? "app" : "apps"}`;
+}
+
+/** "by" names the creator: a first name, or "@" and the handle for agents. */
+export function creatorText(
+  member: { kind?: string; handle?: string; displayName?: string | null } | undefined,
+): string {
+  if (!member) return "";
+  if (member.kind === "agent" && member.handle) return `@${member.handle}`;
+  return firstName(member.displayName);
 }

@@ -177,7 +177,7 @@ export interface Entity {
   label?: string;
   titleField?: string;
   /** False: read-only for people. */
-  peopleCanEdit: boolean;
+  peopleCanEdit?: boolean;
   fields: Record<string, Field>;
 }
 
@@ -193,7 +193,7 @@ export interface AppRecord {
   comments: number;
   createdBy: string;
   createdAt: string;
-  updatedBy: string | null;
+  updatedBy: string;
   updatedAt: string;
 }
 
@@ -216,7 +216,7 @@ export interface SavedView {
   entity: string;
   name: string;
   kind: ViewKind;
-  config: { filter: Filter[]; groupBy?: string; dateField?: string };
+  config: { filter: Filter[]; groupBy?: string | null; dateField?: string | null };
 }
 
 export interface DataAnswer {

@@ -246,7 +246,7 @@ describe("the conversation view", () => {
   it("leaves out what no slot fills, and opens the dialogs the slots give", async () => {
     const { again } = await mount(<ConversationView conversation={room} title="design" />);
     expect(screen.queryByRole("button", { name: "Edit room" })).toBeNull();
-    expect(screen.queryByRole("button", { name: "Apps" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Apps in this conversation" })).toBeNull();
 
     const slots: ConversationSlots = {
       dialogs: {
@@ -269,6 +269,25 @@ describe("the conversation view", () => {
     expect(screen.getByText("Follows of linear")).toBeInTheDocument();
   });
 
+  it("names the apps toggle with the count and marks it while a request waits", async () => {
+    const slots: ConversationSlots = {
+      tabs: {
+        apps: {
+          available: () => true,
+          render: () => <div>The apps</div>,
+          useButton: () => ({ count: 3, waiting: true }),
+        },
+      },
+    };
+    await mount(<ConversationView conversation={room} title="design" />, slots, ["apps"]);
+    const toggle = screen.getByRole("button", { name: "Apps in this conversation (3)" });
+    expect(toggle.closest("[data-waiting]")).not.toBeNull();
+    fireEvent.click(toggle);
+    expect(
+      screen.getByRole("button", { name: "Back to the conversation", pressed: true }),
+    ).toBeInTheDocument();
+  });
+
   it("goes back from the apps tab with Escape, and a new reveal starts on the messages", async () => {
     const slots: ConversationSlots = {
       tabs: { apps: { available: () => true, render: () => <div>The apps</div> } },
@@ -278,16 +297,16 @@ describe("the conversation view", () => {
       slots,
       ["apps"],
     );
-    fireEvent.click(screen.getByRole("button", { name: "Apps" }));
+    fireEvent.click(screen.getByRole("button", { name: "Apps in this conversation" }));
     expect(screen.getByText("The apps")).toBeInTheDocument();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByText("The apps")).toBeNull();
 
-    fireEvent.click(screen.getByRole("button", { name: "Apps" }));
+    fireEvent.click(screen.getByRole("button", { name: "Apps in this conversation" }));
     fireEvent.click(screen.getAllByRole("button", { name: "Back to the conversation" })[0]!);
     expect(screen.queryByText("The apps")).toBeNull();
 
-    fireEvent.click(screen.getByRole("button", { name: "Apps" }));
+    fireEvent.click(screen.getByRole("button", { name: "Apps in this conversation" }));
     again(
       <ConversationSlotsProvider value={slots}>
         <ConversationView conversation={room} title="design" revealKey={2} />

@@ -54,6 +54,8 @@ export interface ConversationViewProps {
 type Tab = "messages" | "apps" | "tasks";
 
 const availableAtOnce = () => true;
+const NO_APPS = { count: 0, waiting: false };
+const noAppsButton = () => NO_APPS;
 
 /** One room or direct message: header, connection bar, list, and the composer or a bar. */
 export function ConversationView(props: ConversationViewProps) {
@@ -85,6 +87,8 @@ function View({
   const tasksTab = slots.tabs?.tasks;
   const useTasksAvailable = tasksTab?.useAvailable ?? availableAtOnce;
   const tasksAnswer = useTasksAvailable(c);
+  const useAppsButton = appsTab?.useButton ?? noAppsButton;
+  const appsButton = useAppsButton(c);
   const [tab, setTab] = useState<Tab>(() => {
     const at = appsTab?.openedAt?.(c.id);
     return at != null && Date.now() - at <= APP_OPEN_FRESH_MS ? "apps" : "messages";
@@ -150,9 +154,15 @@ function View({
     return render ? <span key={name}>{render(actionProps)}</span> : null;
   };
   const tabToggle = (which: "apps" | "tasks") => {
-    const label = which === "apps" ? "Apps" : "Tasks in this room";
+    const { count, waiting } = appsButton;
+    const label =
+      which === "tasks"
+        ? "Tasks in this room"
+        : count > 0
+          ? `Apps in this conversation (${count})`
+          : "Apps in this conversation";
     const on = tab === which;
-    return (
+    const button = (
       <IconButton
         key={which}
         icon={which === "apps" ? "layout-dashboard" : "kanban"}
@@ -160,6 +170,16 @@ function View({
         aria-pressed={on}
         onClick={() => setTab(on ? "messages" : which)}
       />
+    );
+    if (which === "tasks" || count === 0) return button;
+    return (
+      <span key={which} className="pm-conv__apps-toggle" data-waiting={waiting ? "1" : undefined}>
+        {button}
+        <span className="pm-conv__apps-count" aria-hidden>
+          {count}
+        </span>
+        {waiting && <span className="pm-visually-hidden">A request waits for you</span>}
+      </span>
     );
   };
   const appsOn = !!appsTab && hasFeature(workspace, "apps") && appsTab.available(c);

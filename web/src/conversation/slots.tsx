@@ -44,6 +44,11 @@ export interface AppsTab extends ConversationTab {
   /** When an app was last opened for this room (epoch ms), to choose the tab at once. */
   openedAt?: (roomId: string) => number | null;
   clearOpened?: (roomId: string) => void;
+  /**
+   * A hook the view calls every render: how many apps the conversation has, and whether a
+   * request there waits for the viewer. Fixed for the program's life.
+   */
+  useButton?: (conversation: Conversation) => { count: number; waiting: boolean };
 }
 
 export interface PrivateRoomCheckInput {

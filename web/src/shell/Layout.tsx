@@ -67,7 +67,12 @@ export function Layout({ hidden = false }: LayoutProps) {
   // The to-do open in its side panel; with "work-one" the Work view's task pane takes them.
   const [todoId, setTodoId] = useState<string | null>(null);
   const [taskId, setTaskId] = useState<string | null>(null);
-  const { todo: TodoPanel, task: TaskPanel } = useSidePanelSlots();
+  const { todo: TodoPanel, task: TaskPanel, app: AppPanel } = useSidePanelSlots();
+  // The app shown beside the conversation, and what its opener asked for.
+  const [appPanel, setAppPanel] = useState<{
+    id: string;
+    target: Record<string, unknown>;
+  } | null>(null);
   // The computer "pellmora:new-agent" asked the new-agent page to preselect.
   const [newAgentGateway, setNewAgentGateway] = useState<string | null>(null);
   const closePage = useCallback(() => setPage(null), []);
@@ -115,6 +120,7 @@ export function Layout({ hidden = false }: LayoutProps) {
     setThread(null);
     setTodoId(null);
     setTaskId(null);
+    setAppPanel(null);
     setRevealKey((k) => k + 1);
   }, []);
   const openPage = useCallback((view: PageView) => {
@@ -124,7 +130,9 @@ export function Layout({ hidden = false }: LayoutProps) {
     setThread(null);
     setTodoId(null);
     setTaskId(null);
+    setAppPanel(null);
   }, []);
+  const closeApp = useCallback(() => setAppPanel(null), []);
   const closeTodo = useCallback(() => setTodoId(null), []);
   const closeTask = useCallback(() => setTaskId(null), []);
   const workOneRef = useRef(false);
@@ -284,7 +292,22 @@ export function Layout({ hidden = false }: LayoutProps) {
       }),
       onBus("pellmora:open-knowledge", () => openPage("knowledge")),
       onBus("pellmora:open-automations", () => openPage("automations")),
-      onBus("pellmora:open-app", () => openPage("apps")),
+      onBus<Record<string, unknown> | null | undefined>("pellmora:open-app", (detail) => {
+        const target = detail && typeof detail === "object" ? detail : {};
+        const appId = typeof target.appId === "string" && target.appId ? target.appId : null;
+        if (!(target.panel === true && appId)) {
+          openPage("apps");
+          return;
+        }
+        // Beside the conversation it was opened from, else beside the one shown.
+        const from = target.from as { roomId?: unknown } | null | undefined;
+        if (typeof from?.roomId === "string" && from.roomId) openConversation(from.roomId);
+        else {
+          setPage(null);
+          setThread(null);
+        }
+        setAppPanel({ id: appId, target });
+      }),
       onBus("pellmora:sidebar-width", () =>
         setStoredWidth(parseStoredSidebar(readStored(SIDEBAR_WIDTH_KEY))),
       ),
@@ -363,6 +386,7 @@ export function Layout({ hidden = false }: LayoutProps) {
     thread: !!thread && !page && !!current,
     task: !!taskId && !!TaskPanel && hasFeature(ws.state.workspace, "work-one"),
     todo: !!todoId && !!TodoPanel,
+    app: !!appPanel && !page && !!AppPanel,
   });
   const docked = panel !== null && !overlayPanel;
   // The temporary sidebar belongs to a narrow window; widening closes it for good.
@@ -447,6 +471,21 @@ export function Layout({ hidden = false }: LayoutProps) {
           onClose={closeTodo}
         >
           <TodoPanel key={todoId} id={todoId} onClose={closeTodo} />
+        </SidePanelColumn>
+      )}
+      {panel === "app" && appPanel && AppPanel && (
+        <SidePanelColumn
+          overlay={overlayPanel}
+          layout={layoutRef}
+          mainLeft={sideWidth}
+          onClose={closeApp}
+        >
+          <AppPanel
+            key={appPanel.id}
+            id={appPanel.id}
+            target={appPanel.target}
+            onClose={closeApp}
+          />
         </SidePanelColumn>
       )}
       {search && !hidden && (

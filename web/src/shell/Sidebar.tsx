@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState } from "react";
+import { Fragment, useCallback, useMemo, useRef, useState } from "react";
 import {
   AgentMark,
   Avatar,
@@ -62,7 +62,7 @@ export interface SidebarProps {
 }
 
 // Pages whose entries an area may fill; what an area gives wins over the defaults here.
-const SLOT_PAGES: readonly PageView[] = ["work", "projects", "huddles", "automations"];
+const SLOT_PAGES: readonly PageView[] = ["work", "projects", "huddles", "automations", "apps"];
 
 const byTitle = (title: (c: Conversation) => string) => (a: Conversation, b: Conversation) =>
   title(a).localeCompare(title(b));
@@ -98,7 +98,7 @@ export function Sidebar(props: SidebarProps) {
     view: PageView,
     extra?: { trailing?: string; title?: string; dot?: boolean; unread?: boolean },
   ) => {
-    const { shown, ...fromArea } = extras[view] ?? {};
+    const { shown, after, ...fromArea } = extras[view] ?? {};
     if (shown === false) return null;
     const feature = PAGE_FEATURES[view];
     if (feature && !hasFeature(workspace, feature)) {
@@ -112,7 +112,7 @@ export function Sidebar(props: SidebarProps) {
         />
       );
     }
-    return (
+    const item = (
       <NavItem
         key={view}
         rail={rail}
@@ -123,6 +123,14 @@ export function Sidebar(props: SidebarProps) {
         {...extra}
         {...fromArea}
       />
+    );
+    return after ? (
+      <Fragment key={view}>
+        {item}
+        {after(rail)}
+      </Fragment>
+    ) : (
+      item
     );
   };
 

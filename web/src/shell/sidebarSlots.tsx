@@ -13,6 +13,8 @@ export interface PageEntryExtra {
   dotLabel?: string;
   /** Marks the entry as having something new. */
   unread?: boolean;
+  /** Drawn under the entry (an area's own items: pinned apps). */
+  after?: (rail: boolean) => ReactNode;
 }
 
 export interface SidebarSlots {
@@ -38,7 +40,14 @@ export interface SidePanelProps {
   onClose(): void;
 }
 
-export type SidePanelSlots = Partial<Record<"todo" | "task", ComponentType<SidePanelProps>>>;
+/** The app beside the conversation; `id` is the app's, `target` what its opener asked for. */
+export interface AppSidePanelProps extends SidePanelProps {
+  target?: Record<string, unknown>;
+}
+
+export type SidePanelSlots = Partial<Record<"todo" | "task", ComponentType<SidePanelProps>>> & {
+  app?: ComponentType<AppSidePanelProps>;
+};
 
 const SidebarContext = createContext<SidebarSlots>({});
 const PagesContext = createContext<PageSlots>({});

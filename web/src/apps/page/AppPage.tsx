@@ -218,25 +218,17 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
       () => api.pin(app.id, !app.pinned),
       app.pinned ? "Unpinned" : "Pinned to your sidebar",
     );
-  const popOut = () =>
+  // The same release and context, beside the conversation or back in the main pane.
+  const reopen = (beside: boolean) => {
     sendBus("pellmora:open-app", {
       appId: app.id,
       tab: "app",
       draft: asked.draft,
       versionId: asked.versionId,
       context: target.context,
-      panel: true,
-      from: target.from ?? { roomId: app.roomId },
+      ...(beside ? { panel: true, from: target.from ?? { roomId: app.roomId } } : {}),
     });
-  const openMain = () => {
-    sendBus("pellmora:open-app", {
-      appId: app.id,
-      tab: "app",
-      draft: asked.draft,
-      versionId: asked.versionId,
-      context: target.context,
-    });
-    onClose?.();
+    if (!beside) onClose?.();
   };
 
   const tabs = [
@@ -272,8 +264,8 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
         place={place}
         onPin={pin}
         onReload={() => setReloadKey((k) => k + 1)}
-        onPopOut={popOut}
-        onOpenMain={openMain}
+        onPopOut={() => reopen(true)}
+        onOpenMain={() => reopen(false)}
         onClose={onClose}
       />
       {!panel && (

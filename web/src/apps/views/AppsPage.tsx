@@ -1,0 +1,29 @@
+// The Apps page: the directory, or one app's page when a request named one.
+import { useCallback, useEffect, useState } from "react";
+import { AppPage } from "../page/AppPage";
+import { useApps } from "../provider";
+import type { PageProps } from "../../shell/sidebarSlots";
+import { backFrom, onAppTarget, takeAppTarget } from "../target";
+import type { AppTarget } from "../types";
+import { Directory } from "./Directory";
+
+export function AppsPage({ compact }: PageProps) {
+  const [target, setTarget] = useState<AppTarget>(() => takeAppTarget() ?? {});
+  useEffect(
+    () =>
+      onAppTarget(() => {
+        const next = takeAppTarget();
+        if (next) setTarget(next);
+      }),
+    [],
+  );
+  const { setActive } = useApps();
+  const appId = target.appId ?? null;
+  useEffect(() => {
+    setActive(appId);
+    return () => setActive(null);
+  }, [appId, setActive]);
+  const onBack = useCallback(() => backFrom(target), [target]);
+  if (!target.appId) return <Directory compact={compact} />;
+  return <AppPage key={target.appId} target={target} place="main" onBack={onBack} />;
+}

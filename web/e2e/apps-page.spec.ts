@@ -129,6 +129,7 @@ test("an app opens a record in its Data tab, and records changing reach it", asy
 
   await app.getByRole("button", { name: "Open a record" }).click();
   await expect(main.getByRole("tab", { name: "Data" })).toHaveAttribute("aria-selected", "true");
+  await expect(main.getByRole("complementary", { name: "Record" })).toBeVisible();
 });
 
 test("beside the conversation: popped out, resized, and back in the main pane", async ({

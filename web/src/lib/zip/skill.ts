@@ -44,17 +44,35 @@ export function checkSkill(files: readonly { size: number }[]): void {
   if (files.reduce((sum, f) => sum + f.size, 0) > SKILL_MAX_BYTES) throw new SkillError(TOO_BIG);
 }
 
-// A multiple of 3, so each chunk's Base64 joins the next without padding in between.
-const CHUNK = 3 * 8192;
+const ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const CODES = Uint8Array.from(ALPHABET, (c) => c.charCodeAt(0));
+const PAD = 61; // "="
+const ascii = new TextDecoder("latin1");
 
-/** Standard Base64, a chunk at a time: no call spreads megabytes into arguments. */
+/**
+ * Standard Base64. Written out as ASCII bytes and decoded once: no megabyte-long argument
+ * lists, and no `btoa`, which is slow in some engines.
+ */
 export function toBase64(bytes: Uint8Array): string {
-  const parts: string[] = [];
-  for (let at = 0; at < bytes.length; at += CHUNK) {
-    const chunk = bytes.subarray(at, at + CHUNK);
-    parts.push(btoa(String.fromCharCode.apply(null, chunk as unknown as number[])));
+  const out = new Uint8Array(Math.ceil(bytes.length / 3) * 4);
+  const whole = bytes.length - (bytes.length % 3);
+  let o = 0;
+  for (let i = 0; i < whole; i += 3) {
+    const n = (bytes[i]! << 16) | (bytes[i + 1]! << 8) | bytes[i + 2]!;
+    out[o++] = CODES[n >>> 18]!;
+    out[o++] = CODES[(n >>> 12) & 63]!;
+    out[o++] = CODES[(n >>> 6) & 63]!;
+    out[o++] = CODES[n & 63]!;
   }
-  return parts.join("");
+  const left = bytes.length - whole;
+  if (left) {
+    const n = (bytes[whole]! << 16) | (left === 2 ? bytes[whole + 1]! << 8 : 0);
+    out[o++] = CODES[n >>> 18]!;
+    out[o++] = CODES[(n >>> 12) & 63]!;
+    out[o++] = left === 2 ? CODES[(n >>> 6) & 63]! : PAD;
+    out[o++] = PAD;
+  }
+  return ascii.decode(out);
 }
 
 /** The upload body's files. */

@@ -15,7 +15,9 @@ const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirnam
 // budget went from 420,000 to 422,000 when the meetings provider took on reminders and their
 // ring (it listens from the start) and Knowledge and Automations registered their entries:
 // 1,243,192 raw, 420,664 gzip, with their client, lists and tag fetched after the first paint.
-const BUDGET = { raw: 1_245_000, gzip: 422_000 };
+// Apps took 1,251,000 and 424,000 for their provider, sidebar entry, header count and the route
+// to an app (1,248,894 raw, 422,468 gzip), their client, list rules and views fetched later.
+const BUDGET = { raw: 1_251_000, gzip: 424_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({
   page,

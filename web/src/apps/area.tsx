@@ -5,17 +5,16 @@ import { createElement } from "react";
 import type { Area } from "../app/plug";
 import type { AppsTab } from "../conversation/slots";
 import type { Conversation } from "../lib/live";
-import type { AppSidePanelProps } from "../shell/sidebarSlots";
 import { appsButtonState } from "./conversation";
 import { AppsProvider, useAppsMaybe } from "./provider";
 import { useAppsEntry } from "./sidebar";
-import { clearOpened, openedAt, parseAppTarget, watchAppRequests } from "./target";
+import { clearOpened, openedAt, watchAppRequests } from "./target";
 import {
   AppMessageCard,
   AppSidePanel,
   AppsPage as PageView,
   ConversationApps,
-  NewAppDialog,
+  PinnedApps,
 } from "./views/lazy";
 
 const NO_APPS = { count: 0, waiting: false };
@@ -40,21 +39,15 @@ export const AppsPage = Object.assign(PageView, {
       PageView.preload(),
       ConversationApps.preload(),
       AppMessageCard.preload(),
-      NewAppDialog.preload(),
+      PinnedApps.preload(),
     ]),
 });
-
-export const AppPanel = Object.assign(
-  ({ id, onClose, target }: AppSidePanelProps) =>
-    createElement(AppSidePanel, { id, onClose, target: parseAppTarget({ ...target, appId: id }) }),
-  { preload: AppSidePanel.preload },
-);
 
 export const appsArea: Area = {
   name: "apps",
   providers: { apps: AppsProvider },
   pages: { apps: AppsPage },
-  sidePanels: { app: AppPanel },
+  sidePanels: { app: AppSidePanel },
   sidebar: { entries: { apps: useAppsEntry } },
   conversationSlots: { tabs: { apps: appsTab } },
   messageSlots: {

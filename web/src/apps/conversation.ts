@@ -1,9 +1,10 @@
-// A conversation's apps: what its tab lists and what its header button says.
-import { sortApps } from "./directory/logic";
+// A conversation's apps: what its tab lists and what its header button says. Part of the first
+// paint (the header's count), so it stays small.
 import type { App } from "./types";
 
+/** The apps living in the conversation (unsorted). */
 export function conversationApps(apps: readonly App[], roomId: string): App[] {
-  return sortApps(apps.filter((a) => a.roomId === roomId && !a.archivedAt));
+  return apps.filter((a) => a.roomId === roomId && !a.archivedAt);
 }
 
 export interface AppsButtonState {
@@ -15,10 +16,4 @@ export interface AppsButtonState {
 export function appsButtonState(apps: readonly App[], roomId: string): AppsButtonState {
   const here = conversationApps(apps, roomId);
   return { count: here.length, waiting: here.some((a) => a.canManage && !!a.pendingRequestId) };
-}
-
-/** The header button's name: "Apps in this conversation (2)" or "Back to the conversation". */
-export function appsButtonLabel(open: boolean, count: number): string {
-  if (open) return "Back to the conversation";
-  return count > 0 ? `Apps in this conversation (${count})` : "Apps in this conversation";
 }

@@ -1,53 +1,31 @@
 // Requests to open an app or the directory. The shell switches to the Apps page (or the side
 // panel) on "pellmora:open-app"; the page may not be loaded yet, so the request waits here and
-// the page takes it once. Also the marks that send a conversation back to its apps tab.
+// the page takes it once. Also the marks that send a conversation back to its apps tab. Kept
+// small: it is part of the first paint.
 import { onBus, sendBus } from "../shell/bus";
-import type { AppTab, AppTarget } from "./types";
-
-const TABS: readonly AppTab[] = ["app", "data", "versions", "settings"];
-
-const text = (v: unknown) => (typeof v === "string" && v ? v : undefined);
-
-/** What a bus request asks for; anything malformed is left out. */
-export function parseAppTarget(detail: unknown): AppTarget {
-  const d = (detail && typeof detail === "object" ? detail : {}) as Record<string, unknown>;
-  const target: AppTarget = {};
-  const appId = text(d.appId);
-  if (appId) target.appId = appId;
-  if (TABS.includes(d.tab as AppTab)) target.tab = d.tab as AppTab;
-  if (d.draft === true) target.draft = true;
-  const versionId = text(d.versionId);
-  if (versionId) target.versionId = versionId;
-  const record = d.record as Record<string, unknown> | null | undefined;
-  if (record && text(record.entity) && text(record.id))
-    target.record = { entity: record.entity as string, id: record.id as string };
-  if (d.context !== undefined) target.context = d.context;
-  if (d.panel === true && appId) target.panel = true;
-  const from = d.from as Record<string, unknown> | null | undefined;
-  const roomId = text(from?.roomId);
-  if (roomId) target.from = { roomId };
-  return target;
-}
+import type { AppTarget } from "./types";
 
 export function openApp(target: AppTarget): void {
   sendBus("pellmora:open-app", target);
 }
 
-let pending: AppTarget | null = null;
+// Kept as sent; the page reads it (`parseAppTarget`) when it takes it.
+let pending: Record<string, unknown> | null = null;
 const listeners = new Set<() => void>();
 
 function note(detail: unknown): void {
-  const target = parseAppTarget(detail);
-  if (target.panel) return;
-  pending = target;
+  const d = (detail && typeof detail === "object" ? detail : {}) as Record<string, unknown>;
+  // The app beside the conversation is the layout's; the page isn't asked.
+  if (d.panel === true && typeof d.appId === "string" && d.appId) return;
+  pending = d;
   for (const listener of [...listeners]) listener();
 }
 
-/** The request the page has not seen yet, taken once. */
-export function takeAppTarget(): AppTarget | null {
-  const target = pending;
-  pending = null;
-  return target;
+/** The request the page has not seen yet, as sent; `take` clears it. */
+export function pendingRawTarget(take: boolean): Record<string, unknown> | null {
+  const raw = pending;
+  if (take) pending = null;
+  return raw;
 }
 
 export function onAppTarget(listener: () => void): () => void {

@@ -3,11 +3,12 @@ import { useState } from "react";
 import { useWorkspace, type Conversation } from "../../lib/live";
 import { Button } from "../../ui";
 import { conversationApps } from "../conversation";
+import { sortApps } from "../directory/logic";
 import { useApps } from "../provider";
 import { openApp } from "../target";
 import type { App } from "../types";
 import { AppTile } from "./AppTile";
-import { NewAppDialog } from "./lazy";
+import { NewAppDialog } from "../new/NewAppDialog";
 import { useAppWords } from "./useAppWords";
 import "./apps.css";
 
@@ -23,7 +24,7 @@ export function ConversationApps({ conversation: c }: { conversation: Conversati
   const { apps } = useApps();
   const { byOf } = useAppWords();
   const [creating, setCreating] = useState(false);
-  const here = conversationApps(apps, c.id);
+  const here = sortApps(conversationApps(apps, c.id));
   const title = c.kind === "room" ? `#${c.name ?? ""}` : ws.conversationTitle(c);
   const open = (app: App) => openApp({ appId: app.id, from: { roomId: c.id } });
   return (

@@ -2,15 +2,10 @@
 import { lazyView } from "../../app/lazyView";
 import type { Conversation } from "../../lib/live";
 import type { MessageRecord } from "../../messages/types";
-import type { PageProps, SidePanelProps } from "../../shell/sidebarSlots";
-import type { NewAppDialogProps } from "../new/NewAppDialog";
-import type { AppTarget } from "../types";
+import type { AppSidePanelProps, PageProps } from "../../shell/sidebarSlots";
+import type { PinnedAppsProps } from "./PinnedApps";
 
 export const AppsPage = lazyView<PageProps>(() => import("./AppsPage").then((m) => m.AppsPage));
-
-export const NewAppDialog = lazyView<NewAppDialogProps>(() =>
-  import("../new/NewAppDialog").then((m) => m.NewAppDialog),
-);
 
 export const ConversationApps = lazyView<{ conversation: Conversation }>(() =>
   import("./ConversationApps").then((m) => m.ConversationApps),
@@ -20,6 +15,10 @@ export const AppMessageCard = lazyView<{ message: MessageRecord }>(() =>
   import("../cards/AppMessageCard").then((m) => m.AppMessageCard),
 );
 
-export const AppSidePanel = lazyView<SidePanelProps & { target?: AppTarget }>(() =>
-  import("../page/AppPanel").then((m) => m.AppPanel),
+export const AppSidePanel = lazyView<AppSidePanelProps>(() =>
+  import("./AppSidePanel").then((m) => m.AppSidePanel),
+);
+
+export const PinnedApps = lazyView<PinnedAppsProps>(() =>
+  import("./PinnedApps").then((m) => m.PinnedApps),
 );

@@ -8,18 +8,25 @@ import { openSignedIn, seedShowcase, type Showcase } from "./messages-fixtures";
 
 type WithApps = Showcase & { apps: { board: string } };
 
-async function openData(page: Page, standin: Standin): Promise<string> {
-  const { apps } = (await seedShowcase(standin)) as WithApps;
-  await openSignedIn(page, standin);
-  await page.evaluate(
-    (appId) =>
-      window.dispatchEvent(
-        new CustomEvent("pellmora:open-app", { detail: { appId, tab: "data" } }),
-      ),
-    apps.board,
+const openApp = (page: Page, detail: Record<string, unknown>) =>
+  page.evaluate(
+    (d) => window.dispatchEvent(new CustomEvent("pellmora:open-app", { detail: d })),
+    detail,
   );
+
+/** The board app's Data tab, asked of the Apps page once it shows. */
+async function showData(page: Page, appId: string) {
+  await openApp(page, {});
+  await expect(page.getByRole("heading", { name: "Apps", level: 1 })).toBeVisible();
+  await openApp(page, { appId, tab: "data" });
   await expect(page.getByRole("button", { name: "What" })).toContainText("Tasks · 130");
-  return apps.board;
+}
+
+async function openData(page: Page, standin: Standin) {
+  const { apps } = (await seedShowcase(standin)) as WithApps;
+  const mira = await openSignedIn(page, standin);
+  await showData(page, apps.board);
+  return { appId: apps.board, mira };
 }
 
 /** Chooses `option` in the list button named `label`; the list opens outside `scope`. */
@@ -29,6 +36,7 @@ async function choose(scope: Locator | Page, label: string, option: string) {
   await page.getByRole("option", { name: option, exact: true }).click();
 }
 
+const toast = (page: Page) => page.locator(".pm-toast");
 const rows = (page: Page) => page.locator(".pm-data-table__row");
 const panel = (page: Page) => page.getByRole("complementary", { name: "Record" });
 const column = (page: Page, name: string) =>
@@ -55,7 +63,9 @@ test("the table pages, groups, and edits a record in its panel", async ({ page, 
 
   await choose(page, "Grouping", "No grouping");
   await rows(page).filter({ hasText: "Write the release notes (1)" }).click();
-  await expect(panel(page).getByRole("heading")).toHaveText("Write the release notes (1)");
+  await expect(panel(page).getByRole("heading", { level: 3 })).toHaveText(
+    "Write the release notes (1)",
+  );
   await expect(panel(page)).toContainText("Started on this.");
   await expect(panel(page)).toContainText("Added by Scout");
   await bothThemes(page, "apps-data-record");
@@ -63,8 +73,10 @@ test("the table pages, groups, and edits a record in its panel", async ({ page, 
   const title = panel(page).getByRole("textbox", { name: "Title" });
   await title.fill("Write the release notes for 2.4");
   await panel(page).getByRole("button", { name: "Save changes" }).click();
-  await expect(page.getByRole("status")).toHaveText("Saved");
-  await expect(panel(page).getByRole("heading")).toHaveText("Write the release notes for 2.4");
+  await expect(toast(page)).toHaveText("Saved");
+  await expect(panel(page).getByRole("heading", { level: 3 })).toHaveText(
+    "Write the release notes for 2.4",
+  );
   await expect(rows(page).filter({ hasText: "Write the release notes for 2.4" })).toHaveCount(1);
 
   // Invalid json stays in the panel with the reason.
@@ -98,7 +110,7 @@ test("a filter narrows the records and is kept as a saved view", async ({ page, 
   const dialog = page.getByRole("dialog", { name: "Save view" });
   await dialog.getByRole("textbox", { name: "Name" }).fill("Finished work");
   await dialog.getByRole("button", { name: "Save" }).click();
-  await expect(page.getByRole("status")).toHaveText("Saved “Finished work”");
+  await expect(toast(page)).toHaveText("Saved “Finished work”");
 
   // Back to everything, then the saved view restores its filter.
   await page.getByRole("button", { name: "Remove Status is Done" }).click();
@@ -109,7 +121,7 @@ test("a filter narrows the records and is kept as a saved view", async ({ page, 
 });
 
 test("a board move that fails to save returns the card", async ({ page, standin }) => {
-  const appId = await openData(page, standin);
+  const { appId, mira } = await openData(page, standin);
   await page.getByRole("tab", { name: "Board" }).click();
   await expect(column(page, "Backlog")).toBeVisible();
   const card = "Write the release notes (1)";
@@ -125,22 +137,21 @@ test("a board move that fails to save returns the card", async ({ page, standin 
       .locator(".pm-data-card", { hasText: card })
       .dragTo(column(page, "Done").locator(".pm-data-board__cards"));
   await drag();
-  await expect(page.getByRole("alert")).toHaveText("The records are busy. Try again.");
+  await expect(toast(page)).toHaveText("The records are busy. Try again.");
   await expect.poll(() => titlesIn(page, "Backlog")).toContain(card);
   expect(await titlesIn(page, "Done")).not.toContain(card);
 
   await drag();
   await expect.poll(() => titlesIn(page, "Done")).toContain(card);
-  await page.reload();
-  await page.evaluate(
-    (id) =>
-      window.dispatchEvent(
-        new CustomEvent("pellmora:open-app", { detail: { appId: id, tab: "data" } }),
-      ),
-    appId,
-  );
-  await page.getByRole("tab", { name: "Board" }).click();
-  await expect.poll(() => titlesIn(page, "Done")).toContain(card);
+  const stored = () =>
+    mira
+      .call<{ records: { data: { title: string; status: string } }[] }>(
+        "POST",
+        `/api/apps/${appId}/records/search`,
+        { env: "live", entity: "tasks", filter: [], search: card, limit: 5, cursor: null },
+      )
+      .then((answer) => answer.records.map((r) => r.data.status));
+  await expect.poll(stored).toEqual(["Done"]);
 });
 
 test("the calendar shows three records of the busy day and counts the rest", async ({

@@ -10,23 +10,14 @@ import { openAgentPage, pickAgentSection, seedAgentAdmin, toastWith } from "./ag
 import { setCapabilities } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
+import { openWorkspaceSection } from "./workspace-commands-fixtures";
 import { openSignedIn } from "./messages-fixtures";
 
 test.beforeEach(() => test.slow());
 
 const SKILL_MD = "---\nname: notes\ndescription: Takes meeting notes our way\n---\nWrite them.\n";
 
-async function openSkills(page: Page) {
-  await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();
-  await page.evaluate(() =>
-    window.dispatchEvent(
-      new CustomEvent("pellmora:open-settings", {
-        detail: { tab: "workspace", workspaceSection: "skills" },
-      }),
-    ),
-  );
-  await expect(page.getByRole("heading", { name: "Skills", level: 2 })).toBeVisible();
-}
+const openSkills = (page: Page) => openWorkspaceSection(page, "skills", "Skills");
 
 /** A folder on disk as a picker gives it: `notes/SKILL.md`, a script and Finder's litter. */
 async function skillFolder(): Promise<string> {

@@ -5,22 +5,12 @@ import { toastWith } from "./agent-fixtures";
 import { commandCalls, mainComposer, mainView } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
+import { openWorkspaceSection } from "./workspace-commands-fixtures";
 import { openRoom, openSignedIn } from "./messages-fixtures";
 
 test.beforeEach(() => test.slow());
 
-/** Settings at Workspace › Commands (the second part of "Skills & commands"). */
-async function openCommands(page: Page) {
-  await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();
-  await page.evaluate(() =>
-    window.dispatchEvent(
-      new CustomEvent("pellmora:open-settings", {
-        detail: { tab: "workspace", workspaceSection: "commands" },
-      }),
-    ),
-  );
-  await expect(page.getByRole("heading", { name: "Commands", level: 2 })).toBeVisible();
-}
+const openCommands = (page: Page) => openWorkspaceSection(page, "commands", "Commands");
 
 /** The workspace without the seed's commands. */
 const noCommands = (standin: Standin) =>

@@ -6,7 +6,7 @@
 //
 // REST beyond the catalogue's:
 // - GET /api/commands: {catchup: {defaultAgentId (the viewer's catch-up agent, else the
-//   workspace's, or null), yourAgentId}, skills (skills.ts's, with the agents that have each),
+//   workspace's, or null), yourAgentId}, skills (skills.ts's that some agent has, with those agents),
 //   custom (the workspace's commands that are on and whose audience takes in the viewer),
 //   relays}.
 // - GET /api/workspace/commands: {commands: [{id, name, description, template, agentId, folder,

@@ -101,8 +101,8 @@ export function hasSkill(state: State, workspaceId: string | null, name: string)
 }
 
 /**
- * The skills as the / menu lists them: with the agents that have each, from their Tools
- * section (`agentSkills`) or a seed.
+ * The skills as the / menu lists them: those some agent has, from its Tools section
+ * (`agentSkills`) or a seed, with those agents. One no agent has could run nowhere.
  */
 export function catalogueSkills(
   state: State,
@@ -112,13 +112,10 @@ export function catalogueSkills(
   const agents = state.members.filter(
     (m) => m.workspaceId === workspaceId && m.kind === "agent" && !m.removedAt,
   );
-  return skillsIn(state, workspaceId).map((s) => {
+  return skillsIn(state, workspaceId).flatMap((s) => {
     const given = agents.filter((a) => agentSkills(a).includes(s.name)).map((a) => a.id);
-    return {
-      name: s.name,
-      description: latest(s).description,
-      agentIds: [...new Set([...s.seededAgentIds, ...given])],
-    };
+    const agentIds = [...new Set([...s.seededAgentIds, ...given])];
+    return agentIds.length ? [{ name: s.name, description: latest(s).description, agentIds }] : [];
   });
 }
 

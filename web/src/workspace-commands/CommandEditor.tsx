@@ -17,7 +17,8 @@ import {
 } from "../ui";
 import { useCommands } from "../messages/polls/useCommands";
 import { checkCommandName, NAME_HINT } from "./names";
-import { formOf, saveBody, type CommandForm } from "./phrases";
+import { PickList } from "./parts";
+import { formOf, plural, saveBody, type CommandForm } from "./wordings";
 
 const INTRO =
   "People type it at the start of a message. Its agent gets your instructions with what they wrote, and answers in the thread.";
@@ -43,7 +44,7 @@ export function CommandEditor({ command, commands, agents, onClose, onSaved }: C
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const set = (patch: Partial<CommandForm>) => setForm((f) => ({ ...f, ...patch }));
-  const ids = { who: useId(), people: useId(), rooms: useId() };
+  const whoId = useId();
 
   const check = checkCommandName(form.name, commands, command?.id ?? null);
   const agent = ws.member(form.agentId);
@@ -82,9 +83,6 @@ export function CommandEditor({ command, commands, agents, onClose, onSaved }: C
       setSaving(false);
     }
   };
-
-  const pick = (list: string[], id: string, on: boolean) =>
-    on ? [...new Set([...list, id])] : list.filter((x) => x !== id);
 
   return (
     <Modal
@@ -157,12 +155,12 @@ export function CommandEditor({ command, commands, agents, onClose, onSaved }: C
           checked={form.enabled}
           onChange={(on) => set({ enabled: on })}
         />
-        <h3 className="pm-wcmd-editor__head" id={ids.who}>
+        <h3 className="pm-wcmd-editor__head" id={whoId}>
           Who can use it
         </h3>
         <p className="pm-wcmd__muted">They also need {agentName} shared with them.</p>
         <Choices
-          name={ids.who}
+          name={whoId}
           value={form.audience}
           onChange={(id) => set({ audience: id as CommandForm["audience"] })}
           options={[
@@ -176,48 +174,32 @@ export function CommandEditor({ command, commands, agents, onClose, onSaved }: C
           ]}
         />
         {form.audience === "people" && (
-          <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.people}>
-            <p id={ids.people} className="pm-wcmd__muted">
-              {form.audienceMembers.length
+          <PickList
+            caption={
+              form.audienceMembers.length
                 ? `${form.audienceMembers.length} chosen.`
-                : "Pick at least one."}
-            </p>
-            {people.map((p) => (
-              <label key={p.id} className="pm-wcmd-editor__option">
-                <input
-                  type="checkbox"
-                  checked={form.audienceMembers.includes(p.id)}
-                  onChange={(e) =>
-                    set({ audienceMembers: pick(form.audienceMembers, p.id, e.target.checked) })
-                  }
-                />
-                <span>{p.displayName}</span>
-                {p.handle && <span className="pm-wcmd__muted">@{p.handle}</span>}
-              </label>
-            ))}
-          </fieldset>
+                : "Pick at least one."
+            }
+            items={people.map((p) => ({
+              id: p.id,
+              label: p.displayName,
+              note: p.handle ? `@${p.handle}` : undefined,
+            }))}
+            chosen={form.audienceMembers}
+            onChange={(audienceMembers) => set({ audienceMembers })}
+          />
         )}
         {form.audience === "rooms" && (
-          <fieldset className="pm-wcmd-editor__pick" aria-labelledby={ids.rooms}>
-            <span id={ids.rooms} className="pm-wcmd__muted">
-              Rooms
-            </span>
-            {rooms.map((r) => (
-              <label key={r.id} className="pm-wcmd-editor__option">
-                <input
-                  type="checkbox"
-                  checked={form.audienceRooms.includes(r.id)}
-                  onChange={(e) =>
-                    set({ audienceRooms: pick(form.audienceRooms, r.id, e.target.checked) })
-                  }
-                />
-                <span>#{r.name}</span>
-                <span className="pm-wcmd__muted">
-                  {r.memberIds?.length ?? 0} {r.memberIds?.length === 1 ? "member" : "members"}
-                </span>
-              </label>
-            ))}
-          </fieldset>
+          <PickList
+            caption="Rooms"
+            items={rooms.map((r) => ({
+              id: r.id,
+              label: `#${r.name}`,
+              note: plural(r.memberIds?.length ?? 0, "member"),
+            }))}
+            chosen={form.audienceRooms}
+            onChange={(audienceRooms) => set({ audienceRooms })}
+          />
         )}
         {failure && (
           <p className="pm-wcmd__error" role="alert">

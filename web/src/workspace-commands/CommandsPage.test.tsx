@@ -38,7 +38,7 @@ const STANDUP = {
   lastUsedAt: null,
 };
 
-async function mount(o: { role?: string; catchupFails?: boolean } = {}) {
+async function mount(o: { role?: string; catchupFails?: boolean; createFails?: boolean } = {}) {
   let commands = [STANDUP];
   return mountInWorkspace(<CommandsPage />, {
     members: [{ ...ME, role: o.role ?? "owner" }, OTHER, OPS, REPORTER],
@@ -48,6 +48,8 @@ async function mount(o: { role?: string; catchupFails?: boolean } = {}) {
         ? { status: 403, json: { error: "Only workspace owners change commands." } }
         : { json: {} },
       "POST /api/workspace/commands": (req: RecordedRequest) => {
+        if (o.createFails)
+          return { status: 400, json: { error: "Ops can't work in that folder." } };
         const made = { ...(req.body as object), id: "c2", uses: 0, lastUsedAt: null };
         commands = [...commands, made as typeof STANDUP];
         return { json: made };
@@ -147,6 +149,22 @@ describe("Commands page", () => {
       await screen.findByText("/deploy-staging is ready. Type / in a message to use it."),
     ).toBeTruthy();
     expect(await screen.findByText("2 commands")).toBeTruthy();
+  });
+
+  it("keeps the editor open with the server's message when saving fails", async () => {
+    await mount({ createFails: true });
+    await screen.findByText("/standup");
+    fireEvent.click(screen.getByRole("button", { name: "New command" }));
+    const dialog = screen.getByRole("dialog");
+    fireEvent.change(within(dialog).getByPlaceholderText("deploy-staging"), {
+      target: { value: "deploy" },
+    });
+    fireEvent.change(within(dialog).getByRole("textbox", { name: "Instructions" }), {
+      target: { value: "Deploy" },
+    });
+    await act(async () => fireEvent.click(within(dialog).getByRole("button", { name: "Save" })));
+    expect(within(dialog).getByRole("alert").textContent).toBe("Ops can't work in that folder.");
+    expect(within(dialog).getByRole("button", { name: "Save" })).toBeEnabled();
   });
 
   it("shows who used a command and how its run went", async () => {

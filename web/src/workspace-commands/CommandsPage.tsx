@@ -9,9 +9,10 @@ import { ExampleFigure, ExampleRow, SectionHead, SettingsGroup } from "../settin
 import { trustableAgents } from "../knowledge/settings/settings";
 import { CommandEditor } from "./CommandEditor";
 import { UsesDialog } from "./UsesDialog";
-import { catchupToast, commandDetail, fieldsOf, plural, type Names } from "./phrases";
+import { ItemRow } from "./parts";
+import { catchupToast, commandDetail, fieldsOf, plural, type Names } from "./wordings";
 import { useWorkspaceCommands } from "./useWorkspaceCommands";
-import "./pages.css";
+import "./workspaceCommands.css";
 
 const SUB =
   "Start a message with / to run a command: the built-ins (/todo, /remind, /catchup…), the workspace's skills, and the commands added here. Each of these runs one agent with instructions you write, for the people you choose.";
@@ -134,44 +135,50 @@ function OwnerCommands() {
         ) : (
           <ul className="pm-wcmd__list">
             {commands.map((c) => (
-              <li key={c.id} className="pm-wcmd__row" data-command={c.name}>
-                <div className="pm-wcmd__text">
-                  <span className="pm-wcmd__title">
+              <ItemRow
+                key={c.id}
+                data={{ "data-command": c.name }}
+                title={
+                  <>
                     <code>/{c.name}</code>
                     {!c.enabled && <Badge>Off</Badge>}
                     {c.requiresApproval && <Badge tone="warning">Needs approval</Badge>}
-                  </span>
-                  {c.description && <span className="pm-wcmd__desc">{c.description}</span>}
-                  <span className="pm-wcmd__detail">
-                    {commandDetail(c, ws.displayName(c.agentId), names)}
-                  </span>
-                </div>
-                <div className="pm-wcmd__actions">
-                  <Button size="sm" variant="secondary" onClick={() => setUsesOf(c)}>
-                    Uses
-                  </Button>
-                  <Button
-                    size="sm"
-                    variant="secondary"
-                    disabled={busy === c.id}
-                    onClick={() => void toggle(c)}
-                  >
-                    {c.enabled ? "Turn off" : "Turn on"}
-                  </Button>
-                  <Button size="sm" variant="secondary" onClick={() => setEditing({ command: c })}>
-                    Edit
-                  </Button>
-                  <ConfirmButton
-                    confirmLabel={`Remove /${c.name}`}
-                    disabled={busy === c.id}
-                    onConfirm={() =>
-                      void act(c, () => client.deleteCommand(c.id), `/${c.name} is removed.`)
-                    }
-                  >
-                    Remove
-                  </ConfirmButton>
-                </div>
-              </li>
+                  </>
+                }
+                description={c.description}
+                detail={commandDetail(c, ws.displayName(c.agentId), names)}
+                actions={
+                  <>
+                    <Button size="sm" variant="secondary" onClick={() => setUsesOf(c)}>
+                      Uses
+                    </Button>
+                    <Button
+                      size="sm"
+                      variant="secondary"
+                      disabled={busy === c.id}
+                      onClick={() => void toggle(c)}
+                    >
+                      {c.enabled ? "Turn off" : "Turn on"}
+                    </Button>
+                    <Button
+                      size="sm"
+                      variant="secondary"
+                      onClick={() => setEditing({ command: c })}
+                    >
+                      Edit
+                    </Button>
+                    <ConfirmButton
+                      confirmLabel={`Remove /${c.name}`}
+                      disabled={busy === c.id}
+                      onConfirm={() =>
+                        void act(c, () => client.deleteCommand(c.id), `/${c.name} is removed.`)
+                      }
+                    >
+                      Remove
+                    </ConfirmButton>
+                  </>
+                }
+              />
             ))}
           </ul>
         )}

@@ -9,9 +9,10 @@ import { Button, ConfirmButton, useToast } from "../ui";
 import { ExampleFigure, ExampleRow, SectionHead, SettingsGroup } from "../settings";
 import type { SettingsPageProps } from "../settings";
 import { useCommands } from "../messages/polls/useCommands";
-import { plural, skillDetail, uploadToast } from "./phrases";
+import { plural, skillDetail, uploadToast } from "./wordings";
 import { readFolder, readZipFile, type FolderFile } from "./upload";
-import "./pages.css";
+import { ItemRow } from "./parts";
+import "./workspaceCommands.css";
 
 const SUB =
   "Folders with a SKILL.md: instructions, scripts and references for a kind of task. Agents use one when a request fits. Choose them for each agent in its Tools section.";
@@ -174,35 +175,36 @@ function SkillsList({ owner }: { owner: boolean }) {
         ) : (
           <ul className="pm-wcmd__list">
             {skills.map((s) => (
-              <li key={s.name} className="pm-wcmd__row" data-skill={s.name}>
-                <div className="pm-wcmd__text">
-                  <span className="pm-wcmd__title">
-                    <code>{s.name}</code>
-                  </span>
-                  <span className="pm-wcmd__desc">{s.description}</span>
-                  <span className="pm-wcmd__detail">
-                    {skillDetail(s, s.uploadedBy ? firstName(ws.displayName(s.uploadedBy)) : null)}
-                  </span>
-                </div>
-                {owner && (
-                  <div className="pm-wcmd__actions">
-                    {s.versions > 1 && (
-                      <ConfirmButton
-                        confirmLabel={`Remove v${s.version}`}
-                        onConfirm={() => void remove(s, s.version)}
-                      >
-                        Undo v{s.version}
-                      </ConfirmButton>
-                    )}
-                    <ConfirmButton
-                      confirmLabel="Remove from every agent"
-                      onConfirm={() => void remove(s, null)}
-                    >
-                      Remove
-                    </ConfirmButton>
-                  </div>
+              <ItemRow
+                key={s.name}
+                data={{ "data-skill": s.name }}
+                title={<code>{s.name}</code>}
+                description={s.description}
+                detail={skillDetail(
+                  s,
+                  s.uploadedBy ? firstName(ws.displayName(s.uploadedBy)) : null,
                 )}
-              </li>
+                actions={
+                  owner && (
+                    <>
+                      {s.versions > 1 && (
+                        <ConfirmButton
+                          confirmLabel={`Remove v${s.version}`}
+                          onConfirm={() => void remove(s, s.version)}
+                        >
+                          Undo v{s.version}
+                        </ConfirmButton>
+                      )}
+                      <ConfirmButton
+                        confirmLabel="Remove from every agent"
+                        onConfirm={() => void remove(s, null)}
+                      >
+                        Remove
+                      </ConfirmButton>
+                    </>
+                  )
+                }
+              />
             ))}
           </ul>
         )}

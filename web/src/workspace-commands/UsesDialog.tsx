@@ -6,7 +6,7 @@ import { localeTime } from "../lib/dates";
 import { useWorkspace } from "../lib/live";
 import { Badge, Modal } from "../ui";
 import { useCommands } from "../messages/polls/useCommands";
-import { dayInLine, RUN_STATUS } from "./phrases";
+import { dayInLine, RUN_STATUS } from "./wordings";
 
 const TONE: Record<string, "ok" | "danger" | "warning" | "info" | "neutral"> = {
   approval: "warning",

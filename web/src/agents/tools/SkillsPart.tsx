@@ -90,9 +90,7 @@ function SkillText({ skill }: { skill: Partial<WorkspaceSkill> & { name: string 
   return (
     <span className="pm-skill__text">
       <span className="pm-skill__name">{skill.name}</span>
-      {skill.version != null && (
-        <span className="pm-skill__version">v{skill.version}</span>
-      )}
+      {skill.version != null && <span className="pm-skill__version">v{skill.version}</span>}
       {skill.description && <span className="pm-skill__desc">{skill.description}</span>}
     </span>
   );

@@ -70,7 +70,7 @@ export function toBase64(bytes: Uint8Array): string {
     out[o++] = CODES[n >>> 18]!;
     out[o++] = CODES[(n >>> 12) & 63]!;
     out[o++] = left === 2 ? CODES[(n >>> 6) & 63]! : PAD;
-    out[o++] = PAD;
+    out[o] = PAD;
   }
   return ascii.decode(out);
 }

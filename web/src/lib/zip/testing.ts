@@ -1,10 +1,11 @@
 // Builds .zip files byte by byte for tests, with each field open to being made wrong.
 import { deflateRawSync } from "node:zlib";
+import { concat } from "../../clips/rules/mp4Fixture";
 import { crc32 } from "./crc32";
 
 export interface FixtureEntry {
   name: string;
-  data?: Uint8Array | string;
+  data?: Uint8Array<ArrayBuffer> | string;
   /** 0 stored (default), 8 deflate, or any other to test refusals. */
   method?: number;
   flags?: number;
@@ -15,15 +16,15 @@ export interface FixtureEntry {
   /** Sizes and CRC left out of the local header and written after the data. */
   descriptor?: boolean;
   /** Bytes stored as the entry's data instead of its compressed `data`. */
-  raw?: Uint8Array;
+  raw?: Uint8Array<ArrayBuffer>;
   localSignature?: number;
 }
 
 const enc = new TextEncoder();
-const bytesOf = (d: Uint8Array | string | undefined) =>
+const bytesOf = (d: Uint8Array<ArrayBuffer> | string | undefined) =>
   typeof d === "string" ? enc.encode(d) : (d ?? new Uint8Array());
 
-function le(size: number, values: [number, number][]): Uint8Array {
+function le(size: number, values: [number, number][]): Uint8Array<ArrayBuffer> {
   const out = new Uint8Array(size);
   const view = new DataView(out.buffer);
   let at = 0;
@@ -35,22 +36,12 @@ function le(size: number, values: [number, number][]): Uint8Array {
   return out;
 }
 
-function concat(parts: Uint8Array[]): Uint8Array {
-  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const p of parts) {
-    out.set(p, at);
-    at += p.length;
-  }
-  return out;
-}
-
 export function makeZip(
   entries: readonly FixtureEntry[],
   options: { cdOffset?: number; count?: number; comment?: string } = {},
-): Uint8Array {
-  const locals: Uint8Array[] = [];
-  const centrals: Uint8Array[] = [];
+): Uint8Array<ArrayBuffer> {
+  const locals: Uint8Array<ArrayBuffer>[] = [];
+  const centrals: Uint8Array<ArrayBuffer>[] = [];
   let offset = 0;
   for (const e of entries) {
     const plain = bytesOf(e.data);
@@ -99,12 +90,12 @@ export function makeZip(
       [4, 0],
       [4, offset],
     ]);
-    const local_ = concat([local, name, body, descriptor]);
+    const local_ = concat(local, name, body, descriptor);
     locals.push(local_);
-    centrals.push(concat([central, name]));
+    centrals.push(concat(central, name));
     offset += local_.length;
   }
-  const dir = concat(centrals);
+  const dir = concat(...centrals);
   const comment = enc.encode(options.comment ?? "");
   const end = le(22, [
     [4, 0x06054b50],
@@ -116,5 +107,5 @@ export function makeZip(
     [4, options.cdOffset ?? offset],
     [2, comment.length],
   ]);
-  return concat([...locals, dir, end, comment]);
+  return concat(...locals, dir, end, comment);
 }

@@ -10,7 +10,7 @@ import {
   skillDetail,
   uploadToast,
   type Names,
-} from "./phrases";
+} from "./wordings";
 
 const NOW = new Date(2026, 11, 17, 12);
 const names: Names = {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app_impl.hpp"
 #include "core/text.hpp"
@@ -31,6 +32,42 @@ const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   default:
     return "it was ended";
   }
+}
+
+// A folder input asks with this one type (WebKitGTK's request has no folder flag).
+bool asks_for_folder(WebKitFileChooserRequest* request) {
+  const gchar* const* types = webkit_file_chooser_request_get_mime_types(request);
+  return types && types[0] && std::strcmp(types[0], "inode/directory") == 0 && !types[1];
+}
+
+struct FolderDialog {
+  GObjectPtr<GtkFileChooserNative> dialog;
+  FolderChoice done;
+};
+
+void folder_response_cb(GtkNativeDialog* native, gint response, gpointer data) noexcept {
+  // The dialog answers once: it and the answer's callback go with this call.
+  std::unique_ptr<FolderDialog> pending(static_cast<FolderDialog*>(data));
+  g_signal_handlers_disconnect_by_data(native, data);
+  std::optional<std::string> folder;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    Chars path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native)));
+    if (path)
+      folder = path.get();
+  }
+  guarded("choosing a folder", [&] { pending->done(std::move(folder)); });
+}
+
+void choose_folder_with_gtk(Window& window, FolderChoice done) {
+  auto pending = std::make_unique<FolderDialog>();
+  pending->dialog = adopt(gtk_file_chooser_native_new("Choose a folder", window.gtk_window(),
+                                                      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                                      "_Choose", "_Cancel"));
+  pending->done = std::move(done);
+  GtkNativeDialog* native = GTK_NATIVE_DIALOG(pending->dialog.get());
+  gtk_native_dialog_set_modal(native, TRUE);
+  g_signal_connect(native, "response", G_CALLBACK(folder_response_cb), pending.release());
+  gtk_native_dialog_show(native);
 }
 
 } // namespace
@@ -262,6 +299,34 @@ struct Window::Internals {
     return handled;
   }
 
+  static gboolean file_chooser_cb(WebKitWebView*, WebKitFileChooserRequest* request,
+                                  gpointer data) noexcept {
+    if (!asks_for_folder(request))
+      return FALSE;
+    auto& w = *static_cast<Window*>(data);
+    // Answering with the folder's path is enough: WebKit lists the files beneath it, each
+    // with its path from the folder's name.
+    FolderChoice done = [request = ref(request)](std::optional<std::string> folder) {
+      if (!folder) {
+        webkit_file_chooser_request_cancel(request.get());
+        return;
+      }
+      const gchar* files[] = {folder->c_str(), nullptr};
+      webkit_file_chooser_request_select_files(request.get(), files);
+    };
+    bool asked = false;
+    guarded("asking for a folder", [&] {
+      if (w.m_options.choose_folder) {
+        w.m_options.choose_folder(w, std::move(done));
+      } else {
+        choose_folder_with_gtk(w, std::move(done));
+      }
+      asked = true;
+    });
+    // Should asking fail, WebKit's own dialog still lets the person pick files.
+    return asked ? TRUE : FALSE;
+  }
+
   static gboolean message_cb(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer data) noexcept {
     auto& w = *static_cast<Window*>(data);
@@ -452,6 +517,7 @@ void Window::Internals::connect(Window& w, WebKitUserContentManager* ucm) {
   g_signal_connect(view, "close", G_CALLBACK(close_cb), &w);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy_cb), &w);
   g_signal_connect(view, "permission-request", G_CALLBACK(permission_cb), &w);
+  g_signal_connect(view, "run-file-chooser", G_CALLBACK(file_chooser_cb), &w);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(terminated_cb), &w);
   std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
   g_signal_connect(ucm, signal.c_str(), G_CALLBACK(message_cb), &w);

@@ -74,6 +74,12 @@ struct NewWindowRequest {
 };
 using NewWindowHandler = std::function<Window*(Window& opener, const NewWindowRequest& request)>;
 
+// A page's folder input (accept="inode/directory"): WebKit's own dialog picks files only,
+// so the layer asks for a folder itself. `done` runs once on the main thread, with the
+// chosen folder's path or nothing when the person cancels; it may run later.
+using FolderChoice = std::function<void(std::optional<std::string> folder)>;
+using FolderChooser = std::function<void(Window& window, FolderChoice done)>;
+
 struct WindowOptions {
   std::string label;
   std::string url; // e.g. page_url("index.html"); ignored for pop-ups
@@ -103,6 +109,8 @@ struct WindowOptions {
   std::function<void(Window&, const std::string& title)> on_title;
   // The page calls window.open(); without a handler every request is refused.
   NewWindowHandler on_new_window;
+  // Asks for a folder when the page wants one; without it a GTK folder chooser.
+  FolderChooser choose_folder;
 
   // The options of a declared window: label, its page, title, sizes, throttling.
   static WindowOptions from(const WindowDeclaration& declaration);

@@ -21,10 +21,10 @@ function note(detail: unknown): void {
   for (const listener of [...listeners]) listener();
 }
 
-/** The request the page has not seen yet, taken once, as sent. */
-export function takeRawTarget(): Record<string, unknown> | null {
+/** The request the page has not seen yet, as sent; `take` clears it. */
+export function pendingRawTarget(take: boolean): Record<string, unknown> | null {
   const raw = pending;
-  pending = null;
+  if (take) pending = null;
   return raw;
 }
 

@@ -1,6 +1,6 @@
 // What a "pellmora:open-app" request asks for, read by the views that open apps.
 import type { AppTab, AppTarget } from "./types";
-import { takeRawTarget } from "./target";
+import { pendingRawTarget } from "./target";
 
 const TABS: readonly AppTab[] = ["app", "data", "versions", "settings"];
 
@@ -27,8 +27,11 @@ export function parseAppTarget(detail: unknown): AppTarget {
   return target;
 }
 
-/** The request the page has not seen yet, taken once; null when there is none. */
-export function takeAppTarget(): AppTarget | null {
-  const raw = takeRawTarget();
+/**
+ * The request the page has not seen yet; null when there is none. A render may be thrown away
+ * (a view still loading), so reading leaves it for the next render, and the mounted page takes it.
+ */
+export function pendingAppTarget(take = false): AppTarget | null {
+  const raw = pendingRawTarget(take);
   return raw === null ? null : parseAppTarget(raw);
 }

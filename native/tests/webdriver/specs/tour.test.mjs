@@ -19,7 +19,11 @@
 // and huddles (a ring card, an ended huddle's notes, the Huddles page and Settings › Huddles), and to-dos, projects and
 // calls (the To-dos page, a to-do's pane, the Projects page, the New project dialog, an agent's
 // Calls section and an ended call's card), and the Work view (For you, a project's board and
-// calendar, a task's pane at the side and wide, and a plan its planners agreed on).
+// calendar, a task's pane at the side and wide, and a plan its planners agreed on), and
+// Settings › Skills & commands (the Skills page, the Commands page and a new command's editor),
+// and apps (the directory, New app, an app's page with the test app, its data as a table, a
+// board and a calendar, its Versions and Settings, the app beside the conversation, a
+// conversation's apps tab and the app cards).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut, every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
@@ -2695,7 +2699,8 @@ async function seedAutomations() {
 /** The Automations page with an automation's detail, its editor's review and its webhook step. */
 async function automationsScreens(pass) {
   const views = await waitForElement(app, "navigation", "Views");
-  if (!(await find(app, "button", "Automations", views))) await press(app, "More", { within: views });
+  if (!(await find(app, "button", "Automations", views)))
+    await press(app, "More", { within: views });
   await press(app, "Automations", { within: views });
   const page = await mainPage("Automations");
   await press(app, "Form intake", { within: page });
@@ -2729,6 +2734,233 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await automationsScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// ---- Commands and skills ----
+
+// Seeded once: two skills (one with a second version) and two commands of the workspace's own,
+// in place of the seed's.
+let commandsSeeded = false;
+
+/** A skill's upload body: its SKILL.md and a script, as the page sends them. */
+function skillUpload(name, description, extra = "") {
+  const base64 = (text) => Buffer.from(text).toString("base64");
+  return {
+    files: [
+      {
+        path: "SKILL.md",
+        base64: base64(`---\nname: ${name}\ndescription: ${description}\n---\nSteps.${extra}\n`),
+      },
+      { path: "scripts/check.sh", base64: base64("echo check\n") },
+    ],
+  };
+}
+
+async function seedCommands() {
+  if (commandsSeeded) return;
+  commandsSeeded = true;
+  await standin.control("PUT", "/_control/capabilities", { files: true });
+  const asMira = await callAsMira(standin);
+  const { commands } = await asMira("GET", "/api/workspace/commands");
+  const agentId = commands.find((c) => c.name === "standup").agentId;
+  await standin.control("PUT", "/_control/commands/catalogue", { custom: [], skills: [] });
+  const command = {
+    folder: "",
+    requiresApproval: false,
+    audience: "everyone",
+    audienceMembers: [],
+    audienceRooms: [],
+    enabled: true,
+    agentId,
+  };
+  await asMira("POST", "/api/workspace/commands", {
+    ...command,
+    name: "deploy-staging",
+    description: "Deploy a branch to staging, after someone approves it",
+    template: "Deploy {text} to staging.",
+    folder: "apps/api",
+    requiresApproval: true,
+  });
+  await asMira("POST", "/api/workspace/commands", {
+    ...command,
+    name: "triage",
+    description: "Sorts new issues by area and asks who owns them",
+    template: "Triage the issues opened since yesterday.",
+  });
+  const notes = "Write release notes from merged pull requests, in our voice";
+  await asMira("POST", "/api/skills", skillUpload("release-notes", notes));
+  await asMira("POST", "/api/skills", skillUpload("release-notes", notes, " Then post them."));
+  await asMira(
+    "POST",
+    "/api/skills",
+    skillUpload("incident-review", "Timeline, impact and follow-ups, from the room's thread"),
+  );
+}
+
+/** Settings › Skills & commands: the Skills page, the Commands page below it, and its editor. */
+async function commandsScreens(pass) {
+  const nav = await openSettings();
+  await openEntry(nav, "Skills & commands");
+  await waitForText(app, "v2 (2 versions)");
+  await waitForText(app, "incident-review");
+  await pass.screen("skills-page");
+
+  await waitForText(app, "/deploy-staging");
+  await inPage(
+    app,
+    `const heading = [...document.querySelectorAll("h2")].find((h) =>
+       !hidden(h) && h.textContent.trim() === "Commands");
+     heading.scrollIntoView({ block: "start" });`,
+  );
+  await pass.screen("commands-page");
+
+  await press(app, "New command");
+  await waitForElement(app, "dialog", "New command");
+  await fill(app, "Name", "standup-notes");
+  await fill(app, "Description", "Sums up yesterday in #eng");
+  await paste("Instructions", "Sum up what happened in {room} yesterday, for {me}.");
+  await pass.screen("commands-editor");
+  await keys(Key.ESCAPE);
+  await waitFor("the editor closed", async () => !(await find(app, "dialog", "New command")));
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the Commands and Skills screens hold their layout at ${name}`, async (t) => {
+      await seedCommands();
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await commandsScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// ---- Apps ----
+
+/** Waits until the test app in the shown app's frame has its session. */
+async function appReady() {
+  const frame = await waitFor("the app's frame", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll("iframe.pm-appframe__frame")].find((f) => !hidden(f)) || null;`,
+    ),
+  );
+  await app.driver.switchTo().frame(frame);
+  try {
+    await waitFor("the app's session", () =>
+      app.driver.executeScript(
+        `return document.getElementById("status")?.textContent === "Ready";`,
+      ),
+    );
+  } finally {
+    await app.driver.switchTo().defaultContent();
+  }
+}
+
+/**
+ * Opens a tab of the shown app's page and waits until what `selector` names shows in it with
+ * `text`, and nothing is loading. The page is found afresh each time: its element is replaced
+ * as its views change.
+ */
+async function appTab(name, selector, text) {
+  await (await waitForElement(app, "tab", name)).click();
+  await waitFor(`the ${name} tab with "${text}"`, () =>
+    inPage(
+      app,
+      `const main = [...document.querySelectorAll("main")].find((m) =>
+         !hidden(m) && m.getAttribute("aria-label") === "Apps");
+       const part = main && [...main.querySelectorAll(arguments[0])].find((el) => !hidden(el));
+       const shown = main ? main.innerText.replace(/\\s+/g, " ") : "";
+       // Rows out of view may be skipped by innerText: their textContent is read.
+       return !!part && part.textContent.replace(/\\s+/g, " ").includes(arguments[1]) &&
+         !shown.includes("Loading…");`,
+      selector,
+      text,
+    ),
+  );
+}
+
+/**
+ * The Apps directory and its New app dialog; the showcase's Release board with its App tab, its
+ * data as a table, a board and a calendar, its Versions and Settings; the app beside the
+ * conversation; the showcase's apps tab and its app cards.
+ */
+async function appsScreens(pass) {
+  const views = await waitForElement(app, "navigation", "Views");
+  if (!(await find(app, "button", "Apps", views))) await press(app, "More", { within: views });
+  await press(app, "Apps", { within: views });
+  const page = await mainPage("Apps");
+  await loadedWith(page, "Release board");
+  await pass.screen("apps-directory");
+
+  await press(app, "New app", { within: page });
+  await waitForElement(app, "dialog", "New app");
+  await fill(app, "Name", "Launch tracker");
+  await pass.screen("apps-new");
+  await keys(Key.ESCAPE);
+  await waitFor("New app closed", async () => !(await find(app, "dialog", "New app")));
+
+  const tile = await waitFor("Release board's tile", () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll("main .pm-apptile__button")].find((b) =>
+         !hidden(b) && b.textContent.includes("Release board")) || null;`,
+    ),
+  );
+  await tile.click();
+  await waitForElement(app, "button", "Back to all apps");
+  await appReady();
+  await pass.screen("apps-page");
+
+  await appTab("Data", ".pm-data-table", "Write the release notes");
+  await pass.screen("apps-data-table");
+  await appTab("Board", ".pm-data-board", "In progress");
+  await pass.screen("apps-data-board");
+  await appTab("Calendar", ".pm-data-calendar", "");
+  await pass.screen("apps-data-calendar");
+  await appTab("Versions", "section, div", "History");
+  await pass.screen("apps-versions");
+  await appTab("Settings", "section, div", "Who sees it");
+  await pass.screen("apps-settings");
+
+  await appTab("App", "iframe", "");
+  await press(app, "Pop out beside the conversation", { within: await mainPage("Apps") });
+  const panel = await waitForElement(app, "complementary", "App");
+  await appReady();
+  await pass.screen("apps-panel");
+  await press(app, "Close", { within: panel });
+  await waitFor("the panel closed", async () => !(await find(app, "complementary", "App")));
+
+  await openConversation(showcase.roomId, "showcase");
+  await press(app, "Apps in this conversation");
+  await waitForText(app, /Apps in #?showcase/);
+  await pass.screen("apps-conversation");
+  await press(app, "Back to the conversation");
+
+  await waitFor("an app card", () =>
+    inPage(
+      app,
+      `const card = document.querySelector("main .pm-appcard");
+       if (!card) return false;
+       card.scrollIntoView({ block: "start" });
+       return true;`,
+    ),
+  );
+  await pass.screen("apps-cards");
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the Apps screens hold their layout at ${name}`, async (t) => {
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await appsScreens(passOf(t, theme, size));
     });
   }
 }

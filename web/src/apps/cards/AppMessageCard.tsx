@@ -157,24 +157,18 @@ function PublishActions({
   agent: string;
 }) {
   const apps = useAppsMaybe();
-  const toast = useToast();
   const [standing, setStanding] = useState<"" | Standing>("");
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useDecision();
   const preview = () =>
     openApp({ appId: card.appId, ...(card.versionId ? { versionId: card.versionId } : {}) });
-  const decide = async (action: "publish" | "decline") => {
-    if (!apps || !card.requestId) return;
-    setBusy(true);
-    try {
-      await apps.api.decide(card.requestId, action, action === "publish" ? standing || null : null);
-      toast(action === "publish" ? `${card.appName} is published` : "Declined");
-      void apps.refresh();
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    } finally {
-      setBusy(false);
-    }
-  };
+  const requestId = card.requestId;
+  const decide = (action: "publish" | "decline") =>
+    apps &&
+    requestId &&
+    run(
+      () => apps.api.decide(requestId, action, action === "publish" ? standing || null : null),
+      action === "publish" ? `${card.appName} is published` : "Declined",
+    );
   return (
     <div className="pm-appcard__actions">
       <Button size="sm" variant="secondary" onClick={preview}>
@@ -182,15 +176,10 @@ function PublishActions({
       </Button>
       {manage && (
         <>
-          <Button size="sm" disabled={busy} onClick={() => void decide("publish")}>
+          <Button size="sm" disabled={busy} onClick={() => decide("publish")}>
             Publish
           </Button>
-          <Button
-            size="sm"
-            variant="secondary"
-            disabled={busy}
-            onClick={() => void decide("decline")}
-          >
+          <Button size="sm" variant="secondary" disabled={busy} onClick={() => decide("decline")}>
             Decline
           </Button>
           <label className="pm-appcard__standing">
@@ -217,23 +206,15 @@ interface MoveBodyProps {
 
 function MoveBody({ card, move, poster, viewerId }: MoveBodyProps) {
   const apps = useAppsMaybe();
-  const toast = useToast();
   const requester = useName(move.requesterId) ?? "someone";
-  const [busy, setBusy] = useState(false);
+  const { busy, run } = useDecision();
   const open = move.status === "open";
-  const decide = async (action: "confirm" | "cancel") => {
-    if (!apps) return;
-    setBusy(true);
-    try {
-      await apps.api.decideMove(move.requestId, action);
-      toast(action === "confirm" ? moveDoneToast(move, card.appName) : "Cancelled");
-      void apps.refresh();
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    } finally {
-      setBusy(false);
-    }
-  };
+  const decide = (action: "confirm" | "cancel") =>
+    apps &&
+    run(
+      () => apps.api.decideMove(move.requestId, action),
+      action === "confirm" ? moveDoneToast(move, card.appName) : "Cancelled",
+    );
   return (
     <div className="pm-appcard__body">
       <p className="pm-appcard__title">
@@ -246,19 +227,34 @@ function MoveBody({ card, move, poster, viewerId }: MoveBodyProps) {
       {move.why && <p className="pm-appcard__why">“{move.why}”</p>}
       {apps && canDecideMove(move, viewerId) && (
         <div className="pm-appcard__actions">
-          <Button size="sm" disabled={busy} onClick={() => void decide("confirm")}>
+          <Button size="sm" disabled={busy} onClick={() => decide("confirm")}>
             {move.kind === "archive" ? "Archive it" : "Move"}
           </Button>
-          <Button
-            size="sm"
-            variant="secondary"
-            disabled={busy}
-            onClick={() => void decide("cancel")}
-          >
+          <Button size="sm" variant="secondary" disabled={busy} onClick={() => decide("cancel")}>
             Cancel
           </Button>
         </div>
       )}
     </div>
   );
+}
+
+/** Sends a decision once at a time; it toasts `done`, or the server's refusal, and reloads the list. */
+function useDecision() {
+  const apps = useAppsMaybe();
+  const toast = useToast();
+  const [busy, setBusy] = useState(false);
+  const run = async (send: () => Promise<unknown>, done: string) => {
+    setBusy(true);
+    try {
+      await send();
+      toast(done);
+      void apps?.refresh();
+    } catch (e) {
+      toast(errorText(e), { tone: "danger" });
+    } finally {
+      setBusy(false);
+    }
+  };
+  return { busy, run };
 }

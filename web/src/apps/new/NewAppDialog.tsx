@@ -102,7 +102,7 @@ export function NewAppDialog({ roomId, onClose }: NewAppDialogProps) {
           </Field>
         )}
         <Choices
-          legend="Start from"
+          legend="Template"
           options={TEMPLATES.map((t) => ({ id: t.id, label: t.label, detail: t.detail }))}
           value={template}
           onChange={(id) => setTemplate(id as Template)}

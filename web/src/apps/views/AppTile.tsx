@@ -33,7 +33,9 @@ export function AppTile({ app, where, by, onOpen }: AppTileProps) {
           <span className="pm-apptile__desc">{tileDescription(app)}</span>
           <span className="pm-apptile__meta">
             {where && <span className="pm-apptile__where">{where}</span>}
-            <Badge tone="neutral">{versionChip(app)}</Badge>
+            <Badge tone="neutral" className="pm-apptile__chip">
+              {versionChip(app)}
+            </Badge>
             {waiting && <Badge tone="warning">Waiting for you</Badge>}
             {by && <span className="pm-apptile__by">by {by}</span>}
           </span>

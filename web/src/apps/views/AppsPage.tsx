@@ -4,20 +4,21 @@ import { AppPage } from "../page/AppPage";
 import { useApps } from "../provider";
 import type { PageProps } from "../../shell/sidebarSlots";
 import { backFrom, onAppTarget } from "../target";
-import { takeAppTarget } from "../targetParse";
+import { pendingAppTarget } from "../targetParse";
 import type { AppTarget } from "../types";
 import { Directory } from "./Directory";
 
 export function AppsPage({ compact }: PageProps) {
-  const [target, setTarget] = useState<AppTarget>(() => takeAppTarget() ?? {});
-  useEffect(
-    () =>
-      onAppTarget(() => {
-        const next = takeAppTarget();
-        if (next) setTarget(next);
-      }),
-    [],
-  );
+  const [target, setTarget] = useState<AppTarget>(() => pendingAppTarget() ?? {});
+  useEffect(() => {
+    // Taken once mounted, so opening the page again from the sidebar shows the directory.
+    const take = () => {
+      const next = pendingAppTarget(true);
+      if (next) setTarget((now) => (sameTarget(now, next) ? now : next));
+    };
+    take();
+    return onAppTarget(take);
+  }, []);
   const { setActive } = useApps();
   const appId = target.appId ?? null;
   useEffect(() => {
@@ -27,4 +28,8 @@ export function AppsPage({ compact }: PageProps) {
   const onBack = useCallback(() => backFrom(target), [target]);
   if (!target.appId) return <Directory compact={compact} />;
   return <AppPage key={target.appId} target={target} place="main" onBack={onBack} />;
+}
+
+function sameTarget(a: AppTarget, b: AppTarget): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
 }

@@ -46,7 +46,7 @@ export function Directory({ compact }: PageProps) {
   const ready = shelf === "archived" ? archived.apps !== null || !!archived.error : loaded;
 
   return (
-    <main className="pm-main pm-apps" aria-label="Apps" data-compact={compact ? "1" : undefined}>
+    <div className="pm-apps" data-compact={compact ? "1" : undefined}>
       <PaneHeader
         title="Apps"
         subtitle={directorySubtitle(apps.length, workspace)}
@@ -133,7 +133,7 @@ export function Directory({ compact }: PageProps) {
         )}
       </div>
       {creating && <NewAppDialog roomId={null} onClose={() => setCreating(false)} />}
-    </main>
+    </div>
   );
 }
 

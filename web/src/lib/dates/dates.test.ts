@@ -1,6 +1,8 @@
+import { vi } from "vitest";
 import {
   clockDuration,
   countOf,
+  defaultLocale,
   dayHeading,
   dayKey,
   editedStamp,
@@ -134,6 +136,22 @@ describe("numeric dates follow the locale's order", () => {
     ["ja-JP", false],
   ])("%s writes the day first: %s", (locale, dayFirst) => {
     expect(isDayFirst(locale)).toBe(dayFirst);
+  });
+});
+
+describe("the user's locale", () => {
+  it.each([
+    ["en-GB", "en-GB"],
+    ["C", "en-US"],
+    ["", "en-US"],
+  ])("the browser's %j is used as %s", (given, used) => {
+    const language = vi.spyOn(navigator, "language", "get").mockReturnValue(given);
+    try {
+      expect(defaultLocale()).toBe(used);
+      expect(() => (1234.5).toLocaleString(defaultLocale())).not.toThrow();
+    } finally {
+      language.mockRestore();
+    }
   });
 });
 

@@ -1,7 +1,13 @@
 // What the user's locale says about dates: day or month first, first day of the week, clock.
 
 export function defaultLocale(): string {
-  return (typeof navigator !== "undefined" && navigator.language) || "en-US";
+  const given = (typeof navigator !== "undefined" && navigator.language) || "";
+  // WebKitGTK under LANG=C says "C", which Intl refuses: formatting with it would throw.
+  try {
+    return Intl.getCanonicalLocales(given)[0] ?? "en-US";
+  } catch {
+    return "en-US";
+  }
 }
 
 /** Whether the locale writes the day before the month (tested with 31 December 2000). */

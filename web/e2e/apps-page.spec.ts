@@ -11,14 +11,25 @@ interface ShowcaseApps {
   apps: { board: string; links: string; requests: Record<string, string> };
 }
 
+// Long flows with pictures in both themes.
+test.beforeEach(() => test.slow());
+
 const seedApps = (standin: Standin) => seedShowcase(standin) as unknown as Promise<ShowcaseApps>;
 
-/** Asks the shell to open an app, the way cards and lists do. */
-async function openApp(page: Page, detail: Record<string, unknown>) {
-  await page.evaluate(
+const sendOpenApp = (page: Page, detail: Record<string, unknown>) =>
+  page.evaluate(
     (d) => window.dispatchEvent(new CustomEvent("pellmora:open-app", { detail: d })),
     detail,
   );
+
+/**
+ * Asks the shell to open an app, the way cards and lists do, once the Apps page is up (its
+ * directory first: see the report on a request made while the page's chunk is still coming).
+ */
+async function openApp(page: Page, detail: Record<string, unknown>) {
+  await sendOpenApp(page, {});
+  await expect(page.getByRole("heading", { name: "Apps", level: 1 })).toBeVisible();
+  await sendOpenApp(page, detail);
 }
 
 const frameOf = (page: Page, scope = "main") =>
@@ -42,8 +53,11 @@ test("the app's frame: its init, a fresh token, the theme, and a page elsewhere 
   pageProblems,
 }) => {
   const mira = await openSignedIn(page, standin);
-  const appId = await launchTracker(standin);
-  await openApp(page, { appId });
+  await sendOpenApp(page, {});
+  await page.getByRole("button", { name: "New app" }).first().click();
+  const dialog = page.getByRole("dialog", { name: "New app" });
+  await dialog.getByRole("textbox", { name: "Name" }).fill("Launch tracker");
+  await dialog.getByRole("button", { name: "Create the draft" }).click();
 
   const main = page.getByRole("main");
   await expect(main.getByRole("heading", { name: "Launch tracker" })).toBeVisible();
@@ -129,6 +143,7 @@ test("an app opens a record in its Data tab, and records changing reach it", asy
 
   await app.getByRole("button", { name: "Open a record" }).click();
   await expect(main.getByRole("tab", { name: "Data" })).toHaveAttribute("aria-selected", "true");
+  await expect(main.getByRole("complementary", { name: "Record" })).toBeVisible();
 });
 
 test("beside the conversation: popped out, resized, and back in the main pane", async ({
@@ -142,6 +157,22 @@ test("beside the conversation: popped out, resized, and back in the main pane", 
   const main = page.getByRole("main");
   await expect(main.getByRole("heading", { name: "Team links" })).toBeVisible();
   await expect(main.getByText("Workspace", { exact: true })).toBeVisible();
+  await expect(frameOf(page).getByTestId("app-status")).toHaveText("Ready");
+
+  // Its agent changes the draft: the page picks it up and says so.
+  await standin.control("POST", `/_control/apps/${apps.links}/draft`, {});
+  const changed = main.getByRole("status").filter({ hasText: "The draft has changes" });
+  await expect(changed).toContainText("The draft has changes that aren't published.");
+  await bothThemes(page, "apps-page-changed");
+  await changed.getByRole("button", { name: "Preview the draft" }).click();
+  const draft = main.getByRole("status").filter({ hasText: "Draft." });
+  await expect(draft).toContainText(
+    "Not published yet: people see v1. It shows the preview's data.",
+  );
+  await expect(frameOf(page).getByTestId("app-env")).toHaveText("preview");
+  await draft.getByRole("button", { name: "Open live" }).click();
+  await expect(frameOf(page).getByTestId("app-env")).toHaveText("live");
+
   await main.getByRole("button", { name: "Pop out beside the conversation" }).click();
 
   const panel = page.getByRole("complementary", { name: "App" });

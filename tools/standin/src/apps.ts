@@ -243,6 +243,137 @@ export function dashboardSchema(): Schema {
 
 const hex = (bytes: number) => randomBytes(bytes).toString("hex");
 
+/** "#design", "a private chat", or the names of the others in a direct message. */
+export function placeLabel(state: State, room: ConversationRec, viewer?: MemberRec): string {
+  if (room.kind === "room") return `#${room.name ?? "room"}`;
+  if (room.kind === "agent") return "a private chat";
+  const others = room.memberIds
+    .filter((id) => id !== viewer?.id)
+    .map((id) => state.members.find((m) => m.id === id)?.displayName)
+    .filter((n): n is string => !!n);
+  return others.join(", ") || "a private conversation";
+}
+
+/** The people (not agents) who would see an app in a conversation with a visibility. */
+export function peopleSeeing(
+  state: State,
+  room: ConversationRec,
+  visibility: AppRec["visibility"],
+): MemberRec[] {
+  return state.members.filter(
+    (m) =>
+      m.workspaceId === room.workspaceId &&
+      m.kind === "human" &&
+      !m.removedAt &&
+      (visibility === "workspace" || room.memberIds.includes(m.id)),
+  );
+}
+
+/** Sharing with the workspace ends when an app moves out of open rooms. */
+export function visibilityAfter(app: AppRec, to: ConversationRec): AppRec["visibility"] {
+  return to.kind === "room" && !to.private ? app.visibility : "room";
+}
+
+/** What every app card says of its app. */
+export const cardBase = (app: AppRec): Rec => ({
+  appId: app.id,
+  appName: app.name,
+  appIcon: app.icon,
+});
+
+/** A publish request, release or preview card: what it doesn't say is empty. */
+export function releaseCard(fields: Rec): Rec {
+  return {
+    versionId: null,
+    number: null,
+    note: "",
+    externalHosts: [],
+    decidedBy: null,
+    movedTo: null,
+    requestId: null,
+    ...fields,
+  };
+}
+
+/** The `move` of a move or archive card: where, who gains or loses the app, and why. */
+export function moveCard(
+  state: State,
+  app: AppRec,
+  request: Pick<MoveRequestRec, "kind" | "requesterId" | "id" | "why">,
+  to: ConversationRec | null,
+): Rec {
+  const from = state.conversations.find((c) => c.id === app.roomId)!;
+  const now = peopleSeeing(state, from, app.visibility);
+  const after = to ? peopleSeeing(state, to, visibilityAfter(app, to)) : [];
+  const moving = request.kind === "move";
+  return {
+    kind: request.kind,
+    status: "open",
+    requesterId: request.requesterId,
+    requestId: request.id,
+    fromLabel: placeLabel(state, from),
+    toLabel: to ? placeLabel(state, to) : null,
+    people: moving ? after.length : now.length,
+    lose: moving ? now.filter((m) => !after.some((a) => a.id === m.id)).length : 0,
+    records: app.records.live.length,
+    why: request.why,
+  };
+}
+
+/** An app with nothing published, no data and no settings yet, as `by` makes it. */
+export function newApp(
+  state: State,
+  room: ConversationRec,
+  by: MemberRec,
+  at: string,
+  fields: Partial<AppRec> = {},
+): AppRec {
+  return {
+    id: newId(state, "app"),
+    workspaceId: room.workspaceId,
+    roomId: room.id,
+    name: "",
+    icon: "dashboard",
+    description: "",
+    visibility: "room",
+    createdBy: by.id,
+    createdAt: at,
+    updatedAt: at,
+    archivedAt: null,
+    pinnedBy: [],
+    draft: { schema: { entities: {} }, files: 1, size: 1_900, rev: 1 },
+    networkAllow: [],
+    grants: [],
+    versions: [],
+    activity: [],
+    records: { live: [], preview: [] },
+    views: [],
+    readingAutomations: 0,
+    ...fields,
+  };
+}
+
+export function newRecord(
+  state: State,
+  entity: string,
+  data: Rec,
+  by: MemberRec,
+  at: string,
+  key: string | null = null,
+): RecordRec {
+  return {
+    id: newId(state, "rec"),
+    entity,
+    key,
+    data,
+    comments: [],
+    createdBy: by.id,
+    createdAt: at,
+    updatedBy: by.id,
+    updatedAt: at,
+  };
+}
+
 export class AppsStandin {
   constructor(
     private readonly controls: Controls,
@@ -278,31 +409,22 @@ export class AppsStandin {
     return app.visibility === "workspace" || this.canManage(app, me);
   }
 
+  /** The draft's data is for the room; others see a preview only while a release waits. */
+  mayPreview(app: AppRec, me: MemberRec): boolean {
+    return this.canManage(app, me) || !!this.openRequest(app);
+  }
+
   /** The members who see the app, or null for the whole workspace. */
   audience(app: AppRec): string[] | null {
     return app.visibility === "workspace" ? null : [...this.roomOf(app).memberIds];
   }
 
-  /** "#design", "a private chat", or the names of the people in a direct message. */
   label(room: ConversationRec, viewer?: MemberRec): string {
-    if (room.kind === "room") return `#${room.name ?? "room"}`;
-    if (room.kind === "agent") return "a private chat";
-    const others = room.memberIds
-      .filter((id) => id !== viewer?.id)
-      .map((id) => this.member(id)?.displayName)
-      .filter((n): n is string => !!n);
-    return others.join(", ") || "a private conversation";
+    return placeLabel(this.state, room, viewer);
   }
 
-  /** The people (not agents) who would see an app in a room with a visibility. */
   peopleSeeing(room: ConversationRec, visibility: AppRec["visibility"]): MemberRec[] {
-    return this.state.members.filter(
-      (m) =>
-        m.workspaceId === room.workspaceId &&
-        m.kind === "human" &&
-        !m.removedAt &&
-        (visibility === "workspace" || room.memberIds.includes(m.id)),
-    );
+    return peopleSeeing(this.state, room, visibility);
   }
 
   // ---- Views ----
@@ -418,33 +540,17 @@ export class AppsStandin {
   ): AppRec {
     const at = nowIso();
     const dashboard = fields.template === "dashboard";
-    const app: AppRec = {
-      id: newId(this.state, "app"),
-      workspaceId: room.workspaceId,
-      roomId: room.id,
+    const app = newApp(this.state, room, by, at, {
       name: fields.name,
       icon: fields.icon,
       description: fields.description ?? "",
-      visibility: "room",
-      createdBy: by.id,
-      createdAt: at,
-      updatedAt: at,
-      archivedAt: null,
-      pinnedBy: [],
       draft: {
         schema: dashboard ? dashboardSchema() : { entities: {} },
         files: dashboard ? 6 : 1,
         size: dashboard ? 48_200 : 1_900,
         rev: 1,
       },
-      networkAllow: [],
-      grants: [],
-      versions: [],
-      activity: [],
-      records: { live: [], preview: [] },
-      views: [],
-      readingAutomations: 0,
-    };
+    });
     this.store.apps.push(app);
     this.note(app, by.id, "made the draft");
     this.changed(app);
@@ -630,15 +736,11 @@ export class AppsStandin {
 
   // ---- Cards ----
 
-  cardBase(app: AppRec): Rec {
-    return { appId: app.id, appName: app.name, appIcon: app.icon };
-  }
-
   /** A message of `author` in the app's conversation carrying an app card. */
   postCard(app: AppRec, author: MemberRec, body: string, card: Rec, at?: string): MessageRec {
     const room = this.roomOf(app);
     const m = addMessage(this.state, room, author, body, at);
-    m.app = { ...this.cardBase(app), ...card };
+    m.app = { ...cardBase(app), ...card };
     this.realtime.tell(room, { type: "message.created", message: m });
     return m;
   }
@@ -655,7 +757,7 @@ export class AppsStandin {
   refreshCards(app: AppRec, extra: Rec = {}): void {
     for (const m of this.state.messages) {
       if (m.app?.appId !== app.id) continue;
-      this.updateCard(m.id, { ...this.cardBase(app), ...(m.app.move ? {} : extra) });
+      this.updateCard(m.id, { ...cardBase(app), ...(m.app.move ? {} : extra) });
     }
   }
 
@@ -682,17 +784,14 @@ export class AppsStandin {
         app,
         agent,
         `Published v${v.number} of ${app.name}.`,
-        {
+        releaseCard({
           card: "published",
           status: "published",
           versionId: v.id,
           number: v.number,
           note,
           externalHosts,
-          decidedBy: null,
-          movedTo: null,
-          requestId: null,
-        },
+        }),
         at,
       );
       this.changed(app);
@@ -704,17 +803,14 @@ export class AppsStandin {
       app,
       agent,
       `Asks to publish a new version of ${app.name}.`,
-      {
+      releaseCard({
         card: "publish_request",
         status: "open",
         versionId: v.id,
-        number: null,
         note,
         externalHosts,
-        decidedBy: null,
-        movedTo: null,
         requestId: id,
-      },
+      }),
       at,
     );
     const request: PublishRequestRec = {
@@ -748,25 +844,11 @@ export class AppsStandin {
         this.updateMoveCard(r);
       }
     }
-    const from = this.roomOf(app);
     const id = newId(this.state, "amr");
-    const now = this.peopleSeeing(from, app.visibility);
-    const after = to ? this.peopleSeeing(to, this.visibilityAfter(app, to)) : [];
-    const move = {
-      kind,
-      status: "open",
-      requesterId: requester.id,
-      requestId: id,
-      fromLabel: this.label(from),
-      toLabel: to ? this.label(to) : null,
-      people: kind === "move" ? after.length : now.length,
-      lose: kind === "move" ? now.filter((m) => !after.some((a) => a.id === m.id)).length : 0,
-      records: app.records.live.length,
-      why,
-    };
+    const move = moveCard(this.state, app, { kind, requesterId: requester.id, id, why }, to);
     const body =
       kind === "move"
-        ? `Asks to move ${app.name} to ${move.toLabel}.`
+        ? `Asks to move ${app.name} to ${to ? this.label(to) : "another conversation"}.`
         : `Asks to archive ${app.name}.`;
     const message = this.postCard(app, agent, body, { move }, at);
     const request: MoveRequestRec = {
@@ -785,7 +867,7 @@ export class AppsStandin {
   }
 
   visibilityAfter(app: AppRec, to: ConversationRec): AppRec["visibility"] {
-    return to.kind === "room" && !to.private ? app.visibility : "room";
+    return visibilityAfter(app, to);
   }
 
   api(below: Router): Router {

@@ -276,7 +276,7 @@ export function appsApi(x: AppsStandin, below: Router): Router {
     const app = appFor(x, at, ctx.params.id);
     notArchived(app);
     const env = envOf(field(ctx.body, "env"));
-    if (env === "preview" && !x.canManage(app, at.me) && !x.openRequest(app)) {
+    if (env === "preview" && !x.mayPreview(app, at.me)) {
       throw new HttpError(403, "Only the people the app lives with see its preview.");
     }
     const t = x.token(app, at.me, env);
@@ -387,6 +387,9 @@ export function appsApi(x: AppsStandin, below: Router): Router {
     notArchived(app);
     const to = st().conversations.find((c) => c.id === req.toRoomId);
     if (!to || to.archivedAt) throw new HttpError(409, "That conversation is gone.");
+    if (!to.memberIds.includes(at.me.id)) {
+      throw new HttpError(403, `Join ${x.label(to, at.me)} to move it there.`);
+    }
     req.status = "done";
     x.updateMoveCard(req);
     x.move(app, to, at.me);

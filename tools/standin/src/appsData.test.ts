@@ -118,6 +118,20 @@ describe("app records", () => {
       ),
     );
 
+    // A person field is searched by the person's name; keys too.
+    const members = (await mira.call("GET", "/api/members")).body;
+    const nelka = members.find((m: any) => m.handle === "nelka-dev").id;
+    const nelkas = (await search(mira, { search: "nelka", limit: 500 })).body;
+    assert.equal(
+      nelkas.total,
+      count((d) => d.owner === nelka),
+    );
+    assert.ok(nelkas.total > 0);
+    assert.deepEqual(
+      (await search(mira, { search: "T-130" })).body.records.map((r: any) => r.key),
+      ["T-130"],
+    );
+
     const sorted = (await search(mira, { limit: 500, sort: [{ field: "due", dir: "asc" }] })).body
       .records;
     const dues = sorted.map((r: any) => r.data.due);
@@ -219,8 +233,11 @@ describe("app records", () => {
       tomas.call("POST", `/api/apps/${app.id}/records/search`, { env, entity: "items" });
     assert.equal((await read("live")).status, 200);
     assert.equal((await read("preview")).status, 403);
+    const counts = async () => (await tomas.call("GET", `/api/apps/${app.id}/data`)).body.counts;
+    assert.deepEqual(await counts(), { live: { items: 0 }, preview: {} });
     await control("POST", `/_control/apps/${app.id}/publish-request`, {});
     assert.equal((await read("preview")).status, 200);
+    assert.deepEqual((await counts()).preview, { items: 0 });
 
     await mira.call("POST", `/api/apps/${board}/archive`, {});
     const [target] = (await search(mira, { limit: 1 })).body.records;

@@ -22,6 +22,7 @@ import type { InWorkspace } from "./rest.ts";
 import { newId, type MemberRec } from "./state.ts";
 import {
   ENVS,
+  newRecord,
   type AppRec,
   type AppsStandin,
   type EntityDef,
@@ -167,18 +168,7 @@ export function addRecords(
   const entity = entityOf(x, app, env, entityName);
   const checked = list.map((data) => checkedData(x, app, entityName, entity, data, true));
   const made = checked.map((data) => {
-    const at = nowIso();
-    const r: RecordRec = {
-      id: newId(x.state, "rec"),
-      entity: entityName,
-      key: null,
-      data,
-      comments: [],
-      createdBy: by.id,
-      createdAt: at,
-      updatedBy: by.id,
-      updatedAt: at,
-    };
+    const r = newRecord(x.state, entityName, data, by, nowIso());
     app.records[env].push(r);
     return r;
   });
@@ -306,7 +296,7 @@ export function appsDataApi(x: AppsStandin, below: Router): Router {
     const at = appsGate(x, ctx);
     const app = appFor(x, at, ctx.params.id);
     const env = envOf(envValue);
-    if (env === "preview" && !x.canManage(app, at.me) && !x.openRequest(app)) {
+    if (env === "preview" && !x.mayPreview(app, at.me)) {
       throw new HttpError(
         403,
         `Only the people in ${x.label(x.roomOf(app))} see the draft's data.`,
@@ -341,7 +331,10 @@ export function appsDataApi(x: AppsStandin, below: Router): Router {
     };
     return {
       views: app.views.map((v) => structuredClone(v)),
-      counts: { live: counts("live"), preview: counts("preview") },
+      counts: {
+        live: counts("live"),
+        preview: x.mayPreview(app, at.me) ? counts("preview") : {},
+      },
     };
   });
 
@@ -361,12 +354,20 @@ export function appsDataApi(x: AppsStandin, below: Router): Router {
     if (cursor !== null && (typeof cursor !== "string" || !/^\d+$/.test(cursor))) {
       throw new HttpError(400, "That cursor isn't one this server gave.");
     }
+    // People are found by name, as the list shows them.
+    const shown = (name: string, v: unknown) =>
+      entity.fields[name]?.type === "person"
+        ? (x.member(typeof v === "string" ? v : null)?.displayName ?? "")
+        : asText(v);
+    const haystack = (rec: RecordRec) =>
+      [rec.key ?? "", ...Object.entries(rec.data).map(([k, v]) => shown(k, v))]
+        .join(" ")
+        .toLowerCase();
     const found = app.records[env].filter(
       (rec) =>
         rec.entity === entityName &&
         filters.every((f) => passes(rec, f, entity.fields[f.field]!)) &&
-        (!search ||
-          `${rec.key ?? ""} ${asText(Object.values(rec.data))}`.toLowerCase().includes(search)),
+        (!search || haystack(rec).includes(search)),
     );
     if (sort.length) {
       found.sort((a, b) => {

@@ -3,7 +3,19 @@
 // release notes without a select field) and "Team links" (a page without data, live v1), and a
 // message for each kind of app card. Built with the showcase (showcase.ts), so other tests pay
 // nothing for it.
-import { appsStore, type AppRec, type RecordRec, type Schema, type VersionRec } from "./apps.ts";
+import {
+  appsStore,
+  cardBase,
+  moveCard,
+  newApp,
+  newRecord,
+  releaseCard,
+  type AppRec,
+  type MoveRequestRec,
+  type RecordRec,
+  type Schema,
+  type VersionRec,
+} from "./apps.ts";
 import {
   newId,
   type ConversationRec,
@@ -124,32 +136,8 @@ function tasks(state: State, people: SeedPeople, count: number, now: number): Re
       details: i % 6 === 0 ? { points: i % 8, area: TAGS[i % TAGS.length] } : null,
       notes: i % 3 === 0 ? "Agreed in the planning call.\nSecond line of notes." : "",
     };
-    return {
-      id: newId(state, "rec"),
-      entity: "tasks",
-      key: `T-${i + 1}`,
-      data,
-      comments: [],
-      createdBy: people.scout.id,
-      createdAt: at,
-      updatedBy: people.scout.id,
-      updatedAt: at,
-    };
+    return newRecord(state, "tasks", data, people.scout, at, `T-${i + 1}`);
   });
-}
-
-function record(state: State, entity: string, data: Rec, by: MemberRec, at: string): RecordRec {
-  return {
-    id: newId(state, "rec"),
-    entity,
-    key: null,
-    data,
-    comments: [],
-    createdBy: by.id,
-    createdAt: at,
-    updatedBy: by.id,
-    updatedAt: at,
-  };
 }
 
 function version(
@@ -168,31 +156,6 @@ function version(
     schema: boardSchema(false),
     fromRev: 1,
     ...fields,
-  };
-}
-
-function blankApp(state: State, room: ConversationRec, by: MemberRec, at: string): AppRec {
-  return {
-    id: newId(state, "app"),
-    workspaceId: room.workspaceId,
-    roomId: room.id,
-    name: "",
-    icon: "dashboard",
-    description: "",
-    visibility: "room",
-    createdBy: by.id,
-    createdAt: at,
-    updatedAt: at,
-    archivedAt: null,
-    pinnedBy: [],
-    draft: { schema: { entities: {} }, files: 1, size: 1_900, rev: 1 },
-    networkAllow: [],
-    grants: [],
-    versions: [],
-    activity: [],
-    records: { live: [], preview: [] },
-    views: [],
-    readingAutomations: 0,
   };
 }
 
@@ -221,7 +184,7 @@ export function seedShowcaseApps(
   });
 
   // ---- Release board ----
-  const board = blankApp(state, room, scout, ago(6));
+  const board = newApp(state, room, scout, ago(6));
   const v1 = version(state, {
     number: 1,
     status: "retired",
@@ -290,7 +253,7 @@ export function seedShowcaseApps(
   );
   const notes = ["Faster search", "Pinned messages per room", "Better keyboard support"].map(
     (headline, i) =>
-      record(
+      newRecord(
         state,
         "release_notes",
         { headline, body: `${headline}, in detail.`, link: "https://example.com/launch-notes" },
@@ -302,7 +265,7 @@ export function seedShowcaseApps(
     ["Code freeze", 3],
     ["Release", 10],
   ].map(([name, days]) =>
-    record(state, "milestones", { name, on: day(now + Number(days) * DAY) }, scout, at(-31)),
+    newRecord(state, "milestones", { name, on: day(now + Number(days) * DAY) }, scout, at(-31)),
   );
   board.records = {
     live: [...live, ...notes],
@@ -310,7 +273,7 @@ export function seedShowcaseApps(
   };
 
   // ---- Team links: a page without data, shared with the workspace ----
-  const links = blankApp(state, room, scout, ago(9));
+  const links = newApp(state, room, scout, ago(9));
   const links1 = version(state, {
     number: 1,
     status: "live",
@@ -335,19 +298,8 @@ export function seedShowcaseApps(
   store.apps.push(board, links);
 
   // ---- Cards, before the rest of the showcase ----
-  const base = (app: AppRec) => ({ appId: app.id, appName: app.name, appIcon: app.icon });
   const card = (app: AppRec, fields: Rec) => ({
-    app: {
-      ...base(app),
-      versionId: null,
-      number: null,
-      note: "",
-      externalHosts: [],
-      decidedBy: null,
-      movedTo: null,
-      requestId: null,
-      ...fields,
-    },
+    app: { ...cardBase(app), ...releaseCard(fields) },
   });
   put("appPublished", scout, -40, "Published v2 of Release board.", {
     ...card(board, {
@@ -394,71 +346,30 @@ export function seedShowcaseApps(
     app: AppRec,
     name: string,
     minutes: number,
-    kind: "move" | "archive",
-    to: ConversationRec | undefined,
+    to: ConversationRec | null,
     why: string,
-    counts: { people: number; lose: number },
   ) => {
-    const id = newId(state, "amr");
-    const m = put(
-      name,
-      scout,
-      minutes,
-      kind === "move"
-        ? `Asks to move ${app.name} to #${to?.name ?? "general"}.`
-        : `Asks to archive ${app.name}.`,
-      {
-        app: {
-          ...base(app),
-          move: {
-            kind,
-            status: "open",
-            requesterId: mira.id,
-            requestId: id,
-            fromLabel: `#${room.name ?? "showcase"}`,
-            toLabel: to ? `#${to.name ?? "general"}` : null,
-            ...counts,
-            records: app.records.live.length,
-            why,
-          },
-        },
-      },
-    );
-    store.moveRequests.push({
-      id,
+    const kind = to ? "move" : "archive";
+    const request: MoveRequestRec = {
+      id: newId(state, "amr"),
       appId: app.id,
       kind,
       agentId: scout.id,
       requesterId: mira.id,
       toRoomId: to?.id ?? null,
       why,
-      messageId: m.id,
+      messageId: "",
       status: "open",
-    });
-    requests[kind] = id;
+    };
+    const body = to
+      ? `Asks to move ${app.name} to #${to.name ?? "general"}.`
+      : `Asks to archive ${app.name}.`;
+    const move = moveCard(state, app, request, to);
+    request.messageId = put(name, scout, minutes, body, { app: { ...cardBase(app), move } }).id;
+    store.moveRequests.push(request);
+    requests[kind] = request.id;
   };
-  const peopleIn = (c: ConversationRec | undefined) =>
-    (c?.memberIds ?? []).filter((id) => state.members.find((m) => m.id === id)?.kind === "human");
-  const inGeneral = peopleIn(general);
-  const here = peopleIn(room);
-  moveRequest(board, "appMoveRequest", -25, "move", general, "The whole team tracks the release.", {
-    people: inGeneral.length,
-    lose: here.filter((id) => !inGeneral.includes(id)).length,
-  });
-  const everyone = state.members.filter(
-    (m) => m.workspaceId === room.workspaceId && m.kind === "human" && !m.removedAt,
-  );
-  moveRequest(
-    links,
-    "appArchiveRequest",
-    -20,
-    "archive",
-    undefined,
-    "Nobody has opened it in weeks.",
-    {
-      people: everyone.length,
-      lose: 0,
-    },
-  );
+  moveRequest(board, "appMoveRequest", -25, general ?? null, "The whole team tracks the release.");
+  moveRequest(links, "appArchiveRequest", -20, null, "Nobody has opened it in weeks.");
   return { board: board.id, links: links.id, requests };
 }

@@ -5,6 +5,7 @@ import { Icon } from "../../ui";
 import { useDragAutoScroll } from "../../work/board/useDragAutoScroll";
 import { boardColumns, cardFields, recordTitle, type EntityDef, type ReadContext } from "./logic";
 import type { DataRecord } from "./model";
+import { openToggle } from "./openToggle";
 import { ValueView } from "./ValueView";
 
 export const RECORD_DRAG = "text/x-app-record";
@@ -75,21 +76,14 @@ export function BoardView(props: BoardViewProps) {
                 key={record.id}
                 className="pm-data-card"
                 data-record-id={record.id}
-                aria-selected={record.id === openId}
                 draggable={canEdit}
-                tabIndex={0}
+                {...openToggle(record.id, openId, props.onOpen)}
                 onDragStart={(e) => {
                   e.dataTransfer.setData(RECORD_DRAG, record.id);
                   e.dataTransfer.effectAllowed = "move";
                   auto.start();
                 }}
                 onDragEnd={() => auto.stop()}
-                onClick={() => props.onOpen(record.id === openId ? null : record.id)}
-                onKeyDown={(e) => {
-                  if (e.key !== "Enter") return;
-                  e.preventDefault();
-                  props.onOpen(record.id === openId ? null : record.id);
-                }}
               >
                 <div className="pm-data-card__title">{recordTitle(record, entity)}</div>
                 {cardFields(record, entity, groupBy).map((name) => (

@@ -297,6 +297,28 @@ describe("the board", () => {
   });
 });
 
+describe("adding", () => {
+  it("adds a record titled New record and opens it; not in an archived app", async () => {
+    const made = rec("t9", { name: "New record" });
+    const api = fakeApi([made]);
+    api.addRecord.mockResolvedValue(made);
+    await show(api, app(), { entity: "tasks", id: "" } as never);
+    fireEvent.click(screen.getByRole("button", { name: "New" }));
+    await settle();
+    expect(api.addRecord).toHaveBeenCalledWith("app1", "live", "tasks", { name: "New record" });
+    expect(
+      within(screen.getByRole("complementary", { name: "Record" })).getByRole("heading", {
+        name: "New record",
+      }),
+    ).toBeTruthy();
+  });
+
+  it("offers nothing to add in an archived app", async () => {
+    await show(fakeApi(), app({ archivedAt: "2026-03-01T10:00:00Z" }));
+    expect(screen.queryByRole("button", { name: "New" })).toBeNull();
+  });
+});
+
 describe("the record panel", () => {
   it("keeps the panel open with the parse error, then sends only the changed fields", async () => {
     const records = [rec("t1", { name: "Write copy", status: "Idea", meta: { a: 1 } })];

@@ -157,6 +157,12 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
     setOpenId(null);
   };
 
+  /** A change of what a saved view keeps: the view no longer shows, so it is not chosen. */
+  const changed = (change: () => void) => {
+    change();
+    setViewId(null);
+  };
+
   const chooseView = (id: string) => {
     const view = overview?.views.find((v) => v.id === id);
     if (!view) {
@@ -297,7 +303,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
         <Tabs
           aria-label="View"
           value={shownKind}
-          onChange={(id) => setKind(id as ViewKind)}
+          onChange={(id) => changed(() => setKind(id as ViewKind))}
           tabs={[
             { id: "table", label: "Table" },
             {
@@ -358,7 +364,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
                 label: `Group by ${labelOf(f, entity.fields[f])}`,
               })),
             ]}
-            onChange={(e) => setGroupBy(e.target.value || null)}
+            onChange={(e) => changed(() => setGroupBy(e.target.value || null))}
           />
         )}
         {shownKind === "board" && (
@@ -369,7 +375,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
               value: f,
               label: `Group by ${labelOf(f, entity.fields[f]).toLowerCase()}`,
             }))}
-            onChange={(e) => setGroupBy(e.target.value)}
+            onChange={(e) => changed(() => setGroupBy(e.target.value))}
           />
         )}
         {views.length > 0 && (
@@ -405,7 +411,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
           people={people}
           onClose={() => setFiltering(false)}
           onAdd={(filter) => {
-            setFilters([...filters, filter]);
+            changed(() => setFilters([...filters, filter]));
             setFiltering(false);
           }}
         />
@@ -421,7 +427,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
                   type="button"
                   className="pm-data-filters__remove"
                   aria-label={`Remove ${text}`}
-                  onClick={() => setFilters(filters.filter((_, at) => at !== i))}
+                  onClick={() => changed(() => setFilters(filters.filter((_, at) => at !== i)))}
                 >
                   ×
                 </button>
@@ -453,7 +459,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
               dateFields={dates}
               openId={openId}
               ctx={ctx}
-              onDateField={setDateChoice}
+              onDateField={(field) => changed(() => setDateChoice(field))}
               onOpen={setOpenId}
             />
           ) : (

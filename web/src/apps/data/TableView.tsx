@@ -11,6 +11,7 @@ import {
   type ReadContext,
 } from "./logic";
 import type { DataRecord } from "./model";
+import { openToggle } from "./openToggle";
 import { ValueView } from "./ValueView";
 
 /** From this many lines on, only the lines near the view are mounted. */
@@ -111,14 +112,7 @@ export function TableView({ records, entity, groupBy, openId, ctx, onOpen }: Tab
                   <tr
                     className="pm-data-table__row"
                     data-record-id={line.record.id}
-                    aria-selected={line.record.id === openId}
-                    tabIndex={0}
-                    onClick={() => onOpen(line.record.id === openId ? null : line.record.id)}
-                    onKeyDown={(e) => {
-                      if (e.key !== "Enter") return;
-                      e.preventDefault();
-                      onOpen(line.record.id === openId ? null : line.record.id);
-                    }}
+                    {...openToggle(line.record.id, openId, onOpen)}
                   >
                     {columns.map(([name, def]) => (
                       <td key={name} data-numeric={def.type === "number" || undefined}>

@@ -3,12 +3,12 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useWorkspace } from "../../lib/live";
 import { errorText } from "../../lib/api/errors";
-import { firstName } from "../../lib/dates";
 import { lazyView } from "../../app/lazyView";
 import { escapeTakenAbove } from "../../shell/sidePanel";
 import { sendBus } from "../../shell/bus";
 import { Banner, Button, Spinner, Tabs, useToast } from "../../ui";
 import { useApps } from "../provider";
+import { creatorText } from "../texts";
 import type { Act } from "./act";
 import type { App, AppTab, AppTarget } from "../types";
 import { AppFrame } from "../frame/AppFrame";
@@ -45,7 +45,7 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
   const apps = useApps();
   const toast = useToast();
   const appId = target.appId ?? "";
-  const { api, refresh, put, setActive } = apps;
+  const { api, refresh, put } = apps;
   const { onAppEvent } = ws;
   const detail = useAppDetail(api, appId, onAppEvent, apps.app(appId) ?? null);
   const { app, take } = detail;
@@ -79,13 +79,6 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
     }
     lastLive.current = liveId;
   }, [liveId, showsLive]);
-
-  // The main view says which app it shows; the panel's app isn't the main view's.
-  useEffect(() => {
-    if (panel || !appId) return;
-    setActive(appId);
-    return () => setActive(null);
-  }, [panel, appId, setActive]);
 
   // Escape goes back, unless a dialog, a menu or a field has it.
   useEffect(() => {
@@ -174,12 +167,7 @@ export function AppPage({ target, place, onBack, onClose }: AppPageProps) {
     );
   }
 
-  const creator = ws.member(app.createdBy);
-  const by = creator
-    ? creator.kind === "agent" && creator.handle
-      ? `@${creator.handle}`
-      : firstName(creator.displayName)
-    : "";
+  const by = creatorText(ws.member(app.createdBy));
   const who = (id: string) => ws.displayName(id) || "Someone";
   const shown = banner(app, view, who);
   const waiting = candidate(app);

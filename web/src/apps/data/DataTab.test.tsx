@@ -6,7 +6,7 @@ import { DataTab } from "./DataTab";
 import type { AppsClient } from "../client";
 import { makeApp } from "../testing";
 import type { App } from "../types";
-import type { DataRecord, DataSchema, RecordsPage, RecordsQuery } from "./model";
+import type { DataOverview, DataRecord, DataSchema, RecordsPage, RecordsQuery } from "./model";
 
 const live = vi.hoisted(() => ({ workspace: {} as unknown }));
 vi.mock("../../lib/live", async (original) => ({
@@ -83,7 +83,7 @@ function deferred<T>(): Deferred<T> {
 function fakeApi(records: DataRecord[] = []) {
   const page = (): RecordsPage => ({ records, total: records.length, nextCursor: null });
   const api = {
-    data: vi.fn(async () => ({
+    data: vi.fn(async (): Promise<DataOverview> => ({
       views: [],
       counts: { live: { notes: 2, tasks: 5 }, preview: { tasks: 1, ideas: 0 } },
     })),
@@ -319,6 +319,59 @@ describe("adding", () => {
   });
 });
 
+describe("saved views", () => {
+  it("restore their entity, kind and filter; a change unchooses them; delete asks first", async () => {
+    const api = fakeApi();
+    const view = {
+      id: "v1",
+      entity: "tasks",
+      name: "Done tasks",
+      kind: "board" as const,
+      config: {
+        filter: [{ field: "status", op: "eq" as const, value: "Done" }],
+        groupBy: "status",
+      },
+    };
+    api.data.mockResolvedValue({ views: [view], counts: { live: {}, preview: {} } });
+    await show(api);
+    await choose("Saved views", "Done tasks");
+    expect(lastQuery(api)).toMatchObject({
+      entity: "tasks",
+      limit: 500,
+      filter: view.config.filter,
+    });
+    expect(screen.getByRole("tab", { name: /^Board/ }).getAttribute("aria-selected")).toBe("true");
+    expect(screen.getByRole("list", { name: "Filters" }).textContent).toContain("Status is Done");
+
+    fireEvent.click(screen.getByRole("button", { name: "Delete view" }));
+    expect(api.deleteView).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole("button", { name: "Delete this view" }));
+    await settle();
+    expect(api.deleteView).toHaveBeenCalledWith("app1", "v1");
+    expect(screen.queryByRole("button", { name: "Delete view" })).toBeNull();
+  });
+
+  it("saves what shows under a name", async () => {
+    const api = fakeApi();
+    api.saveView.mockImplementation(async (_id: string, v: object) => ({ ...v, id: "v2" }));
+    await show(api);
+    fireEvent.click(screen.getByRole("button", { name: "Save view" }));
+    const dialog = screen.getByRole("dialog");
+    fireEvent.change(within(dialog).getByRole("textbox", { name: "Name" }), {
+      target: { value: "All notes" },
+    });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save" }));
+    await settle();
+    expect(api.saveView).toHaveBeenCalledWith("app1", {
+      entity: "notes",
+      name: "All notes",
+      kind: "table",
+      config: { filter: [] },
+    });
+    expect(screen.getByRole("status").textContent).toBe("Saved “All notes”");
+  });
+});
+
 describe("the record panel", () => {
   it("keeps the panel open with the parse error, then sends only the changed fields", async () => {
     const records = [rec("t1", { name: "Write copy", status: "Idea", meta: { a: 1 } })];
@@ -366,6 +419,22 @@ describe("the record panel", () => {
     expect(within(panel).getAllByText("<b>Bold</b>").length).toBeGreaterThan(0);
     expect(panel.querySelector("b")).toBeNull();
     expect(within(panel).getByText("No comments yet.")).toBeTruthy();
+  });
+
+  it("deletes only once confirmed, then closes and drops the row", async () => {
+    const records = [rec("n1", { body: "Hello" }), rec("n2", { body: "Keep me" })];
+    const api = fakeApi(records);
+    api.deleteRecord.mockResolvedValue(undefined);
+    await show(api, app(), { entity: "notes", id: "n1" } as never);
+    const panel = screen.getByRole("complementary", { name: "Record" });
+    fireEvent.click(within(panel).getByRole("button", { name: "Delete" }));
+    expect(api.deleteRecord).not.toHaveBeenCalled();
+    fireEvent.click(within(panel).getByRole("button", { name: "Delete this record" }));
+    await settle();
+    expect(api.deleteRecord).toHaveBeenCalledWith("app1", "n1", "live");
+    expect(screen.queryByRole("complementary", { name: "Record" })).toBeNull();
+    expect(screen.queryByText("Hello")).toBeNull();
+    expect(screen.getByText("Keep me")).toBeTruthy();
   });
 
   it("closes on a second click of the open row", async () => {

@@ -3,8 +3,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { errorText } from "../../lib/api/errors";
 import { defaultLocale } from "../../lib/dates";
-import { useWorkspace, type LiveEvent } from "../../lib/live";
-import { Button, ConfirmButton, Modal, Select, Tabs, TextInput, useToast } from "../../ui";
+import { useWorkspace } from "../../lib/live";
+import { Button, ConfirmButton, Select, Tabs, TextInput, useToast } from "../../ui";
 import { BoardView } from "./BoardView";
 import { CalendarView } from "./CalendarView";
 import { FilterForm } from "./FilterForm";
@@ -20,19 +20,19 @@ import {
   newRecordData,
   peopleEdit,
   pickEntity,
-  RELOAD_QUIET_MS,
   schemaOf,
   SEARCH_QUIET_MS,
   selectFields,
-  VIEW_NAME_MAX,
   type ReadContext,
 } from "./logic";
 import type { AppsClient } from "../client";
 import type { App } from "../types";
 import type { DataFilter, DataOverview, DataRecord, DataView, Env, ViewKind } from "./model";
 import { RecordPanel } from "./RecordPanel";
+import { SaveViewDialog } from "./SaveViewDialog";
 import { TableView } from "./TableView";
 import { useRecordList } from "./useRecordList";
+import { useRecordsChanged } from "./useRecordsChanged";
 import "./data.css";
 
 export interface DataTabProps {
@@ -108,31 +108,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
     fail,
   );
 
-  // Changes come in bursts: reload once they have been quiet for a moment.
-  const quiet = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const pending = useRef({ records: false });
-  const reloadRecords = list.reload;
-  useEffect(() => {
-    const listener = (event: LiveEvent) => {
-      if (event.type !== "app.records.changed" || event.appId !== app.id || event.env !== env) {
-        return;
-      }
-      if (!event.entity || event.entity === entityName) pending.current.records = true;
-      if (quiet.current) clearTimeout(quiet.current);
-      quiet.current = setTimeout(() => {
-        quiet.current = null;
-        if (pending.current.records) reloadRecords();
-        pending.current.records = false;
-        loadOverview();
-      }, RELOAD_QUIET_MS);
-    };
-    const stop = workspace.onAppEvent(listener);
-    return () => {
-      stop();
-      if (quiet.current) clearTimeout(quiet.current);
-      quiet.current = null;
-    };
-  }, [workspace, app.id, env, entityName, reloadRecords, loadOverview]);
+  useRecordsChanged(workspace, app.id, env, entityName, list.reload, loadOverview);
 
   const now = useMemo(() => clockFor(list.records), [list.records]);
   const ctx: ReadContext = useMemo(
@@ -511,47 +487,5 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
         />
       )}
     </div>
-  );
-}
-
-function SaveViewDialog({
-  initial,
-  onCancel,
-  onSave,
-}: {
-  initial: string;
-  onCancel(): void;
-  onSave(name: string): void;
-}) {
-  const [name, setName] = useState(initial);
-  const clean = name.trim();
-  return (
-    <Modal
-      onClose={onCancel}
-      header="Save view"
-      width={400}
-      footer={
-        <>
-          <Button variant="ghost" onClick={onCancel}>
-            Cancel
-          </Button>
-          <Button variant="primary" disabled={!clean} onClick={() => onSave(clean)}>
-            Save
-          </Button>
-        </>
-      }
-    >
-      <TextInput
-        aria-label="Name"
-        placeholder="Name"
-        autoFocus
-        maxLength={VIEW_NAME_MAX}
-        value={name}
-        onChange={(e) => setName(e.target.value)}
-        onKeyDown={(e) => {
-          if (e.key === "Enter" && clean) onSave(clean);
-        }}
-      />
-    </Modal>
   );
 }

@@ -2,7 +2,7 @@
 // may edit. The move shows at once; the tab saves it and reloads on failure.
 import { useMemo, useRef, useState, type DragEvent } from "react";
 import { Icon } from "../../ui";
-import { SideScroller } from "../../ui/SideScroller";
+import { SideScroller } from "../../boards/SideScroller";
 import { useDragAutoScroll } from "../../work/board/useDragAutoScroll";
 import { boardColumns, cardFields, recordTitle, type EntityDef, type ReadContext } from "./logic";
 import type { DataRecord } from "./model";

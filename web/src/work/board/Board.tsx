@@ -14,7 +14,7 @@ import {
 } from "react";
 import { displayName, useLive, useLiveWorkspace } from "../../lib/live";
 import { Button, Choices, Field, Icon, Modal, TextInput } from "../../ui";
-import { SideScroller } from "../../ui/SideScroller";
+import { SideScroller } from "../../boards/SideScroller";
 import { scrollRoot, useVirtualRows } from "../../ui/virtual";
 import { KIND_ICONS } from "../projects/logic";
 import type { NewTodo, WorkItem } from "../todos/client";

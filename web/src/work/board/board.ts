@@ -52,7 +52,7 @@ export function edgeScroll(pointer: number, start: number, end: number): number 
   return back >= forward ? -back : forward;
 }
 
-export { scrollShadows, type ScrollShadows } from "../../ui/SideScroller";
+export { scrollShadows, type ScrollShadows } from "../../boards/SideScroller";
 
 export const COLUMN_KINDS: readonly { kind: Stage; label: string; hint: string }[] = [
   { kind: "todo", label: "Not started", hint: "Work that hasn't begun" },

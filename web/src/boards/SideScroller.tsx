@@ -1,6 +1,6 @@
 // A row too wide for its pane, scrolled sideways: edge shadows where more lies beyond, and a
 // button on each such side that moves it one step. Measured on scroll, resize and on `watch`.
-// Imported by its path, not from the kit's index, so it and its styles load only with a board.
+// Kept out of the kit (whose code all loads with the first paint) so it loads only with a board.
 import {
   useCallback,
   useEffect,
@@ -10,7 +10,7 @@ import {
   type ReactNode,
   type RefObject,
 } from "react";
-import { Icon } from "./icons/Icon";
+import { Icon } from "../ui";
 import "./SideScroller.css";
 
 export interface ScrollShadows {

@@ -169,3 +169,32 @@ test("the calendar shows three records of the busy day and counts the rest", asy
   await day.getByRole("button", { name: "+9 more" }).click();
   await expect(day.locator(".pm-data-calendar__item")).toHaveCount(12);
 });
+
+test("in a narrow window the table fits its pane, the board scrolls by its buttons, and Escape closes the record first", async ({
+  page,
+  standin,
+}) => {
+  await page.setViewportSize({ width: 900, height: 640 });
+  await openData(page, standin);
+  const table = page.locator(".pm-data-table");
+  await expect(table).toHaveAttribute("data-squeezed", "");
+  const overflow = () => table.evaluate((el) => el.scrollWidth - el.clientWidth);
+  expect(await overflow()).toBeLessThanOrEqual(1);
+
+  await rows(page).filter({ hasText: "Write the release notes (1)" }).click();
+  await expect(panel(page)).toBeVisible();
+  await page.keyboard.press("Escape");
+  await expect(panel(page)).toBeHidden();
+  await expect(page.getByRole("button", { name: "What" })).toBeVisible();
+
+  await page.getByRole("tab", { name: "Board" }).click();
+  await expect(column(page, "Backlog")).toBeVisible();
+  const track = page.locator(".pm-data-board__track");
+  await expect(page.getByRole("button", { name: "Scroll the board left" })).toBeHidden();
+  await page.getByRole("button", { name: "Scroll the board right" }).click();
+  await expect.poll(() => track.evaluate((el) => el.scrollLeft)).toBeGreaterThan(0);
+  await expect(page.getByRole("button", { name: "Scroll the board left" })).toBeVisible();
+
+  await page.keyboard.press("Escape");
+  await expect(page.getByRole("heading", { name: "Apps", level: 1 })).toBeVisible();
+});

@@ -129,7 +129,7 @@ export async function settle(app, ms = 10000) {
 // - the document scrolls, or is wider than the window;
 // - the app frame, or a menu, dialog or toast put on the body, reaches past the window;
 // - a pane scrolls sideways (code and terminal blocks, `pre`, may: they are meant to, and so
-//   may the Work view's board, whose columns sit side by side with buttons to scroll them);
+//   may boards, whose columns sit side by side with buttons to scroll them);
 // - text is cut: a line of text reaches past a box that clips it (or past the window),
 //   unless that box ends it with an ellipsis or a line clamp, or scrolls to show it, or the
 //   text is replaced by a picture (transparent over a background image), or it is a drawing
@@ -172,7 +172,7 @@ const FAULTS = `
     if (s.overflowX !== "auto" && s.overflowX !== "scroll") continue;
     if (el.scrollWidth <= el.clientWidth + SLACK) continue;
     if (el.tagName === "PRE" || el.tagName === "TEXTAREA" || hidden(el)) continue;
-    if (el.classList.contains("pm-board__track")) continue;
+    if (el.classList.contains("pm-side-scroller__track")) continue;
     faults.push(describe(el) + " scrolls sideways: " + el.scrollWidth + " px of content in " +
       el.clientWidth + " px");
   }

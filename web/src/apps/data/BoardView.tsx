@@ -2,6 +2,7 @@
 // may edit. The move shows at once; the tab saves it and reloads on failure.
 import { useMemo, useRef, useState, type DragEvent } from "react";
 import { Icon } from "../../ui";
+import { SideScroller } from "../../boards/SideScroller";
 import { useDragAutoScroll } from "../../work/board/useDragAutoScroll";
 import { boardColumns, cardFields, recordTitle, type EntityDef, type ReadContext } from "./logic";
 import type { DataRecord } from "./model";
@@ -9,6 +10,8 @@ import { openToggle } from "./openToggle";
 import { ValueView } from "./ValueView";
 
 export const RECORD_DRAG = "text/x-app-record";
+/** A column and the gap after it: what the scroll buttons move by. */
+const SCROLL_STEP = 264 + 12;
 
 const carriesRecord = (event: DragEvent<HTMLElement>): boolean =>
   Array.from(event.dataTransfer?.types ?? []).includes(RECORD_DRAG);
@@ -42,7 +45,14 @@ export function BoardView(props: BoardViewProps) {
   };
 
   return (
-    <div className="pm-data-board" ref={board}>
+    <SideScroller
+      what="board"
+      step={SCROLL_STEP}
+      trackRef={board}
+      watch={columns.length}
+      className="pm-data-board"
+      trackClassName="pm-data-board__track"
+    >
       {columns.map((column) => (
         <section
           key={keyOf(column.value)}
@@ -101,6 +111,6 @@ export function BoardView(props: BoardViewProps) {
           </ul>
         </section>
       ))}
-    </div>
+    </SideScroller>
   );
 }

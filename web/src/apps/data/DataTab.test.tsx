@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import type { LiveEvent } from "../../lib/live";
 import { member } from "../../lib/live/testing";
+import { escapeTakenAbove } from "../../shell/sidePanel";
 import { ToastProvider } from "../../ui";
 import { DataTab } from "./DataTab";
 import type { AppsClient } from "../client";
@@ -455,5 +456,25 @@ describe("the record panel", () => {
     expect(screen.getByRole("complementary", { name: "Record" })).toBeTruthy();
     fireEvent.click(row);
     expect(screen.queryByRole("complementary", { name: "Record" })).toBeNull();
+  });
+
+  it("takes Escape from the page to close, but not from its fields", async () => {
+    await show(fakeApi([rec("n1", { body: "Hello" })]), app(), {
+      entity: "notes",
+      id: "n1",
+    } as never);
+    const panel = screen.getByRole("complementary", { name: "Record" });
+    // The app page goes back on Escape only when nothing above it takes the key.
+    expect(escapeTakenAbove()).toBe(true);
+    expect(
+      fireEvent.keyDown(within(panel).getByRole("textbox", { name: "Body" }), {
+        key: "Escape",
+      }),
+    ).toBe(true);
+    expect(screen.getByRole("complementary", { name: "Record" })).toBe(panel);
+
+    expect(fireEvent.keyDown(document.body, { key: "Escape" })).toBe(false);
+    expect(screen.queryByRole("complementary", { name: "Record" })).toBeNull();
+    expect(escapeTakenAbove()).toBe(false);
   });
 });

@@ -1,8 +1,9 @@
 // One record: its fields with editors, "Save changes" sending only what changed, "Delete", the
 // stamp of who added and changed it, and its discussion.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import type { Member } from "../../lib/api/types";
 import { todayAwareStamp } from "../../lib/dates";
+import { escapeTakenAbove } from "../../shell/sidePanel";
 import { Button, ConfirmButton, IconButton, TextArea, useToast } from "../../ui";
 import { FieldEditor } from "./FieldEditor";
 import {
@@ -54,6 +55,23 @@ export function RecordPanel(props: RecordPanelProps) {
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [reply, setReply] = useState("");
+  const aside = useRef<HTMLElement>(null);
+  const { onClose } = props;
+
+  // Escape closes the panel before it goes back from the page, which sees the panel take the
+  // key. Not from a field, whose typing it would throw away, nor under a menu or dialog.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      const target = event.target as Element | null;
+      if (target?.closest?.("input, textarea, select, [contenteditable='true']")) return;
+      if (escapeTakenAbove(document, aside.current)) return;
+      event.preventDefault();
+      onClose();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, [onClose]);
 
   useEffect(() => {
     let live = true;
@@ -80,7 +98,7 @@ export function RecordPanel(props: RecordPanelProps) {
 
   if (!record) {
     return (
-      <aside className="pm-data-panel" aria-label="Record">
+      <aside className="pm-data-panel" aria-label="Record" ref={aside} data-takes-escape="">
         <p className="pm-data-muted">Loading…</p>
       </aside>
     );
@@ -134,7 +152,7 @@ export function RecordPanel(props: RecordPanelProps) {
   };
 
   return (
-    <aside className="pm-data-panel" aria-label="Record">
+    <aside className="pm-data-panel" aria-label="Record" ref={aside} data-takes-escape="">
       <header className="pm-data-panel__head">
         <div>
           <div className="pm-data-muted">{labelOf(props.entityName, entity)}</div>

@@ -1,6 +1,6 @@
 // The table: the first fields as columns and the comment count, optionally grouped under the
 // displayed value of a field. A long table mounts only the rows near its view.
-import { Fragment, useCallback, useMemo, useRef } from "react";
+import { Fragment, useCallback, useLayoutEffect, useMemo, useRef, type RefObject } from "react";
 import { useVirtualRows } from "../../ui/virtual";
 import {
   fieldsOf,
@@ -19,6 +19,36 @@ export const VIRTUAL_FROM = 150;
 const ROW_HEIGHT = 37;
 
 type Line = { head: string; count: number } | { record: DataRecord };
+
+/**
+ * Keeps a table within its pane: while its columns fit it lays them out by their content; when
+ * they don't, each keeps its share of that width, scaled down, and cut text ends in an ellipsis.
+ * Measured again when the pane or the table resizes and when `watch` changes.
+ */
+function useFitTable(box: RefObject<HTMLDivElement | null>, watch: unknown) {
+  useLayoutEffect(() => {
+    const el = box.current;
+    const table = el?.querySelector("table");
+    if (!el || !table) return;
+    const fit = () => {
+      const heads = [...table.querySelectorAll<HTMLElement>("thead th")];
+      el.removeAttribute("data-squeezed");
+      for (const th of heads) th.style.width = "";
+      const room = el.clientWidth;
+      const natural = table.offsetWidth;
+      if (natural <= room) return;
+      const widths = heads.map((th) => th.getBoundingClientRect().width);
+      heads.forEach((th, i) => (th.style.width = `${Math.floor((widths[i]! * room) / natural)}px`));
+      el.setAttribute("data-squeezed", "");
+    };
+    fit();
+    const watcher = typeof ResizeObserver === "function" ? new ResizeObserver(fit) : null;
+    watcher?.observe(el);
+    // Rows mounted on scrolling may be wider than those measured.
+    watcher?.observe(table);
+    return () => watcher?.disconnect();
+  }, [box, watch]);
+}
 
 export interface TableViewProps {
   records: readonly DataRecord[];
@@ -50,6 +80,7 @@ export function TableView({ records, entity, groupBy, openId, ctx, onOpen }: Tab
   );
   const scroller = useRef<HTMLDivElement>(null);
   const list = useRef<HTMLTableSectionElement>(null);
+  useFitTable(scroller, lines);
   const heads = useMemo(() => lines.flatMap((line, i) => ("head" in line ? [i] : [])), [lines]);
   const keep = useMemo(() => {
     const at = openId ? lines.findIndex((l) => "record" in l && l.record.id === openId) : -1;

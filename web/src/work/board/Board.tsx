@@ -5,17 +5,16 @@ import {
   Fragment,
   memo,
   useCallback,
-  useEffect,
   useLayoutEffect,
   useMemo,
   useRef,
   useState,
   useSyncExternalStore,
   type DragEvent,
-  type RefObject,
 } from "react";
 import { displayName, useLive, useLiveWorkspace } from "../../lib/live";
 import { Button, Choices, Field, Icon, Modal, TextInput } from "../../ui";
+import { SideScroller } from "../../boards/SideScroller";
 import { scrollRoot, useVirtualRows } from "../../ui/virtual";
 import { KIND_ICONS } from "../projects/logic";
 import type { NewTodo, WorkItem } from "../todos/client";
@@ -34,9 +33,7 @@ import {
   dropAction,
   renamedTo,
   SCROLL_STEP,
-  scrollShadows,
   type ColumnOption,
-  type ScrollShadows,
 } from "./board";
 import { Card, type CardContext, type Names } from "./Card";
 import { ColumnMenu } from "./ColumnMenu";
@@ -408,32 +405,6 @@ function NewColumn({
   );
 }
 
-function useScrollShadows(board: RefObject<HTMLElement | null>, columns: number) {
-  const [shadows, setShadows] = useState<ScrollShadows>({ left: false, right: false });
-  const measure = useCallback(() => {
-    const el = board.current;
-    if (!el) return;
-    const next = scrollShadows(el.scrollLeft, el.scrollWidth, el.clientWidth);
-    setShadows((now) => (now.left === next.left && now.right === next.right ? now : next));
-  }, [board]);
-  useLayoutEffect(() => {
-    measure();
-  }, [measure, columns]);
-  useEffect(() => {
-    const el = board.current;
-    if (!el) return;
-    const win = el.ownerDocument.defaultView!;
-    win.addEventListener("resize", measure);
-    const watch = typeof ResizeObserver === "function" ? new ResizeObserver(measure) : null;
-    watch?.observe(el);
-    return () => {
-      win.removeEventListener("resize", measure);
-      watch?.disconnect();
-    };
-  }, [board, measure]);
-  return { shadows, measure };
-}
-
 interface Blocking {
   item: WorkItem;
   column: BoardColumn;
@@ -474,7 +445,6 @@ export function Board(props: BoardProps) {
 
   const board = useRef<HTMLDivElement>(null);
   const auto = useDragAutoScroll(board);
-  const { shadows, measure } = useScrollShadows(board, columns.length);
   const [over, setOver] = useState<string | null>(null);
   const [blocking, setBlocking] = useState<Blocking | null>(null);
 
@@ -549,27 +519,17 @@ export function Board(props: BoardProps) {
     return moved;
   };
 
-  const scroll = (direction: -1 | 1) =>
-    board.current?.scrollBy({ left: direction * SCROLL_STEP, behavior: "smooth" });
-
   return (
-    <div
-      className="pm-board"
-      data-shadow-left={shadows.left || undefined}
-      data-shadow-right={shadows.right || undefined}
-    >
-      {shadows.left && (
-        <button
-          type="button"
-          className="pm-board__scroll pm-board__scroll--left"
-          aria-label="Scroll the board left"
-          title="Scroll the board left"
-          onClick={() => scroll(-1)}
-        >
-          <Icon name="chevron-left" size={16} />
-        </button>
-      )}
-      <div className="pm-board__track" ref={board} onScroll={measure} onDragEnd={endDrag}>
+    <>
+      <SideScroller
+        what="board"
+        step={SCROLL_STEP}
+        trackRef={board}
+        watch={columns.length}
+        className="pm-board"
+        trackClassName="pm-board__track"
+        onDragEnd={endDrag}
+      >
         {columns.map((column, index) => {
           const list = cards.get(column.key) ?? [];
           return (
@@ -594,18 +554,7 @@ export function Board(props: BoardProps) {
           );
         })}
         {changes && <NewColumn columns={columns} changes={changes} />}
-      </div>
-      {shadows.right && (
-        <button
-          type="button"
-          className="pm-board__scroll pm-board__scroll--right"
-          aria-label="Scroll the board right"
-          title="Scroll the board right"
-          onClick={() => scroll(1)}
-        >
-          <Icon name="chevron-right" size={16} />
-        </button>
-      )}
+      </SideScroller>
       {blocking && (
         <Modal
           width={440}
@@ -615,6 +564,6 @@ export function Board(props: BoardProps) {
           <BlockForm onSave={saveBlocked} onCancel={() => setBlocking(null)} />
         </Modal>
       )}
-    </div>
+    </>
   );
 }

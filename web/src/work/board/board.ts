@@ -52,19 +52,7 @@ export function edgeScroll(pointer: number, start: number, end: number): number 
   return back >= forward ? -back : forward;
 }
 
-export interface ScrollShadows {
-  left: boolean;
-  right: boolean;
-}
-
-export const scrollShadows = (
-  scrollLeft: number,
-  scrollWidth: number,
-  width: number,
-): ScrollShadows => ({
-  left: scrollLeft > 2,
-  right: scrollWidth - width - scrollLeft > 2,
-});
+export { scrollShadows, type ScrollShadows } from "../../boards/SideScroller";
 
 export const COLUMN_KINDS: readonly { kind: Stage; label: string; hint: string }[] = [
   { kind: "todo", label: "Not started", hint: "Work that hasn't begun" },

@@ -8,6 +8,8 @@ import { bothThemes } from "./huddles/app";
 import { openRoom, openSignedIn } from "./messages-fixtures";
 
 test.use({ permissions: ["clipboard-read", "clipboard-write"] });
+// Whole flows through the editor, with pictures in both themes.
+test.beforeEach(() => test.slow());
 
 async function openAutomations(page: Page) {
   await page

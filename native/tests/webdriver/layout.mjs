@@ -251,8 +251,9 @@ const UNREACHABLE = `
   const faults = [];
   const vw = document.documentElement.clientWidth;
   const vh = document.documentElement.clientHeight;
+  // A message's pop-over (its emoji picker or its menu) floats over the rows below it too.
   const FLOATING = "[role=dialog], [role=alertdialog], [role=menu], [role=listbox], " +
-    "[role=tooltip], [role=status], [role=alert], dialog, [popover]";
+    "[role=tooltip], [role=status], [role=alert], dialog, [popover], .pm-msg-pop";
   // A layer fixed over the page (a side panel over a narrow window, with its scrim).
   const fixedLayer = (el) => {
     for (let a = el; a && a !== document.body; a = a.parentElement) {

@@ -94,6 +94,28 @@ export function inPage(app, body, ...args) {
   return withTimeout(app.driver.executeScript(PAGE + body, ...args), 20000, "Reading the page");
 }
 
+/**
+ * Waits until `element` has kept its place for 10 animation frames in a row. A row measured
+ * late, or a bar that shows above a list, can move a button between finding it and clicking
+ * it, and the click then lands on whatever took its place.
+ */
+export async function heldStill(app, element, what) {
+  const script = `
+    const [el, done] = arguments;
+    let last = "";
+    let still = 0;
+    const tick = () => {
+      const r = el.getBoundingClientRect();
+      const now = [r.x, r.y, r.width, r.height].join(",");
+      still = now === last ? still + 1 : 0;
+      last = now;
+      if (still >= 10) done(true);
+      else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);`;
+  await withTimeout(app.driver.executeAsyncScript(script, element), 15000, `${what} holding still`);
+}
+
 // Answers whether every font face in use has loaded and no transition or animation that ends
 // is still running. Endless ones (a spinner, the connecting dot) never settle and are left
 // alone.

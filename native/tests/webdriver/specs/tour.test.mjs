@@ -37,7 +37,15 @@ import { after, before, test } from "node:test";
 
 import { Key } from "selenium-webdriver";
 
-import { inPage, inkColumns, layoutFaults, saveScreen, settle, windowPicture } from "../layout.mjs";
+import {
+  heldStill,
+  inPage,
+  inkColumns,
+  layoutFaults,
+  saveScreen,
+  settle,
+  windowPicture,
+} from "../layout.mjs";
 import { startProgram, withTimeout } from "../session.mjs";
 import {
   STANDIN_EMAIL,
@@ -2164,9 +2172,9 @@ async function seedHuddles() {
   return huddlesSeeded;
 }
 
-/** The Notes button of the ended huddle's card in the room shown, once it shows. */
-const notesButton = () =>
-  waitFor("the ended huddle's Notes button", () =>
+/** The Notes button of the ended huddle's card in the room shown, once it shows and stays put. */
+async function notesButton() {
+  const button = await waitFor("the ended huddle's Notes button", () =>
     inPage(
       app,
       `const b = [...document.querySelectorAll(".hd-card button")].find((b) =>
@@ -2176,6 +2184,9 @@ const notesButton = () =>
        return b || null;`,
     ),
   );
+  await heldStill(app, button, "The Notes button");
+  return button;
+}
 
 /**
  * An ended huddle's notes, the meeting's card, its reminder, both steps of scheduling, a ring

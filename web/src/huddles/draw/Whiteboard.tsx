@@ -263,7 +263,7 @@ export function Whiteboard() {
           </div>
         )}
         <div className="hd-wb__stage">
-          <div className="hd-page">
+          <div className="hd-wb__page">
             <BoardCanvas
               hub={hub}
               board={WHITEBOARD}
@@ -278,7 +278,7 @@ export function Whiteboard() {
               label="Whiteboard"
             />
             {empty && !edit && (
-              <p className="hd-page__hint">
+              <p className="hd-wb__hint">
                 {mayDraw
                   ? "Draw here. Everyone in the huddle sees it as you draw."
                   : "Nothing on the whiteboard yet."}

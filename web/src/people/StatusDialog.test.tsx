@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Member } from "../lib/api/types";
 import { sendBus } from "../shell/bus";
-import { StatusDialogHost } from "./StatusDialog";
+import { StatusDialogHost } from "./StatusDialogHost";
 import { StatusRow } from "./StatusRow";
 import { peopleHarness, type PeopleHarness } from "./testing";
 
@@ -33,7 +33,8 @@ async function openDialog(viewer: Partial<Member> = {}) {
   await act(async () => {});
   expect(screen.queryByRole("dialog")).toBeNull();
   act(() => sendBus("pellmora:set-status"));
-  return screen.getByRole("dialog", { name: "Set a status" });
+  // The dialog's chunk loads on the first ask.
+  return screen.findByRole("dialog", { name: "Set a status" });
 }
 
 describe("the status dialog", () => {

@@ -1,10 +1,9 @@
 // "Set a status": emoji, text, presets and "Clear after", opened through the bus.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { errorText } from "../lib/api/errors";
 import { useWorkspace } from "../lib/live";
 import { EmojiGlyph, EmojiPicker } from "../emoji";
-import { onBus } from "../shell/bus";
 import {
   Button,
   DateTimePicker,
@@ -39,12 +38,6 @@ const clearAfterLabel = (value: ClearAfter) =>
   CLEAR_AFTER.find((c) => c.value === value)?.label ?? "";
 
 /** The "Set a status" dialog, opened through the bus. */
-export function StatusDialogHost() {
-  const [open, setOpen] = useState(false);
-  useEffect(() => onBus("pellmora:set-status", () => setOpen(true)), []);
-  return open ? <StatusDialog onClose={() => setOpen(false)} /> : null;
-}
-
 export function StatusDialog({ onClose }: { onClose: () => void }) {
   const ws = useWorkspace();
   const toast = useToast();

@@ -3,7 +3,7 @@
 import type { Area } from "../app/plug";
 import { lazyView } from "../app/lazyView";
 import { PresenceProvider, ProfileCardLayer, StatusBadge } from "./layer";
-import { StatusDialogHost } from "./StatusDialog";
+import { StatusDialogHost } from "./StatusDialogHost";
 
 // "Your profile" reads the layout hint for its preview column.
 const ProfilePage = lazyView(() => import("./ProfilePage").then((m) => m.ProfilePage));

@@ -17,7 +17,8 @@ export {
   CLEAR_AFTER,
   type ClearAfter,
 } from "./status";
-export { StatusDialogHost, StatusDialog } from "./StatusDialog";
+export { StatusDialog } from "./StatusDialog";
+export { StatusDialogHost } from "./StatusDialogHost";
 export { StatusRow } from "./StatusRow";
 export { ProfilePage, ConnectedAccountsSlot } from "./ProfilePage";
 export { ProfileCard, type ProfileCardProps } from "./card/ProfileCard";

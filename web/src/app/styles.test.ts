@@ -26,10 +26,7 @@ function blocksOf(css: string): Set<string> {
 
 describe("the client's style sheets", () => {
   it("reads a sheet's own rules, not the classes it only qualifies", () => {
-    expect([...blocksOf(".a {\n}\n.b,\n.c .d {\n}\n  .e {\n}\n.f:hover {\n}")]).toEqual([
-      "a",
-      "b",
-    ]);
+    expect([...blocksOf(".a {\n}\n.b,\n.c .d {\n}\n  .e {\n}\n.f:hover {\n}")]).toEqual(["a", "b"]);
   });
 
   it("never style one block name in two sheets", () => {

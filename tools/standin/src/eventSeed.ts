@@ -25,11 +25,13 @@
 //   fields, links, context); relayCardClassic: one without content; cardBlock: a card block.
 // Controls: PUT /_control/relays/pull {messageId, error? (the details answer 502 with it; null
 // clears), truncated? (only the first 3 files, marked cut), patches? (false drops them)}.
+import type { Put } from "./appsSeed.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
-import { addRelay, resetRelay, type RelayActivity, type RelayRec } from "./relays.ts";
+import { addRelay, perState, resetRelay, type RelayActivity, type RelayRec } from "./relays.ts";
+import { workspaceOf } from "./named.ts";
 import { conversationFor, inWorkspace } from "./rest.ts";
-import type { ConversationRec, MemberRec, MessageRec, State, WorkspaceRec } from "./state.ts";
+import type { ConversationRec, MemberRec, State, WorkspaceRec } from "./state.ts";
 
 const MINUTE = 60_000;
 const DAY = 24 * 60 * MINUTE;
@@ -223,16 +225,7 @@ interface PullFixture {
   error: string | null;
 }
 
-const pulls = new WeakMap<State, Map<string, PullFixture>>();
-
-function pullsOf(state: State): Map<string, PullFixture> {
-  let map = pulls.get(state);
-  if (!map) {
-    map = new Map();
-    pulls.set(state, map);
-  }
-  return map;
-}
+const pullsOf = perState(() => new Map<string, PullFixture>());
 
 /** How many files a cut answer keeps. */
 const CUT_AT = 3;
@@ -270,9 +263,7 @@ export function eventSeedControl(controls: Controls, below: Router): Router {
   const r = new Layered(below);
   // {workspaceId?}: the seeded relays, without the showcase room's messages.
   r.on("POST", "/_control/relays/seed", ({ body }) => {
-    const id = text(body, "workspaceId") || "w-atlas";
-    const ws = controls.state.workspaces.find((w) => w.id === id);
-    if (!ws) throw new HttpError(404, "No such workspace.");
+    const ws = workspaceOf(controls.state, body);
     const seeded = seedRelays(controls.state, ws);
     return Object.fromEntries(Object.entries(seeded).map(([k, rec]) => [k, rec?.id ?? null]));
   });
@@ -294,14 +285,6 @@ export function eventSeedControl(controls: Controls, below: Router): Router {
 }
 
 // ---- The showcase's event messages ----
-
-type Put = (
-  name: string,
-  author: MemberRec | null,
-  minutes: number,
-  body: string,
-  extra?: Partial<MessageRec>,
-) => MessageRec;
 
 const REPO = "fernhill/web";
 const GH = `https://github.com/${REPO}`;

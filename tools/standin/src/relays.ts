@@ -29,7 +29,7 @@ import { createHash, randomBytes, timingSafeEqual } from "node:crypto";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import { serverAddress } from "./messages.ts";
-import { isRec } from "./named.ts";
+import { isRec, workspaceOf } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
 import {
@@ -123,16 +123,20 @@ export function withoutRelayHookSecret(path: string): string {
   return m ? `${HOOK_PATH}/${m[1]}/…` : path;
 }
 
-const stores = new WeakMap<State, Map<string, RelayRec>>();
-
-function store(state: State): Map<string, RelayRec> {
-  let s = stores.get(state);
-  if (!s) {
-    s = new Map();
-    stores.set(state, s);
-  }
-  return s;
+/** Something kept beside each state, made on first use (a reset state starts without it). */
+export function perState<T>(make: () => T): (state: State) => T {
+  const kept = new WeakMap<State, T>();
+  return (state) => {
+    let value = kept.get(state);
+    if (value === undefined) {
+      value = make();
+      kept.set(state, value);
+    }
+    return value;
+  };
 }
+
+const store = perState(() => new Map<string, RelayRec>());
 
 const now = () => new Date().toISOString();
 const hashOf = (secret: string) => createHash("sha256").update(secret).digest("hex");
@@ -948,12 +952,7 @@ export class RelaysStandin {
   control(below: Router): Router {
     const r = new Layered(below);
     const st = () => this.state;
-    const workspace = (body: unknown) => {
-      const id = text(body, "workspaceId") || "w-atlas";
-      const ws = st().workspaces.find((w) => w.id === id);
-      if (!ws) throw new HttpError(404, "No such workspace.");
-      return ws;
-    };
+    const workspace = (body: unknown) => workspaceOf(st(), body);
 
     // {workspaceId?, name, takesDms?}: a relay in the workspace (made when missing); answers it.
     r.on("PUT", "/_control/rooms/relay", ({ body }) => {

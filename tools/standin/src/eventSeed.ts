@@ -19,6 +19,7 @@
 //   check, facts with reviews and checks, a 240-line log); its details have a description and
 //   5 files, one without a patch.
 // - githubPullMany: pull request #57 with 12 files; its details send none of their patches.
+// - githubRun: a failed Actions run on main (two jobs as steps groups, a log).
 // - githubPush: "pushed 3 new commits to main" with three commit items.
 // - vercelDeploy: a production deploy (steps, log). bitbucketPull: merged pull request #7.
 // - relayCard: Ledger's older-style card with content (eyebrow, state, meta, body, items, code,
@@ -401,6 +402,28 @@ const ICON_FILES = [
   "user",
 ];
 
+/** The renamed icons of pull request #57: no patches. */
+function iconFiles(): PullFile[] {
+  return ICON_FILES.map((n) => ({
+    filename: `src/icons/${n}.svg`,
+    status: "renamed",
+    additions: 0,
+    deletions: 0,
+    blob_url: `${GH}/blob/icons-rename/src/icons/${n}.svg`,
+  }));
+}
+
+/** A pull request's files as an event block lists them. */
+function eventFiles(files: PullFile[]) {
+  return files.map((f) => ({
+    path: f.filename,
+    status: f.status,
+    additions: f.additions,
+    deletions: f.deletions,
+    url: f.blob_url,
+  }));
+}
+
 function ciLog(): string {
   const lines: string[] = [];
   for (let i = 1; i <= 228; i++) lines.push(`  ✓ uploads › case ${i} (${(i % 7) + 2} ms)`);
@@ -451,13 +474,7 @@ export function putEventMessages(
           { text: "uploads, reliability" },
         ],
         body: "Uploads that fail on a flaky network now try three times before giving up.",
-        files: pullFiles().map((f) => ({
-          path: f.filename,
-          status: f.status,
-          additions: f.additions,
-          deletions: f.deletions,
-          url: f.blob_url,
-        })),
+        files: eventFiles(pullFiles()),
         log: ciLog(),
       },
       {
@@ -518,28 +535,51 @@ export function putEventMessages(
         time: at(-16),
         source: `${REPO} · pull request #57`,
         meta: [{ text: "by nelka-dev" }, { code: "icons-rename → main" }, { text: "in 12 files" }],
-        files: ICON_FILES.map((n) => ({
-          path: `src/icons/${n}.svg`,
-          status: "renamed",
-          additions: 0,
-          deletions: 0,
-          url: `${GH}/blob/icons-rename/src/icons/${n}.svg`,
-        })),
+        files: eventFiles(iconFiles()),
       },
     ],
   });
   fixtures.set(many.id, {
     service: "github",
     description: "Every icon gets the name it has in the design files.",
-    files: ICON_FILES.map((n) => ({
-      filename: `src/icons/${n}.svg`,
-      status: "renamed",
-      additions: 0,
-      deletions: 0,
-      blob_url: `${GH}/blob/icons-rename/src/icons/${n}.svg`,
-    })),
+    files: iconFiles(),
     truncated: false,
     error: null,
+  });
+
+  put("githubRun", null, -15, "CI failed on main", {
+    bot: github,
+    blocks: [
+      {
+        type: "event",
+        icon: "run",
+        tone: "danger",
+        title: "CI failed on `main`",
+        url: `${GH}/actions/runs/1482`,
+        status: { label: "failed", tone: "danger" },
+        time: at(-15),
+        source: `${REPO} · actions #1482`,
+        meta: [{ text: "by tomas-berg" }, { code: "main" }],
+        log: ciLog(),
+      },
+      {
+        type: "steps",
+        title: "test (node 20)",
+        steps: [
+          { label: "Set up job", state: "done" },
+          { label: "Install", state: "done", detail: "22 s" },
+          { label: "Test", state: "failed", detail: "2 failed" },
+        ],
+      },
+      {
+        type: "steps",
+        title: "build",
+        steps: [
+          { label: "Set up job", state: "done" },
+          { label: "Build", state: "skipped" },
+        ],
+      },
+    ],
   });
 
   put("githubPush", null, -14, "Tomás pushed 3 new commits to main", {

@@ -251,12 +251,18 @@ function definitionOf(state: State, rec: RelayRec): RelayRec {
   return (rec.originId && store(state).get(rec.originId)) || rec;
 }
 
+/** What a relay may do here: an installed one never more than its origin now may. */
+function allowed(state: State, rec: RelayRec): string[] {
+  const def = definitionOf(state, rec);
+  return rec.permissions.filter((p) => def === rec || def.permissions.includes(p));
+}
+
 function takesDms(state: State, rec: RelayRec): boolean {
   if (rec.takesDms !== undefined) return rec.takesDms;
   const def = definitionOf(state, rec);
   return (
     !rec.disabled &&
-    rec.permissions.includes("post") &&
+    allowed(state, rec).includes("post") &&
     def.events.includes("dm") &&
     def.eventUrl !== null
   );
@@ -316,7 +322,7 @@ function relayView(state: State, rec: RelayRec, opts: ViewOptions) {
       const room = state.conversations.find((c) => c.id === id);
       return room ? [{ id: room.id, name: room.name ?? "" }] : [];
     }),
-    permissions: show(rec.permissions),
+    permissions: show(allowed(state, rec)),
     lastUsedAt: rec.lastUsedAt,
     token:
       !installed && rec.token ? { hint: rec.token.hint, createdAt: rec.token.createdAt } : null,
@@ -728,7 +734,7 @@ export class RelaysStandin {
       if (definitionOf(st, rec).kind === "github") {
         throw new HttpError(400, "The GitHub relay posts on its own.");
       }
-      if (!rec.permissions.includes("post")) {
+      if (!allowed(st, rec).includes("post")) {
         throw new HttpError(400, "It needs the Post permission to post.");
       }
       const name = text(ctx.body, "name").trim();
@@ -923,7 +929,7 @@ export class RelaysStandin {
             (c.id === where || `#${c.name}` === where || c.name === where),
         );
         if (!room) continue;
-        if (!rec.permissions.includes("post")) throw new HttpError(403, "It may not post here.");
+        if (!allowed(st, rec).includes("post")) throw new HttpError(403, "It may not post here.");
         return this.postAs(rec, room, ctx.body, "token");
       }
       throw new HttpError(404, "It isn't in that room.");

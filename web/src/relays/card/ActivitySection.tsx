@@ -1,12 +1,13 @@
 // What the relay did in the last 30 days, read when the list is opened.
-import { useEffect, useState } from "react";
+import { Fragment, useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../../lib/api";
 import { shortStamp } from "../../lib/dates";
-import type { ActivityEntry } from "../types";
+import { ROW_ATTRIBUTE, useVirtualRows } from "../../ui/virtual";
+import type { RelayActivity } from "../types";
 import { CardSection, type CardContext } from "./cardParts";
 import { activityLine } from "./cardLogic";
 
-type Read = { entries: ActivityEntry[] } | { error: string } | null;
+type Read = { entries: RelayActivity[] } | { error: string } | null;
 
 export function ActivitySection({ ctx }: { ctx: CardContext }) {
   const { relay, api, roomName } = ctx;
@@ -14,14 +15,13 @@ export function ActivitySection({ ctx }: { ctx: CardContext }) {
   useEffect(() => {
     let live = true;
     api.activity(relay.id).then(
-      (entries) => live && setRead({ entries: Array.isArray(entries) ? entries : [] }),
+      (entries) => live && setRead({ entries }),
       (e: unknown) => live && setRead({ error: errorText(e) }),
     );
     return () => {
       live = false;
     };
   }, [api, relay.id]);
-  const now = new Date();
   return (
     <CardSection name="activity" title="Activity, last 30 days">
       {read === null ? (
@@ -33,23 +33,58 @@ export function ActivitySection({ ctx }: { ctx: CardContext }) {
       ) : read.entries.length === 0 ? (
         <p className="pm-relaycard__muted">Nothing yet.</p>
       ) : (
-        <ul className="pm-relaycard__activity">
-          {read.entries.map((entry) => {
-            const line = activityLine(entry, roomName);
-            return (
-              <li key={entry.id} data-refused={line.refused || undefined}>
-                <span className="pm-relaycard__activity-text">
-                  {line.text}
-                  {line.detail && <span className="pm-relaycard__muted">{line.detail}</span>}
-                </span>
-                <time dateTime={entry.at} className="pm-relaycard__muted">
-                  {shortStamp(entry.at, now)}
-                </time>
-              </li>
-            );
-          })}
-        </ul>
+        <ActivityList entries={read.entries} roomName={roomName} />
       )}
     </CardSection>
+  );
+}
+
+/** An entry's height until it is measured: one line, or two with a detail. */
+const ENTRY_HEIGHT = 40;
+
+// Thirty days of a busy relay run to thousands of entries: the list scrolls on its own and
+// mounts only the entries near its view.
+function ActivityList({
+  entries,
+  roomName,
+}: {
+  entries: readonly RelayActivity[];
+  roomName: (id: string) => string | undefined;
+}) {
+  const list = useRef<HTMLUListElement>(null);
+  const rowKey = useCallback((at: number) => entries[at]?.id ?? at, [entries]);
+  const virtual = useVirtualRows({
+    count: entries.length,
+    scroller: list,
+    estimate: () => ENTRY_HEIGHT,
+    rowKey,
+  });
+  const now = new Date();
+  return (
+    <ul className="pm-relaycard__activity" ref={list}>
+      {virtual.rows.map((row) => {
+        const entry = entries[row.index]!;
+        const line = activityLine(entry, roomName);
+        return (
+          <Fragment key={row.key}>
+            {row.gap > 0 && <li style={{ height: row.gap }} aria-hidden />}
+            <li
+              {...{ [ROW_ATTRIBUTE]: row.index }}
+              ref={virtual.measure}
+              data-refused={line.refused || undefined}
+            >
+              <span className="pm-relaycard__activity-text">
+                {line.text}
+                {line.detail && <span className="pm-relaycard__muted">{line.detail}</span>}
+              </span>
+              <time dateTime={entry.at} className="pm-relaycard__muted">
+                {shortStamp(entry.at, now)}
+              </time>
+            </li>
+          </Fragment>
+        );
+      })}
+      {virtual.after > 0 && <li style={{ height: virtual.after }} aria-hidden />}
+    </ul>
   );
 }

@@ -1,8 +1,14 @@
 // What a relay may do: the switches, and an installed relay's new asks with "Allow".
 import { Button, Toggle, useToast } from "../../ui";
 import { CardSection, type CardContext } from "./cardParts";
-import { newAsks, newAsksText, permissionOffers, togglePermission } from "./cardLogic";
-import { permissionLabel, permissionDetail } from "./labels";
+import type { RelayPermission } from "../types";
+import {
+  newAsks,
+  newAsksText,
+  permissionInfo,
+  permissionOffers,
+  togglePermission,
+} from "./cardLogic";
 
 export function NewAsks({ ctx }: { ctx: CardContext }) {
   const { relay, api, run, busy } = ctx;
@@ -15,7 +21,7 @@ export function NewAsks({ ctx }: { ctx: CardContext }) {
     });
   return (
     <div className="pm-relaycard__asks" role="status">
-      <p>{newAsksText(relay, asks, permissionLabel)}</p>
+      <p>{newAsksText(relay, asks)}</p>
       <Button size="sm" disabled={busy} onClick={() => void allow()}>
         Allow
       </Button>
@@ -27,7 +33,7 @@ export function PermissionsSection({ ctx }: { ctx: CardContext }) {
   const { relay, api, run, busy } = ctx;
   const toast = useToast();
   const offers = permissionOffers(relay, ctx.messageActions);
-  const change = (id: string, on: boolean) => {
+  const change = (id: RelayPermission, on: boolean) => {
     const next = togglePermission(relay.permissions, id, on);
     if ("refused" in next) {
       toast(next.refused, { tone: "danger" });
@@ -47,8 +53,8 @@ export function PermissionsSection({ ctx }: { ctx: CardContext }) {
         {offers.map((id) => (
           <Toggle
             key={id}
-            label={permissionLabel(id)}
-            detail={permissionDetail(id)}
+            label={permissionInfo(id).label}
+            detail={permissionInfo(id).detail}
             checked={relay.permissions.includes(id)}
             disabled={busy}
             onChange={(on) => change(id, on)}

@@ -8,6 +8,7 @@ import { dmRelays } from "../index";
 import type { RelaysClient } from "../client";
 import type { IssuedSecret as Secret, Relay } from "../types";
 import { IssuedSecret } from "../page/IssuedSecret";
+import { useOpenRelayConversation } from "../popover/open";
 import { ActivitySection } from "./ActivitySection";
 import { ActionsSection } from "./ActionsSection";
 import { CommandsSection } from "./CommandsSection";
@@ -49,6 +50,7 @@ export function RelayCard(p: RelayCardProps) {
   const [activityOpen, setActivityOpen] = useState(false);
   const workspace = ws.state.workspace;
   const takesDms = useTakesDms(relay);
+  const opener = useOpenRelayConversation();
   const own = isOwnRelay(relay);
   const roomName = useCallback(
     (id: string) =>
@@ -113,7 +115,13 @@ export function RelayCard(p: RelayCardProps) {
       </header>
       <div className="pm-relaycard__tools">
         {takesDms && (
-          <Button size="sm" variant="secondary" icon="message-circle" onClick={() => {}}>
+          <Button
+            size="sm"
+            variant="secondary"
+            icon="message-square"
+            disabled={opener.busy}
+            onClick={() => void opener.open(relay.id)}
+          >
             Message
           </Button>
         )}

@@ -13,7 +13,7 @@ export function TokenSection({ ctx }: { ctx: CardContext }) {
   const token = relay.token;
   const make = async () => {
     const answer = await run(() => api.rotateToken(relay.id), { relay: (a) => a.bot });
-    if (answer) ctx.onSecret({ botId: answer.bot.id, kind: "token", secret: answer.secret });
+    if (answer?.secret) ctx.onSecret({ botId: answer.bot.id, kind: "token", secret: answer.secret });
   };
   const revoke = () =>
     run(() => api.revokeToken(relay.id), { relay: (r) => r, done: "Token revoked" });
@@ -101,7 +101,7 @@ function NewWebhookForm({ ctx }: { ctx: CardContext }) {
   const room = relay.rooms.find((r) => r.id === roomId);
   const make = async () => {
     const answer = await run(
-      () => api.createWebhook(relay.id, { roomId, name: name.trim() }),
+      () => api.createWebhook(relay.id, roomId, name.trim()),
       { relay: (a) => a.bot },
     );
     if (!answer) return;

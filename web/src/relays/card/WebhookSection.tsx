@@ -1,9 +1,10 @@
 // Where the server POSTs what the relay hears, and which kinds of events it sends there.
 import { useState } from "react";
 import { Button, ConfirmButton, Field, TextInput } from "../../ui";
-import type { Relay } from "../types";
+import type { RelayWithSecret } from "../types";
 import { CardSection, type CardContext } from "./cardParts";
 import {
+  eventInfo,
   eventOffers,
   eventsToSave,
   isWebAddress,
@@ -11,7 +12,6 @@ import {
   toggleEvent,
   type WebhookDraft,
 } from "./cardLogic";
-import { eventDetail, eventLabel } from "./labels";
 
 const HINT =
   "When someone messages it, mentions it or replies in its threads, Pellmora POSTs that message here, signed, with the room and thread it came from. Your code answers with its token. Its slash commands come here too.";
@@ -29,13 +29,13 @@ function WebhookForm({ ctx }: { ctx: CardContext }) {
   const address = draft.eventUrl.trim();
   const badAddress = address !== "" && !isWebAddress(address);
   const offers = eventOffers(relay.permissions, ctx.relayDms);
-  const secretFrom = (answer: { bot: Relay; secret?: string | null }) => {
+  const secretFrom = (answer: RelayWithSecret) => {
     if (answer.secret) ctx.onSecret({ botId: answer.bot.id, kind: "signing", secret: answer.secret });
   };
   const save = async () => {
     const events = eventsToSave(draft.events, relay.permissions, ctx.relayDms);
     const answer = await run(
-      () => api.setEvents(relay.id, { eventUrl: address || null, events }),
+      () => api.setEvents(relay.id, address || null, events),
       { relay: (a) => a.bot, done: "Saved" },
     );
     if (answer) secretFrom(answer);
@@ -67,8 +67,8 @@ function WebhookForm({ ctx }: { ctx: CardContext }) {
               }
             />
             <span>
-              <span className="pm-relaycard__check-label">{eventLabel(o.id)}</span>
-              <span className="pm-relaycard__muted">{o.disabled ?? eventDetail(o.id)}</span>
+              <span className="pm-relaycard__check-label">{eventInfo(o.id).label}</span>
+              <span className="pm-relaycard__muted">{o.disabled ?? eventInfo(o.id).detail}</span>
             </span>
           </label>
         ))}

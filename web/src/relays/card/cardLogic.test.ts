@@ -1,4 +1,6 @@
 import { describe, expect, it } from "vitest";
+import { makeRelay } from "../testing";
+import type { RelayActivity, RelayPermission } from "../types";
 import {
   LAST_PERMISSION_TEXT,
   actionsSavable,
@@ -18,7 +20,6 @@ import {
   toggleEvent,
   togglePermission,
 } from "./cardLogic";
-import { permissionLabel } from "./labels";
 
 const ME = { memberId: "m-me", owner: false };
 const OWNER = { memberId: "m-owner", owner: true };
@@ -77,7 +78,7 @@ describe("commands", () => {
 
 describe("permissions", () => {
   it("offers an own relay every permission, message actions only with the feature", () => {
-    const relay = { permissions: ["post"], source: null };
+    const relay = makeRelay({ permissions: ["post"] });
     expect(permissionOffers(relay, true)).toEqual([
       "post",
       "read",
@@ -90,10 +91,10 @@ describe("permissions", () => {
   });
 
   it("offers an installed relay only what it has and asks for, in order", () => {
-    const relay = {
+    const relay = makeRelay({
       permissions: ["react", "post"],
       source: { workspaceName: "Birch Studio", wants: ["message-actions", "read"] },
-    };
+    });
     expect(permissionOffers(relay, true)).toEqual(["post", "read", "react", "message-actions"]);
     expect(permissionOffers(relay, false)).toEqual(["post", "read", "react"]);
   });
@@ -105,17 +106,17 @@ describe("permissions", () => {
   });
 
   it("words an installed relay's new asks, with the note on message actions", () => {
-    const relay = {
+    const relay = makeRelay({
       name: "Deploys",
       permissions: ["post"],
       source: { workspaceName: "Birch Studio", wants: ["message-actions", "post", "read"] },
-    };
+    });
     const asks = newAsks(relay);
     expect(asks).toEqual(["read", "message-actions"]);
-    expect(newAsksText(relay, asks, permissionLabel)).toBe(
+    expect(newAsksText(relay, asks)).toBe(
       "Deploys now also asks to: read, message actions. With message actions, a message someone picks from its menu entries is sent to Birch Studio's relay, even without Read.",
     );
-    expect(newAsksText(relay, ["react"], permissionLabel)).toBe("Deploys now also asks to: react.");
+    expect(newAsksText(relay, ["react"])).toBe("Deploys now also asks to: react.");
   });
 });
 
@@ -136,7 +137,7 @@ describe("webhook events", () => {
     expect(toggleEvent(["reaction", "mention"], "dm", true)).toEqual(["dm", "mention", "reaction"]);
   });
 
-  it.each([
+  it.each<[RelayPermission[], string, string | null]>([
     [["post"], "message", "Needs the Read permission"],
     [["read"], "dm", "Needs the Post permission"],
     [["read"], "message", null],
@@ -157,11 +158,8 @@ describe("rooms offered", () => {
     { id: "r-ops", name: "ops", joined: false },
     { id: "r-gen", name: "general", joined: true },
   ];
-  const relay = (createdBy: string) => ({
-    createdBy,
-    source: null,
-    rooms: [{ id: "r-gen", name: "general" }],
-  });
+  const relay = (createdBy: string) =>
+    makeRelay({ createdBy, rooms: [{ id: "r-gen", name: "general" }] });
   it.each([
     ["a member's own relay", relay(ME.memberId), ME, ["r-eng"]],
     ["an owner's own relay", relay(OWNER.memberId), OWNER, ["r-eng"]],
@@ -174,7 +172,8 @@ describe("rooms offered", () => {
 describe("activity", () => {
   const names: Record<string, string> = { "r-eng": "eng" };
   const roomName = (id: string) => names[id];
-  it.each([
+  type Entry = Pick<RelayActivity, "action" | "detail" | "roomId" | "via">;
+  it.each<[Entry, string, string | null]>([
     [
       { action: "event", detail: "mention", roomId: "r-eng", via: "server" },
       "Heard a mention in #eng · Pellmora",
@@ -195,7 +194,7 @@ describe("activity", () => {
       "Refused · relay API",
       "Not in #ops",
     ],
-    [{ action: "action", detail: "", roomId: "r-gone", via: null }, "Handled a click", null],
+    [{ action: "action", detail: "", roomId: "r-gone", via: "server" }, "Handled a click · Pellmora", null],
   ])("%j", (entry, text, detail) => {
     const line = activityLine(entry, roomName);
     expect(line.text).toBe(text);

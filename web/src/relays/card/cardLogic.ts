@@ -2,7 +2,18 @@
 // phrases it shows.
 import { countOf, shortStamp } from "../../lib/dates";
 import { RELAY_TOKEN_PREFIX } from "../../lib/computerToken";
-import type { ActivityEntry, Relay, RelayCommand, RelayMessageAction } from "../types";
+import {
+  ACTIVITY_LABELS,
+  EVENT_KINDS,
+  PERMISSIONS,
+  VIA_LABELS,
+  type RelayActivity,
+  type RelayCommand,
+  type RelayEvent,
+  type RelayMessageAction,
+  type RelayPermission,
+  type Relay,
+} from "../types";
 
 /** Who is looking at the card. */
 export interface Viewer {
@@ -45,15 +56,16 @@ export function tokenDisplay(hint: string): string {
 
 // Permissions ---------------------------------------------------------------------------------
 
-/** The permission ids in their fixed order. */
-export const PERMISSION_ORDER = [
-  "post",
-  "read",
-  "react",
-  "commands",
-  "people",
-  "message-actions",
-] as const;
+const PERMISSION_ORDER: readonly RelayPermission[] = PERMISSIONS.map((p) => p.id);
+const EVENT_ORDER: readonly RelayEvent[] = EVENT_KINDS.map((e) => e.id);
+
+export function permissionInfo(id: RelayPermission) {
+  return PERMISSIONS.find((p) => p.id === id)!;
+}
+
+export function eventInfo(id: RelayEvent) {
+  return EVENT_KINDS.find((e) => e.id === id)!;
+}
 
 /**
  * The permissions the card offers, in order. A relay installed from elsewhere offers only what it
@@ -62,8 +74,8 @@ export const PERMISSION_ORDER = [
 export function permissionOffers(
   relay: Pick<Relay, "permissions" | "source">,
   messageActions: boolean,
-): string[] {
-  const wanted = (id: string) =>
+): RelayPermission[] {
+  const wanted = (id: RelayPermission) =>
     !relay.source || relay.permissions.includes(id) || relay.source.wants.includes(id);
   return PERMISSION_ORDER.filter((id) => (id !== "message-actions" || messageActions) && wanted(id));
 }
@@ -72,23 +84,22 @@ export const LAST_PERMISSION_TEXT = "Give it at least one permission, or turn it
 
 /** The permissions after a switch, in order; `refused` when that would leave none. */
 export function togglePermission(
-  current: readonly string[],
-  id: string,
+  current: readonly RelayPermission[],
+  id: RelayPermission,
   on: boolean,
-): { permissions: string[] } | { refused: string } {
+): { permissions: RelayPermission[] } | { refused: string } {
   const next = on ? [...current, id] : current.filter((p) => p !== id);
   if (next.length === 0) return { refused: LAST_PERMISSION_TEXT };
   return { permissions: inOrder(next, PERMISSION_ORDER) };
 }
 
-function inOrder(ids: readonly string[], order: readonly string[]): string[] {
-  const known = order.filter((id) => ids.includes(id));
-  const unknown = ids.filter((id, i) => !order.includes(id) && ids.indexOf(id) === i);
-  return [...known, ...unknown];
+/** The ids that are in `order`, in that order, each once. */
+function inOrder<T extends string>(ids: readonly T[], order: readonly T[]): T[] {
+  return order.filter((id) => ids.includes(id));
 }
 
 /** What an installed relay newly asks for, minus what it already has. */
-export function newAsks(relay: Pick<Relay, "permissions" | "source">): string[] {
+export function newAsks(relay: Pick<Relay, "permissions" | "source">): RelayPermission[] {
   const wants = relay.source?.wants ?? [];
   return inOrder(
     wants.filter((id) => !relay.permissions.includes(id)),
@@ -99,10 +110,9 @@ export function newAsks(relay: Pick<Relay, "permissions" | "source">): string[] 
 /** "CI now also asks to: read, react." with the message-actions note when that is asked. */
 export function newAsksText(
   relay: Pick<Relay, "name" | "source">,
-  asks: readonly string[],
-  labelOf: (id: string) => string,
+  asks: readonly RelayPermission[],
 ): string {
-  const labels = asks.map((id) => labelOf(id).toLowerCase()).join(", ");
+  const labels = asks.map((id) => permissionInfo(id).label.toLowerCase()).join(", ");
   let text = `${relay.name} now also asks to: ${labels}.`;
   if (asks.includes("message-actions")) {
     text += ` With message actions, a message someone picks from its menu entries is sent to ${relay.source?.workspaceName ?? "its workspace"}'s relay, even without Read.`;
@@ -134,59 +144,46 @@ export function roomsOffered(
 
 // Webhook events ------------------------------------------------------------------------------
 
-/** Event ids in table order, with the permission each needs and whether it needs `relay-dms`. */
-export const EVENT_RULES = [
-  { id: "dm", needs: "post", dms: true },
-  { id: "mention", needs: null, dms: false },
-  { id: "reply", needs: null, dms: true },
-  { id: "message", needs: "read", dms: false },
-  { id: "reaction", needs: null, dms: false },
-] as const;
-
 export interface EventOffer {
-  id: string;
+  id: RelayEvent;
   /** "Needs the Read permission" when its permission is missing. */
   disabled: string | null;
 }
 
-const NEEDS_TEXT: Record<string, string> = {
-  read: "Needs the Read permission",
-  post: "Needs the Post permission",
-};
-
 /** The event kinds the webhook may send, in table order. */
-export function eventOffers(permissions: readonly string[], relayDms: boolean): EventOffer[] {
-  return EVENT_RULES.filter((e) => relayDms || !e.dms).map((e) => ({
+export function eventOffers(
+  permissions: readonly RelayPermission[],
+  relayDms: boolean,
+): EventOffer[] {
+  return EVENT_KINDS.filter((e) => relayDms || e.feature !== "relay-dms").map((e) => ({
     id: e.id,
-    disabled: e.needs && !permissions.includes(e.needs) ? NEEDS_TEXT[e.needs]! : null,
+    disabled:
+      e.needs && !permissions.includes(e.needs)
+        ? `Needs the ${permissionInfo(e.needs).label} permission`
+        : null,
   }));
 }
 
 /** A change of the chosen kinds, kept in table order. */
-export function toggleEvent(current: readonly string[], id: string, on: boolean): string[] {
+export function toggleEvent(
+  current: readonly RelayEvent[],
+  id: RelayEvent,
+  on: boolean,
+): RelayEvent[] {
   const next = on ? [...current, id] : current.filter((e) => e !== id);
-  return inOrder(
-    next,
-    EVENT_RULES.map((e) => e.id),
-  );
+  return inOrder(next, EVENT_ORDER);
 }
 
 /** The kinds that are saved: only offered ones whose permission is there. */
 export function eventsToSave(
-  chosen: readonly string[],
-  permissions: readonly string[],
+  chosen: readonly RelayEvent[],
+  permissions: readonly RelayPermission[],
   relayDms: boolean,
-): string[] {
-  const allowed = new Set(
-    eventOffers(permissions, relayDms)
-      .filter((o) => !o.disabled)
-      .map((o) => o.id),
-  );
-  return toggleEvent(
-    chosen.filter((id) => allowed.has(id)),
-    "",
-    false,
-  );
+): RelayEvent[] {
+  const allowed = eventOffers(permissions, relayDms)
+    .filter((o) => !o.disabled)
+    .map((o) => o.id);
+  return inOrder(chosen, allowed);
 }
 
 /** An http or https address. */
@@ -201,7 +198,7 @@ export function isWebAddress(text: string): boolean {
 
 export interface WebhookDraft {
   eventUrl: string;
-  events: string[];
+  events: RelayEvent[];
 }
 
 export function sameWebhook(a: WebhookDraft, b: WebhookDraft): boolean {
@@ -226,7 +223,7 @@ export function commandsSavable(
   return JSON.stringify(draft.map(commandKey)) !== JSON.stringify(saved.map(commandKey));
 }
 
-const commandKey = (c: RelayCommand) => [c.name, c.usage ?? "", c.description ?? ""];
+const commandKey = (c: RelayCommand) => [c.name, c.usage, c.description];
 
 /** "/a, /b: in the rooms it's in." */
 export function commandListText(commands: readonly Pick<RelayCommand, "name">[]): string {
@@ -296,22 +293,6 @@ export function webhookLine(
 
 // Activity ------------------------------------------------------------------------------------
 
-const ACTIONS: Record<string, string> = {
-  post: "Posted",
-  edit: "Edited a message",
-  refused: "Refused",
-  react: "Reacted",
-  event: "Heard",
-  command: "Answered",
-  action: "Handled a click",
-};
-
-const VIA: Record<string, string> = {
-  token: "relay API",
-  webhook: "webhook",
-  server: "Pellmora",
-};
-
 export interface ActivityLine {
   /** "Heard a mention in #eng · webhook" */
   text: string;
@@ -321,17 +302,17 @@ export interface ActivityLine {
 }
 
 export function activityLine(
-  entry: Pick<ActivityEntry, "action" | "detail" | "roomId" | "via">,
+  entry: Pick<RelayActivity, "action" | "detail" | "roomId" | "via">,
   roomName: (id: string) => string | undefined,
 ): ActivityLine {
   const detail = entry.detail?.trim() || "";
-  let text = ACTIONS[entry.action] ?? entry.action;
+  let text = ACTIVITY_LABELS[entry.action] ?? entry.action;
   const folded = entry.action === "event" || entry.action === "command";
   if (detail && entry.action === "event") text += ` a ${detail}`;
   if (detail && entry.action === "command") text += ` ${detail}`;
   const room = entry.roomId ? roomName(entry.roomId) : undefined;
   if (room) text += ` in #${room}`;
-  const via = entry.via ? (VIA[entry.via] ?? entry.via) : "";
+  const via = entry.via ? (VIA_LABELS[entry.via] ?? entry.via) : "";
   if (via) text += ` · ${via}`;
   return { text, detail: folded || !detail ? null : detail, refused: entry.action === "refused" };
 }

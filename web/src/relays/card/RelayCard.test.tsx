@@ -205,4 +205,34 @@ describe("relay card", () => {
     expect(within(section).getByRole("button", { name: "Add an action" })).toBeDisabled();
     expect(within(section).getAllByRole("textbox", { name: "Action id" })).toHaveLength(5);
   });
+
+  it("saves the webhook's kinds in the table's order, and hands on the new signing secret", async () => {
+    const answer = makeRelay({ eventUrl: "https://ci.example.com/hook", signing: true });
+    const { fetch, onSecret } = await mount({
+      relay: { permissions: ["post"], events: [] },
+      routes: { [`PUT ${BOT}/events`]: { json: { bot: answer, secret: "whsec_once" } } },
+    });
+    const section = screen.getByRole("region", { name: "Webhook" });
+    const save = within(section).getByRole("button", { name: "Save" });
+    const kind = (name: string) => within(section).getByRole("checkbox", { name: new RegExp(name) });
+    expect(kind("Every message")).toBeDisabled();
+    expect(section).toHaveTextContent("Needs the Read permission");
+    expect(save).toBeDisabled();
+    fireEvent.change(within(section).getByRole("textbox"), { target: { value: "ftp://x" } });
+    expect(section).toHaveTextContent("Starts with https://");
+    fireEvent.click(kind("Reactions"));
+    fireEvent.click(kind("Direct messages"));
+    expect(save).toBeDisabled();
+    fireEvent.change(within(section).getByRole("textbox"), {
+      target: { value: "https://ci.example.com/hook" },
+    });
+    await act(async () => fireEvent.click(save));
+    expect(sent(fetch.requests, "PUT")[0]!.body).toEqual({
+      eventUrl: "https://ci.example.com/hook",
+      events: ["dm", "reaction"],
+    });
+    expect(onSecret).toHaveBeenCalledWith({ botId: "bot-1", kind: "signing", secret: "whsec_once" });
+    expect(toast()).toHaveTextContent("Saved");
+    expect(toast()).not.toHaveTextContent("whsec_once");
+  });
 });

@@ -202,6 +202,13 @@ export function relayOf(state: State, member: MemberRec): RelayRec {
   return rec;
 }
 
+/** Puts a relay's record back to the defaults with these fields. */
+export function resetRelay(state: State, member: MemberRec, fields: Partial<RelayRec>): RelayRec {
+  const rec = blankRecord(member, fields);
+  store(state).set(member.id, rec);
+  return rec;
+}
+
 /** Makes a relay member and its record. */
 export function addRelay(
   state: State,

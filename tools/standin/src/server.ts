@@ -14,6 +14,7 @@ import { Realtime } from "./realtime.ts";
 import { apiRoutes } from "./rest.ts";
 import { RoomsStandin } from "./rooms.ts";
 import { RelaysStandin } from "./relays.ts";
+import { eventSeedApi, eventSeedControl } from "./eventSeed.ts";
 import { ScheduledStandin } from "./scheduled.ts";
 import { SearchStandin } from "./search.ts";
 import { seedState, type State } from "./state.ts";
@@ -130,11 +131,19 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const voice = new VoiceStandin(controls, realtime);
   const huddles = new HuddlesStandin(controls, realtime, voice);
   const teamApi = (below: Router) =>
-    huddles.api(voice.api(people.api(relays.api(rooms.api(inbox.api(search.api(below)))))));
+    huddles.api(
+      voice.api(
+        people.api(relays.api(eventSeedApi(controls, rooms.api(inbox.api(search.api(below)))))),
+      ),
+    );
   const teamControl = (below: Router) =>
     huddles.control(
       voice.control(
-        people.control(relays.control(rooms.control(inbox.control(search.control(below))))),
+        people.control(
+          relays.control(
+            eventSeedControl(controls, rooms.control(inbox.control(search.control(below)))),
+          ),
+        ),
       ),
     );
   // To-dos (the commands' too), project tasks, projects and their knowledge pages.

@@ -164,6 +164,18 @@ describe("rooms offered", () => {
     ["a member's own relay", relay(ME.memberId), ME, ["r-eng"]],
     ["an owner's own relay", relay(OWNER.memberId), OWNER, ["r-eng"]],
     ["an owner looking at someone else's", relay(ME.memberId), OWNER, ["r-eng", "r-ops"]],
+    [
+      "an owner looking at an installed one",
+      { ...relay(OWNER.memberId), source: { workspaceName: "Birch Studio", wants: [] } },
+      OWNER,
+      ["r-eng", "r-ops"],
+    ],
+    [
+      "a member looking at an installed one",
+      { ...relay(OWNER.memberId), source: { workspaceName: "Birch Studio", wants: [] } },
+      ME,
+      ["r-eng"],
+    ],
   ])("%s", (_name, r, viewer, ids) => {
     expect(roomsOffered(r, rooms, viewer).map((x) => x.id)).toEqual(ids);
   });

@@ -137,7 +137,8 @@ export function roomsOffered(
   rooms: readonly RoomChoice[],
   viewer: Viewer,
 ): RoomChoice[] {
-  const all = othersRelay(relay, viewer);
+  // An installed relay was made elsewhere, so it is never the viewer's own either.
+  const all = viewer.owner && (!!relay.source || relay.createdBy !== viewer.memberId);
   const added = new Set(relay.rooms.map((r) => r.id));
   return rooms.filter((r) => (all || r.joined) && !added.has(r.id));
 }

@@ -19,8 +19,7 @@ async function openRelays(page: Page, standin: Standin) {
 }
 
 const card = (page: Page, name: string) => page.getByRole("article", { name, exact: true });
-const section = (scope: Locator, name: string) =>
-  scope.getByRole("region", { name, exact: true });
+const section = (scope: Locator, name: string) => scope.getByRole("region", { name, exact: true });
 
 test("a new token is shown once: copied, put away, and gone after a reload", async ({
   page,
@@ -67,7 +66,9 @@ test("the last permission can't be taken away", async ({ page, standin }) => {
   await expect(post).toBeChecked();
   // Another one first, and then Post may go.
   await section(pulse, "What it may do").getByRole("switch", { name: "React" }).click();
-  await expect(section(pulse, "What it may do").getByRole("switch", { name: "React" })).toBeChecked();
+  await expect(
+    section(pulse, "What it may do").getByRole("switch", { name: "React" }),
+  ).toBeChecked();
   await post.click();
   await expect(post).not.toBeChecked();
 });

@@ -64,9 +64,7 @@ describe("relay card", () => {
   it("refuses to take away the last permission, and asks nothing of the server", async () => {
     const { fetch, onChanged } = await mount({ relay: { permissions: ["post"] } });
     await act(async () => fireEvent.click(screen.getByRole("switch", { name: "Post" })));
-    expect(toast()).toHaveTextContent(
-      "Give it at least one permission, or turn it off.",
-    );
+    expect(toast()).toHaveTextContent("Give it at least one permission, or turn it off.");
     expect(toast()).toHaveClass("pm-toast--danger");
     expect(sent(fetch.requests, "PATCH")).toEqual([]);
     expect(onChanged).not.toHaveBeenCalled();
@@ -132,7 +130,9 @@ describe("relay card", () => {
     fireEvent.click(screen.getByRole("button", { name: "Delete" }));
     expect(sent(fetch.requests, "DELETE")).toEqual([]);
     await act(async () =>
-      fireEvent.click(screen.getByRole("button", { name: "Delete, here and in 2 other workspaces" })),
+      fireEvent.click(
+        screen.getByRole("button", { name: "Delete, here and in 2 other workspaces" }),
+      ),
     );
     expect(sent(fetch.requests, "DELETE")).toHaveLength(1);
     expect(onChanged).toHaveBeenCalledWith(null);
@@ -188,9 +188,7 @@ describe("relay card", () => {
     fireEvent.change(within(section).getByRole("textbox", { name: "What it takes" }), {
       target: { value: "[branch]" },
     });
-    expect(within(section).getByRole("textbox", { name: "Command name" })).toHaveValue(
-      "deploynow",
-    );
+    expect(within(section).getByRole("textbox", { name: "Command name" })).toHaveValue("deploynow");
     await act(async () => fireEvent.click(save));
     expect(sent(fetch.requests, "PUT")[0]!.body).toEqual({
       commands: [{ name: "deploynow", usage: "[branch]", description: "" }],
@@ -214,7 +212,8 @@ describe("relay card", () => {
     });
     const section = screen.getByRole("region", { name: "Webhook" });
     const save = within(section).getByRole("button", { name: "Save" });
-    const kind = (name: string) => within(section).getByRole("checkbox", { name: new RegExp(name) });
+    const kind = (name: string) =>
+      within(section).getByRole("checkbox", { name: new RegExp(name) });
     expect(kind("Every message")).toBeDisabled();
     expect(section).toHaveTextContent("Needs the Read permission");
     expect(save).toBeDisabled();
@@ -231,7 +230,11 @@ describe("relay card", () => {
       eventUrl: "https://ci.example.com/hook",
       events: ["dm", "reaction"],
     });
-    expect(onSecret).toHaveBeenCalledWith({ botId: "bot-1", kind: "signing", secret: "whsec_once" });
+    expect(onSecret).toHaveBeenCalledWith({
+      botId: "bot-1",
+      kind: "signing",
+      secret: "whsec_once",
+    });
     expect(toast()).toHaveTextContent("Saved");
     expect(toast()).not.toHaveTextContent("whsec_once");
   });

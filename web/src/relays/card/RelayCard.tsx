@@ -162,7 +162,12 @@ export function RelayCard(p: RelayCardProps) {
       </div>
       {p.full && <NewAsks ctx={ctx} />}
       {secret && (
-        <IssuedSecret secret={secret} relay={relay} server={ws.api.server} onDone={p.onSecretDone} />
+        <IssuedSecret
+          secret={secret}
+          relay={relay}
+          server={ws.api.server}
+          onDone={p.onSecretDone}
+        />
       )}
       {p.full && <PermissionsSection ctx={ctx} />}
       <RoomsSection ctx={ctx} />

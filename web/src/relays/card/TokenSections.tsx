@@ -13,7 +13,8 @@ export function TokenSection({ ctx }: { ctx: CardContext }) {
   const token = relay.token;
   const make = async () => {
     const answer = await run(() => api.rotateToken(relay.id), { relay: (a) => a.bot });
-    if (answer?.secret) ctx.onSecret({ botId: answer.bot.id, kind: "token", secret: answer.secret });
+    if (answer?.secret)
+      ctx.onSecret({ botId: answer.bot.id, kind: "token", secret: answer.secret });
   };
   const revoke = () =>
     run(() => api.revokeToken(relay.id), { relay: (r) => r, done: "Token revoked" });
@@ -37,7 +38,11 @@ export function TokenSection({ ctx }: { ctx: CardContext }) {
             {token ? "Replace" : "Make token"}
           </ConfirmButton>
           {token && (
-            <ConfirmButton disabled={busy} confirmLabel="Revoke token" onConfirm={() => void revoke()}>
+            <ConfirmButton
+              disabled={busy}
+              confirmLabel="Revoke token"
+              onConfirm={() => void revoke()}
+            >
               Revoke
             </ConfirmButton>
           )}
@@ -100,10 +105,9 @@ function NewWebhookForm({ ctx }: { ctx: CardContext }) {
   const [roomId, setRoomId] = useState("");
   const room = relay.rooms.find((r) => r.id === roomId);
   const make = async () => {
-    const answer = await run(
-      () => api.createWebhook(relay.id, roomId, name.trim()),
-      { relay: (a) => a.bot },
-    );
+    const answer = await run(() => api.createWebhook(relay.id, roomId, name.trim()), {
+      relay: (a) => a.bot,
+    });
     if (!answer) return;
     setName("");
     setRoomId("");

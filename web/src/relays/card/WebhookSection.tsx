@@ -30,14 +30,15 @@ function WebhookForm({ ctx }: { ctx: CardContext }) {
   const badAddress = address !== "" && !isWebAddress(address);
   const offers = eventOffers(relay.permissions, ctx.relayDms);
   const secretFrom = (answer: RelayWithSecret) => {
-    if (answer.secret) ctx.onSecret({ botId: answer.bot.id, kind: "signing", secret: answer.secret });
+    if (answer.secret)
+      ctx.onSecret({ botId: answer.bot.id, kind: "signing", secret: answer.secret });
   };
   const save = async () => {
     const events = eventsToSave(draft.events, relay.permissions, ctx.relayDms);
-    const answer = await run(
-      () => api.setEvents(relay.id, address || null, events),
-      { relay: (a) => a.bot, done: "Saved" },
-    );
+    const answer = await run(() => api.setEvents(relay.id, address || null, events), {
+      relay: (a) => a.bot,
+      done: "Saved",
+    });
     if (answer) secretFrom(answer);
   };
   const rotate = async () => {
@@ -57,7 +58,11 @@ function WebhookForm({ ctx }: { ctx: CardContext }) {
       <fieldset className="pm-relaycard__events">
         <legend>Sends it</legend>
         {offers.map((o) => (
-          <label key={o.id} className="pm-relaycard__check" data-disabled={!!o.disabled || undefined}>
+          <label
+            key={o.id}
+            className="pm-relaycard__check"
+            data-disabled={!!o.disabled || undefined}
+          >
             <input
               type="checkbox"
               checked={draft.events.includes(o.id)}

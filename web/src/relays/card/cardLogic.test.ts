@@ -206,7 +206,11 @@ describe("activity", () => {
       "Refused · relay API",
       "Not in #ops",
     ],
-    [{ action: "action", detail: "", roomId: "r-gone", via: "server" }, "Handled a click · Pellmora", null],
+    [
+      { action: "action", detail: "", roomId: "r-gone", via: "server" },
+      "Handled a click · Pellmora",
+      null,
+    ],
   ])("%j", (entry, text, detail) => {
     const line = activityLine(entry, roomName);
     expect(line.text).toBe(text);

@@ -77,7 +77,9 @@ export function permissionOffers(
 ): RelayPermission[] {
   const wanted = (id: RelayPermission) =>
     !relay.source || relay.permissions.includes(id) || relay.source.wants.includes(id);
-  return PERMISSION_ORDER.filter((id) => (id !== "message-actions" || messageActions) && wanted(id));
+  return PERMISSION_ORDER.filter(
+    (id) => (id !== "message-actions" || messageActions) && wanted(id),
+  );
 }
 
 export const LAST_PERMISSION_TEXT = "Give it at least one permission, or turn it off.";

@@ -4,7 +4,9 @@
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
+import { withoutHookToken } from "./automationsHooks.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
+import { withoutRelayHookSecret } from "./relays.ts";
 import { userForToken } from "./rest.ts";
 import { memberOf } from "./views.ts";
 
@@ -21,6 +23,11 @@ function memberIdOf(controls: Controls, req: IncomingMessage): string | null {
     (w) => (typeof asked === "string" && asked ? w.id === asked : true) && memberOf(state, w, user),
   );
   return ws ? (memberOf(state, ws, user)?.id ?? null) : null;
+}
+
+/** A path without the secrets some addresses carry (automation and relay webhooks). */
+export function secretFreePath(path: string): string {
+  return withoutRelayHookSecret(withoutHookToken(path));
 }
 
 export function record(

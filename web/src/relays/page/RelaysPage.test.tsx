@@ -60,8 +60,7 @@ async function mount(o: Setup = {}) {
 }
 
 const dialog = () => screen.getByRole("dialog", { name: "New relay" });
-const box = (name: string) =>
-  within(dialog()).getByRole("checkbox", { name: new RegExp(`^${name}`) });
+const box = (name: string) => within(dialog()).getByRole("checkbox", { name });
 const bodies = (m: Awaited<ReturnType<typeof mount>>, method: string, end: string) =>
   m.fetch.requests.filter((r) => r.method === method && r.url.includes(end)).map((r) => r.body);
 

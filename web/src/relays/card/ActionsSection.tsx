@@ -1,0 +1,107 @@
+// Entries a relay adds to messages' "More actions" menu; picking one sends it that message.
+import { useState } from "react";
+import { Button, IconButton, TextInput } from "../../ui";
+import type { RelayMessageAction } from "../types";
+import { CardSection, rowKey, type CardContext } from "./cardParts";
+import {
+  ACTION_ID_MAX,
+  ACTION_LABEL_MAX,
+  actionsSavable,
+  canAddAction,
+  cleanActionId,
+  isOwnRelay,
+} from "./cardLogic";
+
+type Row = RelayMessageAction & { key: string };
+
+export function ActionsSection({ ctx }: { ctx: CardContext }) {
+  const { relay } = ctx;
+  if (!ctx.full || !ctx.messageActions) return null;
+  if (!isOwnRelay(relay)) {
+    if (relay.messageActions.length === 0) return null;
+    return (
+      <CardSection name="actions" title="Message actions">
+        <p className="pm-relaycard__muted">
+          {relay.messageActions.map((a) => `“${a.label}”`).join(", ")}
+        </p>
+      </CardSection>
+    );
+  }
+  if (!relay.permissions.includes("message-actions")) return null;
+  return <ActionsForm key={JSON.stringify(relay.messageActions)} ctx={ctx} />;
+}
+
+function ActionsForm({ ctx }: { ctx: CardContext }) {
+  const { relay, api, run, busy } = ctx;
+  const [rows, setRows] = useState<Row[]>(() =>
+    relay.messageActions.map((a) => ({ ...a, key: rowKey() })),
+  );
+  const edit = (key: string, change: Partial<RelayMessageAction>) =>
+    setRows((list) => list.map((r) => (r.key === key ? { ...r, ...change } : r)));
+  const actions = rows.map(({ id, label }) => ({ id, label: label.trim() }));
+  const save = () =>
+    run(() => api.setMessageActions(relay.id, actions), {
+      relay: (r) => r,
+      done: "Message actions saved",
+    });
+  return (
+    <CardSection
+      name="actions"
+      title="Message actions"
+      hint="Up to 5 entries in messages' More actions menu, in the rooms it's in. Choosing one sends it that message. Its webhook gets the id."
+    >
+      {!relay.eventUrl && (
+        <p className="pm-relaycard__note">
+          Give it a webhook URL first: that's where they go, and they don't show until then.
+        </p>
+      )}
+      {rows.length > 0 && (
+        <ul className="pm-relaycard__rows">
+          {rows.map((r) => (
+            <li key={r.key} className="pm-relaycard__edit-row" data-kind="action">
+              <TextInput
+                aria-label="What the menu says"
+                placeholder="File an issue"
+                maxLength={ACTION_LABEL_MAX}
+                value={r.label}
+                onChange={(e) => edit(r.key, { label: e.target.value })}
+              />
+              <TextInput
+                aria-label="Action id"
+                placeholder="file-issue"
+                mono
+                maxLength={ACTION_ID_MAX}
+                value={r.id}
+                onChange={(e) => edit(r.key, { id: cleanActionId(e.target.value) })}
+              />
+              <IconButton
+                icon="x"
+                size="sm"
+                label={r.label.trim() ? `Remove “${r.label.trim()}”` : "Remove this action"}
+                onClick={() => setRows((list) => list.filter((x) => x.key !== r.key))}
+              />
+            </li>
+          ))}
+        </ul>
+      )}
+      <div className="pm-relaycard__row-actions">
+        <Button
+          size="sm"
+          variant="secondary"
+          icon="plus"
+          disabled={!canAddAction(rows)}
+          onClick={() => setRows((list) => [...list, { id: "", label: "", key: rowKey() }])}
+        >
+          Add an action
+        </Button>
+        <Button
+          size="sm"
+          disabled={busy || !actionsSavable(actions, relay.messageActions)}
+          onClick={() => void save()}
+        >
+          Save actions
+        </Button>
+      </div>
+    </CardSection>
+  );
+}

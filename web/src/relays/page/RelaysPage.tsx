@@ -10,7 +10,7 @@ import { BotAvatar, Button, EmptyState, Skeleton, useToast } from "../../ui";
 import { clearRelayCache, dmRelays, type Relay as MessageableRelay } from "..";
 import { createRelaysClient } from "../client";
 import type { IssuedSecret, Relay } from "../types";
-import { CardStandIn } from "./CardStandIn";
+import { RelayCard } from "../card/RelayCard";
 import { Guide } from "./Guide";
 import { InstallDialog } from "./InstallDialog";
 import { NewRelayDialog } from "./NewRelayDialog";
@@ -137,7 +137,7 @@ export function RelaysPage() {
         ) : (
           <div className="pm-relays__list">
             {relays.map((relay) => (
-              <CardStandIn
+              <RelayCard
                 key={relay.id}
                 relay={relay}
                 api={api}

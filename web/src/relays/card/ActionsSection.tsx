@@ -41,7 +41,7 @@ function ActionsForm({ ctx }: { ctx: CardContext }) {
   const actions = rows.map(({ id, label }) => ({ id, label: label.trim() }));
   const save = () =>
     run(() => api.setMessageActions(relay.id, actions), {
-      relay: (r) => r,
+      relay: ctx.fromAnswer,
       done: "Message actions saved",
     });
   return (

@@ -33,7 +33,7 @@ function CommandsForm({ ctx }: { ctx: CardContext }) {
   const commands = rows.map(({ name, usage, description }) => ({ name, usage, description }));
   const save = () =>
     run(() => api.setCommands(relay.id, commands), {
-      relay: (r) => r,
+      relay: ctx.fromAnswer,
       done: "Commands saved",
       failed: (message) => `Not saved: ${message}`,
     });

@@ -23,6 +23,7 @@ import {
   creatorLabel,
   deleteConfirmation,
   isOwnRelay,
+  keepUnsaid,
   lastActiveText,
   othersRelay,
 } from "./cardLogic";
@@ -59,6 +60,7 @@ export function RelayCard(p: RelayCardProps) {
     roomName,
     onChanged: p.onChanged,
     onSecret: p.onSecret,
+    fromAnswer: (answer) => keepUnsaid(relay, answer),
   };
   const secret = p.secret && p.secret.botId === relay.id ? p.secret : null;
 

@@ -17,6 +17,8 @@ export interface CardContext {
   messageActions: boolean;
   roomName: (id: string) => string | undefined;
   onChanged: (relay: Relay | null) => void;
+  /** The relay from the answer of a call that leaves message actions out (see keepUnsaid). */
+  fromAnswer: (answer: Relay) => Relay;
   onSecret: (secret: IssuedSecret) => void;
 }
 

@@ -857,11 +857,20 @@ export class RelaysStandin {
         (c) =>
           c.workspaceId === at.ws.id &&
           c.purpose === "relay_dm" &&
-          c.archivedAt === null &&
           c.memberIds.includes(at.me.id) &&
           c.memberIds.includes(relay.id),
       );
-      if (existing) return conversationView(st, existing, at.me);
+      if (existing) {
+        // An archived one comes back with its history rather than starting another.
+        if (existing.archivedAt) {
+          existing.archivedAt = null;
+          this.realtime.sendTo(at.ws.id, [at.me.id], {
+            type: "conversation.updated",
+            conversation: conversationView(st, existing, at.me),
+          });
+        }
+        return conversationView(st, existing, at.me);
+      }
       const dm: ConversationRec = {
         id: newId(st, "d"),
         workspaceId: at.ws.id,

@@ -15,6 +15,7 @@ import { apiRoutes } from "./rest.ts";
 import { RoomsStandin } from "./rooms.ts";
 import { RelaysStandin } from "./relays.ts";
 import { eventSeedApi, eventSeedControl } from "./eventSeed.ts";
+import { ConnectionsStandin } from "./connections.ts";
 import { ScheduledStandin } from "./scheduled.ts";
 import { SearchStandin } from "./search.ts";
 import { seedState, type State } from "./state.ts";
@@ -126,6 +127,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const people = new PeopleStandin(controls, realtime);
   const rooms = new RoomsStandin(controls, realtime);
   const relays = new RelaysStandin(controls, realtime);
+  const connections = new ConnectionsStandin(controls);
   const inbox = new InboxStandin(controls, realtime);
   const search = new SearchStandin(controls, realtime);
   const voice = new VoiceStandin(controls, realtime);
@@ -133,15 +135,21 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const teamApi = (below: Router) =>
     huddles.api(
       voice.api(
-        people.api(relays.api(eventSeedApi(controls, rooms.api(inbox.api(search.api(below)))))),
+        people.api(
+          connections.api(
+            relays.api(eventSeedApi(controls, rooms.api(inbox.api(search.api(below))))),
+          ),
+        ),
       ),
     );
   const teamControl = (below: Router) =>
     huddles.control(
       voice.control(
         people.control(
-          relays.control(
-            eventSeedControl(controls, rooms.control(inbox.control(search.control(below)))),
+          connections.control(
+            relays.control(
+              eventSeedControl(controls, rooms.control(inbox.control(search.control(below)))),
+            ),
           ),
         ),
       ),

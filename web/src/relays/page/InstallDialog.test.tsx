@@ -46,7 +46,8 @@ async function mount() {
   return { ...m, installed };
 }
 
-it("looks at a relay from its link, installs it with what is left ticked, and needs one", async () => {
+/** The dialog after looking at the relay behind an encoded link with a trailing "/" and query. */
+async function lookedAt() {
   const m = await mount();
   const dialog = screen.getByRole("dialog", { name: "Install a relay" });
   const link = within(dialog).getByRole("textbox", { name: "Its link" });
@@ -58,19 +59,30 @@ it("looks at a relay from its link, installs it with what is left ticked, and ne
     target: { value: "https://team.example.com/relays/install/ab%2Fcd%3F1234/?from=x" },
   });
   await act(async () => fireEvent.click(look));
+  return { m, dialog };
+}
+
+it("looks at a relay from a link of eight characters or more, with what it asks pre-ticked", async () => {
+  const { dialog } = await lookedAt();
   expect(dialog.textContent).toContain("@deploys · from Birch Studio");
   expect(dialog.textContent).toContain("Adds /deploy");
   expect(dialog.textContent).toContain(
     "What it hears goes to hooks.birch.example: mentions, thread replies",
   );
-  const boxes = within(dialog).getAllByRole("checkbox") as HTMLInputElement[];
+  const boxes = dialog.querySelectorAll<HTMLInputElement>("input[type=checkbox]");
   // Offered in the table's order, all ticked.
-  expect(boxes.map((b) => b.labels![0]!.textContent)).toEqual([
-    expect.stringMatching(/^Post/),
-    expect.stringMatching(/^Read/),
-    expect.stringMatching(/^Commands/),
+  expect(
+    [...boxes].map((b) => [b.labels![0]!.textContent!.split(/(?=[A-Z])/)[0], b.checked]),
+  ).toEqual([
+    ["Post", true],
+    ["Read", true],
+    ["Commands", true],
   ]);
-  expect(boxes.every((b) => b.checked)).toBe(true);
+});
+
+it("installs with what is left ticked, and needs one", async () => {
+  const { m, dialog } = await lookedAt();
+  const boxes = dialog.querySelectorAll<HTMLInputElement>("input[type=checkbox]");
   const allow = within(dialog).getByRole("button", {
     name: "Allow and install",
   }) as HTMLButtonElement;

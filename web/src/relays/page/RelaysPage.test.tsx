@@ -60,8 +60,7 @@ async function mount(o: Setup = {}) {
 }
 
 const dialog = () => screen.getByRole("dialog", { name: "New relay" });
-const box = (name: string) =>
-  within(dialog()).getByRole("checkbox", { name: new RegExp(`^${name}`) });
+const box = (name: string) => within(dialog()).getByRole("checkbox", { name });
 const bodies = (m: Awaited<ReturnType<typeof mount>>, method: string, end: string) =>
   m.fetch.requests.filter((r) => r.method === method && r.url.includes(end)).map((r) => r.body);
 
@@ -156,7 +155,7 @@ describe("the relays page", () => {
         "Uptime is made, but its webhook wasn't saved: That address doesn't answer.",
       ),
     ).toBeTruthy();
-    expect(document.querySelector('[data-relay-card="bot-9"]')?.textContent).toContain("Uptime");
+    expect(document.querySelector('[data-relay="bot-9"]')?.textContent).toContain("Uptime");
     expect(screen.queryByRole("region", { name: /secret is ready/ })).toBeNull();
   });
 

@@ -4,13 +4,13 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { errorText } from "../../lib/api";
 import { useWorkspace } from "../../lib/live";
-import { sendBus } from "../../shell/bus";
 import { SectionHead, SettingsGroup } from "../../settings";
-import { BotAvatar, Button, EmptyState, Skeleton, useToast } from "../../ui";
+import { BotAvatar, Button, EmptyState, Skeleton } from "../../ui";
 import { clearRelayCache, dmRelays, type Relay as MessageableRelay } from "..";
 import { createRelaysClient } from "../client";
 import type { IssuedSecret, Relay } from "../types";
 import { RelayCard } from "../card/RelayCard";
+import { useOpenRelayConversation } from "../popover/open";
 import { Guide } from "./Guide";
 import { InstallDialog } from "./InstallDialog";
 import { NewRelayDialog } from "./NewRelayDialog";
@@ -25,7 +25,6 @@ type Dialog = "new" | "install" | null;
 
 export function RelaysPage() {
   const ws = useWorkspace();
-  const toast = useToast();
   const api = useMemo(() => createRelaysClient(ws.api), [ws.api]);
   const features = ws.capabilities.features ?? [];
   const full = features.includes("relays");
@@ -82,18 +81,7 @@ export function RelaysPage() {
   const openGuide = guideOpen ?? (relays === null || relays.length === 0);
   const server = ws.api.server;
 
-  const openRelay = async (id: string) => {
-    const held = [...ws.state.conversations.values()].find(
-      (c) => c.purpose === "relay_dm" && !c.archivedAt && c.memberIds?.includes(id),
-    );
-    try {
-      const conversation = held ?? (await ws.api.openRelayDm(id));
-      if (!held) ws.upsertConversation(conversation);
-      sendBus("pellmora:open-conversation", { id: conversation.id });
-    } catch (e) {
-      toast(errorText(e), { tone: "danger" });
-    }
-  };
+  const opener = useOpenRelayConversation();
 
   return (
     <div className="pm-relays">
@@ -169,7 +157,12 @@ export function RelaysPage() {
                     {r.description ? ` · ${r.description}` : ""}
                   </span>
                 </span>
-                <Button size="sm" variant="secondary" onClick={() => void openRelay(r.id)}>
+                <Button
+                  size="sm"
+                  variant="secondary"
+                  disabled={opener.busy}
+                  onClick={() => void opener.open(r.id)}
+                >
                   Message
                 </Button>
               </li>

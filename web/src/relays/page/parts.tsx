@@ -1,5 +1,5 @@
 // Small pieces the page and its dialogs share: a relay's face and name, and check lists.
-import type { ReactNode } from "react";
+import { useId, type ReactNode } from "react";
 import { BotAvatar } from "../../ui";
 
 /** A relay's face, name, "relay" and a quieter line (its handle, where it's from). */
@@ -49,6 +49,7 @@ export function CheckList<T extends string>({
   chosen: readonly T[];
   onChange: (chosen: T[]) => void;
 }) {
+  const base = useId();
   const flip = (id: T, on: boolean) =>
     onChange(items.map((i) => i.id).filter((x) => (x === id ? on : chosen.includes(x))));
   return (
@@ -62,14 +63,20 @@ export function CheckList<T extends string>({
         >
           <input
             type="checkbox"
+            aria-labelledby={`${base}-${item.id}`}
+            aria-describedby={item.blocked || item.detail ? `${base}-${item.id}-d` : undefined}
             checked={chosen.includes(item.id)}
             disabled={!!item.blocked}
             onChange={(e) => flip(item.id, e.target.checked)}
           />
           <span className="pm-relay-check__text">
-            <span className="pm-relay-check__label">{item.label}</span>
+            <span className="pm-relay-check__label" id={`${base}-${item.id}`}>
+              {item.label}
+            </span>
             {(item.blocked || item.detail) && (
-              <span className="pm-relay-check__detail">{item.blocked ?? item.detail}</span>
+              <span className="pm-relay-check__detail" id={`${base}-${item.id}-d`}>
+                {item.blocked ?? item.detail}
+              </span>
             )}
           </span>
         </label>

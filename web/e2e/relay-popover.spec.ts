@@ -1,23 +1,43 @@
 // A relay's pop-over card from its name in a message: what it says, the ways it closes, and
 // "Message" landing in the viewer's conversation with the relay, opened again the second time.
 import type { Page } from "@playwright/test";
-import { expect, test } from "./fixtures";
+import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
-import { openRoom, openSignedIn, seedShowcase } from "./messages-fixtures";
+import { openRoom, openSignedIn, person, seedShowcase } from "./messages-fixtures";
 
-// Chromium reports the showcase's hostile `onerror` attribute, parsed inert by the sanitiser.
-const beyondHostileParse = (problems: string[]) =>
-  problems.filter((p) => !p.startsWith("Executing inline event handler violates"));
+// The showcase and both themes' pictures take most of the default time on a busy machine.
+test.beforeEach(() => test.slow());
 
 const card = (page: Page) => page.getByRole("dialog", { name: /, relay$/ });
 const nameIn = (page: Page, relayId: string) =>
   page.getByRole("main").locator(`.pm-msg__name[data-relay-id="${relayId}"]`).first();
 
-async function openShowcase(page: Page, standin: Parameters<typeof seedShowcase>[0]) {
+async function openShowcase(page: Page, standin: Standin) {
   await page.setViewportSize({ width: 1280, height: 820 });
   await seedShowcase(standin);
   const mira = await openSignedIn(page, standin);
   await openRoom(page, "showcase");
+  return mira;
+}
+
+/** The seeded relays, and Ledger posting in #general with a token its owner Mira makes. */
+async function ledgerPostsInGeneral(page: Page, standin: Standin) {
+  await page.setViewportSize({ width: 1280, height: 820 });
+  await standin.control("POST", "/_control/relays/seed", {});
+  const mira = await person(standin, "mira@example.com");
+  const { secret } = await mira.call<{ secret: string }>(
+    "POST",
+    "/api/workspace/bots/relay-ledger/token",
+    {},
+  );
+  const posted = await fetch(`${standin.url}/api/relay/messages`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${secret}`, "Content-Type": "application/json" },
+    body: JSON.stringify({ room: "#general", text: "This week's numbers are in." }),
+  });
+  expect(posted.ok).toBe(true);
+  await openSignedIn(page, standin);
+  await openRoom(page, "general");
   return mira;
 }
 
@@ -26,7 +46,7 @@ test("a relay's name opens its card, which closes and messages it", async ({
   standin,
   pageProblems,
 }) => {
-  const mira = await openShowcase(page, standin);
+  const mira = await ledgerPostsInGeneral(page, standin);
   const ledger = nameIn(page, "relay-ledger");
   await ledger.scrollIntoViewIfNeeded();
   await ledger.click();
@@ -71,13 +91,13 @@ test("a relay's name opens its card, which closes and messages it", async ({
   await expect.poll(async () => (await relayDms()).length).toBe(1);
 
   // The second time the same conversation opens.
-  await openRoom(page, "showcase");
+  await openRoom(page, "general");
   await nameIn(page, "relay-ledger").scrollIntoViewIfNeeded();
   await nameIn(page, "relay-ledger").click();
   await card(page).getByRole("button", { name: "Message" }).click();
   await expect(page.getByRole("main", { name: "Conversation Ledger" })).toBeVisible();
   expect((await relayDms()).length).toBe(1);
-  expect(beyondHostileParse(pageProblems)).toEqual([]);
+  expect(pageProblems).toEqual([]);
 });
 
 test("the GitHub relay's card says whose it is and has no Message", async ({ page, standin }) => {

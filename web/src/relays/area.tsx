@@ -1,6 +1,8 @@
-// What relays add: their page in Settings › Workspace, loaded on first use.
+// What relays add: their page in Settings › Workspace, loaded on first use, and the pop-over
+// card opened from a relay's name or face anywhere in the workspace.
 import { lazyView } from "../app/lazyView";
 import { own, type Area } from "../app/plug";
+import { RelayPopoverHost } from "./popover/host";
 
 const RelaysSettingsPage = own(
   lazyView(() => import("./page/RelaysPage").then((m) => m.RelaysPage)),
@@ -9,4 +11,5 @@ const RelaysSettingsPage = own(
 export const relaysArea: Area = {
   name: "relays",
   settingsPages: { "workspace:bots": RelaysSettingsPage },
+  hosts: [RelayPopoverHost],
 };

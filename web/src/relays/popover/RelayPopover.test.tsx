@@ -26,6 +26,13 @@ const RELAYS = [
   },
 ];
 
+/** Names in messages: two listed relays and one the list doesn't have. */
+const NAMES = [
+  ["rl-1", "Deploys"],
+  ["rl-2", "GitHub"],
+  ["rl-gone", "Gone"],
+];
+
 let stops: (() => void)[] = [];
 afterEach(() => {
   stops.forEach((stop) => stop());
@@ -52,15 +59,11 @@ async function mount(routes: Record<string, unknown> = {}) {
   stops.push(onBus("pellmora:open-conversation", (detail) => opened.push(detail)));
   render(
     <harness.Wrapper>
-      <button type="button" data-relay-id="rl-1">
-        Deploys
-      </button>
-      <button type="button" data-relay-id="rl-2">
-        GitHub
-      </button>
-      <button type="button" data-relay-id="rl-gone">
-        Gone
-      </button>
+      {NAMES.map(([id, text]) => (
+        <button key={id} type="button" data-relay-id={id}>
+          {text}
+        </button>
+      ))}
       <p>Elsewhere</p>
       <RelayPopoverHost />
     </harness.Wrapper>,

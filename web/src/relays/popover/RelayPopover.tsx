@@ -1,5 +1,5 @@
 // A relay's pop-over card: its face, name and handle, what it's for, whose it is, and a way to
-// message it when it takes direct messages.
+// message it when it takes direct messages. It wears the profile card's look.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { useLive, useLiveWorkspace } from "../../lib/live";
@@ -109,7 +109,7 @@ export function RelayPopover({ relayId, anchor, onClose }: RelayPopoverProps) {
   return createPortal(
     <div
       ref={cardRef}
-      className="pm-relay-popover"
+      className="pm-profile-card pm-profile-card--pop pm-relay-popover"
       role="dialog"
       aria-label={`${relay.name}, relay`}
       tabIndex={-1}
@@ -120,23 +120,25 @@ export function RelayPopover({ relayId, anchor, onClose }: RelayPopoverProps) {
         visibility: place ? undefined : "hidden",
       }}
     >
-      <div className="pm-relay-popover__head">
-        <BotAvatar name={relay.name} kind={relay.kind} size={40} />
-        <div className="pm-relay-popover__who">
-          <span className="pm-relay-popover__name">{relay.name}</span>
-          <span className="pm-relay-popover__handle">
-            {relay.handle && <span>@{relay.handle}</span>}
-            <Badge tone="neutral">relay</Badge>
-          </span>
+      <div className="pm-profile-card__body">
+        <div className="pm-relay-popover__head">
+          <BotAvatar name={relay.name} kind={relay.kind} size={40} />
+          <div>
+            <div className="pm-profile-card__name">{relay.name}</div>
+            <div className="pm-profile-card__handle">
+              {relay.handle && <span>@{relay.handle}</span>}
+              <Badge tone="neutral">relay</Badge>
+            </div>
+          </div>
         </div>
+        <p className="pm-profile-card__about">{about}</p>
+        {origin && <p className="pm-profile-card__about pm-profile-card__empty">{origin}</p>}
+        {relay.takesDms && (
+          <Button variant="primary" size="sm" disabled={busy} onClick={() => void message()}>
+            Message
+          </Button>
+        )}
       </div>
-      <p className="pm-relay-popover__about">{about}</p>
-      {origin && <p className="pm-relay-popover__origin">{origin}</p>}
-      {relay.takesDms && (
-        <Button variant="primary" size="sm" disabled={busy} onClick={() => void message()}>
-          Message
-        </Button>
-      )}
     </div>,
     document.body,
   );

@@ -6,16 +6,29 @@ import { toastWith } from "./agent-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
 import { openSignedIn } from "./messages-fixtures";
-import { openWorkspaceSection } from "./workspace-commands-fixtures";
 
 test.use({ permissions: ["clipboard-read", "clipboard-write"] });
 test.beforeEach(() => test.slow());
+
+/** Settings at Relays, once the seeded Ledger's card shows. */
+async function showRelays(page: Page) {
+  await expect(page.getByRole("navigation", { name: "Views" })).toBeVisible();
+  await page.evaluate(() =>
+    window.dispatchEvent(
+      new CustomEvent("pellmora:open-settings", {
+        detail: { tab: "workspace", workspaceSection: "bots" },
+      }),
+    ),
+  );
+  // The page's chunk and the list come after the settings frame: on a busy machine, a while after.
+  await expect(card(page, "Ledger")).toBeVisible({ timeout: 20_000 });
+}
 
 /** Mira, an owner of Atlas, on the Relays page with the seeded relays. */
 async function openRelays(page: Page, standin: Standin) {
   await standin.control("POST", "/_control/relays/seed", {});
   await openSignedIn(page, standin);
-  await openWorkspaceSection(page, "bots", "Relays");
+  await showRelays(page);
 }
 
 const card = (page: Page, name: string) => page.getByRole("article", { name, exact: true });
@@ -34,7 +47,8 @@ test("a new token is shown once: copied, put away, and gone after a reload", asy
   await expect(pulse).not.toContainText("Pulse's token is ready.");
   await token.getByRole("button", { name: "Make token" }).click();
   await expect(pulse).toContainText("Pulse's token is ready.");
-  await pulse.getByRole("button", { name: "Copy", exact: true }).click();
+  // The secret's own Copy comes before the sample's.
+  await pulse.getByRole("button", { name: "Copy", exact: true }).first().click();
   await expect(pulse.getByRole("button", { name: "Copied" })).toBeVisible();
   const secret = await page.evaluate(() => navigator.clipboard.readText());
   expect(secret).toMatch(/^rly_.{12,}$/);
@@ -46,7 +60,7 @@ test("a new token is shown once: copied, put away, and gone after a reload", asy
   expect(await page.content()).not.toContain(secret);
 
   await page.reload();
-  await openWorkspaceSection(page, "bots", "Relays");
+  await showRelays(page);
   await expect(section(card(page, "Pulse"), "Token")).toContainText(`rly_…${secret.slice(-4)}`);
   expect(await page.content()).not.toContain(secret);
   const stored = await page.evaluate(() =>
@@ -105,7 +119,7 @@ test("a command and a message action are added and kept", async ({ page, standin
   await expect(toastWith(page, "Message actions saved")).toBeVisible();
 
   await page.reload();
-  await openWorkspaceSection(page, "bots", "Relays");
+  await showRelays(page);
   const again = card(page, "Ledger");
   await expect(
     section(again, "Commands").getByRole("textbox", { name: "Command name" }).last(),

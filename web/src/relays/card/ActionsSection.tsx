@@ -1,8 +1,7 @@
 // Entries a relay adds to messages' "More actions" menu; picking one sends it that message.
-import { useState } from "react";
-import { Button, IconButton, TextInput } from "../../ui";
+import { TextInput } from "../../ui";
 import type { RelayMessageAction } from "../types";
-import { CardSection, rowKey, type CardContext } from "./cardParts";
+import { CardSection, DraftFoot, RemoveRow, useDraftRows, type CardContext } from "./cardParts";
 import {
   ACTION_ID_MAX,
   ACTION_LABEL_MAX,
@@ -11,8 +10,6 @@ import {
   cleanActionId,
   isOwnRelay,
 } from "./cardLogic";
-
-type Row = RelayMessageAction & { key: string };
 
 export function ActionsSection({ ctx }: { ctx: CardContext }) {
   const { relay } = ctx;
@@ -33,15 +30,11 @@ export function ActionsSection({ ctx }: { ctx: CardContext }) {
 
 function ActionsForm({ ctx }: { ctx: CardContext }) {
   const { relay, api, run, busy } = ctx;
-  const [rows, setRows] = useState<Row[]>(() =>
-    relay.messageActions.map((a) => ({ ...a, key: rowKey() })),
-  );
-  const edit = (key: string, change: Partial<RelayMessageAction>) =>
-    setRows((list) => list.map((r) => (r.key === key ? { ...r, ...change } : r)));
+  const { rows, edit, add, remove } = useDraftRows<RelayMessageAction>(relay.messageActions);
   const actions = rows.map(({ id, label }) => ({ id, label: label.trim() }));
   const save = () =>
     run(() => api.setMessageActions(relay.id, actions), {
-      relay: (r) => r,
+      relay: ctx.fromAnswer,
       done: "Message actions saved",
     });
   return (
@@ -74,34 +67,22 @@ function ActionsForm({ ctx }: { ctx: CardContext }) {
                 value={r.id}
                 onChange={(e) => edit(r.key, { id: cleanActionId(e.target.value) })}
               />
-              <IconButton
-                icon="x"
-                size="sm"
+              <RemoveRow
                 label={r.label.trim() ? `Remove “${r.label.trim()}”` : "Remove this action"}
-                onClick={() => setRows((list) => list.filter((x) => x.key !== r.key))}
+                onClick={() => remove(r.key)}
               />
             </li>
           ))}
         </ul>
       )}
-      <div className="pm-relaycard__row-actions">
-        <Button
-          size="sm"
-          variant="secondary"
-          icon="plus"
-          disabled={!canAddAction(rows)}
-          onClick={() => setRows((list) => [...list, { id: "", label: "", key: rowKey() }])}
-        >
-          Add an action
-        </Button>
-        <Button
-          size="sm"
-          disabled={busy || !actionsSavable(actions, relay.messageActions)}
-          onClick={() => void save()}
-        >
-          Save actions
-        </Button>
-      </div>
+      <DraftFoot
+        addLabel="Add an action"
+        canAdd={canAddAction(rows)}
+        onAdd={() => add({ id: "", label: "" })}
+        saveLabel="Save actions"
+        canSave={!busy && actionsSavable(actions, relay.messageActions)}
+        onSave={() => void save()}
+      />
     </CardSection>
   );
 }

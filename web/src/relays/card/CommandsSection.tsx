@@ -1,14 +1,8 @@
 // The slash commands a relay adds to the rooms it's in; each one is sent to its webhook.
-import { useState } from "react";
-import { Button, IconButton, TextInput } from "../../ui";
+import { TextInput } from "../../ui";
 import type { RelayCommand } from "../types";
-import { CardSection, rowKey, type CardContext } from "./cardParts";
+import { CardSection, DraftFoot, RemoveRow, useDraftRows, type CardContext } from "./cardParts";
 import { cleanCommandName, commandListText, commandsSavable, isOwnRelay } from "./cardLogic";
-
-type Row = RelayCommand & { key: string };
-
-const rowsOf = (commands: readonly RelayCommand[]): Row[] =>
-  commands.map((c) => ({ ...c, key: rowKey() }));
 
 export function CommandsSection({ ctx }: { ctx: CardContext }) {
   const { relay } = ctx;
@@ -27,13 +21,11 @@ export function CommandsSection({ ctx }: { ctx: CardContext }) {
 
 function CommandsForm({ ctx }: { ctx: CardContext }) {
   const { relay, api, run, busy } = ctx;
-  const [rows, setRows] = useState<Row[]>(() => rowsOf(relay.commands));
-  const edit = (key: string, change: Partial<RelayCommand>) =>
-    setRows((list) => list.map((r) => (r.key === key ? { ...r, ...change } : r)));
+  const { rows, edit, add, remove } = useDraftRows<RelayCommand>(relay.commands);
   const commands = rows.map(({ name, usage, description }) => ({ name, usage, description }));
   const save = () =>
     run(() => api.setCommands(relay.id, commands), {
-      relay: (r) => r,
+      relay: ctx.fromAnswer,
       done: "Commands saved",
       failed: (message) => `Not saved: ${message}`,
     });
@@ -72,35 +64,21 @@ function CommandsForm({ ctx }: { ctx: CardContext }) {
                 value={r.description ?? ""}
                 onChange={(e) => edit(r.key, { description: e.target.value })}
               />
-              <IconButton
-                icon="x"
-                size="sm"
+              <RemoveRow
                 label={r.name ? `Remove /${r.name}` : "Remove this command"}
-                onClick={() => setRows((list) => list.filter((x) => x.key !== r.key))}
+                onClick={() => remove(r.key)}
               />
             </li>
           ))}
         </ul>
       )}
-      <div className="pm-relaycard__row-actions">
-        <Button
-          size="sm"
-          variant="secondary"
-          icon="plus"
-          onClick={() =>
-            setRows((list) => [...list, { name: "", usage: "", description: "", key: rowKey() }])
-          }
-        >
-          Add a command
-        </Button>
-        <Button
-          size="sm"
-          disabled={busy || !commandsSavable(commands, relay.commands)}
-          onClick={() => void save()}
-        >
-          Save commands
-        </Button>
-      </div>
+      <DraftFoot
+        addLabel="Add a command"
+        onAdd={() => add({ name: "", usage: "", description: "" })}
+        saveLabel="Save commands"
+        canSave={!busy && commandsSavable(commands, relay.commands)}
+        onSave={() => void save()}
+      />
     </CardSection>
   );
 }

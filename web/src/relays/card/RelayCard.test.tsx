@@ -11,11 +11,16 @@ import {
   restoreFetch,
 } from "../../messages/actions/testWorkspace";
 import { createRelaysClient } from "../client";
+import { clearRelayCache } from "../index";
 import { makeRelay } from "../testing";
 import type { IssuedSecret, Relay } from "../types";
 import { RelayCard } from "./RelayCard";
 
-afterEach(restoreFetch);
+afterEach(() => {
+  restoreFetch();
+  // The list of relays people can message is held a minute: each test reads its own.
+  clearRelayCache();
+});
 
 const BOT = "/api/workspace/bots/bot-1";
 const FEATURES = ["relays", "relay-dms", "message-actions"];
@@ -237,5 +242,67 @@ describe("relay card", () => {
     });
     expect(toast()).toHaveTextContent("Saved");
     expect(toast()).not.toHaveTextContent("whsec_once");
+  });
+
+  it("without full mode only posts: incoming webhooks with a form, and the address handed on", async () => {
+    const hook = {
+      id: "wh-1",
+      name: "Grafana alerts",
+      roomId: "r-eng",
+      hint: "9fQe",
+      lastUsedAt: null,
+    };
+    const answer = makeRelay({ rooms: [{ id: "r-eng", name: "eng" }], webhooks: [hook] });
+    const address = `${SERVER}/api/relay-hooks/wh-1/s3cret`;
+    const { fetch, onSecret } = await mount({
+      full: false,
+      routes: { [`POST ${BOT}/webhooks`]: { json: { bot: answer, url: address } } },
+    });
+    const card = screen.getByRole("article", { name: "CI" });
+    for (const gone of ["What it may do", "Webhook", "Commands", "Message actions", "Sharing"]) {
+      expect(within(card).queryByRole("region", { name: gone })).toBeNull();
+    }
+    expect(card).not.toHaveTextContent("@ci");
+    const hooks = within(card).getByRole("region", { name: "Incoming webhooks" });
+    const make = within(hooks).getByRole("button", { name: "Make webhook" });
+    fireEvent.change(within(hooks).getByRole("textbox", { name: "Webhook name" }), {
+      target: { value: "Grafana alerts" },
+    });
+    expect(make).toBeDisabled();
+    fireEvent.click(within(hooks).getByRole("button", { name: "Into room…" }));
+    await act(async () => fireEvent.click(screen.getByRole("option", { name: "#eng" })));
+    await act(async () => fireEvent.click(make));
+    expect(sent(fetch.requests, "POST")[0]!.body).toEqual({
+      roomId: "r-eng",
+      name: "Grafana alerts",
+    });
+    expect(onSecret).toHaveBeenCalledWith({ botId: "bot-1", kind: "webhook", secret: address });
+    expect(document.body).not.toHaveTextContent("s3cret");
+  });
+
+  it("messages a relay that takes direct messages through its conversation", async () => {
+    const opened: unknown[] = [];
+    const listen = (e: Event) => opened.push((e as CustomEvent).detail);
+    window.addEventListener("pellmora:open-conversation", listen);
+    try {
+      await mount({
+        routes: {
+          "GET /api/relays": { json: [{ id: "bot-1", name: "CI", takesDms: true }] },
+          "POST /api/relays/bot-1/dm": {
+            json: conversation({
+              id: "dm-ci",
+              kind: "dm",
+              purpose: "relay_dm",
+              memberIds: [ME.id],
+            }),
+          },
+        },
+      });
+      const message = await screen.findByRole("button", { name: "Message" });
+      await act(async () => fireEvent.click(message));
+      expect(opened).toEqual([{ id: "dm-ci" }]);
+    } finally {
+      window.removeEventListener("pellmora:open-conversation", listen);
+    }
   });
 });

@@ -3,11 +3,12 @@
 import { useCallback, useEffect, useState } from "react";
 import { hasFeature } from "../../lib/api/features";
 import { useWorkspace } from "../../lib/live";
-import { Badge, BotAvatar, Button, ConfirmButton } from "../../ui";
+import { Badge, Button, ConfirmButton } from "../../ui";
 import { dmRelays } from "../index";
-import type { RelaysClient } from "../client";
-import type { IssuedSecret as Secret, Relay } from "../types";
+import type { Relay } from "../types";
+import type { RelayCardProps } from "../page/cardProps";
 import { IssuedSecret } from "../page/IssuedSecret";
+import { RelayFace } from "../page/parts";
 import { useOpenRelayConversation } from "../popover/open";
 import { ActivitySection } from "./ActivitySection";
 import { ActionsSection } from "./ActionsSection";
@@ -22,26 +23,14 @@ import {
   creatorLabel,
   deleteConfirmation,
   isOwnRelay,
+  keepUnsaid,
   lastActiveText,
   othersRelay,
-  type Viewer,
 } from "./cardLogic";
 import { useRelayRun } from "./useRelayRun";
 import "./relayCard.css";
 
-export interface RelayCardProps {
-  relay: Relay;
-  api: RelaysClient;
-  /** The page's full mode (feature `relays`); without it a relay only posts. */
-  full: boolean;
-  viewer: Viewer;
-  /** The relay after a change, or null once it is deleted or removed. */
-  onChanged: (relay: Relay | null) => void;
-  /** Hands a newly made secret to the page, which keeps it in memory until "Done". */
-  onSecret: (s: Secret) => void;
-  secret: Secret | null;
-  onSecretDone: () => void;
-}
+export type { RelayCardProps };
 
 export function RelayCard(p: RelayCardProps) {
   const ws = useWorkspace();
@@ -71,6 +60,7 @@ export function RelayCard(p: RelayCardProps) {
     roomName,
     onChanged: p.onChanged,
     onSecret: p.onSecret,
+    fromAnswer: (answer) => keepUnsaid(relay, answer),
   };
   const secret = p.secret && p.secret.botId === relay.id ? p.secret : null;
 
@@ -89,30 +79,26 @@ export function RelayCard(p: RelayCardProps) {
     <article
       className="pm-relaycard"
       aria-label={relay.name}
-      data-relay={relay.id}
+      data-relay-card={relay.id}
       data-disabled={relay.disabled || undefined}
     >
-      <header className="pm-relaycard__head">
-        <BotAvatar name={relay.name} kind={relay.kind} size={40} />
-        <div className="pm-relaycard__who">
-          <div className="pm-relaycard__name">
-            <strong>{relay.name}</strong>
-            <Badge tone="neutral">relay</Badge>
-            {p.full && <span className="pm-relaycard__muted">@{relay.handle}</span>}
-            {relay.source && (
-              <span className="pm-relaycard__muted">from {relay.source.workspaceName}</span>
-            )}
+      <RelayFace
+        name={relay.name}
+        kind={relay.kind}
+        line={
+          <>
+            {p.full && <span>@{relay.handle}</span>}
+            {relay.source && <span>from {relay.source.workspaceName}</span>}
             {othersRelay(relay, p.viewer) && (
-              <span className="pm-relaycard__muted">
-                {creatorLabel(ws.member(relay.createdBy)?.displayName)}
-              </span>
+              <span>{creatorLabel(ws.member(relay.createdBy)?.displayName)}</span>
             )}
             {relay.disabled && <Badge tone="warning">off</Badge>}
-          </div>
-          <p className="pm-relaycard__desc">{relay.description || "No description."}</p>
-          <p className="pm-relaycard__muted">{lastActiveText(relay.lastUsedAt, new Date())}</p>
-        </div>
-      </header>
+          </>
+        }
+      >
+        <span className="pm-relaycard__desc">{relay.description || "No description."}</span>
+        <span className="pm-relaycard__muted">{lastActiveText(relay.lastUsedAt, new Date())}</span>
+      </RelayFace>
       <div className="pm-relaycard__tools">
         {takesDms && (
           <Button

@@ -9,7 +9,7 @@ export function RoomsSection({ ctx }: { ctx: CardContext }) {
   const { relay, api, run, busy } = ctx;
   const offered = roomsOffered(relay, ws.rooms, ctx.viewer);
   const setRooms = (roomIds: string[]) =>
-    run(() => api.setRooms(relay.id, roomIds), { relay: (r) => r });
+    run(() => api.setRooms(relay.id, roomIds), { relay: ctx.fromAnswer });
   const ids = relay.rooms.map((r) => r.id);
   return (
     <CardSection name="rooms" title="Rooms">

@@ -12,12 +12,14 @@ export function TokenSection({ ctx }: { ctx: CardContext }) {
   const { relay, api, run, busy } = ctx;
   const token = relay.token;
   const make = async () => {
-    const answer = await run(() => api.rotateToken(relay.id), { relay: (a) => a.bot });
+    const answer = await run(() => api.rotateToken(relay.id), {
+      relay: (a) => ctx.fromAnswer(a.bot),
+    });
     if (answer?.secret)
       ctx.onSecret({ botId: answer.bot.id, kind: "token", secret: answer.secret });
   };
   const revoke = () =>
-    run(() => api.revokeToken(relay.id), { relay: (r) => r, done: "Token revoked" });
+    run(() => api.revokeToken(relay.id), { relay: ctx.fromAnswer, done: "Token revoked" });
   return (
     <CardSection name="token" title="Token" hint={TOKEN_HINT}>
       <div className="pm-relaycard__line">
@@ -60,7 +62,7 @@ export function IncomingWebhooks({ ctx }: { ctx: CardContext }) {
   const now = new Date();
   const remove = (webhookId: string) =>
     run(() => api.deleteWebhook(relay.id, webhookId), {
-      relay: (r) => r,
+      relay: ctx.fromAnswer,
       done: "Webhook deleted",
     });
   return (
@@ -106,7 +108,7 @@ function NewWebhookForm({ ctx }: { ctx: CardContext }) {
   const room = relay.rooms.find((r) => r.id === roomId);
   const make = async () => {
     const answer = await run(() => api.createWebhook(relay.id, roomId, name.trim()), {
-      relay: (a) => a.bot,
+      relay: (a) => ctx.fromAnswer(a.bot),
     });
     if (!answer) return;
     setName("");

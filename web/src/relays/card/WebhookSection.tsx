@@ -36,13 +36,15 @@ function WebhookForm({ ctx }: { ctx: CardContext }) {
   const save = async () => {
     const events = eventsToSave(draft.events, relay.permissions, ctx.relayDms);
     const answer = await run(() => api.setEvents(relay.id, address || null, events), {
-      relay: (a) => a.bot,
+      relay: (a) => ctx.fromAnswer(a.bot),
       done: "Saved",
     });
     if (answer) secretFrom(answer);
   };
   const rotate = async () => {
-    const answer = await run(() => api.rotateSigning(relay.id), { relay: (a) => a.bot });
+    const answer = await run(() => api.rotateSigning(relay.id), {
+      relay: (a) => ctx.fromAnswer(a.bot),
+    });
     if (answer) secretFrom(answer);
   };
   return (

@@ -10,6 +10,7 @@ import {
   cleanCommandName,
   commandsSavable,
   deleteConfirmation,
+  keepUnsaid,
   eventOffers,
   eventsToSave,
   newAsks,
@@ -117,6 +118,29 @@ describe("permissions", () => {
       "Deploys now also asks to: read, message actions. With message actions, a message someone picks from its menu entries is sent to Birch Studio's relay, even without Read.",
     );
     expect(newAsksText(relay, ["react"])).toBe("Deploys now also asks to: react.");
+  });
+});
+
+describe("answers that leave message actions out", () => {
+  it("keep the permission and the ask the card knew, in order", () => {
+    const before = makeRelay({
+      permissions: ["post", "message-actions"],
+      source: { workspaceName: "Birch Studio", wants: ["message-actions"] },
+    });
+    const answer = makeRelay({
+      permissions: ["post", "people"],
+      source: { workspaceName: "Birch Studio", wants: [] },
+      rooms: [{ id: "r-eng", name: "eng" }],
+    });
+    const kept = keepUnsaid(before, answer);
+    expect(kept.permissions).toEqual(["post", "people", "message-actions"]);
+    expect(kept.source?.wants).toEqual(["message-actions"]);
+    expect(kept.rooms).toEqual(answer.rooms);
+  });
+
+  it("add nothing the card didn't know", () => {
+    const answer = makeRelay({ permissions: ["post"] });
+    expect(keepUnsaid(makeRelay({ permissions: ["read"] }), answer)).toEqual(answer);
   });
 });
 

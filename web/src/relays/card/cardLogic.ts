@@ -122,6 +122,21 @@ export function newAsksText(
   return text;
 }
 
+/**
+ * Only some calls say the client understands message actions; the others are answered without
+ * that permission, though the server keeps it. The card keeps what it knew from before.
+ */
+export function keepUnsaid(before: Pick<Relay, "permissions" | "source">, answer: Relay): Relay {
+  const id: RelayPermission = "message-actions";
+  const keep = (now: RelayPermission[], had: readonly RelayPermission[]) =>
+    had.includes(id) && !now.includes(id) ? inOrder([...now, id], PERMISSION_ORDER) : now;
+  const source =
+    answer.source && before.source
+      ? { ...answer.source, wants: keep(answer.source.wants, before.source.wants) }
+      : answer.source;
+  return { ...answer, permissions: keep(answer.permissions, before.permissions), source };
+}
+
 // Rooms ---------------------------------------------------------------------------------------
 
 export interface RoomChoice {

@@ -155,7 +155,7 @@ describe("the relays page", () => {
         "Uptime is made, but its webhook wasn't saved: That address doesn't answer.",
       ),
     ).toBeTruthy();
-    expect(document.querySelector('[data-relay="bot-9"]')?.textContent).toContain("Uptime");
+    expect(screen.getByRole("article", { name: "Uptime" })).toBeTruthy();
     expect(screen.queryByRole("region", { name: /secret is ready/ })).toBeNull();
   });
 

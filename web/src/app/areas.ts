@@ -24,6 +24,7 @@ import { knowledgeArea } from "../knowledge/area";
 import { automationsArea } from "../automations/area";
 import { workspaceCommandsArea } from "../workspace-commands/area";
 import { appsArea } from "../apps/area";
+import { relaysArea } from "../relays/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -79,6 +80,7 @@ export const AREAS: readonly Area[] = [
   automationsArea,
   workspaceCommandsArea,
   appsArea,
+  relaysArea,
   settingsArea,
 ];
 

@@ -1,8 +1,18 @@
-import { COMPUTER_TOKEN_PATTERN, COMPUTER_TOKEN_PREFIX, isComputerToken } from "./computerToken";
+import {
+  COMPUTER_TOKEN_PATTERN,
+  COMPUTER_TOKEN_PREFIX,
+  RELAY_TOKEN_PREFIX,
+  isComputerToken,
+} from "./computerToken";
 
 describe("computer token form", () => {
   it("pattern starts with the prefix", () => {
     expect(COMPUTER_TOKEN_PATTERN.source.startsWith(`^${COMPUTER_TOKEN_PREFIX}`)).toBe(true);
+  });
+
+  it("relay tokens have their own prefix: three lower-case letters and an underscore", () => {
+    expect(RELAY_TOKEN_PREFIX).toMatch(/^[a-z]{3}_$/);
+    expect(isComputerToken(RELAY_TOKEN_PREFIX + "A".repeat(20))).toBe(false);
   });
 
   it.each([

@@ -11,3 +11,6 @@ export const COMPUTER_TOKEN_PATTERN = /^pc_[A-Za-z0-9_-]{20,200}$/;
 export function isComputerToken(text: string): boolean {
   return COMPUTER_TOKEN_PATTERN.test(text);
 }
+
+/** The fixed prefix the server puts before every relay token; only its hint is shown after. */
+export const RELAY_TOKEN_PREFIX = "rly_";

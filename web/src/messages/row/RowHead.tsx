@@ -109,6 +109,7 @@ export function RowGutter({ message, author, grouped, relayDms }: GutterProps) {
             type="button"
             className="pm-msg__face"
             data-relay-id={author.id}
+            aria-haspopup="dialog"
             aria-label={`${author.name}, relay`}
           >
             {avatar}
@@ -163,7 +164,12 @@ export function RowHead({ message, author, world, relayDms }: HeadProps) {
     );
   } else if (author.kind === "relay" && relayDms && author.id) {
     nameEl = (
-      <button type="button" className="pm-msg__name" data-relay-id={author.id}>
+      <button
+        type="button"
+        className="pm-msg__name"
+        data-relay-id={author.id}
+        aria-haspopup="dialog"
+      >
         {name}
       </button>
     );

@@ -1,4 +1,5 @@
 import { act, fireEvent, screen } from "@testing-library/react";
+import type { Conversation } from "../../lib/live";
 import { conversation } from "../../lib/live/testing";
 import { onBus } from "../../shell/bus";
 import { clearRelayCache } from "../../relays";
@@ -14,13 +15,13 @@ afterEach(() => {
 
 const dmWithRina = conversation({ id: "d-rina", kind: "dm", memberIds: ["m-me", "m-rina"] });
 
-async function mount(features: string[] = ["notes", "relay-dms"]) {
+async function mount(features: string[] = ["notes", "relay-dms"], held: Conversation[] = []) {
   const opened: unknown[] = [];
   const closed: number[] = [];
   stops.push(onBus("pellmora:open-conversation", (detail) => opened.push(detail)));
   const mounted = await renderDms(<NewMessageDialog onClose={() => closed.push(1)} />, {
     features,
-    conversations: [dmWithRina],
+    conversations: [dmWithRina, ...held],
     routes: {
       "GET /api/relays": {
         json: [
@@ -123,6 +124,23 @@ describe("new message", () => {
     await act(async () => {});
     expect(asked(fetch)).toEqual([{ call: "POST /api/relays/rl-1/dm", body: {} }]);
     expect(opened).toEqual([{ id: "d-relay" }]);
+  });
+
+  it("opens the conversation it already has with a relay without asking the server", async () => {
+    const held = conversation({
+      id: "d-held",
+      kind: "dm",
+      purpose: "relay_dm",
+      memberIds: ["m-me"],
+      relay: { id: "rl-1", name: "Deploys" },
+    });
+    const { fetch, input, opened, closed } = await mount(undefined, [held]);
+    fireEvent.change(input, { target: { value: "deploy" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    await act(async () => {});
+    expect(asked(fetch)).toEqual([]);
+    expect(opened).toEqual([{ id: "d-held" }]);
+    expect(closed).toEqual([1]);
   });
 
   it("leaves out your own row and relays without their features", async () => {

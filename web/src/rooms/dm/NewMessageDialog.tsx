@@ -2,9 +2,10 @@ import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from 
 import { Avatar, Badge, Button, Icon, Modal, personAvatar, useToast } from "../../ui";
 import { errorText } from "../../lib/api/errors";
 import { hasFeature } from "../../lib/api/features";
-import { useWorkspace, type Conversation } from "../../lib/live";
+import { useLiveWorkspace, useWorkspace, type Conversation } from "../../lib/live";
 import { sendBus } from "../../shell/bus";
 import { dmRelays, type Relay } from "../../relays";
+import { openRelayConversation } from "../../relays/popover/open";
 import {
   existingDm,
   footHint,
@@ -24,6 +25,7 @@ const SELF_DETAIL = "Drafts, links, to-dos: only you can see it";
 /** "New message": pick people for a direct message or a group, yourself, or a relay. */
 export function NewMessageDialog({ onClose }: { onClose: () => void }) {
   const ws = useWorkspace();
+  const live = useLiveWorkspace();
   const toast = useToast();
   const listId = useId();
   const me = ws.me;
@@ -114,8 +116,19 @@ export function NewMessageDialog({ onClose }: { onClose: () => void }) {
       setCursor(0);
     }
   };
+  const openRelay = async (relayId: string) => {
+    if (busy) return;
+    setBusy(true);
+    try {
+      await openRelayConversation(live, relayId);
+      onClose();
+    } catch (error) {
+      setBusy(false);
+      toast(errorText(error), { tone: "danger" });
+    }
+  };
   const choose = (row: NewMessageRow) => {
-    if (row.kind === "relay") void run(() => ws.api.openRelayDm(row.relay.id));
+    if (row.kind === "relay") void openRelay(row.relay.id);
     else toggle(row.id);
   };
 

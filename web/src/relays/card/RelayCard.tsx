@@ -5,8 +5,8 @@ import { hasFeature } from "../../lib/api/features";
 import { useWorkspace } from "../../lib/live";
 import { Badge, Button, ConfirmButton } from "../../ui";
 import { dmRelays } from "../index";
-import type { Relay } from "../types";
-import type { RelayCardProps } from "../page/cardProps";
+import type { RelaysClient } from "../client";
+import type { IssuedSecret as Secret, Relay } from "../types";
 import { IssuedSecret } from "../page/IssuedSecret";
 import { RelayFace } from "../page/parts";
 import { useOpenRelayConversation } from "../popover/open";
@@ -26,11 +26,25 @@ import {
   keepUnsaid,
   lastActiveText,
   othersRelay,
+  type Viewer,
 } from "./cardLogic";
 import { useRelayRun } from "./useRelayRun";
 import "./relayCard.css";
 
-export type { RelayCardProps };
+export interface RelayCardProps {
+  relay: Relay;
+  api: RelaysClient;
+  /** The page's full mode (feature `relays`); without it a relay only posts. */
+  full: boolean;
+  viewer: Viewer;
+  /** The relay after a change, or null once it is deleted or removed. */
+  onChanged: (relay: Relay | null) => void;
+  /** Hands a newly made secret to the page, which keeps it in memory until "Done". */
+  onSecret: (s: Secret) => void;
+  /** The secret to show once, when it is this relay's. */
+  secret: Secret | null;
+  onSecretDone: () => void;
+}
 
 export function RelayCard(p: RelayCardProps) {
   const ws = useWorkspace();
@@ -79,7 +93,7 @@ export function RelayCard(p: RelayCardProps) {
     <article
       className="pm-relaycard"
       aria-label={relay.name}
-      data-relay-card={relay.id}
+      data-relay={relay.id}
       data-disabled={relay.disabled || undefined}
     >
       <RelayFace

@@ -24,5 +24,4 @@ describe("feedServiceInfo", () => {
   ])("%s → %s", (name, label) => {
     expect(feedServiceInfo(name)?.label).toBe(label);
   });
-
 });

@@ -32,27 +32,15 @@ export function AgentConnectionsPanel({ agentId }: AgentConnectionsProps) {
   const client = useConnectionsClient();
   const [answer, setAnswer] = useState<AgentConnections | null>(null);
 
-  // A failed read leaves the panel as it was: hidden at first, else as last read.
+  // A failed read leaves the panel as it was: hidden at first, else as last read. The Tools
+  // section is drawn afresh for each agent, so an answer never lands on another agent's panel.
   const load = useCallback(
-    () =>
-      client.agentConnections(agentId).then(
-        (next) => setAnswer(next),
-        () => {},
-      ),
+    () => client.agentConnections(agentId).then(setAnswer, () => {}),
     [client, agentId],
   );
-
   useEffect(() => {
-    let live = true;
-    setAnswer(null);
-    client.agentConnections(agentId).then(
-      (next) => live && setAnswer(next),
-      () => {},
-    );
-    return () => {
-      live = false;
-    };
-  }, [client, agentId]);
+    void load();
+  }, [load]);
 
   if (!answer) return null;
   return <Panel agentId={agentId} answer={answer} onChanged={load} />;

@@ -7,28 +7,13 @@ import { onBus } from "../../../shell/bus";
 import type { AgentConnections, GrantedConnection } from "../types";
 import { AgentConnectionsPanel } from "./AgentConnectionsPanel";
 import { AgentConnectionsProvider } from "./provider";
+import { granted } from "./testing";
 
 vi.setConfig({ testTimeout: 15_000 });
 
 const PATH = "/api/agents/a-scout/connections";
 
-const LINEAR: GrantedConnection = {
-  id: "c-lin",
-  name: "linear",
-  kind: "mcp",
-  description: "Our issue tracker",
-  template: null,
-  transport: "stdio",
-  command: "npx",
-  args: ["-y", "@acme/linear-mcp@1.2.0"],
-  url: "",
-  env: [{ key: "LINEAR_KEY" }],
-  headers: [],
-  enabled: true,
-  grants: [],
-  uses30d: 3,
-  grant: { status: "awaiting_owner", rooms: [] },
-};
+const LINEAR = granted({ grant: { status: "awaiting_owner", rooms: [] } });
 
 const BILLING: GrantedConnection = {
   ...LINEAR,

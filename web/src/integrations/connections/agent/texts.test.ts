@@ -1,24 +1,9 @@
 import type { AgentConnections, Ask, GrantedConnection } from "../types";
+import { granted } from "./testing";
 import { askBody, askLine, emptyLines, grantLines, mayAsk, type Viewer } from "./texts";
 
-const connection = (over: Partial<GrantedConnection> = {}): GrantedConnection => ({
-  id: "c-1",
-  name: "linear",
-  kind: "mcp",
-  description: "Our issue tracker",
-  template: null,
-  transport: "stdio",
-  command: "npx",
-  args: ["-y", "@acme/linear-mcp@1.2.0"],
-  url: "",
-  env: [{ key: "LINEAR_KEY" }, { key: "LINEAR_TEAM" }],
-  headers: [],
-  enabled: true,
-  grants: [],
-  uses30d: 0,
-  grant: { status: "active", rooms: [] },
-  ...over,
-});
+const connection = (over: Partial<GrantedConnection> = {}) =>
+  granted({ env: [{ key: "LINEAR_KEY" }, { key: "LINEAR_TEAM" }], ...over });
 
 const VIEWER: Viewer = { agent: "Scout", owner: "Mira", codex: false, workspaceOwner: false };
 const WAITING = { status: "awaiting_owner", rooms: [] };

@@ -24,6 +24,7 @@ import { knowledgeArea } from "../knowledge/area";
 import { automationsArea } from "../automations/area";
 import { workspaceCommandsArea } from "../workspace-commands/area";
 import { appsArea } from "../apps/area";
+import { connectionsArea } from "../integrations/connections/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -79,6 +80,7 @@ export const AREAS: readonly Area[] = [
   automationsArea,
   workspaceCommandsArea,
   appsArea,
+  connectionsArea,
   settingsArea,
 ];
 

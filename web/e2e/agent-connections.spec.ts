@@ -23,7 +23,9 @@ async function openQuillConnections(page: Page) {
 }
 
 const entry = (panel: ReturnType<Page["locator"]>, name: string) =>
-  panel.locator(".pm-mcp").filter({ has: panel.page().getByText(name, { exact: true }) });
+  panel
+    .locator(".pm-agentconn__item")
+    .filter({ has: panel.page().getByText(name, { exact: true }) });
 
 test("Quill's owner allows a command on his computer and asks for a connection", async ({
   page,

@@ -103,6 +103,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "clipRecorder",
   "knowledgeBios",
   "apps",
+  "agentConnections",
   "profileCard",
 ];
 

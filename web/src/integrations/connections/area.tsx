@@ -2,6 +2,7 @@
 // first use.
 import { lazyView } from "../../app/lazyView";
 import type { Area } from "../../app/plug";
+import { AgentConnectionsProvider } from "./agent/provider";
 
 const ConnectionsPage = lazyView(() =>
   import("./section/ConnectionsSection").then((m) => m.ConnectionsSection),
@@ -10,4 +11,5 @@ const ConnectionsPage = lazyView(() =>
 export const connectionsArea: Area = {
   name: "connections",
   settingsPages: { "workspace:connections": ConnectionsPage },
+  providers: { agentConnections: AgentConnectionsProvider },
 };

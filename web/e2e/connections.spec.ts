@@ -72,6 +72,7 @@ test("a web API's key goes to the server once; edits and the switch keep it", as
   await expect(value).toHaveAttribute("type", "password");
   await expect(value).toHaveAttribute("autocomplete", "new-password");
   await value.fill(KEY);
+  await form.getByRole("button", { name: "Add connection" }).scrollIntoViewIfNeeded();
   await bothThemes(page, "connections-api-form");
   await form.getByRole("button", { name: "Add connection" }).click();
   await expect(
@@ -135,6 +136,8 @@ test("a command granted to Tomás's agent waits until he allows it", async ({
     "It runs npx -y @acme/notes-mcp@1.2.0 on Tomás's computer, so it waits for them to allow it.",
   );
   await expect(grant).not.toContainText("Codex can't use SSE servers");
+  // The picture without the toast of the add.
+  await expect(page.locator(".pm-toast")).toHaveCount(0, { timeout: 15_000 });
   await bothThemes(page, "connections-grant-form");
   await grant.getByRole("button", { name: "Grant" }).click();
   await expect(toastWith(page, "Granted. Tomás allows it on their computer first.")).toBeVisible();
@@ -168,6 +171,13 @@ test("an agent's ask is granted in one room; cards show grants and usage", async
   await expect(page.getByRole("heading", { name: "2 asks waiting for you" })).toBeVisible();
   await bothThemes(page, "connections-asks");
 
+  // A card with its grants and usage.
+  const seeded = (await openEntry(page, "billing")).getByRole("article", { name: "billing" });
+  await seeded.getByRole("button", { name: "Usage" }).click();
+  await expect(seeded.getByRole("list", { name: "Usage" })).toContainText("GET /invoices/1042");
+  await seeded.getByRole("button", { name: "Hide usage" }).scrollIntoViewIfNeeded();
+  await bothThemes(page, "connections-card");
+
   const ask = page.getByRole("listitem", { name: "Quill asks for billing" });
   await expect(ask).toContainText('"To check invoices when people ask about payments"');
   await expect(ask).toContainText("In #design · ");
@@ -180,16 +190,13 @@ test("an agent's ask is granted in one room; cards show grants and usage", async
   const decided = await recordedBodies(standin, "/api/connection-requests", "POST");
   expect(decided).toEqual([{ action: "grant", rooms: [design] }]);
 
-  // The billing card now names Quill in #design, and its usage opens.
-  const billing = (await openEntry(page, "billing")).getByRole("article", { name: "billing" });
-  await expect(billing).toContainText("#design");
-  await billing.getByRole("button", { name: "Usage" }).click();
-  await expect(billing.getByRole("list", { name: "Usage" })).toContainText("GET /invoices/1042");
-  await bothThemes(page, "connections-card");
+  // The billing card now names Quill in #design.
+  await expect(seeded).toContainText("#design");
 
   // A template's form, with its fields and notes.
   const postgres = await openEntry(page, "Postgres");
   await postgres.getByRole("button", { name: "Connect another Postgres" }).click();
-  await expect(postgres.getByRole("form", { name: "Connect Postgres" })).toBeVisible();
+  const form = postgres.getByRole("form", { name: "Connect Postgres" });
+  await form.getByRole("button", { name: "Add connection" }).scrollIntoViewIfNeeded();
   await bothThemes(page, "connections-template-form");
 });

@@ -5,6 +5,7 @@ import {
   connectionTarget,
   kindChip,
   sectionEntries,
+  statusTone,
   webAddress,
 } from "./rules";
 import { GITHUB, GITHUB_APP, LINEAR, SENTRY, makeConnection } from "./testing";
@@ -122,6 +123,17 @@ describe("connectionStatus", () => {
   ])("%j reads %s", (enabled, status) => {
     expect(connectionStatus(enabled.map((on) => ({ enabled: on })))).toBe(status);
   });
+});
+
+it.each([
+  ["Connected", "ok"],
+  ["3 connected", "ok"],
+  ["Not connected", "neutral"],
+  ["Off", "neutral"],
+  ["Waiting for first event", "warning"],
+  ["Last event turned away", "danger"],
+])("the status %s is drawn %s", (status, tone) => {
+  expect(statusTone(status)).toBe(tone);
 });
 
 describe("connectionIcon", () => {

@@ -96,9 +96,9 @@ export function connectionStatus(connections: readonly Pick<Connection, "enabled
   return on === 1 ? "Connected" : `${on} connected`;
 }
 
-/** Whether a status reads as connected, for its badge. */
+/** The badge's tone for a status. */
 export function statusTone(status: string): "ok" | "neutral" | "warning" | "danger" {
-  if (status === "Connected" || status.endsWith(" connected")) return "ok";
+  if (status === "Connected" || /^\d+ connected$/.test(status)) return "ok";
   if (status === "Last event turned away") return "danger";
   if (status === "Waiting for first event") return "warning";
   return "neutral";

@@ -10,7 +10,7 @@ import { buildDefinition, type Draft } from "../definition";
 import { connectionKey, sectionEntries, templateKey } from "../rules";
 import type { ConnectionsOverview } from "../types";
 import { Asks } from "./Asks";
-import { SectionContext, type SaveRequest, type SectionValue } from "./context";
+import { SectionContext, editKey, type SaveRequest, type SectionValue } from "./context";
 import { EntryView } from "./entries";
 import { useConnectionsData, type ConnectionsData } from "./useConnectionsData";
 import "./connections.css";
@@ -91,7 +91,11 @@ function ReadySection({
       setDraft: (key, draft) => setDrafts((now) => ({ ...now, [key]: draft })),
       dropDraft,
       editing,
-      startEdit: (connection) => setEditing(connection.id),
+      startEdit: (connection) => {
+        // One edit at a time: the one left goes with what was typed in it.
+        if (editing && editing !== connection.id) dropDraft(editKey(editing));
+        setEditing(connection.id);
+      },
       stopEdit: () => setEditing(null),
       templateOf: (id) => overview.templates.find((t) => t.id === id) ?? null,
       async save({ key, draft, template, existing }: SaveRequest) {

@@ -36,9 +36,6 @@ const NEW_ENTRIES = {
   },
 } as const;
 
-/** The feed table's glyph and about text, once it carries them. */
-type FeedInfo = FeedServiceInfo & { glyph?: IconName | BrandName; about?: string };
-
 interface Head {
   icon: IconName | BrandName;
   title: string;
@@ -67,12 +64,11 @@ function useHead(entry: Entry, data: ConnectionsData): Head {
       };
     }
     case "feed": {
-      const info = entry.service as FeedInfo;
       const made = entry.template ? madeFrom(connections, entry.template.id) : [];
       return {
-        icon: info.glyph ?? (entry.template ? templateIcon(entry.template) : "webhook"),
-        title: info.label,
-        about: info.about ?? entry.template?.description ?? "",
+        icon: entry.service.glyph,
+        title: entry.service.label,
+        about: entry.service.about,
         status: feedStatus(data, entry.service, connectionStatus(made)),
       };
     }

@@ -3,7 +3,7 @@
 // asks the workspace owners for another connection for it.
 import type { Page } from "@playwright/test";
 import { openAgentPage, pickAgentSection, recordedCalls, toastWith } from "./agent-fixtures";
-import { TOMAS } from "./conversation-fixtures";
+import { MIRA, TOMAS } from "./conversation-fixtures";
 import { expect, test } from "./fixtures";
 import { bothThemes } from "./huddles/app";
 import { openSignedIn } from "./messages-fixtures";
@@ -11,10 +11,10 @@ import { openSignedIn } from "./messages-fixtures";
 // A long flow with pictures in both themes.
 test.beforeEach(() => test.slow());
 
-/** Settings › Agents › Quill › Tools; answers the connections panel once it shows. */
-async function openQuillConnections(page: Page) {
-  await openAgentPage(page, "Quill");
-  await pickAgentSection(page, /^Tools/, "Quill");
+/** Settings › Agents › {agent} › Tools; answers the connections panel once it shows. */
+async function openConnectionsOf(page: Page, agent: string) {
+  await openAgentPage(page, agent);
+  await pickAgentSection(page, /^Tools/, agent);
   const panel = page
     .locator(".pm-agent-tools__group")
     .filter({ has: page.getByRole("heading", { name: "Workspace connections" }) });
@@ -33,7 +33,7 @@ test("Quill's owner allows a command on his computer and asks for a connection",
 }) => {
   await page.setViewportSize({ width: 1280, height: 900 });
   await openSignedIn(page, standin, TOMAS);
-  const panel = await openQuillConnections(page);
+  const panel = await openConnectionsOf(page, "Quill");
   await expect(panel).toContainText(
     "MCP servers and APIs set up by the workspace's owners. Quill's runs get each only where it's granted; an API's keys never leave the server.",
   );
@@ -90,7 +90,21 @@ test("Quill's owner allows a command on his computer and asks for a connection",
 
   // What changed is the server's: it is still so after a reload.
   await page.reload();
-  const again = await openQuillConnections(page);
+  const again = await openConnectionsOf(page, "Quill");
   await expect(entry(again, "sentry")).not.toContainText("allow it first");
   await expect(entry(again, "github-app")).toContainText("asked");
+});
+
+test("with nothing granted or asked, a workspace owner goes to Connections from the panel", async ({
+  page,
+  standin,
+}) => {
+  await standin.control("POST", "/_control/connections/clear", { workspaceId: "w-atlas" });
+  await openSignedIn(page, standin, MIRA);
+  const panel = await openConnectionsOf(page, "Scout");
+  await expect(panel).toContainText("None yet.");
+  await expect(panel).toContainText("Grant connections in Workspace settings › Connections.");
+  await expect(panel.getByRole("button", { name: "Ask for one" })).toHaveCount(0);
+  await panel.getByRole("button", { name: "Open Connections" }).click();
+  await expect(page.getByRole("heading", { name: "Connections", level: 2 })).toBeVisible();
 });

@@ -93,7 +93,7 @@ function Panel({ agentId, answer, onChanged }: PanelProps) {
           />
         )}
         {answer.granted.length > 0 && (
-          <ul className="pm-agentconn__list" aria-label="Granted">
+          <ul className="pm-mcplist" aria-label="Granted">
             {answer.granted.map((c) => (
               <GrantRow
                 key={c.id}
@@ -107,7 +107,7 @@ function Panel({ agentId, answer, onChanged }: PanelProps) {
           </ul>
         )}
         {answer.requests.length > 0 && (
-          <ul className="pm-agentconn__list" aria-label="Asked for">
+          <ul className="pm-mcplist" aria-label="Asked for">
             {answer.requests.map((ask) => (
               <AskRow key={ask.id} ask={ask} agentId={agentId} agent={viewer.agent} />
             ))}

@@ -25,6 +25,7 @@ import { automationsArea } from "../automations/area";
 import { workspaceCommandsArea } from "../workspace-commands/area";
 import { appsArea } from "../apps/area";
 import { relaysArea } from "../relays/area";
+import { connectionsArea } from "../integrations/connections/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -81,6 +82,7 @@ export const AREAS: readonly Area[] = [
   workspaceCommandsArea,
   appsArea,
   relaysArea,
+  connectionsArea,
   settingsArea,
 ];
 
@@ -103,6 +105,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "clipRecorder",
   "knowledgeBios",
   "apps",
+  "agentConnections",
   "profileCard",
 ];
 

@@ -1,4 +1,5 @@
 // The app bus: window events through which any part of the page asks the shell for something.
+import type { FeedService } from "../integrations/feeds/services";
 
 export const APP_BUS_EVENTS = [
   "pellmora:open-settings",
@@ -27,7 +28,11 @@ export const APP_BUS_EVENTS = [
 ] as const;
 export type AppBusEvent = (typeof APP_BUS_EVENTS)[number];
 
-/** The services a room can follow; each has its own "pellmora:room-{service}" event. */
+/**
+ * The services a room can follow; each has its own "pellmora:room-{service}" event. GitHub, then
+ * the feed services in their table's order, repeated here to keep the table out of the first
+ * paint (a test holds the two together).
+ */
 export const FEED_SERVICES = [
   "github",
   "linear",
@@ -37,7 +42,7 @@ export const FEED_SERVICES = [
   "jira",
   "stripe",
   "bitbucket",
-] as const;
+] as const satisfies readonly ("github" | FeedService)[];
 
 /** Feed follows use "pellmora:room-{service}", one event per service. */
 export const roomServiceEvent = (service: string) => `pellmora:room-${service}`;

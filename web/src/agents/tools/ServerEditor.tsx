@@ -1,14 +1,12 @@
 // The form for one of the agent's own MCP servers. Typed values live only in this form's
 // state: they are sent once, never stored, logged or shown again.
 import { useState, type FormEvent } from "react";
-import { Button, Choices, Field, IconButton, TextArea, TextInput } from "../../ui";
+import { Button, Choices, Field, TextArea, TextInput } from "../../ui";
+import { PairsEditor } from "../../ui/PairsEditor";
+import { withUids } from "../../ui/pairs";
 import type { McpServerBody, McpTransport } from "../clients/tools";
 import { TRANSPORTS, secretsHint } from "./phrases";
-import { serverBody, serverName, type PairRow, type ServerForm } from "./rules";
-
-interface Row extends PairRow {
-  uid: number;
-}
+import { serverBody, serverName, type ServerForm } from "./rules";
 
 export interface ServerEditorProps {
   initial: ServerForm;
@@ -22,22 +20,16 @@ export interface ServerEditorProps {
 export function ServerEditor({ initial, adding, onSubmit, onCancel }: ServerEditorProps) {
   const [form, setForm] = useState(() => ({
     ...initial,
-    env: initial.env.map((row, i) => ({ ...row, uid: i })),
-    headers: initial.headers.map((row, i) => ({ ...row, uid: initial.env.length + i })),
+    env: withUids(initial.env),
+    headers: withUids(initial.headers),
   }));
-  const [uid, setUid] = useState(initial.env.length + initial.headers.length);
   const [saving, setSaving] = useState(false);
   const stdio = form.transport === "stdio";
   const pairsKey = stdio ? "env" : "headers";
-  const rows: Row[] = form[pairsKey];
-  const noun = stdio ? "variable" : "header";
   const ready =
     !!form.name.trim() && (stdio ? !!form.command.trim() : !!form.url.trim()) && !saving;
 
   const set = (change: Partial<typeof form>) => setForm((now) => ({ ...now, ...change }));
-  const setRows = (next: Row[]) => setForm((now) => ({ ...now, [pairsKey]: next }));
-  const setRow = (at: number, change: Partial<Row>) =>
-    setRows(rows.map((row, i) => (i === at ? { ...row, ...change } : row)));
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -114,51 +106,13 @@ export function ServerEditor({ initial, adding, onSubmit, onCancel }: ServerEdit
         </Field>
       )}
 
-      <fieldset className="pm-mcpform__pairs">
-        <legend className="pm-field__label">{stdio ? "Environment variables" : "Headers"}</legend>
-        {rows.map((row, at) => (
-          <div key={row.uid} className="pm-mcpform__pair">
-            <TextInput
-              mono
-              aria-label={stdio ? "Variable name" : "Header name"}
-              placeholder={stdio ? "API_KEY" : "Authorization"}
-              autoComplete="off"
-              spellCheck={false}
-              readOnly={row.saved}
-              value={row.key}
-              onChange={(e) => setRow(at, { key: e.target.value })}
-            />
-            <TextInput
-              mono
-              type="password"
-              aria-label={`Value of ${row.key.trim() || `this ${noun}`}`}
-              placeholder={row.saved ? "Saved: type to replace" : "Value"}
-              // Browsers fill saved passwords into fields marked only "off".
-              autoComplete="new-password"
-              spellCheck={false}
-              value={row.value}
-              onChange={(e) => setRow(at, { value: e.target.value })}
-            />
-            <IconButton
-              icon="x"
-              size="sm"
-              label={`Remove ${row.key.trim() || `this ${noun}`}`}
-              onClick={() => setRows(rows.filter((_, i) => i !== at))}
-            />
-          </div>
-        ))}
-        <Button
-          size="sm"
-          variant="ghost"
-          icon="plus"
-          onClick={() => {
-            setRows([...rows, { key: "", value: "", saved: false, uid }]);
-            setUid(uid + 1);
-          }}
-        >
-          Add a {noun}
-        </Button>
-      </fieldset>
+      <PairsEditor
+        legend={stdio ? "Environment variables" : "Headers"}
+        noun={stdio ? "variable" : "header"}
+        namePlaceholder={stdio ? "API_KEY" : "Authorization"}
+        rows={form[pairsKey]}
+        onChange={(rows) => set({ [pairsKey]: rows })}
+      />
       <p className="pm-mcpform__hint">{secretsHint(form.transport)}</p>
 
       <div className="pm-mcpform__actions">

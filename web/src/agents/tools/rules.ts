@@ -8,6 +8,7 @@ import type {
   ToolInfo,
   ToolOverride,
 } from "../clients/tools";
+import { pairBodies as sharedPairBodies, savedPairs, type PairRow } from "../../ui/pairs";
 
 /** The tool whose pages may be on the computer's own network. */
 export const VIEW_PAGE = "view_page";
@@ -153,11 +154,7 @@ export function requirementLines(tool: ToolInfo, c: RequirementContext): Require
 }
 
 /** A variable or header in the server form. A saved one's value is empty until retyped. */
-export interface PairRow {
-  key: string;
-  value: string;
-  saved: boolean;
-}
+export type { PairRow };
 
 /** An MCP server as its form edits it. Held in the form's own state only: values are secret. */
 export interface ServerForm {
@@ -183,9 +180,6 @@ export const NEW_SERVER: ServerForm = {
   enabled: true,
 };
 
-const savedRows = (pairs: readonly { key: string }[]): PairRow[] =>
-  pairs.map((p) => ({ key: p.key, value: "", saved: true }));
-
 export function serverForm(server: McpServer): ServerForm {
   return {
     name: server.name,
@@ -193,21 +187,15 @@ export function serverForm(server: McpServer): ServerForm {
     command: server.command ?? "",
     args: (server.args ?? []).join("\n"),
     url: server.url ?? "",
-    env: savedRows(server.env ?? []),
-    headers: savedRows(server.headers ?? []),
+    env: savedPairs(server.env ?? []),
+    headers: savedPairs(server.headers ?? []),
     enabled: server.enabled,
   };
 }
 
 /** The pairs with a key; a saved one left empty is sent as null so the server keeps it. */
-export function pairBodies(rows: readonly PairRow[]): PairBody[] {
-  return rows
-    .filter((row) => row.key.trim())
-    .map((row) => ({
-      key: row.key.trim(),
-      value: row.saved && row.value === "" ? null : row.value,
-    }));
-}
+export const pairBodies = (rows: readonly PairRow[]): PairBody[] =>
+  sharedPairBodies(rows, { unsavedEmpty: "" });
 
 /** What the form sends: only the fields of its transport. */
 export function serverBody(form: ServerForm): McpServerBody {

@@ -4,9 +4,9 @@ import { useMemo } from "react";
 import type { Api } from "../../lib/api/client";
 import { query, seg } from "../../lib/api/request";
 import { useWorkspace } from "../../lib/live";
+import type { FeedService } from "./services";
 
-export type FeedService =
-  "linear" | "sentry" | "pagerduty" | "vercel" | "jira" | "stripe" | "bitbucket";
+export type { FeedService };
 
 export interface FeedSubscription {
   service: FeedService | (string & {});

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { Icon } from "../icons/Icon";
 import type { IconName, BrandName } from "../icons/names";
+import type { FeedService } from "../../integrations/feeds/services";
 import { AgentPortrait } from "./AgentPortrait";
 import { avatarColor, initialsOf } from "./hashes";
 import { useHandlePhoto } from "./photos";
@@ -98,7 +99,8 @@ export function Avatar({
   );
 }
 
-const FEED_ICONS: Record<string, IconName | BrandName> = {
+/** The feed services' glyphs, repeated from their table to keep it out of the first paint. */
+export const FEED_ICONS: Record<FeedService, IconName | BrandName> = {
   linear: "list-checks",
   sentry: "triangle-alert",
   pagerduty: "bell",
@@ -117,7 +119,7 @@ export interface BotAvatarProps {
 }
 
 export function BotAvatar({ name = "?", kind = "custom", size = 32, className }: BotAvatarProps) {
-  const feed = FEED_ICONS[kind];
+  const feed = (FEED_ICONS as Partial<Record<string, IconName | BrandName>>)[kind];
   const drawn = kind === "github" || feed;
   return (
     <span

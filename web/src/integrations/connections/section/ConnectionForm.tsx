@@ -3,7 +3,7 @@
 import { useState, type FormEvent } from "react";
 import { openLink } from "../../../desktop";
 import { Banner, Button, Choices, Field, TextArea, TextInput } from "../../../ui";
-import { PairsEditor } from "../../../ui/PairsEditor";
+import { PairsEditor } from "../../../agents/tools/PairsEditor";
 import {
   DESCRIPTION_MAX,
   connectionName,

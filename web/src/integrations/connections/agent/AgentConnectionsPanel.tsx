@@ -93,7 +93,7 @@ function Panel({ agentId, answer, onChanged }: PanelProps) {
           />
         )}
         {answer.granted.length > 0 && (
-          <ul className="pm-mcplist" aria-label="Granted">
+          <ul className="pm-agentconn__list" aria-label="Granted">
             {answer.granted.map((c) => (
               <GrantRow
                 key={c.id}
@@ -107,7 +107,7 @@ function Panel({ agentId, answer, onChanged }: PanelProps) {
           </ul>
         )}
         {answer.requests.length > 0 && (
-          <ul className="pm-mcplist" aria-label="Asked for">
+          <ul className="pm-agentconn__list" aria-label="Asked for">
             {answer.requests.map((ask) => (
               <AskRow key={ask.id} ask={ask} agentId={agentId} agent={viewer.agent} />
             ))}
@@ -152,11 +152,7 @@ function GrantRow({ agentId, connection: c, viewer, isOwner, onChanged }: GrantR
   };
 
   return (
-    <li
-      className="pm-mcp"
-      data-off={lines.off || undefined}
-      data-waiting={!!lines.waiting || undefined}
-    >
+    <li className="pm-agentconn__item" data-off={lines.off || undefined}>
       <div className="pm-mcp__head">
         <span className="pm-mcp__name">{c.name}</span>
         <span className="pm-mcp__chip">{lines.chip}</span>
@@ -215,7 +211,7 @@ function AskRow({ ask, agentId, agent }: { ask: Ask; agentId: string; agent: str
   const ws = useWorkspace();
   const who = askedBy(ask, agentId, agent, (id) => firstName(ws.member(id)?.displayName));
   return (
-    <li className="pm-mcp pm-agentconn__ask">
+    <li className="pm-agentconn__item" data-asked>
       <div className="pm-mcp__head">
         <span className="pm-mcp__name">{ask.connectionName}</span>
         <span className="pm-mcp__chip">asked</span>

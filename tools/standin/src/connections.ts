@@ -23,7 +23,8 @@
 // The request recorder keeps definitions with each value as "(secret)", null and "" as sent.
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
-import { agentInfo, isRec, managesAgent, ownerOf, requireSeesAgent } from "./named.ts";
+import { agentInfo, isRec, managesAgent, ownerOf, requireSeesAgent, workspaceOf } from "./named.ts";
+import { perState } from "./relays.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
 import { newId, type MemberRec, type State, type WorkspaceRec } from "./state.ts";
 
@@ -224,16 +225,7 @@ interface Store {
   seeded: Set<string>;
 }
 
-const stores = new WeakMap<State, Store>();
-
-function storeOf(state: State): Store {
-  let s = stores.get(state);
-  if (!s) {
-    s = { connections: [], asks: [], seeded: new Set() };
-    stores.set(state, s);
-  }
-  return s;
-}
+const storeOf = perState<Store>(() => ({ connections: [], asks: [], seeded: new Set() }));
 
 /** A workspace's connections, seeded the first time Atlas's are read. */
 function inWs(state: State, ws: WorkspaceRec): Store {
@@ -827,11 +819,7 @@ export class ConnectionsStandin {
 
   control(below: Router): Router {
     const r = new Layered(below);
-    const workspace = (id: string) => {
-      const ws = this.state.workspaces.find((w) => w.id === (id || "w-atlas"));
-      if (!ws) throw new HttpError(404, "No such workspace.");
-      return ws;
-    };
+    const workspace = (id: string) => workspaceOf(this.state, { workspaceId: id });
     r.on("GET", "/_control/connections/secrets", ({ query }) => {
       const ws = workspace(query.get("workspaceId") ?? "");
       return inWs(this.state, ws)

@@ -19,17 +19,20 @@
 //   check, facts with reviews and checks, a 240-line log); its details have a description and
 //   5 files, one without a patch.
 // - githubPullMany: pull request #57 with 12 files; its details send none of their patches.
+// - githubRun: a failed Actions run on main (two jobs as steps groups, a log).
 // - githubPush: "pushed 3 new commits to main" with three commit items.
 // - vercelDeploy: a production deploy (steps, log). bitbucketPull: merged pull request #7.
 // - relayCard: Ledger's older-style card with content (eyebrow, state, meta, body, items, code,
 //   fields, links, context); relayCardClassic: one without content; cardBlock: a card block.
 // Controls: PUT /_control/relays/pull {messageId, error? (the details answer 502 with it; null
 // clears), truncated? (only the first 3 files, marked cut), patches? (false drops them)}.
+import type { Put } from "./appsSeed.ts";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Router } from "./http.ts";
-import { addRelay, resetRelay, type RelayActivity, type RelayRec } from "./relays.ts";
+import { addRelay, perState, resetRelay, type RelayActivity, type RelayRec } from "./relays.ts";
+import { workspaceOf } from "./named.ts";
 import { conversationFor, inWorkspace } from "./rest.ts";
-import type { ConversationRec, MemberRec, MessageRec, State, WorkspaceRec } from "./state.ts";
+import type { ConversationRec, MemberRec, State, WorkspaceRec } from "./state.ts";
 
 const MINUTE = 60_000;
 const DAY = 24 * 60 * MINUTE;
@@ -223,16 +226,7 @@ interface PullFixture {
   error: string | null;
 }
 
-const pulls = new WeakMap<State, Map<string, PullFixture>>();
-
-function pullsOf(state: State): Map<string, PullFixture> {
-  let map = pulls.get(state);
-  if (!map) {
-    map = new Map();
-    pulls.set(state, map);
-  }
-  return map;
-}
+const pullsOf = perState(() => new Map<string, PullFixture>());
 
 /** How many files a cut answer keeps. */
 const CUT_AT = 3;
@@ -270,9 +264,7 @@ export function eventSeedControl(controls: Controls, below: Router): Router {
   const r = new Layered(below);
   // {workspaceId?}: the seeded relays, without the showcase room's messages.
   r.on("POST", "/_control/relays/seed", ({ body }) => {
-    const id = text(body, "workspaceId") || "w-atlas";
-    const ws = controls.state.workspaces.find((w) => w.id === id);
-    if (!ws) throw new HttpError(404, "No such workspace.");
+    const ws = workspaceOf(controls.state, body);
     const seeded = seedRelays(controls.state, ws);
     return Object.fromEntries(Object.entries(seeded).map(([k, rec]) => [k, rec?.id ?? null]));
   });
@@ -294,14 +286,6 @@ export function eventSeedControl(controls: Controls, below: Router): Router {
 }
 
 // ---- The showcase's event messages ----
-
-type Put = (
-  name: string,
-  author: MemberRec | null,
-  minutes: number,
-  body: string,
-  extra?: Partial<MessageRec>,
-) => MessageRec;
 
 const REPO = "fernhill/web";
 const GH = `https://github.com/${REPO}`;
@@ -418,6 +402,28 @@ const ICON_FILES = [
   "user",
 ];
 
+/** The renamed icons of pull request #57: no patches. */
+function iconFiles(): PullFile[] {
+  return ICON_FILES.map((n) => ({
+    filename: `src/icons/${n}.svg`,
+    status: "renamed",
+    additions: 0,
+    deletions: 0,
+    blob_url: `${GH}/blob/icons-rename/src/icons/${n}.svg`,
+  }));
+}
+
+/** A pull request's files as an event block lists them. */
+function eventFiles(files: PullFile[]) {
+  return files.map((f) => ({
+    path: f.filename,
+    status: f.status,
+    additions: f.additions,
+    deletions: f.deletions,
+    url: f.blob_url,
+  }));
+}
+
 function ciLog(): string {
   const lines: string[] = [];
   for (let i = 1; i <= 228; i++) lines.push(`  ✓ uploads › case ${i} (${(i % 7) + 2} ms)`);
@@ -468,13 +474,7 @@ export function putEventMessages(
           { text: "uploads, reliability" },
         ],
         body: "Uploads that fail on a flaky network now try three times before giving up.",
-        files: pullFiles().map((f) => ({
-          path: f.filename,
-          status: f.status,
-          additions: f.additions,
-          deletions: f.deletions,
-          url: f.blob_url,
-        })),
+        files: eventFiles(pullFiles()),
         log: ciLog(),
       },
       {
@@ -535,28 +535,51 @@ export function putEventMessages(
         time: at(-16),
         source: `${REPO} · pull request #57`,
         meta: [{ text: "by nelka-dev" }, { code: "icons-rename → main" }, { text: "in 12 files" }],
-        files: ICON_FILES.map((n) => ({
-          path: `src/icons/${n}.svg`,
-          status: "renamed",
-          additions: 0,
-          deletions: 0,
-          url: `${GH}/blob/icons-rename/src/icons/${n}.svg`,
-        })),
+        files: eventFiles(iconFiles()),
       },
     ],
   });
   fixtures.set(many.id, {
     service: "github",
     description: "Every icon gets the name it has in the design files.",
-    files: ICON_FILES.map((n) => ({
-      filename: `src/icons/${n}.svg`,
-      status: "renamed",
-      additions: 0,
-      deletions: 0,
-      blob_url: `${GH}/blob/icons-rename/src/icons/${n}.svg`,
-    })),
+    files: iconFiles(),
     truncated: false,
     error: null,
+  });
+
+  put("githubRun", null, -15, "CI failed on main", {
+    bot: github,
+    blocks: [
+      {
+        type: "event",
+        icon: "run",
+        tone: "danger",
+        title: "CI failed on `main`",
+        url: `${GH}/actions/runs/1482`,
+        status: { label: "failed", tone: "danger" },
+        time: at(-15),
+        source: `${REPO} · actions #1482`,
+        meta: [{ text: "by tomas-berg" }, { code: "main" }],
+        log: ciLog(),
+      },
+      {
+        type: "steps",
+        title: "test (node 20)",
+        steps: [
+          { label: "Set up job", state: "done" },
+          { label: "Install", state: "done", detail: "22 s" },
+          { label: "Test", state: "failed", detail: "2 failed" },
+        ],
+      },
+      {
+        type: "steps",
+        title: "build",
+        steps: [
+          { label: "Set up job", state: "done" },
+          { label: "Build", state: "skipped" },
+        ],
+      },
+    ],
   });
 
   put("githubPush", null, -14, "Tomás pushed 3 new commits to main", {

@@ -252,6 +252,10 @@ describe("relays: installing", () => {
       400,
     );
 
+    // Whatever the origin stops doing, no install does either.
+    await mira.call("PATCH", `${BOTS}/${relay.id}${FULL}`, { permissions: ["read"] });
+    assert.deepEqual((await birchView()).permissions, []);
+
     await mira.call("DELETE", `${BOTS}/${relay.id}`);
     assert.equal(await birchView(), undefined);
     const birchRelays = (await tomas.call("GET", "/api/relays", undefined, "w-birch")).body;

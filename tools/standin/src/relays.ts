@@ -29,7 +29,7 @@ import { createHash, randomBytes, timingSafeEqual } from "node:crypto";
 import type { Controls } from "./control.ts";
 import { HttpError, Layered, field, text, type Ctx, type Router } from "./http.ts";
 import { serverAddress } from "./messages.ts";
-import { isRec } from "./named.ts";
+import { isRec, workspaceOf } from "./named.ts";
 import type { Realtime } from "./realtime.ts";
 import { inWorkspace, type InWorkspace } from "./rest.ts";
 import {
@@ -123,16 +123,20 @@ export function withoutRelayHookSecret(path: string): string {
   return m ? `${HOOK_PATH}/${m[1]}/…` : path;
 }
 
-const stores = new WeakMap<State, Map<string, RelayRec>>();
-
-function store(state: State): Map<string, RelayRec> {
-  let s = stores.get(state);
-  if (!s) {
-    s = new Map();
-    stores.set(state, s);
-  }
-  return s;
+/** Something kept beside each state, made on first use (a reset state starts without it). */
+export function perState<T>(make: () => T): (state: State) => T {
+  const kept = new WeakMap<State, T>();
+  return (state) => {
+    let value = kept.get(state);
+    if (value === undefined) {
+      value = make();
+      kept.set(state, value);
+    }
+    return value;
+  };
 }
+
+const store = perState(() => new Map<string, RelayRec>());
 
 const now = () => new Date().toISOString();
 const hashOf = (secret: string) => createHash("sha256").update(secret).digest("hex");
@@ -247,12 +251,18 @@ function definitionOf(state: State, rec: RelayRec): RelayRec {
   return (rec.originId && store(state).get(rec.originId)) || rec;
 }
 
+/** What a relay may do here: an installed one never more than its origin now may. */
+function allowed(state: State, rec: RelayRec): string[] {
+  const def = definitionOf(state, rec);
+  return rec.permissions.filter((p) => def === rec || def.permissions.includes(p));
+}
+
 function takesDms(state: State, rec: RelayRec): boolean {
   if (rec.takesDms !== undefined) return rec.takesDms;
   const def = definitionOf(state, rec);
   return (
     !rec.disabled &&
-    rec.permissions.includes("post") &&
+    allowed(state, rec).includes("post") &&
     def.events.includes("dm") &&
     def.eventUrl !== null
   );
@@ -312,7 +322,7 @@ function relayView(state: State, rec: RelayRec, opts: ViewOptions) {
       const room = state.conversations.find((c) => c.id === id);
       return room ? [{ id: room.id, name: room.name ?? "" }] : [];
     }),
-    permissions: show(rec.permissions),
+    permissions: show(allowed(state, rec)),
     lastUsedAt: rec.lastUsedAt,
     token:
       !installed && rec.token ? { hint: rec.token.hint, createdAt: rec.token.createdAt } : null,
@@ -724,7 +734,7 @@ export class RelaysStandin {
       if (definitionOf(st, rec).kind === "github") {
         throw new HttpError(400, "The GitHub relay posts on its own.");
       }
-      if (!rec.permissions.includes("post")) {
+      if (!allowed(st, rec).includes("post")) {
         throw new HttpError(400, "It needs the Post permission to post.");
       }
       const name = text(ctx.body, "name").trim();
@@ -919,7 +929,7 @@ export class RelaysStandin {
             (c.id === where || `#${c.name}` === where || c.name === where),
         );
         if (!room) continue;
-        if (!rec.permissions.includes("post")) throw new HttpError(403, "It may not post here.");
+        if (!allowed(st, rec).includes("post")) throw new HttpError(403, "It may not post here.");
         return this.postAs(rec, room, ctx.body, "token");
       }
       throw new HttpError(404, "It isn't in that room.");
@@ -948,12 +958,7 @@ export class RelaysStandin {
   control(below: Router): Router {
     const r = new Layered(below);
     const st = () => this.state;
-    const workspace = (body: unknown) => {
-      const id = text(body, "workspaceId") || "w-atlas";
-      const ws = st().workspaces.find((w) => w.id === id);
-      if (!ws) throw new HttpError(404, "No such workspace.");
-      return ws;
-    };
+    const workspace = (body: unknown) => workspaceOf(st(), body);
 
     // {workspaceId?, name, takesDms?}: a relay in the workspace (made when missing); answers it.
     r.on("PUT", "/_control/rooms/relay", ({ body }) => {

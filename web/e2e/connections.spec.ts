@@ -149,7 +149,10 @@ test("a command granted to Tomás's agent waits until he allows it", async ({
   await openSignedIn(tomas, standin, TOMAS);
   await openAgentPage(tomas, "Quill");
   await pickAgentSection(tomas, /^Tools/, "Quill");
-  const row = tomas.locator("li.pm-mcp").filter({ hasText: "notes" });
+  const row = tomas
+    .getByRole("list", { name: "Granted" })
+    .getByRole("listitem")
+    .filter({ hasText: "notes" });
   await row.getByRole("button", { name: "Allow on my computer" }).click();
   await expect(toastWith(tomas, "Quill gets notes from its next run")).toBeVisible();
   await context.close();

@@ -2,8 +2,8 @@
 // state: they are sent once, never stored, logged or shown again.
 import { useState, type FormEvent } from "react";
 import { Button, Choices, Field, TextArea, TextInput } from "../../ui";
-import { PairsEditor } from "../../ui/PairsEditor";
-import { withUids } from "../../ui/pairs";
+import { PairsEditor } from "./PairsEditor";
+import { withUids } from "./pairs";
 import type { McpServerBody, McpTransport } from "../clients/tools";
 import { TRANSPORTS, secretsHint } from "./phrases";
 import { serverBody, serverName, type ServerForm } from "./rules";

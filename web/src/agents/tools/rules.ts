@@ -8,7 +8,7 @@ import type {
   ToolInfo,
   ToolOverride,
 } from "../clients/tools";
-import { pairBodies as sharedPairBodies, savedPairs, type PairRow } from "../../ui/pairs";
+import { pairBodies as sharedPairBodies, savedPairs, type PairRow } from "./pairs";
 
 /** The tool whose pages may be on the computer's own network. */
 export const VIEW_PAGE = "view_page";

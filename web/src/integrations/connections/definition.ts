@@ -1,6 +1,6 @@
 // The connection form's draft and what it sends. Typed secrets live only in a draft held in
 // memory: a saved name that isn't retyped goes out as null, so the server keeps its value.
-import { pairBodies, savedPairs, withUids, type EditedPair } from "../../ui/pairs";
+import { pairBodies, savedPairs, withUids, type EditedPair } from "../../agents/tools/pairs";
 import type {
   Connection,
   ConnectionDefinition,

@@ -35,18 +35,14 @@ function keys(
   };
 }
 
+const feeds = (...services: string[]) => services.map((s) => `feed t:${s}`);
+
 describe("section entries", () => {
   it("keeps the server's order, hides github-app, and puts Bitbucket's feed after GitHub", () => {
     expect(keys([NOTION, GITHUB_APP, GITHUB, LINEAR, SENTRY], true).integrations).toEqual([
       "template t:notion",
       "github t:github",
-      "feed t:bitbucket",
-      "feed t:linear",
-      "feed t:sentry",
-      "feed t:pagerduty",
-      "feed t:vercel",
-      "feed t:jira",
-      "feed t:stripe",
+      ...feeds("bitbucket", "linear", "sentry", "pagerduty", "vercel", "jira", "stripe"),
     ]);
   });
 
@@ -63,13 +59,7 @@ describe("section entries", () => {
       true,
       [
         "github t:github",
-        "feed t:bitbucket",
-        "feed t:linear",
-        "feed t:sentry",
-        "feed t:pagerduty",
-        "feed t:vercel",
-        "feed t:jira",
-        "feed t:stripe",
+        ...feeds("bitbucket", "linear", "sentry", "pagerduty", "vercel", "jira", "stripe"),
       ],
     ],
     [
@@ -78,17 +68,11 @@ describe("section entries", () => {
       true,
       [
         "template t:notion",
-        "feed t:linear",
-        "feed t:sentry",
-        "feed t:pagerduty",
-        "feed t:vercel",
-        "feed t:jira",
-        "feed t:stripe",
-        "feed t:bitbucket",
+        ...feeds("linear", "sentry", "pagerduty", "vercel", "jira", "stripe", "bitbucket"),
       ],
     ],
-  ])("%s", (_name, templates, feeds, expected) => {
-    expect(keys(templates, feeds).integrations).toEqual(expected);
+  ])("%s", (_name, templates, feedsOn, expected) => {
+    expect(keys(templates, feedsOn).integrations).toEqual(expected);
   });
 
   it("lists under 'Your own' the connections without a known template, then the new forms for managers", () => {

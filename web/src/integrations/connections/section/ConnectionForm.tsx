@@ -3,7 +3,8 @@
 import { useState, type FormEvent } from "react";
 import { openLink } from "../../../desktop";
 import { Banner, Button, Choices, Field, TextArea, TextInput } from "../../../ui";
-import { PairsEditor } from "../../../ui/PairsEditor";
+import type { TextInputProps } from "../../../ui/fields";
+import { PairsEditor } from "../../../agents/tools/PairsEditor";
 import {
   DESCRIPTION_MAX,
   connectionName,
@@ -86,12 +87,9 @@ export function ConnectionForm(props: ConnectionFormProps) {
           )
         }
       >
-        <TextInput
-          mono
+        <CodeInput
           required
           placeholder={api ? "billing" : "linear"}
-          autoComplete="off"
-          spellCheck={false}
           value={draft.name}
           onChange={(e) => set({ name: connectionName(e.target.value) })}
         />
@@ -120,6 +118,23 @@ export function ConnectionForm(props: ConnectionFormProps) {
         </Button>
       </div>
     </form>
+  );
+}
+
+/** A field typed as code: monospace, never corrected or filled in. */
+function CodeInput(props: TextInputProps) {
+  return <TextInput mono autoComplete="off" spellCheck={false} {...props} />;
+}
+
+function HeadersEditor({ draft, set }: PartProps) {
+  return (
+    <PairsEditor
+      legend="Headers"
+      noun="header"
+      namePlaceholder="Authorization"
+      rows={draft.headers}
+      onChange={(headers) => set({ headers })}
+    />
   );
 }
 
@@ -187,24 +202,15 @@ function ApiFields({ draft, set }: PartProps) {
   return (
     <>
       <Field label="Base URL" hint="Agents give a path under it; requests never go anywhere else.">
-        <TextInput
-          mono
+        <CodeInput
           required
           type="url"
           placeholder="https://api.example.com/v1"
-          autoComplete="off"
-          spellCheck={false}
           value={draft.url}
           onChange={(e) => set({ url: e.target.value })}
         />
       </Field>
-      <PairsEditor
-        legend="Headers"
-        noun="header"
-        namePlaceholder="Authorization"
-        rows={draft.headers}
-        onChange={(headers) => set({ headers })}
-      />
+      <HeadersEditor draft={draft} set={set} />
       <p className="pm-conn-form__note">
         Its keys stay on the Pellmora server: agents call it with call_api, the server adds them,
         and blanks them out of answers.
@@ -226,12 +232,9 @@ function McpFields({ draft, set }: PartProps) {
       {command ? (
         <>
           <Field label="Command">
-            <TextInput
-              mono
+            <CodeInput
               required
               placeholder="npx"
-              autoComplete="off"
-              spellCheck={false}
               value={draft.command}
               onChange={(e) => set({ command: e.target.value })}
             />
@@ -261,24 +264,15 @@ function McpFields({ draft, set }: PartProps) {
       ) : (
         <>
           <Field label="URL">
-            <TextInput
-              mono
+            <CodeInput
               required
               type="url"
               placeholder="https://mcp.example.com/mcp"
-              autoComplete="off"
-              spellCheck={false}
               value={draft.url}
               onChange={(e) => set({ url: e.target.value })}
             />
           </Field>
-          <PairsEditor
-            legend="Headers"
-            noun="header"
-            namePlaceholder="Authorization"
-            rows={draft.headers}
-            onChange={(headers) => set({ headers })}
-          />
+          <HeadersEditor draft={draft} set={set} />
         </>
       )}
       <p className="pm-conn-form__note">

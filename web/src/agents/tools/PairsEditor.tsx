@@ -1,7 +1,6 @@
 // Name/value pairs with secret values. Saved names can't be changed; their values read
 // "Saved: type to replace" and are only sent when typed again.
-import { Button, IconButton } from "./Button";
-import { TextInput } from "./fields";
+import { Button, IconButton, TextInput } from "../../ui";
 import type { EditedPair } from "./pairs";
 import "./pairsEditor.css";
 

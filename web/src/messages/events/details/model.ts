@@ -352,8 +352,10 @@ export function detailRows(input: DetailsInput): { rows: DetailRow[]; remaining:
   }
   const checks = checksSummary(groups);
   const checkFact = facts.find(isCheckFact);
-  if (checks?.failing) rows.push({ label: "Checks", text: `${checks.failing} failing`, tab: "checks" });
-  else if (checks?.passed) rows.push({ label: "Checks", text: `All ${checks.steps} passed`, tab: "checks" });
+  if (checks?.failing)
+    rows.push({ label: "Checks", text: `${checks.failing} failing`, tab: "checks" });
+  else if (checks?.passed)
+    rows.push({ label: "Checks", text: `All ${checks.steps} passed`, tab: "checks" });
   else if (checkFact) rows.push({ label: "Checks", text: checkFact.value });
   const labels = plain
     .filter((t) => !used.has(t))
@@ -457,7 +459,9 @@ export function readPull(raw: unknown): PullDetails {
 
 export function splitPath(path: string): { folder: string; name: string } {
   const at = path.lastIndexOf("/");
-  return at < 0 ? { folder: "", name: path } : { folder: path.slice(0, at + 1), name: path.slice(at + 1) };
+  return at < 0
+    ? { folder: "", name: path }
+    : { folder: path.slice(0, at + 1), name: path.slice(at + 1) };
 }
 
 export function filesSummary(files: readonly EventFile[]): string {
@@ -554,5 +558,7 @@ export function logLines(log: string): LogLine[] {
   if (!log) return [];
   const all = log.replace(/\n$/, "").split("\n");
   const start = Math.max(0, all.length - LOG_KEEP);
-  return all.slice(start).map((text, i) => ({ n: start + i + 1, text, marked: LOG_MARK.test(text) }));
+  return all
+    .slice(start)
+    .map((text, i) => ({ n: start + i + 1, text, marked: LOG_MARK.test(text) }));
 }

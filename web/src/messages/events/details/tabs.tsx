@@ -179,13 +179,7 @@ export function ChecksTab({ groups, log }: { groups: readonly StepGroup[]; log: 
   return (
     <div className="pm-evd__checks">
       {groups.map((g, i) => (
-        <StepsBlock
-          key={i}
-          block={g.block}
-          open={g.open}
-          untitled="Checks"
-          stateWord={stepState}
-        />
+        <StepsBlock key={i} block={g.block} open={g.open} untitled="Checks" stateWord={stepState} />
       ))}
       {log && (
         <section className="pm-evd__section">

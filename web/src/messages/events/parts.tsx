@@ -1,6 +1,6 @@
 // Pieces every card draws: links that open only http(s) addresses, titles with code parts,
 // meta chips, the state pill, items, links and context.
-import { useContext, type ReactNode } from "react";
+import { Fragment, useContext, type ReactNode } from "react";
 import { openLink } from "../../desktop";
 import { Icon } from "../../ui";
 import { BlocksContext } from "../blocks/env";
@@ -56,7 +56,7 @@ export function TitleText({ title, source }: { title: string; source: string }) 
   return (
     <>
       {titleParts(title, source).map((part, i) =>
-        part.code ? <code key={i}>{part.text}</code> : <span key={i}>{part.text}</span>,
+        part.code ? <code key={i}>{part.text}</code> : <Fragment key={i}>{part.text}</Fragment>,
       )}
     </>
   );

@@ -4,7 +4,7 @@ import { Icon, type IconName } from "../../ui";
 import type { Block, BlockElement } from "../types";
 import { useBlocksEnv, RenderBlockContext } from "./env";
 import { BlockElementView } from "./elements";
-import { columnPrefix, detailsPrefix, knownTone, placeBlocks, toneOf, type Tone } from "./logic";
+import { columnPrefix, detailsPrefix, placeBlocks, toneOf, type Tone } from "./logic";
 import { listOf, MemberChip, Md, Pill, str } from "./parts";
 import { diffLineKind, diffRows, type DiffKind } from "./diffRows";
 
@@ -455,37 +455,6 @@ export function DiffBlock({ block, numbered = false }: BlockProps & { numbered?:
               </div>
             ))}
       </pre>
-    </div>
-  );
-}
-
-/** The plain stand-in of an event card or a relay card until their own view exists. */
-export function CardFallback({ card }: { card: Record<string, unknown> }) {
-  const env = useBlocksEnv();
-  const state = card.state as { label?: unknown; tone?: unknown } | undefined;
-  const title = str(card.title) || str(card.eyebrow) || "Update";
-  const url = str(card.url);
-  const tone = knownTone(state?.tone) ?? knownTone(card.tone) ?? "neutral";
-  return (
-    <div className="pm-blocks__card" data-tone={tone}>
-      <div className="pm-blocks__card-head">
-        {str(card.title) && str(card.eyebrow) && (
-          <span className="pm-blocks__card-eyebrow">{str(card.eyebrow)}</span>
-        )}
-        {url ? (
-          <button
-            type="button"
-            className="pm-blocks__card-title pm-blocks__card-link"
-            onClick={() => !env.readOnly && env.openLink(url)}
-          >
-            {title}
-          </button>
-        ) : (
-          <span className="pm-blocks__card-title">{title}</span>
-        )}
-        {state && str(state.label) && <Pill tone={state.tone}>{str(state.label)}</Pill>}
-      </div>
-      <Md text={card.body} className="pm-blocks__card-body" />
     </div>
   );
 }

@@ -15,6 +15,7 @@ import { memoryStorage } from "../../../lib/prefs/testing";
 import { Layout } from "../../../shell/Layout";
 import { ToastProvider } from "../../../ui";
 import { selectEvent, toggleSelectedEvent } from "../selection";
+import { EventDetails } from "./lazy";
 
 vi.mock("../../../desktop", async (original) => ({
   ...(await original<typeof import("../../../desktop")>()),
@@ -93,6 +94,10 @@ const twelve = Array.from({ length: 12 }, (_, i) => ({
 }));
 
 let fetch: FakeFetch | undefined;
+// The panel's chunk is fetched once here, so no test waits on the first import.
+beforeAll(async () => {
+  await EventDetails.preload();
+});
 beforeEach(() => setStorageForTests(memoryStorage(new Map())));
 afterEach(() => {
   act(() => selectEvent(null));

@@ -183,8 +183,8 @@ describe("the event details panel", () => {
     );
     await waitFor(() => expect(shown.textContent).toContain("Read from GitHub."));
     expect(shown.textContent).toContain("1 failing check");
-    expect(tab(/^Checks/).textContent).toBe("Checks1 failing");
-    await waitFor(() => expect(tab(/^Files/).textContent).toBe("Files12"));
+    expect(tab(/^Checks/).textContent).toBe("Checks 1 failing");
+    await waitFor(() => expect(tab(/^Files/).textContent).toBe("Files 12"));
 
     fireEvent.click(tab(/^Checks/));
     const groups = within(shown).getAllByRole("group");
@@ -210,7 +210,7 @@ describe("the event details panel", () => {
     }));
     await mount({ "GET /api/messages/m-pr/github/pull": { json: { description: "", files } } });
     const shown = await openPanel();
-    await waitFor(() => expect(tab(/^Files/).textContent).toBe("Files7"));
+    await waitFor(() => expect(tab(/^Files/).textContent).toBe("Files 7"));
     fireEvent.click(tab(/^Files/));
     const heads = () => within(shown).getAllByRole("button", { expanded: true });
     expect(heads().map((h) => h.textContent)).toEqual(files.slice(0, 5).map((f) => f.filename));

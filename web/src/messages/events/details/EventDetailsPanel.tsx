@@ -149,6 +149,7 @@ function Details({
           label: (
             <>
               {t.name}
+              {t.count && " "}
               {t.count && <span className="pm-evd__count">{t.count}</span>}
             </>
           ),

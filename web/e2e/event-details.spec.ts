@@ -50,6 +50,9 @@ test.describe("event details", () => {
     await expect(details.getByRole("button", { name: "Link yours" })).toBeVisible();
     await expect(details.getByText("Changes happen on GitHub")).toBeVisible();
     await expect(tab(page, /^Files/)).toHaveText("Files 5");
+    await expect(details.getByRole("button", { name: "1 failing", exact: true })).toHaveCount(1);
+    // Away from the card, whose row keeps its hover actions while the pointer rests on it.
+    await page.mouse.move(1000, 300);
     await bothThemes(page, "event-details-summary");
 
     await tab(page, /^Checks/).click();
@@ -71,6 +74,9 @@ test.describe("event details", () => {
     await expect(
       details.getByText("Some files have no diff here (too long, or binary): they open on GitHub."),
     ).toBeVisible();
+    // Only the rows near the view are mounted: at the end, every diff is.
+    const body = details.locator(".pm-evd__body");
+    await body.evaluate((el) => el.scrollTo(0, el.scrollHeight));
     const open = details.getByRole("button", { expanded: true });
     await expect(open).toHaveText([
       "src/uploads/retry.ts",
@@ -81,17 +87,20 @@ test.describe("event details", () => {
     await expect(details.locator(".pm-blocks__diff")).toHaveCount(4);
     await details.getByRole("button", { name: "src/uploads/uploader.ts", expanded: true }).click();
     await expect(details.locator(".pm-blocks__diff")).toHaveCount(3);
+    await body.evaluate((el) => el.scrollTo(0, 0));
     await details
       .getByRole("button", { name: "src/uploads/uploader.ts: Go to its changes" })
       .click();
-    await expect(details.locator(".pm-blocks__diff")).toHaveCount(4);
+    await expect(
+      details.getByRole("button", { name: "src/uploads/uploader.ts", expanded: true }),
+    ).toBeInViewport();
+    await body.evaluate((el) => el.scrollTo(0, 0));
     await details.getByRole("button", { name: "docs/retry-timeline.png: Open on GitHub" }).click();
     await expect
       .poll(() => bridge.argsOf(OPENER))
       .toEqual([
         { url: "https://github.com/fernhill/web/blob/retry-uploads/docs/retry-timeline.png" },
       ]);
-    await details.locator(".pm-evd__body").evaluate((el) => el.scrollTo(0, 0));
     await bothThemes(page, "event-details-files");
 
     // The same card again closes it (from the keyboard: the scrim covers the conversation, and a

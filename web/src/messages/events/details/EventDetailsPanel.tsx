@@ -1,6 +1,6 @@
 // The event details panel: the selected card's summary, its checks or jobs and its changed
 // files, with a pull request's description and files read from the server.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { hasFeature } from "../../../lib/api/features";
 import { useLive, useLiveWorkspace, useRoomMessages } from "../../../lib/live";
 import { useResizablePanel } from "../../../shell/sidePanel";
@@ -107,6 +107,7 @@ function Details({
   const facts = useMemo(() => factsOf(blocks), [blocks]);
   const tabs = tabsOf({ kind, groups, files, meta: event.meta, pull: pullRequest });
   const [tab, setTab] = useState<TabId>("summary");
+  const body = useRef<HTMLDivElement>(null);
   const shown = tabs.some((t) => t.id === tab) ? tab : "summary";
   const branches = branchesOf(event.meta);
   const metaLine = plainMeta(event.meta).join(" · ");
@@ -155,7 +156,7 @@ function Details({
           ),
         }))}
       />
-      <div className="pm-evd__body" role="tabpanel">
+      <div ref={body} className="pm-evd__body" role="tabpanel">
         {shown === "summary" && (
           <SummaryTab
             event={event}
@@ -179,6 +180,7 @@ function Details({
             service={service ?? "GitHub"}
             named={event.meta}
             url={event.url}
+            scroller={body}
           />
         )}
       </div>

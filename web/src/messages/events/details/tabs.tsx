@@ -1,8 +1,9 @@
 // The details panel's tabs: Summary, Checks (or Jobs) and Files, and the log they share.
-import { useEffect, useRef, useState } from "react";
+import { Fragment, useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { openLink } from "../../../desktop";
 import { openSettings } from "../../../shell/bus";
 import { Button, Icon } from "../../../ui";
+import { ROW_ATTRIBUTE, useVirtualRows } from "../../../ui/virtual";
 import { DiffBlock, FactsBlock, StepsBlock } from "../../blocks/contentBlocks";
 import { Md, str } from "../../blocks/parts";
 import {
@@ -101,18 +102,18 @@ export function SummaryTab({
                 <div key={row.label} className="pm-blocks__fact">
                   <dt>{row.label}</dt>
                   <dd>
-                    {"tab" in row ? (
+                    {"tab" in row && row.tab === "checks" ? (
+                      <Button variant="link" size="sm" onClick={() => onTab("checks")}>
+                        {row.text}
+                      </Button>
+                    ) : "tab" in row ? (
                       <>
                         {row.text && <span className="pm-evd__counts">{row.text} </span>}
-                        {row.tab === "files" && row.extra ? (
+                        {row.extra && (
                           <Button variant="link" size="sm" onClick={() => onTab("files")}>
                             {row.extra}
                           </Button>
-                        ) : row.tab === "checks" ? (
-                          <Button variant="link" size="sm" onClick={() => onTab("checks")}>
-                            {row.text}
-                          </Button>
-                        ) : null}
+                        )}
                       </>
                     ) : (
                       row.text
@@ -213,6 +214,13 @@ const MARKS: Record<EventFile["status"], string> = {
   renamed: "R",
 };
 
+/** Rows of the Files tab: each file, then each diff; only those near the view are mounted. */
+type FilesRow = { file: EventFile; diff: boolean };
+
+const FILE_ROW = 32;
+const DIFF_HEAD = 34;
+const DIFF_LINE = 20;
+
 export function FilesTab({
   files,
   read,
@@ -220,6 +228,7 @@ export function FilesTab({
   service,
   named,
   url,
+  scroller,
 }: {
   files: readonly EventFile[];
   read: PullRead;
@@ -228,10 +237,12 @@ export function FilesTab({
   service: Service;
   named: readonly MetaItem[];
   url: string | null;
+  /** The panel's scrolling body. */
+  scroller: RefObject<HTMLElement | null>;
 }) {
   const [opened, setOpened] = useState(() => initiallyOpen(files));
-  const [goTo, setGoTo] = useState<{ path: string } | null>(null);
-  const diffs = useRef(new Map<string, HTMLElement>());
+  const [goTo, setGoTo] = useState<{ index: number } | null>(null);
+  const list = useRef<HTMLDivElement>(null);
   // The files arrive after the first draw when they are read: their first diffs open then.
   const first = useRef(files);
   useEffect(() => {
@@ -239,9 +250,30 @@ export function FilesTab({
     first.current = files;
     setOpened(initiallyOpen(files));
   }, [files]);
+  const rows: FilesRow[] = useMemo(
+    () => [
+      ...files.map((file) => ({ file, diff: false })),
+      ...files.filter((f) => f.patch).map((file) => ({ file, diff: true })),
+    ],
+    [files],
+  );
+  const virtual = useVirtualRows({
+    count: rows.length,
+    scroller,
+    list,
+    estimate: (i) => {
+      const row = rows[i]!;
+      if (!row.diff) return FILE_ROW;
+      if (!opened.has(row.file.path)) return DIFF_HEAD;
+      return DIFF_HEAD + 16 + (row.file.patch!.match(/\n/g)?.length ?? 0) * DIFF_LINE;
+    },
+    rowKey: (i) => `${rows[i]!.diff ? "d" : "f"}:${rows[i]!.file.path}`,
+  });
+  const { startOf } = virtual;
   useEffect(() => {
-    if (goTo) diffs.current.get(goTo.path)?.scrollIntoView({ block: "start" });
-  }, [goTo]);
+    const el = scroller.current;
+    if (goTo && el) el.scrollTop = startOf(goTo.index);
+  }, [goTo, scroller, startOf]);
   const notes = fileNotes({
     service,
     reading: reads && read.reading,
@@ -257,7 +289,55 @@ export function FilesTab({
       if (!next.delete(path)) next.add(path);
       return next;
     });
-  const withDiffs = files.filter((f) => f.patch);
+  const draw = ({ file: f, diff }: FilesRow) => {
+    if (diff) {
+      const isOpen = opened.has(f.path);
+      return (
+        <section className="pm-evd__diff">
+          <button
+            type="button"
+            className="pm-evd__diff-head"
+            aria-expanded={isOpen}
+            onClick={() => toggle(f.path)}
+          >
+            <Icon name={isOpen ? "chevron-down" : "chevron-right"} size={14} />
+            <span className="pm-evd__path">{f.path}</span>
+          </button>
+          {/* A closed diff isn't drawn at all: long pull requests stay quick. */}
+          {isOpen && <DiffBlock block={{ type: "diff", diff: f.patch }} id={f.path} numbered />}
+        </section>
+      );
+    }
+    const { folder, name } = splitPath(f.path);
+    const action = f.patch ? "Go to its changes" : `Open on ${service}`;
+    return (
+      <button
+        type="button"
+        className="pm-evd__file"
+        data-status={f.status}
+        title={action}
+        aria-label={`${f.path}: ${action}`}
+        disabled={!f.patch && !f.url}
+        onClick={() => {
+          if (!f.patch) return open(f.url);
+          setOpened((now) => new Set(now).add(f.path));
+          setGoTo({ index: rows.findIndex((r) => r.diff && r.file === f) });
+        }}
+      >
+        <span className="pm-evd__mark" title={f.status}>
+          {MARKS[f.status]}
+        </span>
+        <span className="pm-evd__path">
+          {folder && <span className="pm-evd__folder">{folder}</span>}
+          <span className="pm-evd__filename">{name}</span>
+        </span>
+        <span className="pm-evd__lines">
+          <span data-kind="add">+{f.additions}</span> <span data-kind="del">−{f.deletions}</span>
+        </span>
+        {!f.patch && f.url && <Icon name="external-link" size={12} />}
+      </button>
+    );
+  };
   return (
     <div className="pm-evd__files">
       {notes.notes.map((note) => (
@@ -276,73 +356,25 @@ export function FilesTab({
           )}
         </div>
       )}
-      {files.length > 0 && (
-        <>
-          <p className="pm-evd__files-sum">{filesSummary(files)}</p>
-          <ul className="pm-evd__file-list">
-            {files.map((f) => {
-              const { folder, name } = splitPath(f.path);
-              const action = f.patch ? "Go to its changes" : `Open on ${service}`;
-              return (
-                <li key={f.path}>
-                  <button
-                    type="button"
-                    className="pm-evd__file"
-                    data-status={f.status}
-                    title={action}
-                    aria-label={`${f.path}: ${action}`}
-                    disabled={!f.patch && !f.url}
-                    onClick={() => {
-                      if (f.patch) {
-                        setOpened((now) => new Set(now).add(f.path));
-                        setGoTo({ path: f.path });
-                      } else open(f.url);
-                    }}
-                  >
-                    <span className="pm-evd__mark" title={f.status}>
-                      {MARKS[f.status]}
-                    </span>
-                    <span className="pm-evd__path">
-                      {folder && <span className="pm-evd__folder">{folder}</span>}
-                      <span className="pm-evd__filename">{name}</span>
-                    </span>
-                    <span className="pm-evd__lines">
-                      <span data-kind="add">+{f.additions}</span>{" "}
-                      <span data-kind="del">−{f.deletions}</span>
-                    </span>
-                    {!f.patch && f.url && <Icon name="external-link" size={12} />}
-                  </button>
-                </li>
-              );
-            })}
-          </ul>
-        </>
-      )}
-      {withDiffs.map((f) => {
-        const isOpen = opened.has(f.path);
-        return (
-          <section
-            key={f.path}
-            className="pm-evd__diff"
-            ref={(el) => {
-              if (el) diffs.current.set(f.path, el);
-              else diffs.current.delete(f.path);
-            }}
-          >
-            <button
-              type="button"
-              className="pm-evd__diff-head"
-              aria-expanded={isOpen}
-              onClick={() => toggle(f.path)}
+      {files.length > 0 && <p className="pm-evd__files-sum">{filesSummary(files)}</p>}
+      <div ref={list} className="pm-evd__rows">
+        {virtual.rows.map((row) => (
+          <Fragment key={row.key}>
+            {row.gap > 0 && <div style={{ height: row.gap }} aria-hidden="true" />}
+            <div
+              ref={virtual.measure}
+              {...{ [ROW_ATTRIBUTE]: row.index }}
+              className="pm-evd__row"
+              data-diff={
+                rows[row.index]!.diff ? (rows[row.index - 1]?.diff ? "1" : "first") : undefined
+              }
             >
-              <Icon name={isOpen ? "chevron-down" : "chevron-right"} size={14} />
-              <span className="pm-evd__path">{f.path}</span>
-            </button>
-            {/* A closed diff isn't drawn at all: long pull requests stay quick. */}
-            {isOpen && <DiffBlock block={{ type: "diff", diff: f.patch }} id={f.path} numbered />}
-          </section>
-        );
-      })}
+              {draw(rows[row.index]!)}
+            </div>
+          </Fragment>
+        ))}
+        {virtual.after > 0 && <div style={{ height: virtual.after }} aria-hidden="true" />}
+      </div>
     </div>
   );
 }

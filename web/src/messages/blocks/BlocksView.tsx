@@ -4,7 +4,7 @@ import { IconButton } from "../../ui";
 import { useMessageSlots } from "../slots";
 import type { Block, MessageRecord, PrivateAnswer } from "../types";
 import { BlocksContext, FieldScopeContext, RenderBlockContext, type FieldScope } from "./env";
-import { CardFallback } from "./contentBlocks";
+import { CardBlockView, cardShows, RelayEventCard, showsCardAsEvent } from "../events";
 import { FormDialog } from "./forms";
 import { blocksClass, isRelayMessage, visibleBlocks } from "./logic";
 import { Md } from "./parts";
@@ -26,49 +26,57 @@ export interface BlocksViewProps {
   keepLinks?: boolean;
 }
 
-const CARD_CONTENT = ["eyebrow", "state", "meta", "body", "items", "code", "title"];
-
-function cardWithContent(card: MessageRecord["card"]): Record<string, unknown> | null {
-  if (!card || typeof card !== "object") return null;
-  return CARD_CONTENT.some((key) => {
-    const v = card[key];
-    return Array.isArray(v) ? v.length > 0 : !!v;
-  })
-    ? card
-    : null;
-}
-
 export function BlocksView({ message, types, bare, keepLinks = true }: BlocksViewProps) {
   const view = useMessageBlocks(message);
   const { env, values, setValue } = view;
   const slots = useMessageSlots();
   const blocks = message.blocks;
+  const relay = isRelayMessage(message, env.member(message.authorMemberId)?.kind);
+  // A relay's card with content reads as an event card, its link buttons left out.
+  const asEvent = !bare && !types && showsCardAsEvent(message, relay ? "relay" : undefined);
   const placed = useMemo(
-    () => visibleBlocks(Array.isArray(blocks) ? blocks : [], { types, keepLinks }),
-    [blocks, types, keepLinks],
+    () =>
+      visibleBlocks(Array.isArray(blocks) ? blocks : [], {
+        types,
+        keepLinks: keepLinks && !asEvent,
+      }),
+    [blocks, types, keepLinks, asEvent],
   );
   const scope: FieldScope = useMemo(
     () => ({ inForm: false, values, setValue, errors: {} }),
     [values, setValue],
   );
   const hasEvent = placed.some((p) => p.block.type === "event");
-  const card = !bare && !types && !hasEvent ? cardWithContent(message.card) : null;
-  const relay = isRelayMessage(message, env.member(message.authorMemberId)?.kind);
+  const rawCard = message.card && typeof message.card === "object" ? message.card : null;
+  const card =
+    !bare && !types && !hasEvent && !asEvent && rawCard && cardShows(rawCard) ? rawCard : null;
+  const actions = asEvent ? placed.filter((p) => p.block.type === "actions") : [];
+  const rest = asEvent ? placed.filter((p) => p.block.type !== "actions") : placed;
   const unlinked = Array.isArray(message.card?.unlinked) ? message.card.unlinked : [];
   const prompt =
     !bare && relay && message.bot?.kind === "github" && unlinked.length > 0
       ? slots.githubPrompt?.(message)
       : null;
-  if (!placed.length && !card && !prompt && !view.privates.length && !view.dialog) return null;
+  if (!placed.length && !card && !asEvent && !prompt && !view.privates.length && !view.dialog)
+    return null;
 
   return (
     <BlocksContext.Provider value={env}>
       <FieldScopeContext.Provider value={scope}>
         <RenderBlockContext.Provider value={renderBlock}>
-          <div className={bare ? "pm-blocks pm-blocks--bare" : blocksClass(message, relay)}>
-            {card && <CardFallback card={card} />}
+          <div
+            className={
+              bare
+                ? "pm-blocks pm-blocks--bare"
+                : asEvent
+                  ? "pm-blocks"
+                  : blocksClass(message, relay)
+            }
+          >
+            {asEvent && <RelayEventCard message={message} actions={actions} />}
+            {card && <CardBlockView card={card} messageId={message.id} name="card" />}
             {prompt}
-            <BlockList placed={placed} />
+            <BlockList placed={rest} />
           </div>
           {view.privates.map((answer, i) => (
             <PrivateAnswerView key={i} answer={answer} onDismiss={() => view.dismissPrivate(i)} />

@@ -3,7 +3,6 @@ import { ChartBlock, CHART_TYPES, TableBlock } from "./charts";
 import type { Block } from "../types";
 import {
   CalloutBlock,
-  CardFallback,
   CodeBlock,
   ColumnsBlock,
   ContextBlock,
@@ -24,6 +23,7 @@ import {
   StepsBlock,
   VideoBlock,
 } from "./contentBlocks";
+import { CardBlock, EventBlockView } from "../events";
 import { ElementRow } from "./elements";
 import { FormBlock } from "./forms";
 import { elementsOf } from "./logic";
@@ -38,17 +38,6 @@ import {
 import { TaskCardBlock } from "./TaskCard";
 
 const CHARTS: ReadonlySet<string> = new Set(CHART_TYPES);
-
-/** An event block's fields as the plain card shows them. */
-function eventCard(block: Block): Record<string, unknown> {
-  return {
-    title: block.title,
-    eyebrow: block.source,
-    url: block.url,
-    state: block.status,
-    tone: block.tone,
-  };
-}
 
 export function renderBlock(block: Block, id: string): React.ReactNode {
   const props = { block, id };
@@ -83,9 +72,9 @@ export function renderBlock(block: Block, id: string): React.ReactNode {
     case "steps":
       return <StepsBlock {...props} />;
     case "card":
-      return <CardFallback card={block} />;
+      return <CardBlock {...props} />;
     case "event":
-      return <CardFallback card={eventCard(block)} />;
+      return <EventBlockView block={block} />;
     case "image":
       return <ImageBlock {...props} />;
     case "gallery":

@@ -2,10 +2,11 @@
 // style tables, the title's code parts and the meta chips. Everything arriving from a relay is
 // checked here, so the views only draw known values.
 import type { IconName } from "../../ui";
-import { cardHasContent } from "../rules";
 import type { Block, MessageRecord } from "../types";
-import { isRelayMessage } from "../blocks/logic";
 import { listOf, str } from "../blocks/parts";
+import { eventBlockOf, showsCardAsEvent, webUrl } from "./show";
+
+export { cardShows, eventBlockOf, showsCardAsEvent, webUrl } from "./show";
 
 export interface EventStatus {
   label: string;
@@ -40,18 +41,6 @@ export interface EventInfo {
   files: Record<string, unknown>[];
   log: string;
   description: string;
-}
-
-/** The address when it is an http or https one; every other scheme gives null. */
-export function webUrl(value: unknown): string | null {
-  const text = str(value).trim();
-  if (!text) return null;
-  try {
-    const url = new URL(text);
-    return url.protocol === "http:" || url.protocol === "https:" ? url.href : null;
-  } catch {
-    return null;
-  }
 }
 
 // ---- Icons and styles ----
@@ -190,22 +179,6 @@ export function eventFromCard(card: Card): EventInfo {
   };
 }
 
-export function eventBlockOf(message: MessageRecord): Block | null {
-  const blocks = Array.isArray(message.blocks) ? message.blocks : [];
-  return blocks.find((b) => !!b && typeof b === "object" && b.type === "event") ?? null;
-}
-
-/** Whether a message shows its card as an event: a relay's card with content, no event block. */
-export function showsCardAsEvent(message: MessageRecord, authorKind?: string): boolean {
-  return (
-    isRelayMessage(message, authorKind) &&
-    !eventBlockOf(message) &&
-    !!message.card &&
-    typeof message.card === "object" &&
-    cardHasContent(message.card)
-  );
-}
-
 /** The event a message shows as an event card, or null. */
 export function messageEvent(message: MessageRecord, authorKind?: string): EventInfo | null {
   const block = eventBlockOf(message);
@@ -246,21 +219,6 @@ export function cardFields(card: Card): CardField[] {
       ? [{ title: str(f.title), value: str(f.value), short: f.short === true }]
       : [],
   );
-}
-
-/** Whether a card without content still has something for the classic layout. */
-export function classicHasAnything(card: Card): boolean {
-  return (
-    !!str(card.title) ||
-    cardFields(card).length > 0 ||
-    cardLinks(card).length > 0 ||
-    !!str(card.context)
-  );
-}
-
-/** Whether a card that isn't read as an event draws anything: compact or classic. */
-export function cardShows(card: Card): boolean {
-  return cardHasContent(card) || classicHasAnything(card);
 }
 
 // ---- Titles ----

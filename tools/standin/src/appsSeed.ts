@@ -26,7 +26,7 @@ import {
 
 type Rec = Record<string, unknown>;
 
-type Put = (
+export type Put = (
   name: string,
   author: MemberRec | null,
   minutes: number,

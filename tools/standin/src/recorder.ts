@@ -1,10 +1,15 @@
 // Every /api/ call as it reached a route (method, path, query, JSON body, who sent it), so a test
-// can check what a button sent. Form uploads are recorded by their field names only, and MCP
-// servers' values as "(secret)".
+// can check what a button sent. Form uploads are recorded by their field names only, MCP
+// servers' and workspace connections' values as "(secret)" (a connection's null and "" as sent,
+// so a test sees what was kept and what was wiped), and relay webhooks' paths without their
+// secret.
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
+import { withoutHookToken } from "./automationsHooks.ts";
+import { redactedConnectionBody } from "./connections.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
+import { withoutRelayHookSecret } from "./relays.ts";
 import { userForToken } from "./rest.ts";
 import { memberOf } from "./views.ts";
 
@@ -23,6 +28,11 @@ function memberIdOf(controls: Controls, req: IncomingMessage): string | null {
   return ws ? (memberOf(state, ws, user)?.id ?? null) : null;
 }
 
+/** A path without the secrets some addresses carry (automation and relay webhooks). */
+export function secretFreePath(path: string): string {
+  return withoutRelayHookSecret(withoutHookToken(path));
+}
+
 export function record(
   controls: Controls,
   req: IncomingMessage,
@@ -31,11 +41,11 @@ export function record(
   query: URLSearchParams,
   body: unknown,
 ): void {
-  // MCP servers' keys and tokens are kept out of the record.
+  // MCP servers' and connections' keys and tokens are kept out of the record.
   const kept =
     body instanceof FormBody
       ? { form: body.parts.map((p) => p.name) }
-      : (redactedBody(path, body) ?? null);
+      : (redactedConnectionBody(path, redactedBody(path, body)) ?? null);
   controls.recorded.push({
     method,
     path,

@@ -1,6 +1,6 @@
 // Rooms and direct messages as the rooms and people screens change them: create, browse, join,
 // members and agents, archive and restore, move to another workspace, delete, pins as entries,
-// direct messages and groups (archive, restore, delete), and relays that take direct messages.
+// direct messages and groups (archive, restore, delete).
 // Every change tells each member how the conversation now looks to them; a private
 // conversation's changes reach only its members.
 import type { Controls } from "./control.ts";
@@ -11,8 +11,6 @@ import type { Realtime } from "./realtime.ts";
 import { conversationFor, inWorkspace, type InWorkspace } from "./rest.ts";
 import {
   addMessage,
-  handleFor,
-  memberRecord,
   newId,
   type ConversationRec,
   type MemberRec,
@@ -20,7 +18,7 @@ import {
   type State,
   type WorkspaceRec,
 } from "./state.ts";
-import { conversationView, memberView, pinnedIn, seenBy, workspacesOf } from "./views.ts";
+import { conversationView, pinnedIn, seenBy, workspacesOf } from "./views.ts";
 
 const ROOM_NAME = /^[a-z0-9][a-z0-9-]{0,39}$/;
 const TOPIC_MAX = 80;
@@ -50,22 +48,6 @@ export const PALETTE = [
 const ICON_KEY = /^[a-z0-9-]{1,40}$/;
 
 const now = () => new Date().toISOString();
-
-interface RoomExtras {
-  /** Relay member id → whether it takes direct messages (absent: it does). */
-  takesDms: Map<string, boolean>;
-}
-
-const byState = new WeakMap<State, RoomExtras>();
-
-function extras(state: State): RoomExtras {
-  let x = byState.get(state);
-  if (!x) {
-    x = { takesDms: new Map() };
-    byState.set(state, x);
-  }
-  return x;
-}
 
 /** The name a room's delete confirmation has to hold: its own, with or without one "#". */
 export function confirmsName(typed: unknown, name: string): boolean {
@@ -657,95 +639,11 @@ export class RoomsStandin {
         throw new HttpError(403, "You're not in that conversation.");
       return this.takeOut(c, at, ctx.params.agentId!);
     });
-
-    r.on("GET", "/api/relays", (ctx) => {
-      const st = this.state;
-      const at = inWorkspace(st, ctx);
-      return st.members
-        .filter((m) => m.workspaceId === at.ws.id && m.kind === "relay" && m.removedAt === null)
-        .map((m) => ({
-          id: m.id,
-          name: m.displayName,
-          handle: m.handle,
-          kind: "webhook",
-          takesDms: extras(st).takesDms.get(m.id) ?? true,
-        }));
-    });
-
-    r.on("POST", "/api/relays/:relay/dm", (ctx) => {
-      const st = this.state;
-      const at = inWorkspace(st, ctx);
-      const key = ctx.params.relay!;
-      const relay = st.members.find(
-        (m) =>
-          m.workspaceId === at.ws.id &&
-          m.kind === "relay" &&
-          m.removedAt === null &&
-          (m.id === key || m.handle === key),
-      );
-      if (!relay) throw new HttpError(404, "That relay isn't here.");
-      if (extras(st).takesDms.get(relay.id) === false) {
-        throw new HttpError(403, `${relay.displayName} doesn't take direct messages.`);
-      }
-      const found = st.conversations.find(
-        (c) =>
-          c.workspaceId === at.ws.id &&
-          c.purpose === "relay_dm" &&
-          c.memberIds.includes(at.me.id) &&
-          c.memberIds.includes(relay.id),
-      );
-      if (found) return this.view(found, at.me);
-      const dm: ConversationRec = {
-        id: newId(st, "d"),
-        workspaceId: at.ws.id,
-        kind: "dm",
-        purpose: "relay_dm",
-        topic: "",
-        icon: null,
-        color: null,
-        private: true,
-        memberIds: [at.me.id, relay.id],
-        observerIds: [],
-        archivedAt: null,
-        createdBy: at.me.id,
-        createdAt: now(),
-        reads: {},
-        relay: { id: relay.id, name: relay.displayName, handle: relay.handle, kind: "webhook" },
-      };
-      st.conversations.push(dm);
-      this.updated(dm);
-      return this.view(dm, at.me);
-    });
   }
 
   control(below: Router): Router {
     const r = new Layered(below);
     const st = () => this.state;
-
-    // {workspaceId?, name, takesDms?}: a relay in the workspace (made when missing); answers it.
-    r.on("PUT", "/_control/rooms/relay", ({ body }) => {
-      const s = st();
-      const workspaceId = text(body, "workspaceId") || "w-atlas";
-      const name = text(body, "name").trim();
-      if (!name) throw new HttpError(400, "name is needed.");
-      let relay = s.members.find(
-        (m) => m.workspaceId === workspaceId && m.kind === "relay" && m.displayName === name,
-      );
-      if (!relay) {
-        relay = memberRecord(s, {
-          workspaceId,
-          kind: "relay",
-          displayName: name,
-          handle: handleFor(s, workspaceId, name),
-          role: "relay",
-        });
-        s.members.push(relay);
-        this.realtime.broadcast(workspaceId, { type: "member.updated", member: memberView(relay) });
-      }
-      const takes = field(body, "takesDms");
-      if (typeof takes === "boolean") extras(s).takesDms.set(relay.id, takes);
-      return { ...memberView(relay), takesDms: extras(s).takesDms.get(relay.id) ?? true };
-    });
 
     // {workspaceId?, roomName | roomId, createdBy?: email, autoJoin?}: a room's record fields
     // that only the server sets.

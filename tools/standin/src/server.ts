@@ -13,6 +13,9 @@ import { PeopleStandin } from "./people.ts";
 import { Realtime } from "./realtime.ts";
 import { apiRoutes } from "./rest.ts";
 import { RoomsStandin } from "./rooms.ts";
+import { RelaysStandin } from "./relays.ts";
+import { eventSeedApi, eventSeedControl } from "./eventSeed.ts";
+import { ConnectionsStandin } from "./connections.ts";
 import { ScheduledStandin } from "./scheduled.ts";
 import { SearchStandin } from "./search.ts";
 import { seedState, type State } from "./state.ts";
@@ -23,8 +26,7 @@ import { FilesStandin } from "./files.ts";
 import { RunsStandin } from "./runs.ts";
 import { UsageStandin } from "./usage.ts";
 import { RequestsStandin } from "./requests.ts";
-import { record, recorderControl } from "./recorder.ts";
-import { withoutHookToken } from "./automationsHooks.ts";
+import { record, recorderControl, secretFreePath } from "./recorder.ts";
 import { AgentChatsStandin } from "./agentChats.ts";
 import { chatSeedControl } from "./chatSeed.ts";
 import { HistoryStandin } from "./history.ts";
@@ -124,15 +126,33 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
     clips.control(fileLinks.control(files.control(uploads.control(below))));
   const people = new PeopleStandin(controls, realtime);
   const rooms = new RoomsStandin(controls, realtime);
+  const relays = new RelaysStandin(controls, realtime);
+  const connections = new ConnectionsStandin(controls);
   const inbox = new InboxStandin(controls, realtime);
   const search = new SearchStandin(controls, realtime);
   const voice = new VoiceStandin(controls, realtime);
   const huddles = new HuddlesStandin(controls, realtime, voice);
   const teamApi = (below: Router) =>
-    huddles.api(voice.api(people.api(rooms.api(inbox.api(search.api(below))))));
+    huddles.api(
+      voice.api(
+        people.api(
+          connections.api(
+            relays.api(eventSeedApi(controls, rooms.api(inbox.api(search.api(below))))),
+          ),
+        ),
+      ),
+    );
   const teamControl = (below: Router) =>
     huddles.control(
-      voice.control(people.control(rooms.control(inbox.control(search.control(below))))),
+      voice.control(
+        people.control(
+          connections.control(
+            relays.control(
+              eventSeedControl(controls, rooms.control(inbox.control(search.control(below)))),
+            ),
+          ),
+        ),
+      ),
     );
   // To-dos (the commands' too), project tasks, projects and their knowledge pages.
   const todos = new TodosStandin(controls, realtime);
@@ -318,7 +338,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       return 404;
     }
     const body = found.options.ownBody ? undefined : await readBody(req);
-    if (isApi) record(controls, req, method, withoutHookToken(path), url.searchParams, body);
+    if (isApi) record(controls, req, method, secretFreePath(path), url.searchParams, body);
     const result = await found.handler({
       req,
       res,
@@ -347,7 +367,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       (status) => {
         if (options.verbose)
           console.error(
-            `standin: ${req.method} ${withoutHookToken(req.url?.split("?")[0] ?? "")} ${status}`,
+            `standin: ${req.method} ${secretFreePath(req.url?.split("?")[0] ?? "")} ${status}`,
           );
       },
       (error: unknown) => {

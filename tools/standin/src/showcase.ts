@@ -2,6 +2,7 @@
 // content the client shows (and one hostile message), and the link previews the stand-in knows.
 import type { EmojiRec, MessageExtras } from "./messages.ts";
 import { seedShowcaseApps } from "./appsSeed.ts";
+import { putEventMessages, seedRelays } from "./eventSeed.ts";
 import { png } from "./pictures.ts";
 import {
   addMessage,
@@ -267,8 +268,10 @@ export function buildShowcase(state: State, ws: WorkspaceRec, x: MessageExtras, 
       clip: null,
     };
   };
-  const ledger = { id: "relay-ledger", name: "Ledger", kind: "custom" };
-  const pulse = { id: "relay-pulse", name: "Pulse", kind: "webhook" };
+  // The relays posting here are real ones, so their names open their cards (eventSeed.ts).
+  const relays = seedRelays(state, ws);
+  const ledger = { id: relays.ledger.id, name: "Ledger", kind: "custom" };
+  const pulse = { id: relays.pulse.id, name: "Pulse", kind: "custom" };
 
   put(
     "intro",
@@ -406,7 +409,8 @@ export function buildShowcase(state: State, ws: WorkspaceRec, x: MessageExtras, 
     roomMention: true,
   });
   put("hostile", tomas, 130, HOSTILE_BODY);
-  // App cards come first in the room, before the intro.
+  // App cards come first in the room, then relays' events and cards, before the intro.
+  putEventMessages(relays, put, at, state, quill);
   const apps = seedShowcaseApps(state, room, { mira, tomas, nelka, scout }, put, at, general);
 
   x.actions.set(room.id, [
@@ -427,7 +431,7 @@ export function buildShowcase(state: State, ws: WorkspaceRec, x: MessageExtras, 
     {
       id: "translate",
       label: "Translate",
-      relayId: "relay-polyglot",
+      relayId: relays.polyglot?.id ?? "relay-polyglot",
       relayName: "Polyglot",
       fromWorkspace: "Birch Studio",
     },

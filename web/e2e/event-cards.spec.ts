@@ -23,24 +23,56 @@ test("the showcase's relay messages show their cards", async ({ page, standin, p
   await openSignedIn(page, standin);
   await openRoom(page, "showcase");
 
-  // A relay's card with a state reads as an event card, with its details on offer.
-  const charts = await showCard(page, ids.charts!);
-  await expect(charts.locator(".pm-evcard__title")).toHaveText("Weekly numbers");
-  await expect(charts.getByText("On track")).toBeVisible();
-  const details = charts.getByRole("button", { name: "View details" });
+  // A pull request: code in the title, the state, branches read "into", the line counts.
+  const pull = await showCard(page, ids.githubPull!);
+  const title = pull.getByRole("button", { name: "Retry failed uploads with withRetry" });
+  await expect(title.locator("code")).toHaveText("withRetry");
+  await expect(pull.locator(".pm-evcard__pill")).toHaveText("Open");
+  await expect(pull.locator(".pm-evcard__branch")).toHaveText(["retry-uploads", "main"]);
+  await expect(pull.getByRole("img", { name: "into" })).toBeVisible();
+  await expect(pull.getByText("+184", { exact: true })).toHaveAttribute("data-mark", "add");
+  await expect(pull.getByText("−37", { exact: true })).toHaveAttribute("data-mark", "del");
+  // The body, the checks and the facts wait for the details.
+  await expect(pull.getByText(/before giving up/)).toHaveCount(0);
+  await expect(pull.getByText("Unit tests")).toHaveCount(0);
+
+  // "View details" marks the card while it is selected; the same card again clears it (from
+  // the keyboard: once the details are open they cover the conversation).
+  const details = pull.getByRole("button", { name: "View details" });
   await expect(details).toHaveAttribute("aria-expanded", "false");
   await details.click();
   await expect(details).toHaveAttribute("aria-expanded", "true");
-  await details.click();
+  await details.press("Enter");
   await expect(details).toHaveAttribute("aria-expanded", "false");
 
-  // A relay's card with only a title keeps the classic layout, in the relay's frame.
-  const release = await showCard(page, ids.interactive!);
-  await expect(release.locator(".pm-relaycard .pm-evcard--classic")).toContainText("Release 2.4");
-  await expect(release.getByRole("button", { name: "View details" })).toHaveCount(0);
-  expect(pageProblems.filter((p) => !p.startsWith("Executing inline event handler"))).toEqual(
-    [],
+  // A push: the branch after the last " to " is code, and the commits are listed.
+  const push = await showCard(page, ids.githubPush!);
+  await expect(push.locator(".pm-evcard__title code")).toHaveText("main");
+  await expect(push.locator(".pm-evcard__item")).toHaveCount(3);
+  await expect(push.getByRole("button", { name: "5a6b7c8" })).toBeVisible();
+
+  // A relay's card with content reads as an event, without its own link or "Open on GitHub".
+  const release = await showCard(page, ids.relayCard!);
+  await expect(release.locator(".pm-evcard__title")).toHaveText("Version 2.4 is live");
+  await expect(release.getByText("Release 2.4", { exact: true })).toBeVisible();
+  await expect(release.getByRole("button", { name: "View details" })).toBeVisible();
+  await expect(release.getByRole("button", { name: "Release notes" })).toBeVisible();
+  await expect(release.getByRole("button", { name: "Open on GitHub" })).toHaveCount(0);
+  await expect(release.getByText("Posted by Ledger's release job")).toBeVisible();
+
+  // Without content, the classic layout in the relay's frame; no details.
+  const invoice = await showCard(page, ids.relayCardClassic!);
+  await expect(invoice.locator(".pm-relaycard .pm-evcard--classic")).toContainText(
+    "Invoice 1042 paid",
   );
+  await expect(invoice.getByRole("button", { name: "Open the invoice" })).toBeVisible();
+  await expect(invoice.getByRole("button", { name: "View details" })).toHaveCount(0);
+
+  // A card block is compact.
+  const block = await showCard(page, ids.cardBlock!);
+  await expect(block.locator(".pm-evcard--compact")).toContainText("Two checks still failing");
+  await expect(block.getByRole("button", { name: "View details" })).toHaveCount(0);
+  expect(pageProblems.filter((p) => !p.startsWith("Executing inline event handler"))).toEqual([]);
 });
 
 test("event card pictures", async ({ page, standin }) => {
@@ -49,8 +81,12 @@ test("event card pictures", async ({ page, standin }) => {
   await openSignedIn(page, standin);
   await openRoom(page, "showcase");
   for (const [name, id] of [
-    ["event-card-relay", ids.charts!],
-    ["event-card-classic", ids.interactive!],
+    ["event-card-pull", ids.githubPull!],
+    ["event-card-push", ids.githubPush!],
+    ["event-card-deploy", ids.vercelDeploy!],
+    ["event-card-relay", ids.relayCard!],
+    ["event-card-compact", ids.cardBlock!],
+    ["event-card-classic", ids.relayCardClassic!],
   ] as const) {
     await showCard(page, id);
     await bothThemes(page, name);

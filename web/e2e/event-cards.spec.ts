@@ -75,6 +75,48 @@ test("the showcase's relay messages show their cards", async ({ page, standin, p
   expect(pageProblems.filter((p) => !p.startsWith("Executing inline event handler"))).toEqual([]);
 });
 
+test("a compact card clamps a long body and code, and offers Show more only when cut", async ({
+  page,
+  standin,
+}) => {
+  const { ids } = await seedShowcase(standin);
+  const long = Array.from({ length: 24 }, (_, i) => `Sentence ${i + 1} of a long note.`).join(" ");
+  const code = Array.from({ length: 9 }, (_, i) => `step ${i + 1}`).join("\n");
+  // The card block answered longer than the seed has it: real layout decides what is cut.
+  await page.route(/\/api\/rooms\/[^/]+\/messages/, async (route) => {
+    const response = await route.fetch();
+    const text = await response.text();
+    const lengthen = (m: { id?: string; blocks?: Record<string, unknown>[] }) => {
+      if (m?.id === ids.cardBlock) m.blocks = [{ ...m.blocks![0], body: long, code }];
+    };
+    const answer = JSON.parse(text) as unknown;
+    const list = Array.isArray(answer)
+      ? answer
+      : ((answer as { messages?: unknown[] }).messages ?? []);
+    list.forEach((m) => lengthen(m as { id?: string }));
+    await route.fulfill({ response, body: JSON.stringify(answer) });
+  });
+  await openSignedIn(page, standin);
+  await openRoom(page, "showcase");
+  const card = (await showCard(page, ids.cardBlock!)).locator(".pm-evcard--compact");
+  const body = card.locator(".pm-evcard__clamp", { hasText: "Sentence 1 " });
+  const pre = card.locator(".pm-evcard__code pre");
+  await expect(pre).toHaveText(["step 4\nstep 5\nstep 6\nstep 7\nstep 8\nstep 9"]);
+  const more = card.getByRole("button", { name: "Show more" });
+  await expect(more).toHaveCount(2);
+  const closed = (await body.boundingBox())!.height;
+  await more.first().click();
+  await expect(card.getByRole("button", { name: "Show less" })).toHaveAttribute(
+    "aria-expanded",
+    "true",
+  );
+  expect((await body.boundingBox())!.height).toBeGreaterThan(closed * 1.5);
+  await card.getByRole("button", { name: "Show more" }).click();
+  await expect(pre).toContainText("step 1");
+  // The title fits in its two lines: nothing offered for it.
+  await expect(card.getByRole("button", { name: /^Show/ })).toHaveCount(2);
+});
+
 test("event card pictures", async ({ page, standin }) => {
   const { ids } = await seedShowcase(standin);
   await page.setViewportSize({ width: 1200, height: 860 });

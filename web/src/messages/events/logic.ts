@@ -68,10 +68,13 @@ const EVENT_ICONS: Record<string, IconName> = {
   info: "info",
 };
 
-export function eventIcon(name: unknown): IconName {
-  const key = str(name);
-  return Object.hasOwn(EVENT_ICONS, key) ? EVENT_ICONS[key]! : "circle-dot";
+/** A table's entry, or the fallback: only a table's own keys count ("constructor" is none). */
+function lookup<T>(table: Record<string, T>, key: unknown, fallback: T): T {
+  const k = str(key);
+  return Object.hasOwn(table, k) ? table[k]! : fallback;
 }
+
+export const eventIcon = (name: unknown): IconName => lookup(EVENT_ICONS, name, "circle-dot");
 
 export type CardStyle = "off" | "info" | "ok" | "bad" | "wait" | "merged";
 
@@ -87,10 +90,7 @@ const TONE_STYLES: Record<string, CardStyle> = {
 };
 
 /** The card style of a tone; unknown tones are off. */
-export function toneStyle(tone: unknown): CardStyle {
-  const key = str(tone);
-  return Object.hasOwn(TONE_STYLES, key) ? TONE_STYLES[key]! : "off";
-}
+export const toneStyle = (tone: unknown): CardStyle => lookup(TONE_STYLES, tone, "off");
 
 // ---- A relay card as an event ----
 

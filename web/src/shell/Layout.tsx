@@ -22,6 +22,8 @@ import { useSidePanelSlots } from "./sidebarSlots";
 import { hasFeature } from "../lib/api/features";
 import { OPEN_TODOS_EVENT } from "../desktop/navigation";
 import { ThreadPanel, threadTarget, type ThreadTarget } from "../conversation/thread";
+import { selectEvent, useSelectedEvent } from "../messages/events/selection";
+import { EventDetails } from "../messages/events/details/lazy";
 import type { SearchTarget } from "../search";
 import { goToResult } from "../search/route";
 import { SearchDialog } from "../search/lazy";
@@ -141,6 +143,10 @@ export function Layout({ hidden = false }: LayoutProps) {
     setThread((now) => threadTarget(now, rootId));
   }, []);
   const closeThread = useCallback(() => setThread(null), []);
+  // The event card whose details are open, over the conversation.
+  const selectedEvent = useSelectedEvent();
+  const eventOpen = !!selectedEvent && !page;
+  const closeEvent = useCallback(() => selectEvent(null), []);
 
   // Start where the viewer left off, else "general", else the first room. The start is worked
   // out in the render that first sees the loaded workspace, so no frame shows it with nothing
@@ -200,6 +206,10 @@ export function Layout({ hidden = false }: LayoutProps) {
         setThread(null);
         return;
       }
+      if (event.key === "Escape" && eventOpen && !event.defaultPrevented && !escapeTakenAbove()) {
+        closeEvent();
+        return;
+      }
       const shortcut = shellShortcut(event);
       if (!shortcut) return;
       switch (shortcut.kind) {
@@ -246,6 +256,8 @@ export function Layout({ hidden = false }: LayoutProps) {
     overlayOpen,
     hidden,
     thread,
+    eventOpen,
+    closeEvent,
     search,
     openSearch,
     page,
@@ -387,8 +399,10 @@ export function Layout({ hidden = false }: LayoutProps) {
     task: !!taskId && !!TaskPanel && hasFeature(ws.state.workspace, "work-one"),
     todo: !!todoId && !!TodoPanel,
     app: !!appPanel && !page && !!AppPanel,
+    eventInspector: eventOpen,
   });
-  const docked = panel !== null && !overlayPanel;
+  // The details always lie over the conversation, never in a column of their own.
+  const docked = panel !== null && panel !== "eventInspector" && !overlayPanel;
   // The temporary sidebar belongs to a narrow window; widening closes it for good.
   if (!narrow && overlayOpen) setOverlayOpen(false);
   const sidebarProps = {
@@ -485,6 +499,15 @@ export function Layout({ hidden = false }: LayoutProps) {
             id={appPanel.id}
             target={appPanel.target}
             onClose={closeApp}
+          />
+        </SidePanelColumn>
+      )}
+      {panel === "eventInspector" && selectedEvent && (
+        <SidePanelColumn overlay layout={layoutRef} mainLeft={sideWidth} onClose={closeEvent}>
+          <EventDetails
+            roomId={selectedEvent.roomId}
+            messageId={selectedEvent.messageId}
+            onClose={closeEvent}
           />
         </SidePanelColumn>
       )}

@@ -6,6 +6,7 @@ import { useBlocksEnv, RenderBlockContext } from "./env";
 import { BlockElementView } from "./elements";
 import { columnPrefix, detailsPrefix, placeBlocks, toneOf, type Tone } from "./logic";
 import { listOf, MemberChip, Md, Pill, str } from "./parts";
+import { diffLineKind, diffRows, type DiffKind } from "./diffRows";
 
 interface BlockProps {
   block: Block;
@@ -265,33 +266,60 @@ export function StatusBlock({ block }: BlockProps) {
 
 const STEP_MARKS: Record<string, string> = { done: "✓", failed: "✕", skipped: "–" };
 
-export function StepsBlock({ block }: BlockProps) {
+export interface StepsOptions {
+  /** A fold that starts open or closed; without it the steps always show. */
+  open?: boolean;
+  /** The title when the block has none. */
+  untitled?: string;
+  /** Writes each step's state in words ("Passed", "Failed"…). */
+  stateWord?: (state: unknown) => string;
+}
+
+export function StepsBlock({
+  block,
+  open,
+  untitled = "Steps",
+  stateWord,
+}: Pick<BlockProps, "block"> & StepsOptions) {
+  const title = str(block.title) || untitled;
+  const steps = (
+    <ol>
+      {listOf<{ label?: unknown; state?: unknown; detail?: unknown }>(block.steps).map(
+        (step, i) => {
+          const state = str(step.state);
+          return (
+            <li
+              key={i}
+              className="pm-blocks__step"
+              data-state={STEP_MARKS[state] ? state : undefined}
+            >
+              <span className="pm-blocks__step-mark" aria-hidden="true">
+                {STEP_MARKS[state] ?? ""}
+              </span>
+              {stateWord && <span className="pm-blocks__step-state">{stateWord(step.state)}</span>}
+              <span className="pm-blocks__step-label">{str(step.label)}</span>
+              {str(step.detail) && (
+                <span className="pm-blocks__step-detail">{str(step.detail)}</span>
+              )}
+            </li>
+          );
+        },
+      )}
+    </ol>
+  );
+  if (open === undefined) {
+    return (
+      <div className="pm-blocks__steps">
+        <div className="pm-blocks__title">{title}</div>
+        {steps}
+      </div>
+    );
+  }
   return (
-    <div className="pm-blocks__steps">
-      <div className="pm-blocks__title">{str(block.title) || "Steps"}</div>
-      <ol>
-        {listOf<{ label?: unknown; state?: unknown; detail?: unknown }>(block.steps).map(
-          (step, i) => {
-            const state = str(step.state);
-            return (
-              <li
-                key={i}
-                className="pm-blocks__step"
-                data-state={STEP_MARKS[state] ? state : undefined}
-              >
-                <span className="pm-blocks__step-mark" aria-hidden="true">
-                  {STEP_MARKS[state] ?? ""}
-                </span>
-                <span className="pm-blocks__step-label">{str(step.label)}</span>
-                {str(step.detail) && (
-                  <span className="pm-blocks__step-detail">{str(step.detail)}</span>
-                )}
-              </li>
-            );
-          },
-        )}
-      </ol>
-    </div>
+    <details className="pm-blocks__steps" open={open}>
+      <summary className="pm-blocks__title">{title}</summary>
+      {steps}
+    </details>
   );
 }
 
@@ -392,26 +420,40 @@ export function RoomBlock({ block }: BlockProps) {
   );
 }
 
-/** The kind of a diff line by its first characters. */
-export function diffLineKind(line: string): "hunk" | "add" | "del" | "ctx" {
-  if (line.startsWith("@@")) return "hunk";
-  if (line.startsWith("+")) return "add";
-  if (line.startsWith("-")) return "del";
-  return "ctx";
-}
+export { diffLineKind };
 
-export function DiffBlock({ block }: BlockProps) {
+const DIFF_MARKS: Record<DiffKind, string> = { add: "+", del: "−", ctx: " ", hunk: "" };
+
+/** A diff; `numbered` adds the old and new line numbers of each hunk and the line marks. */
+export function DiffBlock({ block, numbered = false }: BlockProps & { numbered?: boolean }) {
   const raw = block.diff;
   const lines = Array.isArray(raw) ? raw.map(str) : str(raw).split("\n");
   return (
-    <div className="pm-blocks__diff">
+    <div className="pm-blocks__diff" data-numbered={numbered ? "1" : undefined}>
       {str(block.filename) && <div className="pm-blocks__diff-file">{str(block.filename)}</div>}
       <pre>
-        {lines.map((line, i) => (
-          <div key={i} className="pm-blocks__diff-line" data-kind={diffLineKind(line)}>
-            {line || " "}
-          </div>
-        ))}
+        {numbered
+          ? diffRows(lines).map((row, i) => (
+              <div key={i} className="pm-blocks__diff-line" data-kind={row.kind}>
+                {row.kind !== "hunk" && (
+                  <>
+                    <span className="pm-blocks__diff-n" aria-hidden="true">
+                      {row.old ?? ""}
+                    </span>
+                    <span className="pm-blocks__diff-n" aria-hidden="true">
+                      {row.new ?? ""}
+                    </span>
+                    <span className="pm-blocks__diff-mark">{DIFF_MARKS[row.kind]}</span>
+                  </>
+                )}
+                {row.text || " "}
+              </div>
+            ))
+          : lines.map((line, i) => (
+              <div key={i} className="pm-blocks__diff-line" data-kind={diffLineKind(line)}>
+                {line || " "}
+              </div>
+            ))}
       </pre>
     </div>
   );

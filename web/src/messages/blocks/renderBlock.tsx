@@ -23,7 +23,7 @@ import {
   StepsBlock,
   VideoBlock,
 } from "./contentBlocks";
-import { CardBlock, EventBlockView } from "../events";
+import { CardBlock, EventBlockView } from "../events/lazy";
 import { ElementRow } from "./elements";
 import { FormBlock } from "./forms";
 import { elementsOf } from "./logic";

@@ -1,6 +1,5 @@
 // Texts of a card that stop after a few lines, with "Show more"/"Show less" only when cut.
 import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
-import { shownLines } from "../blocks/contentBlocks";
 import { watchHeight } from "../row/heights";
 import { useRowState } from "../row/rowState";
 
@@ -79,13 +78,14 @@ export function TailClamp({
   messageId?: string;
 }) {
   const [open, setOpen] = useRowState(messageId, `clamp:${name}`, false);
-  const { shown, total } = shownLines(code, lines, open);
+  const all = code.replace(/\n$/, "").split("\n");
+  const shown = open ? all : all.slice(-lines);
   return (
     <div className="pm-evcard__code">
       <pre>
         <code>{shown.join("\n")}</code>
       </pre>
-      {total > lines && <MoreToggle open={open} onToggle={() => setOpen((o) => !o)} />}
+      {all.length > lines && <MoreToggle open={open} onToggle={() => setOpen((o) => !o)} />}
     </div>
   );
 }

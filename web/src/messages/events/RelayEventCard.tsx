@@ -1,8 +1,8 @@
 // A relay's card shown as an event card, with the message's own action buttons (link buttons
 // left out), the card's other links and its context underneath.
+import { useContext } from "react";
+import { RenderBlockContext } from "../blocks/env";
 import type { PlacedBlock } from "../blocks/logic";
-import { ElementRow } from "../blocks/elements";
-import { elementsOf } from "../blocks/logic";
 import type { MessageRecord } from "../types";
 import { EventCard, useEventSelection } from "./EventCard";
 import { eventFromCard, relayExtraLinks } from "./logic";
@@ -19,6 +19,8 @@ export function RelayEventCard({
 }) {
   const card = message.card!;
   const { selected, onDetails } = useEventSelection(message);
+  // Drawn through the blocks' own renderer, which the rows already hold.
+  const render = useContext(RenderBlockContext);
   return (
     <EventCard
       event={eventFromCard(card)}
@@ -27,7 +29,9 @@ export function RelayEventCard({
       extra={
         <>
           {actions.map((p) => (
-            <ElementRow key={p.id} elements={elementsOf(p.block)} blockId={p.id} />
+            <div key={p.id} className="pm-blocks__block" data-type="actions">
+              {render(p.block, p.id)}
+            </div>
           ))}
           <CardFoot links={relayExtraLinks(card)} context={str(card.context)} />
         </>

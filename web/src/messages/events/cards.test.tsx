@@ -1,9 +1,10 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { message } from "../../lib/live/testing";
 import { BlocksView } from "../blocks";
 import { renderInWorkspace } from "../blocks/testing";
 import type { Block, MessageRecord } from "../types";
+import { CardBlock, CardBlockView, EventBlockView, RelayEventCard } from "./lazy";
 import { selectEvent, selectedEvent } from "./selection";
 
 // Layout sizes as the shared resize observer would report them: the clamp box and its content.
@@ -14,6 +15,11 @@ vi.mock("../row/heights", () => ({
     return () => {};
   },
 }));
+
+// The cards' chunk is fetched before the rows draw, as it is once a room has shown a card.
+beforeAll(() =>
+  Promise.all([EventBlockView, RelayEventCard, CardBlock, CardBlockView].map((v) => v.preload())),
+);
 
 let opened: string[] = [];
 beforeEach(() => {

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { cardHasContent } from "../rules";
 import type { MessageRecord } from "../types";
 import {
+  cardShows,
   countParts,
   eventFromBlock,
   eventFromCard,
@@ -144,6 +145,19 @@ describe("which cards read as events", () => {
     [{ code: "make" }, true],
   ])("card %j has content: %s", (card, want) => {
     expect(cardHasContent(card && asCard(card))).toBe(want);
+  });
+
+  it.each<[Card, boolean]>([
+    [{ tone: "info" }, false],
+    [{ title: "Weekly" }, true],
+    [{ context: "via CI" }, true],
+    [{ fields: [{}, null] }, false],
+    [{ fields: [{ title: "Region", value: "eu" }] }, true],
+    [{ links: [{ label: "Run", url: "javascript:alert(1)" }] }, false],
+    [{ links: [{ label: "Docs", url: "https://docs.test" }] }, true],
+    [{ body: "text" }, true],
+  ])("card %j draws something outside an event: %s", (card, want) => {
+    expect(cardShows(asCard(card))).toBe(want);
   });
 
   it("keeps the card's links other than its own and Open on GitHub, web ones only", () => {

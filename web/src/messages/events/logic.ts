@@ -2,10 +2,11 @@
 // style tables, the title's code parts and the meta chips. Everything arriving from a relay is
 // checked here, so the views only draw known values.
 import type { IconName } from "../../ui";
-import { cardHasContent } from "../rules";
 import type { Block, MessageRecord } from "../types";
-import { isRelayMessage } from "../blocks/logic";
 import { listOf, str } from "../blocks/parts";
+import { eventBlockOf, showsCardAsEvent, webUrl } from "./show";
+
+export { cardShows, eventBlockOf, showsCardAsEvent, webUrl } from "./show";
 
 export interface EventStatus {
   label: string;
@@ -42,18 +43,6 @@ export interface EventInfo {
   description: string;
 }
 
-/** The address when it is an http or https one; every other scheme gives null. */
-export function webUrl(value: unknown): string | null {
-  const text = str(value).trim();
-  if (!text) return null;
-  try {
-    const url = new URL(text);
-    return url.protocol === "http:" || url.protocol === "https:" ? url.href : null;
-  } catch {
-    return null;
-  }
-}
-
 // ---- Icons and styles ----
 
 const EVENT_ICONS: Record<string, IconName> = {
@@ -79,10 +68,13 @@ const EVENT_ICONS: Record<string, IconName> = {
   info: "info",
 };
 
-export function eventIcon(name: unknown): IconName {
-  const key = str(name);
-  return Object.hasOwn(EVENT_ICONS, key) ? EVENT_ICONS[key]! : "circle-dot";
+/** A table's entry, or the fallback: only a table's own keys count ("constructor" is none). */
+function lookup<T>(table: Record<string, T>, key: unknown, fallback: T): T {
+  const k = str(key);
+  return Object.hasOwn(table, k) ? table[k]! : fallback;
 }
+
+export const eventIcon = (name: unknown): IconName => lookup(EVENT_ICONS, name, "circle-dot");
 
 export type CardStyle = "off" | "info" | "ok" | "bad" | "wait" | "merged";
 
@@ -98,10 +90,7 @@ const TONE_STYLES: Record<string, CardStyle> = {
 };
 
 /** The card style of a tone; unknown tones are off. */
-export function toneStyle(tone: unknown): CardStyle {
-  const key = str(tone);
-  return Object.hasOwn(TONE_STYLES, key) ? TONE_STYLES[key]! : "off";
-}
+export const toneStyle = (tone: unknown): CardStyle => lookup(TONE_STYLES, tone, "off");
 
 // ---- A relay card as an event ----
 
@@ -190,22 +179,6 @@ export function eventFromCard(card: Card): EventInfo {
   };
 }
 
-export function eventBlockOf(message: MessageRecord): Block | null {
-  const blocks = Array.isArray(message.blocks) ? message.blocks : [];
-  return blocks.find((b) => !!b && typeof b === "object" && b.type === "event") ?? null;
-}
-
-/** Whether a message shows its card as an event: a relay's card with content, no event block. */
-export function showsCardAsEvent(message: MessageRecord, authorKind?: string): boolean {
-  return (
-    isRelayMessage(message, authorKind) &&
-    !eventBlockOf(message) &&
-    !!message.card &&
-    typeof message.card === "object" &&
-    cardHasContent(message.card)
-  );
-}
-
 /** The event a message shows as an event card, or null. */
 export function messageEvent(message: MessageRecord, authorKind?: string): EventInfo | null {
   const block = eventBlockOf(message);
@@ -246,21 +219,6 @@ export function cardFields(card: Card): CardField[] {
       ? [{ title: str(f.title), value: str(f.value), short: f.short === true }]
       : [],
   );
-}
-
-/** Whether a card without content still has something for the classic layout. */
-export function classicHasAnything(card: Card): boolean {
-  return (
-    !!str(card.title) ||
-    cardFields(card).length > 0 ||
-    cardLinks(card).length > 0 ||
-    !!str(card.context)
-  );
-}
-
-/** Whether a card that isn't read as an event draws anything: compact or classic. */
-export function cardShows(card: Card): boolean {
-  return cardHasContent(card) || classicHasAnything(card);
 }
 
 // ---- Titles ----

@@ -17,7 +17,11 @@ const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirnam
 // 1,243,192 raw, 420,664 gzip, with their client, lists and tag fetched after the first paint.
 // Apps took 1,251,000 and 424,000 for their provider, sidebar entry, header count and the route
 // to an app (1,248,894 raw, 422,468 gzip), their client, list rules and views fetched later.
-const BUDGET = { raw: 1_251_000, gzip: 424_000 };
+// Event cards took 1,258,000 and 429,000: the rows of the room shown decide which card each
+// message draws and hold a box of its height until the cards' chunk comes; with the relays'
+// pop-over listener, the connections' provider and the details panel's handle, 1,256,313 raw
+// and 427,748 gzip (the status dialog left the first paint to make room).
+const BUDGET = { raw: 1_258_000, gzip: 429_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({
   page,

@@ -1,11 +1,14 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Member } from "../lib/api/types";
 import { sendBus } from "../shell/bus";
 import { StatusDialogHost } from "./StatusDialogHost";
 import { StatusRow } from "./StatusRow";
 import { peopleHarness, type PeopleHarness } from "./testing";
+
+// The dialog is its own chunk; fetched once here so a busy machine doesn't outwait the queries.
+beforeAll(() => import("./StatusDialog"));
 
 const session = vi.hoisted(() => ({ setMe: vi.fn(), refreshMe: vi.fn() }));
 vi.mock("../lib/accounts/session", async (original) => ({

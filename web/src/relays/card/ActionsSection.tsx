@@ -18,7 +18,7 @@ export function ActionsSection({ ctx }: { ctx: CardContext }) {
     if (relay.messageActions.length === 0) return null;
     return (
       <CardSection name="actions" title="Message actions">
-        <p className="pm-relaycard__muted">
+        <p className="pm-relay-item__muted">
           {relay.messageActions.map((a) => `“${a.label}”`).join(", ")}
         </p>
       </CardSection>
@@ -44,14 +44,14 @@ function ActionsForm({ ctx }: { ctx: CardContext }) {
       hint="Up to 5 entries in messages' More actions menu, in the rooms it's in. Choosing one sends it that message. Its webhook gets the id."
     >
       {!relay.eventUrl && (
-        <p className="pm-relaycard__note">
+        <p className="pm-relay-item__note">
           Give it a webhook URL first: that's where they go, and they don't show until then.
         </p>
       )}
       {rows.length > 0 && (
-        <ul className="pm-relaycard__rows">
+        <ul className="pm-relay-item__rows">
           {rows.map((r) => (
-            <li key={r.key} className="pm-relaycard__edit-row" data-kind="action">
+            <li key={r.key} className="pm-relay-item__edit-row" data-kind="action">
               <TextInput
                 aria-label="What the menu says"
                 placeholder="File an issue"

@@ -25,13 +25,13 @@ export function ActivitySection({ ctx }: { ctx: CardContext }) {
   return (
     <CardSection name="activity" title="Activity, last 30 days">
       {read === null ? (
-        <p className="pm-relaycard__muted">Loading…</p>
+        <p className="pm-relay-item__muted">Loading…</p>
       ) : "error" in read ? (
-        <p className="pm-relaycard__error" role="alert">
+        <p className="pm-relay-item__error" role="alert">
           {read.error}
         </p>
       ) : read.entries.length === 0 ? (
-        <p className="pm-relaycard__muted">Nothing yet.</p>
+        <p className="pm-relay-item__muted">Nothing yet.</p>
       ) : (
         <ActivityList entries={read.entries} roomName={roomName} />
       )}
@@ -61,7 +61,7 @@ function ActivityList({
   });
   const now = new Date();
   return (
-    <ul className="pm-relaycard__activity" ref={list}>
+    <ul className="pm-relay-item__activity" ref={list}>
       {virtual.rows.map((row) => {
         const entry = entries[row.index]!;
         const line = activityLine(entry, roomName);
@@ -73,11 +73,11 @@ function ActivityList({
               ref={virtual.measure}
               data-refused={line.refused || undefined}
             >
-              <span className="pm-relaycard__activity-text">
+              <span className="pm-relay-item__activity-text">
                 {line.text}
-                {line.detail && <span className="pm-relaycard__muted">{line.detail}</span>}
+                {line.detail && <span className="pm-relay-item__muted">{line.detail}</span>}
               </span>
-              <time dateTime={entry.at} className="pm-relaycard__muted">
+              <time dateTime={entry.at} className="pm-relay-item__muted">
                 {shortStamp(entry.at, now)}
               </time>
             </li>

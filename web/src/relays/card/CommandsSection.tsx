@@ -11,7 +11,7 @@ export function CommandsSection({ ctx }: { ctx: CardContext }) {
     if (relay.commands.length === 0) return null;
     return (
       <CardSection name="commands" title="Commands">
-        <p className="pm-relaycard__muted">{commandListText(relay.commands)}</p>
+        <p className="pm-relay-item__muted">{commandListText(relay.commands)}</p>
       </CardSection>
     );
   }
@@ -36,13 +36,15 @@ function CommandsForm({ ctx }: { ctx: CardContext }) {
       hint="In the / menu of the rooms it's in. Each is sent to its webhook; it answers in the room, or only to whoever ran it."
     >
       {!relay.eventUrl && (
-        <p className="pm-relaycard__note">Give it a webhook URL first: that's where commands go.</p>
+        <p className="pm-relay-item__note">
+          Give it a webhook URL first: that's where commands go.
+        </p>
       )}
       {rows.length > 0 && (
-        <ul className="pm-relaycard__rows">
+        <ul className="pm-relay-item__rows">
           {rows.map((r) => (
-            <li key={r.key} className="pm-relaycard__edit-row" data-kind="command">
-              <span className="pm-relaycard__slash" aria-hidden>
+            <li key={r.key} className="pm-relay-item__edit-row" data-kind="command">
+              <span className="pm-relay-item__slash" aria-hidden>
                 /
               </span>
               <TextInput

@@ -20,7 +20,7 @@ export function NewAsks({ ctx }: { ctx: CardContext }) {
       done: "Allowed",
     });
   return (
-    <div className="pm-relaycard__asks" role="status">
+    <div className="pm-relay-item__asks" role="status">
       <p>{newAsksText(relay, asks)}</p>
       <Button size="sm" disabled={busy} onClick={() => void allow()}>
         Allow
@@ -49,7 +49,7 @@ export function PermissionsSection({ ctx }: { ctx: CardContext }) {
       title="What it may do"
       hint={relay.source ? "Only what it asks for, and you allow here." : undefined}
     >
-      <div className="pm-relaycard__toggles">
+      <div className="pm-relay-item__toggles">
         {offers.map((id) => (
           <Toggle
             key={id}

@@ -91,7 +91,7 @@ export function RelayCard(p: RelayCardProps) {
 
   return (
     <article
-      className="pm-relaycard"
+      className="pm-relay-item"
       aria-label={relay.name}
       data-relay={relay.id}
       data-disabled={relay.disabled || undefined}
@@ -110,10 +110,10 @@ export function RelayCard(p: RelayCardProps) {
           </>
         }
       >
-        <span className="pm-relaycard__desc">{relay.description || "No description."}</span>
-        <span className="pm-relaycard__muted">{lastActiveText(relay.lastUsedAt, new Date())}</span>
+        <span className="pm-relay-item__desc">{relay.description || "No description."}</span>
+        <span className="pm-relay-item__muted">{lastActiveText(relay.lastUsedAt, new Date())}</span>
       </RelayFace>
-      <div className="pm-relaycard__tools">
+      <div className="pm-relay-item__tools">
         {takesDms && (
           <Button
             size="sm"

@@ -14,11 +14,11 @@ export function RoomsSection({ ctx }: { ctx: CardContext }) {
   return (
     <CardSection name="rooms" title="Rooms">
       {relay.rooms.length === 0 ? (
-        <p className="pm-relaycard__muted">Not in any room yet: it can't do anything.</p>
+        <p className="pm-relay-item__muted">Not in any room yet: it can't do anything.</p>
       ) : (
-        <ul className="pm-relaycard__chips">
+        <ul className="pm-relay-item__chips">
           {relay.rooms.map((room) => (
-            <li key={room.id} className="pm-relaycard__chip">
+            <li key={room.id} className="pm-relay-item__chip">
               #{room.name}
               <IconButton
                 icon="x"
@@ -32,7 +32,7 @@ export function RoomsSection({ ctx }: { ctx: CardContext }) {
         </ul>
       )}
       {offered.length > 0 && (
-        <div className="pm-relaycard__add">
+        <div className="pm-relay-item__add">
           <Select
             aria-label="Add to a room…"
             placeholder="Add to a room…"

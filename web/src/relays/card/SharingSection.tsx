@@ -26,7 +26,7 @@ export function SharingSection({ ctx }: { ctx: CardContext }) {
       title="Sharing"
       hint="Other workspaces on this server can install it from a link. Each one's owners allow what it asks for, and choose its rooms."
     >
-      <div className="pm-relaycard__line">
+      <div className="pm-relay-item__line">
         <span>{sharingText(relay)}</span>
         <Button
           size="sm"
@@ -38,15 +38,15 @@ export function SharingSection({ ctx }: { ctx: CardContext }) {
         </Button>
       </div>
       {link && (
-        <div className="pm-relaycard__line">
-          <code className="pm-relaycard__link">{link}</code>
+        <div className="pm-relay-item__line">
+          <code className="pm-relay-item__link">{link}</code>
           <Button size="sm" variant="secondary" icon="copy" onClick={() => void copy(link)}>
             Copy link
           </Button>
         </div>
       )}
       {relay.distributable && (relay.installs ?? 0) > 0 && (
-        <p className="pm-relaycard__muted">
+        <p className="pm-relay-item__muted">
           Stopping sharing keeps it where it's installed; only new installs stop.
         </p>
       )}

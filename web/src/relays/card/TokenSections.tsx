@@ -22,16 +22,16 @@ export function TokenSection({ ctx }: { ctx: CardContext }) {
     run(() => api.revokeToken(relay.id), { relay: ctx.fromAnswer, done: "Token revoked" });
   return (
     <CardSection name="token" title="Token" hint={TOKEN_HINT}>
-      <div className="pm-relaycard__line">
+      <div className="pm-relay-item__line">
         {token ? (
           <span>
             <code>{tokenDisplay(token.hint)}</code>{" "}
-            <span className="pm-relaycard__muted">made {shortStamp(token.createdAt)}</span>
+            <span className="pm-relay-item__muted">made {shortStamp(token.createdAt)}</span>
           </span>
         ) : (
-          <span className="pm-relaycard__muted">No token yet.</span>
+          <span className="pm-relay-item__muted">No token yet.</span>
         )}
-        <span className="pm-relaycard__row-actions">
+        <span className="pm-relay-item__row-actions">
           <ConfirmButton
             disabled={busy}
             confirmLabel={token ? "Replace token" : "Make token"}
@@ -76,12 +76,12 @@ export function IncomingWebhooks({ ctx }: { ctx: CardContext }) {
       }
     >
       {hooks.length > 0 && (
-        <ul className="pm-relaycard__rows">
+        <ul className="pm-relay-item__rows">
           {hooks.map((h) => (
-            <li key={h.id} className="pm-relaycard__line">
+            <li key={h.id} className="pm-relay-item__line">
               <span>
                 <strong>{h.name}</strong>
-                <span className="pm-relaycard__muted">
+                <span className="pm-relay-item__muted">
                   {webhookLine(h, ctx.roomName(h.roomId), now)}
                 </span>
               </span>
@@ -116,7 +116,7 @@ function NewWebhookForm({ ctx }: { ctx: CardContext }) {
     ctx.onSecret({ botId: answer.bot.id, kind: "webhook", secret: answer.url });
   };
   return (
-    <div className="pm-relaycard__form">
+    <div className="pm-relay-item__form">
       <TextInput
         aria-label="Webhook name"
         placeholder="Webhook name, like Grafana alerts"

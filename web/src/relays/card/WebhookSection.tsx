@@ -57,12 +57,12 @@ function WebhookForm({ ctx }: { ctx: CardContext }) {
           onChange={(e) => setDraft({ ...draft, eventUrl: e.target.value })}
         />
       </Field>
-      <fieldset className="pm-relaycard__events">
+      <fieldset className="pm-relay-item__events">
         <legend>Sends it</legend>
         {offers.map((o) => (
           <label
             key={o.id}
-            className="pm-relaycard__check"
+            className="pm-relay-item__check"
             data-disabled={!!o.disabled || undefined}
           >
             <input
@@ -74,13 +74,13 @@ function WebhookForm({ ctx }: { ctx: CardContext }) {
               }
             />
             <span>
-              <span className="pm-relaycard__check-label">{eventInfo(o.id).label}</span>
-              <span className="pm-relaycard__muted">{o.disabled ?? eventInfo(o.id).detail}</span>
+              <span className="pm-relay-item__check-label">{eventInfo(o.id).label}</span>
+              <span className="pm-relay-item__muted">{o.disabled ?? eventInfo(o.id).detail}</span>
             </span>
           </label>
         ))}
       </fieldset>
-      <div className="pm-relaycard__row-actions">
+      <div className="pm-relay-item__row-actions">
         {relay.signing && (
           <ConfirmButton
             disabled={busy}

@@ -36,9 +36,9 @@ export function CardSection({
   name: string;
 }) {
   return (
-    <section className="pm-relaycard__section" data-section={name} aria-label={title}>
-      <h4 className="pm-relaycard__title">{title}</h4>
-      {hint && <p className="pm-relaycard__hint">{hint}</p>}
+    <section className="pm-relay-item__section" data-section={name} aria-label={title}>
+      <h4 className="pm-relay-item__title">{title}</h4>
+      {hint && <p className="pm-relay-item__hint">{hint}</p>}
       {children}
     </section>
   );
@@ -80,7 +80,7 @@ export function DraftFoot(p: {
   onSave: () => void;
 }) {
   return (
-    <div className="pm-relaycard__row-actions">
+    <div className="pm-relay-item__row-actions">
       <Button
         size="sm"
         variant="secondary"

@@ -3,7 +3,10 @@ import { member } from "../../lib/live/testing";
 import { settingsHarness } from "../../settings/harness";
 import { onBus } from "../../shell/bus";
 import { clearRelayCache } from "..";
-import { RelayPopoverHost } from "./host";
+import { RelayPopover, RelayPopoverHost } from "./host";
+
+// The card is its own chunk; fetched once here so a busy machine doesn't outwait the queries.
+beforeAll(() => RelayPopover.preload());
 
 const rina = member({ id: "m-rina", displayName: "Rina Solberg", handle: "rina" });
 const RELAYS = [

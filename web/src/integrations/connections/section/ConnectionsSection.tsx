@@ -38,7 +38,7 @@ function SectionBody({ asked }: { asked: string | null }) {
   const { overview } = data;
   if (overview.state !== "ready") {
     return (
-      <div className="pm-conn">
+      <div className="pm-conn-section">
         <SectionHead
           title={TITLE}
           sub={overview.state === "loading" ? "Loading…" : overview.error}
@@ -137,7 +137,7 @@ function ReadySection({
 
   return (
     <SectionContext.Provider value={section}>
-      <div className="pm-conn">
+      <div className="pm-conn-section">
         <SectionHead title={TITLE} sub={SUB} />
         {!overview.canManage && <p className="pm-conn__muted">{READER_NOTE}</p>}
         {overview.canManage && overview.requests.length > 0 && <Asks />}

@@ -1,5 +1,5 @@
 import { render, renderHook, screen, waitFor } from "@testing-library/react";
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppsProvider, useApps, type AppsValue } from "./provider";
 import { makeApp } from "./testing";
 
@@ -30,6 +30,10 @@ function Probe({ seen }: { seen: (v: AppsValue) => void }) {
 }
 
 describe("the apps provider", () => {
+  // The client and the list rules are chunks of their own; fetched once here so a busy
+  // machine doesn't outwait the queries.
+  beforeAll(() => Promise.all([import("./client"), import("./list")]));
+
   beforeEach(() => {
     calls.length = 0;
   });

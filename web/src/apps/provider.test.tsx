@@ -32,7 +32,9 @@ function Probe({ seen }: { seen: (v: AppsValue) => void }) {
 describe("the apps provider", () => {
   // The client and the list rules are chunks of their own; fetched once here so a busy
   // machine doesn't outwait the queries.
-  beforeAll(() => Promise.all([import("./client"), import("./list")]));
+  beforeAll(async () => {
+    await Promise.all([import("./client"), import("./list")]);
+  });
 
   beforeEach(() => {
     calls.length = 0;

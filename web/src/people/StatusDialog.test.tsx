@@ -8,7 +8,9 @@ import { StatusRow } from "./StatusRow";
 import { peopleHarness, type PeopleHarness } from "./testing";
 
 // The dialog is its own chunk; fetched once here so a busy machine doesn't outwait the queries.
-beforeAll(() => import("./StatusDialog"));
+beforeAll(async () => {
+  await import("./StatusDialog");
+});
 
 const session = vi.hoisted(() => ({ setMe: vi.fn(), refreshMe: vi.fn() }));
 vi.mock("../lib/accounts/session", async (original) => ({

@@ -6,7 +6,9 @@ import { clearRelayCache } from "..";
 import { RelayPopover, RelayPopoverHost } from "./host";
 
 // The card is its own chunk; fetched once here so a busy machine doesn't outwait the queries.
-beforeAll(() => RelayPopover.preload());
+beforeAll(async () => {
+  await RelayPopover.preload();
+});
 
 const rina = member({ id: "m-rina", displayName: "Rina Solberg", handle: "rina" });
 const RELAYS = [

@@ -169,6 +169,7 @@ const FIND = `
     list: "ul, ol, [role=list]",
     complementary: "aside, [role=complementary]",
     listitem: "li, [role=listitem]",
+    article: "article, [role=article]",
   };
   const selector = selectors[role] || "[role=" + role + "]";
   const shown = [...root.querySelectorAll(selector)].filter(visible);

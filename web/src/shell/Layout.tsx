@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useToast } from "../ui";
 import { useSession } from "../lib/accounts/session";
 import { useWorkspace } from "../lib/live";
@@ -192,9 +192,9 @@ export function Layout({ hidden = false }: LayoutProps) {
     });
   }, []);
 
-  // Keyboard shortcuts of the layout.
+  // Keyboard shortcuts of the layout, listening from the commit as Settings' does.
   const { switchWorkspace } = session;
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (hidden) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape" && overlayOpen) {

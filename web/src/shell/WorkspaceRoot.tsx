@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState, type ReactNode } from "react";
 import type { Account } from "../lib/accounts/store";
 import { useSession } from "../lib/accounts/session";
 import type { Me } from "../lib/api/types";
@@ -118,7 +118,9 @@ function ShellFrame({
     openConversation: (id) => sendBus("pellmora:open-conversation", { id }),
     switchWorkspace: (id) => switchWorkspace(server, id),
   });
-  useEffect(() => {
+  // Listening from the commit, not after the paint: a Ctrl+, pressed as soon as the layout
+  // shows would otherwise reach no one (input outruns the effects that follow a paint).
+  useLayoutEffect(() => {
     const stops = [
       onBus<SettingsTarget>("pellmora:open-settings", (t) => {
         settingsRequestSeen();

@@ -5,14 +5,7 @@
 // code block goes through the system clipboard.
 
 import assert from "node:assert/strict";
-import {
-  chmodSync,
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  writeFileSync,
-} from "node:fs";
+import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -20,44 +13,9 @@ import { test } from "node:test";
 import { Key } from "selenium-webdriver";
 
 import { inPage, settle } from "../layout.mjs";
+import { installRecordingBrowser, openedAddresses } from "../opener.mjs";
 import { removeFolder, startProgram } from "../session.mjs";
 import { signIn, startStandin, waitFor } from "../standin.mjs";
-
-/**
- * A browser of our own for GIO: https addresses open with a desktop file whose program
- * appends the address to `log`.
- */
-function installRecordingBrowser(root, log) {
-  mkdirSync(root, { recursive: true });
-  const program = join(root, "record-url");
-  writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  chmodSync(program, 0o755);
-  const apps = join(root, "data", "applications");
-  mkdirSync(apps, { recursive: true });
-  writeFileSync(
-    join(apps, "pm-test-browser.desktop"),
-    [
-      "[Desktop Entry]",
-      "Type=Application",
-      "Name=Recording browser",
-      `Exec=${program} %u`,
-      "MimeType=x-scheme-handler/http;x-scheme-handler/https;",
-      "NoDisplay=true",
-      "",
-    ].join("\n"),
-  );
-  const config = join(root, "config");
-  mkdirSync(config, { recursive: true });
-  writeFileSync(
-    join(config, "mimeapps.list"),
-    [
-      "[Default Applications]",
-      "x-scheme-handler/http=pm-test-browser.desktop",
-      "x-scheme-handler/https=pm-test-browser.desktop",
-      "",
-    ].join("\n"),
-  );
-}
 
 async function openConversation(app, id, name) {
   const answer = await app.invoke("tray_open_main", { target: { kind: "conversation", id } });
@@ -174,11 +132,8 @@ test("messages: older pages keep their place, links reach the opener, emoji and 
     app,
     `document.querySelector('main a[href="https://example.com/notes/launch"]').click();`,
   );
-  await waitFor(
-    "the opener receiving the address",
-    () =>
-      existsSync(opened) &&
-      readFileSync(opened, "utf8").includes("https://example.com/notes/launch"),
+  await waitFor("the opener receiving the address", () =>
+    openedAddresses(opened).includes("https://example.com/notes/launch"),
   );
   assert.equal(await app.driver.getCurrentUrl(), page, "the page did not navigate");
 

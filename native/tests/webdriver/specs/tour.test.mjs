@@ -23,7 +23,9 @@
 // Settings › Skills & commands (the Skills page, the Commands page and a new command's editor),
 // and apps (the directory, New app, an app's page with the test app, its data as a table, a
 // board and a calendar, its Versions and Settings, the app beside the conversation, a
-// conversation's apps tab and the app cards).
+// conversation's apps tab and the app cards), and relays, event cards and connections (the Relays
+// page, New relay, Install a relay, Settings › Connections, a pull request's card, its details'
+// three tabs, and a relay's pop-over card).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut, every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
@@ -2972,6 +2974,111 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await appsScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+/** Opens a part of Settings › Workspace as the rest of the client asks for it. */
+const openWorkspaceSection = (section) =>
+  inPage(
+    app,
+    `window.dispatchEvent(new CustomEvent("pellmora:open-settings",
+       { detail: { tab: "workspace", workspaceSection: arguments[0] } }));`,
+    section,
+  );
+
+/**
+ * The Relays page with the showcase's relays, New relay, Install a relay and Settings ›
+ * Connections; the showcase's pull request card, its details' Summary, Checks and Files, and
+ * Ledger's pop-over card from its name.
+ */
+async function relaysScreens(pass) {
+  await openWorkspaceSection("bots");
+  await waitForElement(app, "heading", "Relays");
+  const ledger = await waitForElement(app, "article", "Ledger", { ms: 20000 });
+  await loadedWith(ledger, "Ledger");
+  await pass.screen("relays-page");
+
+  await press(app, "New relay");
+  await waitForElement(app, "dialog", "New relay");
+  await fill(app, "Name", "Deploy Bot");
+  await pass.screen("relays-new");
+  await keys(Key.ESCAPE);
+  await waitFor("New relay closed", async () => !(await find(app, "dialog", "New relay")));
+  await press(app, "Install from a link");
+  await waitForElement(app, "dialog", "Install a relay");
+  await pass.screen("relays-install");
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "Install a relay closed",
+    async () => !(await find(app, "dialog", "Install a relay")),
+  );
+
+  await openWorkspaceSection("connections");
+  await waitForElement(app, "heading", "Connections");
+  await waitForText(app, "billing");
+  await pass.screen("connections-section");
+
+  const pull = showcase.ids.githubPull;
+  const answer = await app.invoke("tray_open_main", {
+    target: { kind: "message", roomId: showcase.roomId, messageId: pull, parentId: null },
+  });
+  assert.equal(answer.ok, true, answer.error);
+  const card = await waitFor("the pull request's card", () =>
+    inPage(
+      app,
+      `return document.querySelector('main .pm-msglist__row[data-message-id="' + arguments[0] +
+         '"]');`,
+      pull,
+    ),
+  );
+  await settle(app);
+  await pass.screen("event-card-pull");
+
+  const details = await waitForElement(app, "button", "View details", { within: card });
+  await heldStill(app, details, "View details");
+  await details.click();
+  const panel = await waitForElement(app, "complementary", "Pull request details");
+  await loadedWith(panel, "Retry failed uploads");
+  await pass.screen("event-details-summary");
+  for (const [tab, text, screen] of [
+    ["Checks", "failing", "event-details-checks"],
+    ["Files", "docs/retry-timeline.png", "event-details-files"],
+  ]) {
+    await (await waitForElement(app, "tab", tab, { within: panel })).click();
+    await loadedWith(panel, text);
+    await pass.screen(screen);
+  }
+  await keys(Key.ESCAPE);
+  await waitFor(
+    "the details closed",
+    async () => !(await find(app, "complementary", "Pull request details")),
+  );
+
+  const name = await waitFor("Ledger's name in the showcase", () =>
+    inPage(
+      app,
+      `const name = document.querySelector('main .pm-msg__name[data-relay-id="relay-ledger"]');
+       if (name) name.scrollIntoView({ block: "center" });
+       return name;`,
+    ),
+  );
+  await heldStill(app, name, "Ledger's name");
+  await name.click();
+  await waitForElement(app, "dialog", "Ledger, relay");
+  await checkOnTop(pass, "relay's card", ".pm-relay-popover");
+  await pass.screen("relay-popover");
+  await keys(Key.ESCAPE);
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the relays, event and connections screens hold their layout at ${name}`, async (t) => {
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await relaysScreens(passOf(t, theme, size));
     });
   }
 }

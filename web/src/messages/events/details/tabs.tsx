@@ -194,16 +194,17 @@ export function ChecksTab({ groups, log }: { groups: readonly StepGroup[]; log: 
 
 export function LogView({ log }: { log: string }) {
   return (
-    <ol className="pm-evd__log">
+    // Code, as the diffs are: long lines scroll sideways rather than wrap.
+    <pre className="pm-evd__log">
       {logLines(log).map((line) => (
-        <li key={line.n} data-marked={line.marked ? "1" : undefined}>
+        <div key={line.n} className="pm-evd__log-line" data-marked={line.marked ? "1" : undefined}>
           <span className="pm-evd__log-n" aria-hidden="true">
             {line.n}
           </span>
           <span>{line.text || " "}</span>
-        </li>
+        </div>
       ))}
-    </ol>
+    </pre>
   );
 }
 

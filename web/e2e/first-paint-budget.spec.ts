@@ -20,7 +20,8 @@ const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirnam
 // Event cards took 1,258,000 and 429,000: the rows of the room shown decide which card each
 // message draws and hold a box of its height until the cards' chunk comes; with the relays'
 // pop-over listener, the connections' provider and the details panel's handle, 1,256,313 raw
-// and 427,748 gzip (the status dialog left the first paint to make room).
+// and 427,748 gzip (the status dialog left the first paint to make room). The huddle window
+// and bar then waited for a huddle: 1,209,960 raw, 410,664 gzip.
 const BUDGET = { raw: 1_258_000, gzip: 429_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({

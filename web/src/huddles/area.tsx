@@ -24,8 +24,10 @@ import { useLiveWorkspace } from "../lib/live";
 import { InHuddleBadge, RoomHuddleMarker, useHuddlesEntry } from "./entry/Sidebar";
 import type { PageEntryExtra } from "../shell/sidebarSlots";
 
-const WindowHost = lazyView(() => import("./window/WindowHost").then((m) => m.HuddleWindowHost));
-const HuddleBar = lazyView(() => import("./window/HuddleBar").then((m) => m.HuddleBar));
+const LazyWindowHost = lazyView(() =>
+  import("./window/WindowHost").then((m) => m.HuddleWindowHost),
+);
+const LazyHuddleBar = lazyView(() => import("./window/HuddleBar").then((m) => m.HuddleBar));
 const HuddlesPage = lazyView(() => import("./page").then((m) => m.HuddlesPage));
 const HuddleSettings = lazyView(() => import("./settings").then((m) => m.HuddleSettings));
 const RingCards = lazyView(() => import("./entry/RingCards").then((m) => m.RingCards));
@@ -107,6 +109,18 @@ const EXTENSIONS: HuddleExtensions = {
   onMedia: drawExtensions.onMedia,
   slots: { ...drawExtensions.slots, ...notes.slots },
 };
+
+// The window and the bar draw nothing outside a huddle: their chunks wait for one (or for idle
+// time), not for the first paint.
+function WindowHost() {
+  return useHuddlesMaybe()?.current ? <LazyWindowHost /> : null;
+}
+WindowHost.preload = LazyWindowHost.preload;
+
+function HuddleBar({ rail }: { rail: boolean }) {
+  return useHuddlesMaybe()?.current ? <LazyHuddleBar rail={rail} /> : null;
+}
+HuddleBar.preload = LazyHuddleBar.preload;
 
 // Others' marks on the user's shared screen, kept over it while in a huddle.
 function Marks() {

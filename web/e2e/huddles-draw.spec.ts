@@ -173,16 +173,26 @@ test.describe("marks on a shared screen", () => {
     standin,
   }) => {
     await page.clock.install();
-    // Marks finished on Tomás's side, as they reach Mira's page through the relay.
-    const finished: string[] = [];
-    page.on("websocket", (socket) =>
-      socket.on("framereceived", ({ payload }) => {
-        const frame = JSON.parse(String(payload)) as { topic?: string; payload?: string };
-        if (frame.topic !== "huddle.draw" || !frame.payload) return;
-        const message = JSON.parse(frame.payload) as { t: string; id: string; end?: boolean };
-        if (message.t === "seg" && message.end) finished.push(message.id);
-      }),
-    );
+    // Marks finished on Tomás's side, counted in Mira's page as its socket hands them over: a
+    // read after that is a later task than the one in which the page took the mark in, so the
+    // mark's end is stamped by her stopped clock before the test moves it on.
+    await page.addInitScript(() => {
+      const w = window as unknown as { __drawEnds: number };
+      w.__drawEnds = 0;
+      const Native = window.WebSocket;
+      window.WebSocket = class extends Native {
+        constructor(...args: ConstructorParameters<typeof WebSocket>) {
+          super(...args);
+          this.addEventListener("message", (event) => {
+            if (typeof event.data !== "string" || !event.data.includes("huddle.draw")) return;
+            const frame = JSON.parse(event.data) as { topic?: string; payload?: string };
+            if (frame.topic !== "huddle.draw" || !frame.payload) return;
+            const message = JSON.parse(frame.payload) as { t: string; end?: boolean };
+            if (message.t === "seg" && message.end) w.__drawEnds += 1;
+          });
+        }
+      };
+    });
     await miraStartsInGeneral(page, standin);
     await expect(huddleWindow(page)).toBeVisible();
     const tomas = await tomasJoins(page, browser, appUrl, standin);
@@ -196,7 +206,9 @@ test.describe("marks on a shared screen", () => {
     await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
     await huddleWindow(tomas).getByRole("button", { name: "Draw", exact: true }).click();
     await drawAcross(tomas, hers);
-    await expect.poll(() => finished.length).toBe(1);
+    await expect
+      .poll(() => page.evaluate(() => (window as unknown as { __drawEnds: number }).__drawEnds))
+      .toBe(1);
     // Tomás's own clock runs: his mark with its name tag is pictured before it fades.
     await bothThemes(tomas, "huddle-screen-marks");
     await expect

@@ -123,3 +123,26 @@ describe("pull request details", () => {
     assert.equal((await pull(ids.githubPull)).status, 200);
   });
 });
+
+describe("a big pull request", () => {
+  it("spreads the diff lines over its files, on the card and in its details", async () => {
+    const { roomId, messageId } = await control("POST", "/_control/relays/big-pull", {
+      files: 7,
+      lines: 100,
+    });
+    const mira = await as("mira@example.com");
+    const message = (await mira.call("GET", `/api/rooms/${roomId}/messages`)).body.find(
+      (m: any) => m.id === messageId,
+    );
+    const [event, ...diffs] = message.blocks;
+    assert.equal(event.files.length, 7);
+    assert.equal(diffs.length, 7);
+    const counted = diffs.reduce((n: number, d: any) => n + d.diff.split("\n").length, 0);
+    assert.equal(counted, 100);
+    const details = (await mira.call("GET", `/api/messages/${messageId}/github/pull`)).body;
+    assert.deepEqual(
+      details.files.map((f: any) => f.filename),
+      event.files.map((f: any) => f.path),
+    );
+  });
+});

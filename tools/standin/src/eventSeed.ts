@@ -32,7 +32,13 @@ import { HttpError, Layered, field, text, type Router } from "./http.ts";
 import { addRelay, perState, resetRelay, type RelayActivity, type RelayRec } from "./relays.ts";
 import { workspaceOf } from "./named.ts";
 import { conversationFor, inWorkspace } from "./rest.ts";
-import type { ConversationRec, MemberRec, State, WorkspaceRec } from "./state.ts";
+import {
+  addMessage,
+  type ConversationRec,
+  type MemberRec,
+  type State,
+  type WorkspaceRec,
+} from "./state.ts";
 
 const MINUTE = 60_000;
 const DAY = 24 * 60 * MINUTE;
@@ -282,7 +288,74 @@ export function eventSeedControl(controls: Controls, below: Router): Router {
     }
     return { ...fixture, files: fixture.files.length };
   });
+
+  // {workspaceId?, files?, lines?}: a GitHub pull request of that many files and diff lines
+  // (300 and 20,000) posted in #general, for the details panel's benchmark: the card lists every
+  // file with a diff block each, and its details answer the same files. Answers {roomId,
+  // messageId}.
+  r.on("POST", "/_control/relays/big-pull", ({ body }) => {
+    const st = controls.state;
+    const ws = workspaceOf(st, body);
+    const room = roomIn(st, ws, "general");
+    if (!room) throw new HttpError(404, "That workspace has no #general.");
+    const count = Number(field(body, "files") ?? 300);
+    const lines = Number(field(body, "lines") ?? 20_000);
+    if (!(count >= 1 && lines >= count)) throw new HttpError(400, "Ask for a file or more.");
+    const relays = seedRelays(st, ws);
+    const files = bigPullFiles(count, lines);
+    const m = addMessage(st, room, null, `Pull request #900 opened: Split the uploader`);
+    m.bot = { id: relays.github.id, name: "GitHub", kind: relays.github.kind };
+    m.blocks = [
+      {
+        type: "event",
+        icon: "pull",
+        tone: "info",
+        title: "Split the uploader into parts",
+        url: `${GH}/pull/900`,
+        status: { label: "Open", tone: "info" },
+        source: `${REPO} · pull request #900`,
+        meta: [{ text: "by mira-okafor" }, { code: "parts → main" }, { text: `in ${count} files` }],
+        body: "Every part of the uploader gets a file of its own.",
+        files: eventFiles(files),
+      },
+      ...files.map((f) => ({ type: "diff", filename: f.filename, diff: f.patch })),
+    ];
+    pullsOf(st).set(m.id, {
+      service: "github",
+      description: "Every part of the uploader gets a file of its own.",
+      files,
+      truncated: false,
+      error: null,
+    });
+    return { roomId: room.id, messageId: m.id };
+  });
   return r;
+}
+
+/** `count` files whose patches hold `lines` lines between them. */
+function bigPullFiles(count: number, lines: number): PullFile[] {
+  return Array.from({ length: count }, (_, i) => {
+    const n = Math.floor(lines / count) + (i < lines % count ? 1 : 0);
+    const patch = [`@@ -${i * 10 + 1},${n} +${i * 10 + 1},${n} @@ export function part${i}() {`];
+    for (let k = 1; k < n; k++) {
+      patch.push(
+        k % 5 === 0
+          ? `-  const old${k} = read(${k});`
+          : k % 5 === 1
+            ? `+  const new${k} = read(${k}, { retry: true });`
+            : `   keep(${k}); // line ${k} of part ${i}`,
+      );
+    }
+    const path = `src/area${i % 12}/part${i}.ts`;
+    return {
+      filename: path,
+      status: i % 7 === 0 ? "added" : "modified",
+      additions: Math.ceil(n / 5),
+      deletions: Math.floor(n / 5),
+      blob_url: `${GH}/blob/parts/${path}`,
+      patch: patch.join("\n"),
+    };
+  });
 }
 
 // ---- The showcase's event messages ----

@@ -18,6 +18,7 @@ import {
   type AuditEvent,
   type PauseState,
 } from "./trail";
+import { Pending } from "../records/Pending";
 import "../records/records.css";
 
 const OWNER_LEAD =
@@ -81,12 +82,8 @@ export function AuditPage() {
       <SectionHead title="Audit and pause" sub={owner ? OWNER_LEAD : MEMBER_LEAD} />
       {owner && <PausePart onChanged={() => void load(null)} />}
       <SettingsGroup title="Audit trail">
-        {trail.error ? (
-          <p className="rec-error" role="alert">
-            {trail.error}
-          </p>
-        ) : trail.loading && trail.events.length === 0 ? (
-          <p className="rec-muted">Loading…</p>
+        {trail.error || (trail.loading && trail.events.length === 0) ? (
+          <Pending error={trail.error} />
         ) : trail.events.length === 0 ? (
           <ExampleFigure caption="Nothing recorded yet. This is what it looks like">
             {SAMPLE.map(([title, detail]) => (
@@ -169,12 +166,8 @@ function PausePart({ onChanged }: { onChanged: () => void }) {
           />
           {agents.length > 0 && <p className="rec-muted">Paused agents: {nameList(agents)}</p>}
         </>
-      ) : failed ? (
-        <p className="rec-error" role="alert">
-          {failed}
-        </p>
       ) : (
-        <p className="rec-muted">Loading…</p>
+        <Pending error={failed} />
       )}
     </SettingsGroup>
   );

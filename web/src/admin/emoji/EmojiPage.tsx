@@ -13,6 +13,7 @@ import {
 import { useAction } from "../../agents/useAction";
 import { ExampleFigure, ExampleRow, SectionHead, SettingsGroup } from "../../settings";
 import { Banner, Button, ConfirmButton } from "../../ui";
+import { Pending } from "../records/Pending";
 import { dayPhrase } from "../records/words";
 import "../records/records.css";
 
@@ -71,12 +72,8 @@ export function EmojiPage() {
       />
       {!storage && <Banner tone="info">{NO_STORAGE}</Banner>}
       <SettingsGroup>
-        {failed && list.length === 0 ? (
-          <p className="rec-error" role="alert">
-            {failed}
-          </p>
-        ) : !loaded && list.length === 0 ? (
-          <p className="rec-muted">Loading…</p>
+        {(failed || !loaded) && list.length === 0 ? (
+          <Pending error={failed} />
         ) : list.length > 0 ? (
           <ul className="rec-emoji" aria-label="Custom emoji">
             {list.map((emoji) => (
@@ -98,7 +95,7 @@ export function EmojiPage() {
               Add a picture and a :name:, and everyone here can use it in messages, reactions and
               statuses.
             </p>
-            <div>{add}</div>
+            <div className="rec-actions">{add}</div>
           </>
         ) : null}
       </SettingsGroup>

@@ -8,6 +8,7 @@ import { SectionHead, SettingsGroup, SettingsRow } from "../../settings";
 import type { SettingsPageProps } from "../../settings/registry";
 import { Banner, Button, ConfirmButton, Field, TextInput, useCopyToast, useToast } from "../../ui";
 import { useAction } from "../../agents/useAction";
+import { Pending } from "../records/Pending";
 import { madeLine, readInvite } from "./invites";
 import "../records/records.css";
 
@@ -86,12 +87,8 @@ export function InvitationsPage({ onNavigate }: SettingsPageProps) {
             </div>
             <p className="rec-muted">{madeLine(invite, maker)}</p>
           </div>
-        ) : failed ? (
-          <p className="rec-error" role="alert">
-            {failed}
-          </p>
         ) : (
-          <p className="rec-muted">Loading…</p>
+          <Pending error={failed} />
         )}
       </SettingsGroup>
       <SettingsGroup title="Email an invite">
@@ -153,7 +150,7 @@ function EmailInvites() {
       </Field>
       {refused.length > 0 && (
         <Banner tone="danger">
-          <span role="alert">Couldn't email {listAddresses(refused)}. Share the code instead.</span>
+          Couldn't email {listAddresses(refused)}. Share the code instead.
         </Banner>
       )}
       <div className="rec-invite__actions">

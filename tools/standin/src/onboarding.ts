@@ -7,6 +7,12 @@
 //   the name unless typed. Answers the member and sends "member.updated". 400 "name: …" without
 //   a name, 400 "handle: …" for a malformed handle, 409 for a taken one, 400 mentioning
 //   "computer" for a computer that isn't the viewer's.
+// - POST /api/workspace/invites {emails} → {sent, failed}: addresses the mail server refuses
+//   (set by the control below) or that aren't addresses come back in `failed`, as typed.
+// - GET /api/workspace also carries the invite: inviteCode, inviteCreatedAt, inviteCreatedBy
+//   and inviteUses (people who joined with this code). POST /api/workspace/invite-code (owners)
+//   makes a new code, so the old one stops working, and answers the workspace.
+import { randomBytes } from "node:crypto";
 import { PORTRAITS } from "./agentAdmin.ts";
 import {
   checkedHandle,
@@ -51,6 +57,8 @@ interface Extras {
   invites: { workspaceId: string; email: string; by: string }[];
   /** Addresses the mail server refuses. */
   refused: Set<string>;
+  /** When each workspace's code was made, by whom, and how often it was used since. */
+  codes: Map<string, { createdAt: string; createdBy: string | null; uses: number }>;
   timers: Set<ReturnType<typeof setTimeout>>;
 }
 
@@ -59,7 +67,14 @@ const extrasByState = new WeakMap<State, Extras>();
 function extrasOf(state: State): Extras {
   let x = extrasByState.get(state);
   if (!x) {
-    x = { answering: new Set(), runs: [], invites: [], refused: new Set(), timers: new Set() };
+    x = {
+      answering: new Set(),
+      runs: [],
+      invites: [],
+      refused: new Set(),
+      codes: new Map(),
+      timers: new Set(),
+    };
     extrasByState.set(state, x);
   }
   return x;
@@ -89,6 +104,38 @@ function viewer(state: State, ctx: Ctx): { user: UserRec; ws: WorkspaceRec; me: 
 
 const now = () => new Date().toISOString();
 
+function inviteOf(state: State, ws: WorkspaceRec) {
+  const codes = extrasOf(state).codes;
+  let code = codes.get(ws.id);
+  if (!code) {
+    const owner = state.members.find(
+      (m) => m.workspaceId === ws.id && m.role === "owner" && !m.removedAt,
+    );
+    code = { createdAt: ws.createdAt, createdBy: owner?.id ?? null, uses: 0 };
+    codes.set(ws.id, code);
+  }
+  return code;
+}
+
+/** The workspace answer with its invite. */
+function withInvite(state: State, ws: WorkspaceRec, view: object) {
+  const code = inviteOf(state, ws);
+  return {
+    ...view,
+    inviteCode: ws.inviteCode,
+    inviteCreatedAt: code.createdAt,
+    inviteCreatedBy: code.createdBy,
+    inviteUses: code.uses,
+  };
+}
+
+function newCode(): string {
+  return randomBytes(4)
+    .toString("hex")
+    .toUpperCase()
+    .replace(/^(.{4})/, "$1-");
+}
+
 export function onboardingApi(controls: Controls, realtime: Realtime, below: Router): Router {
   const r = new Layered(below);
   const st = (): State => controls.state;
@@ -104,7 +151,41 @@ export function onboardingApi(controls: Controls, realtime: Realtime, below: Rou
     return { ...me, workspace: { ...me.workspace, inviteCode: ws.inviteCode } };
   };
   r.on("POST", "/api/workspaces", asMe("POST", "/api/workspaces"));
-  r.on("POST", "/api/workspaces/join", asMe("POST", "/api/workspaces/join"));
+  const join = asMe("POST", "/api/workspaces/join");
+  r.on("POST", "/api/workspaces/join", async (ctx) => {
+    const state = st();
+    const user = bearerUser(state, ctx);
+    const before = new Set(workspacesOf(state, user).map((w) => w.id));
+    const reply = (await join(ctx)) as { workspace?: { id?: unknown } };
+    const ws = state.workspaces.find((w) => w.id === reply?.workspace?.id);
+    if (ws && !before.has(ws.id)) inviteOf(state, ws).uses += 1;
+    return reply;
+  });
+
+  r.on("GET", "/api/workspace", async (ctx) => {
+    const state = st();
+    const at = viewer(state, ctx);
+    const view = (await below.match("GET", "/api/workspace")!.handler(ctx)) as object;
+    return withInvite(state, at.ws, view);
+  });
+
+  r.on("POST", "/api/workspace/invite-code", async (ctx) => {
+    const state = st();
+    const at = viewer(state, ctx);
+    // Below refuses anyone but an owner.
+    await below.match("POST", "/api/workspace/invite-code")!.handler(ctx);
+    let code = newCode();
+    while (state.workspaces.some((w) => w.inviteCode === code)) code = newCode();
+    at.ws.inviteCode = code;
+    extrasOf(state).codes.set(at.ws.id, { createdAt: now(), createdBy: at.me.id, uses: 0 });
+    const view = withInvite(
+      state,
+      at.ws,
+      (await below.match("GET", "/api/workspace")!.handler(ctx)) as object,
+    );
+    realtime.broadcast(at.ws.id, { type: "workspace.updated", workspace: view });
+    return view;
+  });
 
   r.on("POST", "/api/workspace/invites", (ctx) => {
     const state = st();

@@ -4,7 +4,7 @@ import { errorText } from "../lib/api/errors";
 import { useSession } from "../lib/accounts/session";
 import { StepFooter, StepHead, type StepProps } from "./parts";
 import { inviteCode, mailIsOn, workspaceName } from "./state";
-import { addressesToSend, listAddresses, sendButtonText } from "./text";
+import { addressesToSend, inviteLink, listAddresses, sendButtonText } from "./text";
 
 export const COPIED_MS = 1600;
 
@@ -107,7 +107,7 @@ export function StepTeammates({ state, update, next, wsApi, left }: StepProps) {
           <div className="pm-onb__code">
             <code aria-label="Invite code">{code}</code>
             <CopyButton text={code} label="Copy" />
-            <CopyButton text={`${server}/join/${code}`} label="Copy invite link" />
+            <CopyButton text={inviteLink(server, code)} label="Copy invite link" />
           </div>
         </>
       )}

@@ -2,14 +2,39 @@ import {
   addressesToSend,
   cleanCode,
   handleFromName,
+  inviteLink,
   isInviteAddress,
   listAddresses,
   nameFromAddress,
   previewPeople,
   sendButtonText,
   showCode,
+  splitAddresses,
   tileLetters,
 } from "./text";
+
+describe("one field of addresses", () => {
+  it.each([
+    ["a@x.io, b@y.io;c@z.io", ["a@x.io", "b@y.io", "c@z.io"]],
+    ["  a@x.io\n\tb@y.io  ", ["a@x.io", "b@y.io"]],
+    ["a@x.io,,; ;b@y.io,", ["a@x.io", "b@y.io"]],
+    ["A@x.io a@X.io a@x.io", ["A@x.io"]],
+    ["not-an-address", ["not-an-address"]],
+    [" ,; ", []],
+  ])("splits %j", (typed, expected) => {
+    expect(splitAddresses(typed)).toEqual(expected);
+  });
+});
+
+describe("invite links", () => {
+  it.each([
+    ["AB3D-X9KQ", "https://team.example.com/join/AB3D-X9KQ"],
+    ["a b/c?d#e", "https://team.example.com/join/a%20b%2Fc%3Fd%23e"],
+    ["ü&=%", "https://team.example.com/join/%C3%BC%26%3D%25"],
+  ])("keeps the code %j one path part", (code, link) => {
+    expect(inviteLink("https://team.example.com", code)).toBe(link);
+  });
+});
 
 describe("invite codes", () => {
   it.each([

@@ -25,6 +25,25 @@ export function isInviteAddress(typed: string): boolean {
   return /^.+@.+\..+$/.test(typed.trim());
 }
 
+/** Addresses as typed in one field: split at white space, commas and semicolons, once each. */
+export function splitAddresses(typed: string): string[] {
+  const out: string[] = [];
+  const seen = new Set<string>();
+  for (const address of typed.split(/[\s,;]+/)) {
+    const key = address.toLowerCase();
+    if (address && !seen.has(key)) {
+      seen.add(key);
+      out.push(address);
+    }
+  }
+  return out;
+}
+
+/** The link that signs up and joins in one go; the code is encoded so it stays one path part. */
+export function inviteLink(server: string, code: string): string {
+  return `${server}/join/${encodeURIComponent(code)}`;
+}
+
 /** The typed addresses that would go out: valid, lower-cased, once each, not already sent. */
 export function addressesToSend(typed: readonly string[], sent: readonly string[]): string[] {
   const out: string[] = [];

@@ -40,3 +40,22 @@ export function useCopyFeedback(ms: number, write?: CopyText) {
   );
   return { copied, copy };
 }
+
+/** Copies and says so in a toast: `done` when it worked, the copy-by-hand hint when it didn't. */
+export function useCopyToast(write?: CopyText) {
+  const copyText = useCopyText();
+  const toast = useToast();
+  return useCallback(
+    async (text: string, done: string): Promise<boolean> => {
+      let ok: boolean;
+      try {
+        ok = await (write ?? copyText)(text);
+      } catch {
+        ok = false;
+      }
+      toast(ok ? done : COPY_FAILED_TEXT, ok ? {} : { tone: "danger" });
+      return ok;
+    },
+    [write, copyText, toast],
+  );
+}

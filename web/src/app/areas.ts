@@ -26,6 +26,7 @@ import { workspaceCommandsArea } from "../workspace-commands/area";
 import { appsArea } from "../apps/area";
 import { relaysArea } from "../relays/area";
 import { connectionsArea } from "../integrations/connections/area";
+import { accountsArea } from "../integrations/accounts/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -83,6 +84,7 @@ export const AREAS: readonly Area[] = [
   appsArea,
   relaysArea,
   connectionsArea,
+  accountsArea,
   settingsArea,
 ];
 
@@ -106,6 +108,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "knowledgeBios",
   "apps",
   "agentConnections",
+  "connectedAccounts",
   "profileCard",
 ];
 

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { useAction } from "../../agents/useAction";
 import { Button, Toggle, useToast } from "../../ui";
-import { AccountCard, CantConnectNote, WAITING_TEXT } from "./AccountCard";
+import { AccountCard } from "./AccountCard";
 import { useAccountsClient, type BitbucketMe } from "./client";
 import { BITBUCKET_ACT_DETAIL, bitbucketView } from "./logic";
 import { useBrowserSignIn } from "./useBrowserSignIn";
@@ -55,50 +55,34 @@ export function BitbucketCard({ owner, scope }: { owner: boolean; scope: string 
       "Disconnected from Bitbucket",
     );
 
+  const busy = action.busy !== null;
   return (
     <AccountCard
       service="bitbucket"
       title="Bitbucket"
       who={view.who}
       connected={view.linked}
-      detail={
-        <>
-          {view.detail}
-          {signIn.waiting && WAITING_TEXT}
-        </>
+      detail={view.detail}
+      note={view.cantConnect}
+      waiting={signIn.waiting}
+      onReopen={signIn.reopen}
+      connect={
+        !view.linked &&
+        me.signIn && (
+          <Button size="sm" disabled={busy} onClick={() => void connect(false)}>
+            Connect Bitbucket
+          </Button>
+        )
       }
+      onDisconnect={view.linked ? () => void unlink() : null}
+      busy={busy}
     >
-      {view.cantConnect && <CantConnectNote note={view.cantConnect} section="bitbucket" />}
-      <div className="pm-account__actions">
-        {signIn.waiting ? (
-          <Button variant="secondary" size="sm" onClick={signIn.reopen}>
-            Open Bitbucket again
-          </Button>
-        ) : (
-          !view.linked &&
-          me.signIn && (
-            <Button size="sm" disabled={action.busy !== null} onClick={() => void connect(false)}>
-              Connect Bitbucket
-            </Button>
-          )
-        )}
-        {view.linked && (
-          <Button
-            variant="secondary"
-            size="sm"
-            disabled={action.busy !== null}
-            onClick={() => void unlink()}
-          >
-            Disconnect
-          </Button>
-        )}
-      </div>
       {view.canAct && (
         <Toggle
           label="Act as me"
           detail={me.actsAsSelf ? BITBUCKET_ACT_DETAIL.on : BITBUCKET_ACT_DETAIL.off}
           checked={me.actsAsSelf}
-          disabled={action.busy !== null || signIn.waiting}
+          disabled={busy || signIn.waiting}
           onChange={(on) => void (on ? connect(true) : stopActing())}
         />
       )}

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { useAction } from "../../agents/useAction";
 import { Button, Toggle, useToast } from "../../ui";
-import { AccountCard, CantConnectNote, WAITING_TEXT } from "./AccountCard";
+import { AccountCard } from "./AccountCard";
 import { clearConnected } from "./check";
 import {
   useAccountsClient,
@@ -105,36 +105,24 @@ export function GithubCard({
       title="GitHub"
       who={view.who}
       connected={view.state === "connected"}
-      detail={
-        <>
-          {view.detail}
-          {signIn.waiting && WAITING_TEXT}
-        </>
+      detail={view.detail}
+      note={view.cantConnect}
+      waiting={signIn.waiting}
+      onReopen={signIn.reopen}
+      connect={
+        view.connectLabel && (
+          <Button
+            size="sm"
+            disabled={busy}
+            onClick={() => void connect("connect", { act: view.act })}
+          >
+            {view.connectLabel}
+          </Button>
+        )
       }
+      onDisconnect={view.link ? () => void unlink() : null}
+      busy={busy}
     >
-      {view.cantConnect && <CantConnectNote note={view.cantConnect} section="github" />}
-      <div className="pm-account__actions">
-        {signIn.waiting ? (
-          <Button variant="secondary" size="sm" onClick={signIn.reopen}>
-            Open GitHub again
-          </Button>
-        ) : (
-          view.connectLabel && (
-            <Button
-              size="sm"
-              disabled={busy}
-              onClick={() => void connect("connect", { act: view.act })}
-            >
-              {view.connectLabel}
-            </Button>
-          )
-        )}
-        {view.link && (
-          <Button variant="secondary" size="sm" disabled={busy} onClick={() => void unlink()}>
-            Disconnect
-          </Button>
-        )}
-      </div>
       {view.identifyOnly && !signIn.waiting && (
         <p className="pm-account__note">
           Rather not let Pellmora act as you?{" "}

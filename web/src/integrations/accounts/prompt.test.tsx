@@ -70,19 +70,21 @@ describe("the GitHub identity prompt", () => {
     expect(screen.getByText(/Are you @octo\?/)).toBeTruthy();
   });
 
-  it.each([
-    ["without github-connect", ["github", "github-sign-in"], () => false],
-    ["once the viewer connected", undefined, () => true],
-  ])("shows nothing %s", async (_name, features, signedIn) => {
-    const mounted = await mount({ features, signedIn });
+  it("shows nothing without github-connect, nor asks", async () => {
+    const mounted = await mount({ features: ["github", "github-sign-in"] });
     await act(async () => {});
     expect(screen.queryByText(/Are you/)).toBeNull();
-    if (!features) {
-      await vi.waitFor(() =>
-        expect(
-          mounted.fetch.requests.some((r) => r.url.endsWith("/api/workspace/github/links")),
-        ).toBe(true),
-      );
-    }
+    expect(mounted.fetch.requests.some((r) => r.url.includes("/api/workspace/github"))).toBe(false);
+  });
+
+  it("shows nothing once the viewer connected", async () => {
+    const mounted = await mount({ signedIn: () => true });
+    await vi.waitFor(() =>
+      expect(
+        mounted.fetch.requests.some((r) => r.url.endsWith("/api/workspace/github/links")),
+      ).toBe(true),
+    );
+    await act(async () => {});
+    expect(screen.queryByText(/Are you/)).toBeNull();
   });
 });

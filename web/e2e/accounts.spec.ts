@@ -29,11 +29,14 @@ async function openAccounts(page: Page) {
 
 /** Clicks `button`, which opens the sign-in page in a pop-up; the page links the account. */
 async function signInThroughPopup(page: Page, click: () => Promise<void>, heading: string) {
+  const here = page.url();
   const opened = page.context().waitForEvent("page");
   await click();
   const popup = await opened;
   await expect(popup.getByRole("heading", { name: heading })).toBeVisible();
   await popup.close();
+  // The address opened beside the client; the client's own page never went there.
+  expect(page.url()).toBe(here);
 }
 
 test("a member links Bitbucket in the browser, then lets its buttons act as him", async ({

@@ -40,6 +40,7 @@ import { statusReportersApi, statusReportersControl } from "./statusReporters.ts
 import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
+import { accountsApi, accountsControl } from "./accounts.ts";
 import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
 import { knowledgeReviewApi, knowledgeReviewControl } from "./knowledgeReview.ts";
 import { projectSettingsApi } from "./projectSettings.ts";
@@ -226,7 +227,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
                 standInsApi(
                   controls,
                   realtime,
-                  followsApi(controls, realtime, auditApi(controls, realtime, below)),
+                  accountsApi(
+                    controls,
+                    followsApi(controls, realtime, auditApi(controls, realtime, below)),
+                  ),
                 ),
               ),
             ),
@@ -249,7 +253,13 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               controls,
               governanceControl(
                 controls,
-                standInsControl(controls, followsControl(controls, auditControl(controls, below))),
+                standInsControl(
+                  controls,
+                  accountsControl(
+                    controls,
+                    followsControl(controls, auditControl(controls, below)),
+                  ),
+                ),
               ),
             ),
           ),

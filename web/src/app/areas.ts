@@ -27,6 +27,7 @@ import { appsArea } from "../apps/area";
 import { relaysArea } from "../relays/area";
 import { connectionsArea } from "../integrations/connections/area";
 import { recordsArea } from "../admin/records/area";
+import { accountsArea } from "../integrations/accounts/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -85,6 +86,7 @@ export const AREAS: readonly Area[] = [
   relaysArea,
   connectionsArea,
   recordsArea,
+  accountsArea,
   settingsArea,
 ];
 
@@ -108,6 +110,7 @@ export const PROVIDER_ORDER: readonly string[] = [
   "knowledgeBios",
   "apps",
   "agentConnections",
+  "connectedAccounts",
   "profileCard",
 ];
 

@@ -1,6 +1,6 @@
 // "Your profile": the fields teammates see, the photo of this workspace, the status row and a
 // live preview of the own card built from the unsaved values.
-import { createContext, useContext, useMemo, useState, type ComponentType } from "react";
+import { useContext, useMemo, useState } from "react";
 import { errorText } from "../lib/api/errors";
 import { serverHost } from "../lib/api/server";
 import { useWorkspace, type Member } from "../lib/live";
@@ -34,11 +34,11 @@ import {
 } from "./profile";
 import { ownStatus } from "./status";
 import { StatusRow } from "./StatusRow";
+import { ConnectedAccountsSlot } from "./accountsSlot";
 import { localZone, zoneList } from "../lib/dates";
 import "./profile.css";
 
-/** Where the "Connected accounts" section goes; nothing until an area provides it. */
-export const ConnectedAccountsSlot = createContext<ComponentType | null>(null);
+export { ConnectedAccountsSlot };
 
 export const PHOTO_NEEDS_STORAGE_OWNER =
   "Photos need the workspace's file storage. Turn it on under Workspace › File storage.";

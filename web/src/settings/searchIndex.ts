@@ -13,6 +13,7 @@ export const PART_TITLES: Readonly<Record<string, readonly string[]>> = {
     "Pronouns",
     "About",
     "Time zone",
+    "Connected accounts",
   ],
   "account:you": ["Signed in", "Use another server", "About this app", "Sign out"],
   "account:notifications": ["Notifications", "Desktop notifications", "Sounds", "Sound volume"],

@@ -161,3 +161,95 @@ export function useGithubClient(): GithubClient {
   const { api } = useWorkspace();
   return useMemo(() => githubClient(api), [api]);
 }
+
+// The workspace's GitHub App and people's GitHub logins (the Connections panel).
+
+export interface GithubInstallation {
+  id: number;
+  account: string;
+  type: "Organization" | "User";
+}
+
+export interface GithubSettings {
+  configured: boolean;
+  verifiedAt: string | null;
+  appId: number | null;
+  botLogin: string | null;
+  /** Null when not known. */
+  installations: GithubInstallation[] | null;
+  installUrl: string | null;
+  appSettingsUrl: string | null;
+  /** People can sign in with GitHub. */
+  signIn: boolean;
+  signInCallbackUrl: string | null;
+  webhookUrl: string | null;
+}
+
+export interface GithubLink {
+  memberId: string;
+  login: string;
+  status: "claimed" | "confirmed";
+  confirmedBy: string | null;
+  signedInAt: string | null;
+  actsAsSelf: boolean;
+}
+
+export interface GithubAppSave {
+  appId: number;
+  privateKey?: string;
+  webhookSecret?: string;
+}
+
+export type GithubSignInSave = { clientSecret: string } | { clientId: null };
+
+export interface GithubManifestStart {
+  url: string;
+  reachable: boolean;
+  webhookUrl: string;
+}
+
+export interface GithubInstallationRemoved {
+  /** Rooms that stopped following its repositories. */
+  removed: number;
+  keptOnGithub: boolean;
+}
+
+const GITHUB_SETTINGS: GithubSettings = {
+  configured: false,
+  verifiedAt: null,
+  appId: null,
+  botLogin: null,
+  installations: null,
+  installUrl: null,
+  appSettingsUrl: null,
+  signIn: false,
+  signInCallbackUrl: null,
+  webhookUrl: null,
+};
+
+export type GithubAppClient = ReturnType<typeof githubAppClient>;
+
+export function githubAppClient(api: Pick<Api, "call">) {
+  const root = "/api/workspace/github";
+  const link = (login: string) => `${root}/links/${seg(login)}`;
+  return {
+    settings: async (): Promise<GithubSettings> => ({
+      ...GITHUB_SETTINGS,
+      ...(await api.call<Partial<GithubSettings>>("GET", root)),
+    }),
+    save: (body: GithubAppSave) => api.call<unknown>("PUT", root, body),
+    saveSignIn: (body: GithubSignInSave) => api.call<unknown>("PUT", root, body),
+    verify: () => api.call<unknown>("POST", `${root}/verify`, {}),
+    startManifest: () => api.call<GithubManifestStart>("POST", `${root}/manifest`, {}),
+    startInstall: () => api.call<{ url: string }>("POST", `${root}/install`, {}),
+    removeInstallation: (id: number) =>
+      api.call<GithubInstallationRemoved>("DELETE", `${root}/installations/${seg(String(id))}`),
+    disconnect: () => api.call<unknown>("DELETE", root),
+    links: async (): Promise<GithubLink[]> =>
+      listOf<GithubLink>(await api.call<unknown>("GET", `${root}/links`), "links"),
+    confirm: (login: string) => api.call<unknown>("POST", `${link(login)}/confirm`, {}),
+    unlink: (login: string) => api.call<unknown>("DELETE", link(login)),
+    remind: () => api.call<{ sent: number }>("POST", `${root}/remind`, {}),
+    claim: (login: string) => api.call<unknown>("PUT", "/api/me/github", { login }),
+  };
+}

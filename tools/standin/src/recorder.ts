@@ -7,6 +7,7 @@ import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
 import { withoutHookToken } from "./automationsHooks.ts";
+import { withoutSignInToken } from "./accounts.ts";
 import { redactedConnectionBody } from "./connections.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
 import { withoutRelayHookSecret } from "./relays.ts";
@@ -30,7 +31,7 @@ function memberIdOf(controls: Controls, req: IncomingMessage): string | null {
 
 /** A path without the secrets some addresses carry (automation and relay webhooks). */
 export function secretFreePath(path: string): string {
-  return withoutRelayHookSecret(withoutHookToken(path));
+  return withoutSignInToken(withoutRelayHookSecret(withoutHookToken(path)));
 }
 
 export function record(

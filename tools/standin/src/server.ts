@@ -40,6 +40,7 @@ import { statusReportersApi, statusReportersControl } from "./statusReporters.ts
 import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
+import { accountsApi, accountsControl } from "./accounts.ts";
 import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
 import { knowledgeReviewApi, knowledgeReviewControl } from "./knowledgeReview.ts";
 import { projectSettingsApi } from "./projectSettings.ts";
@@ -222,7 +223,11 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               governanceApi(
                 controls,
                 realtime,
-                standInsApi(controls, realtime, followsApi(controls, realtime, below)),
+                standInsApi(
+                  controls,
+                  realtime,
+                  accountsApi(controls, followsApi(controls, realtime, below)),
+                ),
               ),
             ),
           ),
@@ -244,7 +249,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               controls,
               governanceControl(
                 controls,
-                standInsControl(controls, followsControl(controls, below)),
+                standInsControl(
+                  controls,
+                  accountsControl(controls, followsControl(controls, below)),
+                ),
               ),
             ),
           ),

@@ -41,6 +41,7 @@ import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
 import { accountsApi, accountsControl } from "./accounts.ts";
+import { githubApi, githubControl } from "./github.ts";
 import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
 import { knowledgeReviewApi, knowledgeReviewControl } from "./knowledgeReview.ts";
 import { projectSettingsApi } from "./projectSettings.ts";
@@ -226,7 +227,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
                 standInsApi(
                   controls,
                   realtime,
-                  accountsApi(controls, followsApi(controls, realtime, below)),
+                  githubApi(controls, accountsApi(controls, followsApi(controls, realtime, below))),
                 ),
               ),
             ),
@@ -251,7 +252,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
                 controls,
                 standInsControl(
                   controls,
-                  accountsControl(controls, followsControl(controls, below)),
+                  githubControl(
+                    controls,
+                    accountsControl(controls, followsControl(controls, below)),
+                  ),
                 ),
               ),
             ),

@@ -60,7 +60,10 @@ function useGithubWait(kit: PanelKit, reload: () => void) {
         kind,
         start: fingerprint(settings),
         load: client.settings,
-        onInstall: () => setWaiting("install"),
+        onInstall: () => {
+          setWaiting("install");
+          reload();
+        },
         onDone: (text) => {
           wait.current = null;
           setWaiting(null);

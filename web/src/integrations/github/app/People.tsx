@@ -77,7 +77,10 @@ function Connecting({ kit }: { kit: PanelKit }) {
   const { links, owner, settings, busy, run, client } = kit;
   const here = new Set(humans.map((m) => m.id));
   const connected = links.filter((l) => l.signedInAt && here.has(l.memberId)).length;
-  const missing = humans.length - connected;
+  // The reminder goes to the others; a message to oneself reminds nobody.
+  const missing = humans.filter(
+    (m) => m.id !== kit.meId && !links.some((l) => l.memberId === m.id && l.signedInAt),
+  ).length;
   return (
     <>
       <p>

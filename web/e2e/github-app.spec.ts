@@ -50,6 +50,7 @@ test("the owner connects GitHub by manifest, then install", async ({ page, stand
   await expect(github.getByRole("heading", { name: "App created" })).toBeVisible();
   await expect(panel.getByText(/Choose the account or organization/)).toBeVisible();
   await expect(panel.getByText("Finish in your browser.")).toBeVisible();
+  await expect(panel.getByText("Not installed anywhere yet.")).toBeVisible();
   await bothThemes(page, "github-app-waiting");
 
   await github.getByRole("link", { name: "Install it" }).click();

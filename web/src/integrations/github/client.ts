@@ -284,7 +284,8 @@ export interface GithubInstallationRemoved {
   keptOnGithub: boolean;
 }
 
-const GITHUB_SETTINGS: GithubSettings = {
+/** Settings of a workspace with no app yet; what an answer leaves out. */
+export const GITHUB_SETTINGS: GithubSettings = {
   configured: false,
   verifiedAt: null,
   appId: null,

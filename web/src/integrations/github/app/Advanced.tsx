@@ -7,7 +7,7 @@ import type { Relay } from "../../../relays/types";
 import { Button, Field, TextArea, TextInput, Toggle } from "../../../ui";
 import type { PanelKit } from "./kit";
 import { appIdText } from "./logic";
-import { CopyLine, SECRET_INPUT } from "./SignInSetup";
+import { CopyLine, SECRET_INPUT, SecretField, SendForm } from "./SignInSetup";
 
 const POST_DETAIL =
   "What happens on GitHub, in the rooms that follow a repository. Off, nothing is posted until it's on again; rooms keep following.";
@@ -102,13 +102,7 @@ function ManualSetup({ kit }: { kit: PanelKit }) {
         in docs/github.md, install it, paste its details here, then verify it.
       </p>
       {settings.webhookUrl && <CopyLine value={settings.webhookUrl} label="Webhook URL" />}
-      <form
-        className="pm-gh__form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void save();
-        }}
-      >
+      <SendForm className="pm-gh__form" onSend={() => void save()}>
         <Field label="App ID">
           <TextInput
             inputMode="numeric"
@@ -133,21 +127,16 @@ function ManualSetup({ kit }: { kit: PanelKit }) {
             onChange={(e) => setKey(e.target.value)}
           />
         </Field>
-        <Field
+        <SecretField
           label="Webhook secret"
           hint={
             saved
               ? "Leave empty to keep the one saved."
               : "The same secret you gave the app's webhook."
           }
-        >
-          <TextInput
-            type="password"
-            {...SECRET_INPUT}
-            value={secret}
-            onChange={(e) => setSecret(e.target.value)}
-          />
-        </Field>
+          value={secret}
+          onChange={setSecret}
+        />
         <div className="pm-gh__row">
           <Button size="sm" type="submit" disabled={busy !== null || !ready}>
             Save
@@ -163,7 +152,7 @@ function ManualSetup({ kit }: { kit: PanelKit }) {
             </Button>
           )}
         </div>
-      </form>
+      </SendForm>
     </details>
   );
 }

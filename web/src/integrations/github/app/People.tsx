@@ -37,6 +37,20 @@ function linkBadge(link: GithubLink) {
   );
 }
 
+function RemoveLink({ kit, login, done }: { kit: PanelKit; login: string; done: string }) {
+  const { busy, run, client } = kit;
+  return (
+    <ConfirmButton
+      variant="ghost"
+      confirmLabel="Remove"
+      disabled={busy !== null}
+      onConfirm={() => void run(`unlink:${login}`, () => client.unlink(login), done)}
+    >
+      Remove
+    </ConfirmButton>
+  );
+}
+
 function Remind({ kit, missing }: { kit: PanelKit; missing: number }) {
   const [asking, setAsking] = useState(false);
   const { busy, run, client } = kit;
@@ -74,7 +88,7 @@ function Remind({ kit, missing }: { kit: PanelKit; missing: number }) {
 
 function Connecting({ kit }: { kit: PanelKit }) {
   const { humans, name } = useNames();
-  const { links, owner, settings, busy, run, client } = kit;
+  const { links, owner, settings } = kit;
   const here = new Set(humans.map((m) => m.id));
   const connected = links.filter((l) => l.signedInAt && here.has(l.memberId)).length;
   // The reminder goes to the others; a message to oneself reminds nobody.
@@ -112,16 +126,7 @@ function Connecting({ kit }: { kit: PanelKit }) {
                 {name(l.memberId)} @{l.login}
               </span>
               {linkBadge(l)}
-              <ConfirmButton
-                variant="ghost"
-                confirmLabel="Remove"
-                disabled={busy !== null}
-                onConfirm={() =>
-                  void run(`unlink:${l.login}`, () => client.unlink(l.login), "Removed")
-                }
-              >
-                Remove
-              </ConfirmButton>
+              <RemoveLink kit={kit} login={l.login} done="Removed" />
             </li>
           ))}
         </ul>
@@ -274,16 +279,7 @@ function Linking({ kit }: { kit: PanelKit }) {
                   Confirm
                 </Button>
               )}
-              <ConfirmButton
-                variant="ghost"
-                confirmLabel="Remove"
-                disabled={busy !== null}
-                onConfirm={() =>
-                  void run(`unlink:${l.login}`, () => client.unlink(l.login), "Unlinked")
-                }
-              >
-                Remove
-              </ConfirmButton>
+              <RemoveLink kit={kit} login={l.login} done="Unlinked" />
             </li>
           ))}
         </ul>

@@ -1,6 +1,6 @@
 // Turning on signing in with GitHub for an app made before it existed: the callback address
 // goes into the app on GitHub, and a client secret made there is pasted here.
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { Button, Field, TextInput, useCopyFeedback } from "../../../ui";
 import type { PanelKit } from "./kit";
 
@@ -21,6 +21,53 @@ export function CopyLine({ value, label }: { value: string; label: string }) {
 
 /** A secret typed here: never filled in by the browser, never kept beyond sending it. */
 export const SECRET_INPUT = { autoComplete: "off", spellCheck: false } as const;
+
+/** A password field for a secret, in a labelled field. */
+export function SecretField({
+  label,
+  hint,
+  value,
+  onChange,
+}: {
+  label: string;
+  hint?: string;
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <Field label={label} hint={hint}>
+      <TextInput
+        type="password"
+        {...SECRET_INPUT}
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+      />
+    </Field>
+  );
+}
+
+/** A form that sends on submit (Enter too) rather than navigating. */
+export function SendForm({
+  className,
+  onSend,
+  children,
+}: {
+  className: string;
+  onSend: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <form
+      className={className}
+      onSubmit={(e) => {
+        e.preventDefault();
+        onSend();
+      }}
+    >
+      {children}
+    </form>
+  );
+}
 
 export function SignInSetup({
   kit,
@@ -65,25 +112,12 @@ export function SignInSetup({
           Under <strong>Client secrets</strong>, {stepThree}
         </li>
       </ol>
-      <form
-        className="pm-gh__row"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void save();
-        }}
-      >
-        <Field label="Client secret">
-          <TextInput
-            type="password"
-            {...SECRET_INPUT}
-            value={secret}
-            onChange={(e) => setSecret(e.target.value)}
-          />
-        </Field>
+      <SendForm className="pm-gh__row" onSend={() => void save()}>
+        <SecretField label="Client secret" value={secret} onChange={setSecret} />
         <Button size="sm" type="submit" disabled={busy !== null || !secret.trim()}>
           {button}
         </Button>
-      </form>
+      </SendForm>
     </div>
   );
 }

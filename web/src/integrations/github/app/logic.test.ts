@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { GithubSettings } from "../client";
+import { GITHUB_SETTINGS, type GithubSettings } from "../client";
 import {
   WAIT_LIMIT_MS,
   WAIT_POLL_MS,
@@ -10,16 +10,7 @@ import {
 } from "./logic";
 
 const settings = (over: Partial<GithubSettings> = {}): GithubSettings => ({
-  configured: false,
-  verifiedAt: null,
-  appId: null,
-  botLogin: null,
-  installations: null,
-  installUrl: null,
-  appSettingsUrl: null,
-  signIn: false,
-  signInCallbackUrl: null,
-  webhookUrl: null,
+  ...GITHUB_SETTINGS,
   ...over,
 });
 const made = settings({ configured: true, verifiedAt: "2026-12-17T10:00:00Z", installations: [] });

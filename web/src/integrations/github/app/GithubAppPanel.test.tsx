@@ -1,6 +1,7 @@
 import { fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { mountInWorkspace, restoreFetch } from "../../../messages/actions/testWorkspace";
+import type { RecordedRequest } from "../../../lib/api/testing";
 import { GITHUB_SETTINGS, type GithubSettings } from "../client";
 import { GithubAppPanel } from "./GithubAppPanel";
 import { NOT_WEB_ADDRESS } from "./kit";
@@ -12,7 +13,7 @@ afterEach(() => {
 
 const SAVED: GithubSettings = { ...GITHUB_SETTINGS, configured: true, appId: 42 };
 
-async function mount(settings: GithubSettings, routes = {}) {
+async function mount(settings: GithubSettings, routes = {}, features = ["github"]) {
   const reload = vi.fn();
   const mounted = await mountInWorkspace(
     <GithubAppPanel
@@ -22,7 +23,7 @@ async function mount(settings: GithubSettings, routes = {}) {
       tools={null}
       advanced={null}
     />,
-    { features: ["github"], routes },
+    { features, routes },
   );
   return { ...mounted, reload };
 }
@@ -89,5 +90,50 @@ describe("GitHub App panel", () => {
     expect(save.disabled).toBe(true);
     fireEvent.change(screen.getByLabelText("Webhook secret"), { target: { value: "s" } });
     expect(save.disabled).toBe(false);
+  });
+
+  describe("posting in rooms", () => {
+    const BOTS = ["github", "bots"];
+    const VERIFIED = { ...SAVED, verifiedAt: "2026-12-01T09:00:00Z", installations: [] };
+    const relay = {
+      id: "b-gh",
+      name: "GitHub",
+      kind: "github",
+      disabled: false,
+      rooms: [{ id: "r-1", name: "eng" }],
+    };
+
+    it("switches the GitHub relay off, naming it and its rooms", async () => {
+      const m = await mount(
+        VERIFIED,
+        {
+          "GET /api/workspace/bots?understands=message-actions": {
+            json: { bots: [{ id: "b-x", kind: "custom" }, relay] },
+          },
+          "PATCH /api/workspace/bots/b-gh?understands=message-actions": (req: RecordedRequest) => ({
+            json: { ...relay, ...(req.body as object) },
+          }),
+        },
+        BOTS,
+      );
+      fireEvent.click(screen.getByText("Advanced"));
+      const on = await screen.findByRole("switch", { name: "Post in rooms" });
+      expect(screen.getByText("#eng")).toBeTruthy();
+      fireEvent.click(on);
+      expect(await screen.findByText("GitHub stopped posting in rooms")).toBeTruthy();
+      const patch = m.fetch.requests.find((r) => r.method === "PATCH");
+      expect(patch?.body).toEqual({ disabled: true });
+      expect((on as HTMLInputElement).checked).toBe(false);
+    });
+
+    it("says there's nothing to post without a GitHub relay", async () => {
+      await mount(
+        VERIFIED,
+        { "GET /api/workspace/bots?understands=message-actions": { json: { bots: [] } } },
+        BOTS,
+      );
+      fireEvent.click(screen.getByText("Advanced"));
+      expect(await screen.findByText(/Nothing to post yet/)).toBeTruthy();
+    });
   });
 });

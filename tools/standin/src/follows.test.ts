@@ -143,4 +143,64 @@ describe("room follows", () => {
     assert.equal((await mira.call("GET", `/api/rooms/${design}/github`)).status, 404);
     assert.equal((await mira.call("GET", `/api/rooms/${design}/feeds`)).status, 404);
   });
+  it("updates a repository's whole filter set by id, with the optional groups switchable", async () => {
+    const mira = await s.as(MIRA);
+    const tomas = await s.as(TOMAS);
+    const { general } = await rooms();
+    const github = `/api/rooms/${general}/github`;
+    const { subscription } = (await mira.call("POST", github, { repository: "fernhill/atlas" }))
+      .body;
+    assert.match(subscription.id, /^ghs-/);
+    assert.deepEqual(
+      [subscription.branches, subscription.labels, subscription.workflowLogs],
+      [null, [], false],
+    );
+
+    const put = (who: typeof mira, body: Record<string, unknown>) =>
+      who.call("PUT", `${github}/${subscription.id}`, body);
+    const whole = {
+      features: ["issues", "workflows"],
+      branches: ["main", "release/*"],
+      labels: [],
+    };
+    let answer = (await put(mira, { ...whole, workflowLogs: true })).body.subscription;
+    assert.deepEqual(
+      [answer.features, answer.branches, answer.workflowLogs],
+      [["issues", "workflows"], ["main", "release/*"], true],
+    );
+    answer = (await put(mira, { ...whole, branches: null })).body.subscription;
+    assert.equal(answer.branches, null);
+
+    const refused: [typeof mira, Record<string, unknown>, number][] = [
+      [mira, { ...whole, features: [] }, 400],
+      [tomas, { ...whole, workflowLogs: false }, 403],
+    ];
+    for (const [who, body, status] of refused) {
+      assert.equal((await put(who, body)).status, status, JSON.stringify(body));
+    }
+    assert.equal((await mira.call("PUT", `${github}/ghs-999`, whole)).status, 404);
+
+    await s.control("PUT", "/_control/follows/github-fields", { drafts: false, logs: false });
+    const [listed] = (await mira.call("GET", github)).body.subscriptions;
+    assert.deepEqual(
+      ["skipDrafts" in listed, "workflowLogs" in listed, "workflowMode" in listed],
+      [false, false, true],
+    );
+  });
+
+  it("lists the app's repositories only once GitHub is connected", async () => {
+    const mira = await s.as(MIRA);
+    await rooms();
+    const before = await mira.call("GET", "/api/workspace/github/repositories");
+    assert.equal(before.status, 409);
+    await s.control("PUT", "/_control/github/connected", {
+      on: true,
+      repositories: ["fernhill/atlas"],
+    });
+    const after = await mira.call("GET", "/api/workspace/github/repositories");
+    assert.deepEqual(after.body.repositories, ["fernhill/atlas"]);
+    // A reset forgets it.
+    await rooms();
+    assert.equal((await mira.call("GET", "/api/workspace/github/repositories")).status, 409);
+  });
 });

@@ -8,6 +8,7 @@ import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
 import { withoutHookToken } from "./automationsHooks.ts";
 import { withoutSignInToken } from "./accounts.ts";
+import { redactedGithubBody, withoutGithubPageToken } from "./github.ts";
 import { redactedConnectionBody } from "./connections.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
 import { withoutRelayHookSecret } from "./relays.ts";
@@ -31,7 +32,7 @@ function memberIdOf(controls: Controls, req: IncomingMessage): string | null {
 
 /** A path without the secrets some addresses carry (automation and relay webhooks). */
 export function secretFreePath(path: string): string {
-  return withoutSignInToken(withoutRelayHookSecret(withoutHookToken(path)));
+  return withoutGithubPageToken(withoutSignInToken(withoutRelayHookSecret(withoutHookToken(path))));
 }
 
 export function record(
@@ -46,7 +47,7 @@ export function record(
   const kept =
     body instanceof FormBody
       ? { form: body.parts.map((p) => p.name) }
-      : (redactedConnectionBody(path, redactedBody(path, body)) ?? null);
+      : (redactedGithubBody(path, redactedConnectionBody(path, redactedBody(path, body))) ?? null);
   controls.recorded.push({
     method,
     path,

@@ -41,6 +41,7 @@ import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
 import { accountsApi, accountsControl } from "./accounts.ts";
+import { githubApi, githubControl } from "./github.ts";
 import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
 import { knowledgeReviewApi, knowledgeReviewControl } from "./knowledgeReview.ts";
 import { projectSettingsApi } from "./projectSettings.ts";
@@ -207,6 +208,18 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       history,
       memory,
     )(memory.control(history.control(chats.control(below))));
+  // Integrations and workspace administration: GitHub, connected accounts, follows, the audit
+  // trail.
+  const integrationsApi = (below: Router) =>
+    githubApi(
+      controls,
+      accountsApi(controls, followsApi(controls, realtime, auditApi(controls, realtime, below))),
+    );
+  const integrationsControl = (below: Router) =>
+    githubControl(
+      controls,
+      accountsControl(controls, followsControl(controls, auditControl(controls, below))),
+    );
   // Agent administration: settings, catalogue and rules, tools, status reporters, job logs.
   const adminApi = (below: Router) =>
     agentAdminApi(
@@ -224,14 +237,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               governanceApi(
                 controls,
                 realtime,
-                standInsApi(
-                  controls,
-                  realtime,
-                  accountsApi(
-                    controls,
-                    followsApi(controls, realtime, auditApi(controls, realtime, below)),
-                  ),
-                ),
+                standInsApi(controls, realtime, integrationsApi(below)),
               ),
             ),
           ),
@@ -251,16 +257,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
             controls,
             jobLogControl(
               controls,
-              governanceControl(
-                controls,
-                standInsControl(
-                  controls,
-                  accountsControl(
-                    controls,
-                    followsControl(controls, auditControl(controls, below)),
-                  ),
-                ),
-              ),
+              governanceControl(controls, standInsControl(controls, integrationsControl(below))),
             ),
           ),
         ),

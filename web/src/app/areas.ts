@@ -28,6 +28,7 @@ import { relaysArea } from "../relays/area";
 import { connectionsArea } from "../integrations/connections/area";
 import { recordsArea } from "../admin/records/area";
 import { accountsArea } from "../integrations/accounts/area";
+import { githubArea } from "../integrations/github/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -87,6 +88,7 @@ export const AREAS: readonly Area[] = [
   connectionsArea,
   recordsArea,
   accountsArea,
+  githubArea,
   settingsArea,
 ];
 

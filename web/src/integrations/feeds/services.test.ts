@@ -2,7 +2,7 @@
 // glyphs, which must say the same.
 import { FEED_SERVICES } from "../../shell/bus";
 import { FEED_ICONS } from "../../ui/avatar/Avatar";
-import { FEED_SERVICE_INFO, feedServiceInfo } from "./services";
+import { FEED_SERVICE_INFO, feedServiceInfo, scopeShown } from "./services";
 
 describe("the copies of the feed-services table", () => {
   it("lists GitHub and then the same services, in the same order, on the bus", () => {
@@ -23,5 +23,20 @@ describe("feedServiceInfo", () => {
     ["constructor", undefined],
   ])("%s → %s", (name, label) => {
     expect(feedServiceInfo(name)?.label).toBe(label);
+  });
+});
+
+describe("scopeShown", () => {
+  const service = (name: string) => feedServiceInfo(name)!;
+  it.each([
+    ["linear", "eng", "ENG"],
+    ["jira", "ops", "OPS"],
+    ["sentry", "Web", "Web"],
+    ["bitbucket", "fernhill/Web", "fernhill/Web"],
+    ["stripe", "*", "live and test"],
+    ["linear", "*", "every team"],
+    ["pagerduty", "*", "every service"],
+  ])("%s %s → %s", (name, scope, shown) => {
+    expect(scopeShown(service(name), scope)).toBe(shown);
   });
 });

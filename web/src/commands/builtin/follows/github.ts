@@ -211,6 +211,7 @@ async function runGithub(value: GithubValue, deps: RunnerDeps): Promise<Outcome>
     case "subscribe": {
       const { repository, features, options } = value;
       const answer = await githubClient(deps.api).subscribe(roomId, {
+        action: "subscribe",
         repository,
         features,
         ...options,

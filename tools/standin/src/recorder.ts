@@ -6,6 +6,7 @@
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
+import { redactedTokenBody } from "./apiTokens.ts";
 import { withoutHookToken } from "./automationsHooks.ts";
 import { redactedConnectionBody } from "./connections.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
@@ -41,11 +42,12 @@ export function record(
   query: URLSearchParams,
   body: unknown,
 ): void {
-  // MCP servers' and connections' keys and tokens are kept out of the record.
+  // MCP servers' and connections' keys and tokens, and personal API tokens, are kept out of the
+  // record.
   const kept =
     body instanceof FormBody
       ? { form: body.parts.map((p) => p.name) }
-      : (redactedConnectionBody(path, redactedBody(path, body)) ?? null);
+      : (redactedTokenBody(redactedConnectionBody(path, redactedBody(path, body))) ?? null);
   controls.recorded.push({
     method,
     path,

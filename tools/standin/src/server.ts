@@ -52,6 +52,7 @@ import { VoiceStandin } from "./voice.ts";
 import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 import { AutomationsStandin } from "./automations.ts";
 import { AppsStandin } from "./apps.ts";
+import { apiTokensApi, apiTokensControl } from "./apiTokens.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -222,7 +223,11 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               governanceApi(
                 controls,
                 realtime,
-                standInsApi(controls, realtime, followsApi(controls, realtime, below)),
+                standInsApi(
+                  controls,
+                  realtime,
+                  followsApi(controls, realtime, apiTokensApi(controls, below)),
+                ),
               ),
             ),
           ),
@@ -244,7 +249,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               controls,
               governanceControl(
                 controls,
-                standInsControl(controls, followsControl(controls, below)),
+                standInsControl(
+                  controls,
+                  followsControl(controls, apiTokensControl(controls, below)),
+                ),
               ),
             ),
           ),

@@ -111,15 +111,17 @@ export function claudeCodeLine(server: string, system: System): string {
 
 /** A TOML basic string: quotes, backslashes and control characters escaped. */
 export function tomlString(value: string): string {
-  const escaped = value.replace(/[\\"\u0000-\u001f\u007f]/g, (c) => {
-    if (c === "\\") return "\\\\";
-    if (c === '"') return '\\"';
-    if (c === "\n") return "\\n";
-    if (c === "\t") return "\\t";
-    if (c === "\r") return "\\r";
-    return `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`;
-  });
-  return `"${escaped}"`;
+  let out = "";
+  for (const c of value) {
+    const code = c.charCodeAt(0);
+    if (c === "\\" || c === '"') out += `\\${c}`;
+    else if (c === "\n") out += "\\n";
+    else if (c === "\t") out += "\\t";
+    else if (c === "\r") out += "\\r";
+    else if (code < 0x20 || code === 0x7f) out += `\\u${code.toString(16).padStart(4, "0")}`;
+    else out += c;
+  }
+  return `"${out}"`;
 }
 
 export function codexFile(system: System): string {
@@ -136,4 +138,9 @@ export function codexToml(server: string, entry = "pellmora"): string[] {
 
 export function otherAppLines(server: string): string[] {
   return ["command: pellmora", `args: ${JSON.stringify(mcpArgs(server))}`];
+}
+
+/** This browser's system. */
+export function thisSystem(): System {
+  return systemOf(typeof navigator === "undefined" ? "" : navigator.userAgent);
 }

@@ -79,7 +79,8 @@ function OwnersTokens() {
   const client = useMemo(() => createTokensClient(ws.api), [ws.api]);
   const [list, setList] = useState<TokenList | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  // The switch as asked, until the server answers.
+  const [asked, setAsked] = useState<boolean | null>(null);
 
   const load = useCallback(async () => {
     try {
@@ -94,7 +95,7 @@ function OwnersTokens() {
   }, [load]);
 
   const setEnabled = async (enabled: boolean) => {
-    setBusy(true);
+    setAsked(enabled);
     try {
       await client.setEnabled(enabled);
       toast(enabled ? "API tokens work again" : "API tokens are off");
@@ -102,7 +103,7 @@ function OwnersTokens() {
     } catch (e) {
       toast(errorText(e), { tone: "danger" });
     } finally {
-      setBusy(false);
+      setAsked(null);
     }
   };
 
@@ -149,9 +150,9 @@ function OwnersTokens() {
           <SettingsGroup>
             <Toggle
               label="Allow API tokens"
-              detail={list.enabled ? ON_DETAIL : OFF_DETAIL}
-              checked={list.enabled}
-              disabled={busy}
+              detail={(asked ?? list.enabled) ? ON_DETAIL : OFF_DETAIL}
+              checked={asked ?? list.enabled}
+              disabled={asked !== null}
               onChange={(on) => void setEnabled(on)}
             />
           </SettingsGroup>

@@ -7,7 +7,6 @@ import { hasFeature } from "../../lib/api/features";
 import { useWorkspace } from "../../lib/live";
 import { SettingsGroup, SettingsRow } from "../../settings";
 import { Button, Steps, Tabs, TerminalBlock } from "../../ui";
-import type { ApiToken } from "./client";
 import {
   APPS,
   SYSTEMS,
@@ -24,12 +23,11 @@ import { AppConfig } from "./AppConfig";
 import { InstructionPart } from "./InstructionPart";
 import { NewTokenDialog } from "./NewTokenDialog";
 import { useMine } from "./store";
-import { agoText } from "./tokens";
+import { toolState } from "./tokens";
 import "./tokens.css";
 
 const LEAD =
   "Let Claude Desktop, Claude Code, Codex or any MCP app talk to Pellmora: ask your agents, post updates, read rooms. They act as you, with your access, and what they post is tagged with the app it came from.";
-const DAY = 86_400_000;
 
 export function ConnectPart() {
   const ws = useWorkspace();
@@ -58,15 +56,6 @@ export function ConnectPart() {
       </div>
     </SettingsGroup>
   );
-}
-
-/** "Connected · used 5 min ago" within a day, else when it was last used. */
-export function toolState(t: ApiToken, now: Date): string {
-  if (!t.lastUsedAt) return "Not used yet";
-  const ago = agoText(t.lastUsedAt, now);
-  return now.getTime() - Date.parse(t.lastUsedAt) < DAY
-    ? `Connected · used ${ago}`
-    : `Last used ${ago}`;
 }
 
 function ConnectSteps({ workspace }: { workspace: string }) {

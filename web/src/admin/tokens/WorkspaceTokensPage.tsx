@@ -2,14 +2,13 @@
 // person, and those that ended in the last 30 days; others are pointed at their own.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { errorText } from "../../lib/api";
-import { relativeTime } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import type { SettingsPageProps } from "../../settings";
 import { SectionHead, SettingsGroup, SettingsRow } from "../../settings";
 import { Avatar, Button, Skeleton, Toggle, personAvatar, useToast } from "../../ui";
 import { createTokensClient, type ApiToken, type TokenList } from "./client";
 import { TokenRow } from "./TokenRow";
-import { agoText, hintText, tokenDetail } from "./tokens";
+import { hintText, tokenDetail, workingDetail } from "./tokens";
 import "./tokens.css";
 
 const LEAD =
@@ -36,13 +35,6 @@ const SAMPLES = [
 /** When a token ended: revoked, or its expiry. */
 function endedAt(t: ApiToken): number {
   return Date.parse((t.state === "revoked" ? t.revokedAt : t.expiresAt) ?? "");
-}
-
-/** "Ann Lee · used 3 h ago · ends in 84 days": a working token as the owners' list shows it. */
-export function workingDetail(t: ApiToken, person: string, now: Date): string {
-  const used = t.lastUsedAt ? `used ${agoText(t.lastUsedAt, now)}` : "never used";
-  const ends = t.expiresAt ? `ends ${relativeTime(t.expiresAt, now)}` : "no expiry";
-  return `${person} · ${used} · ${ends}`;
 }
 
 export function WorkspaceTokensPage({ onNavigate }: SettingsPageProps) {

@@ -10,7 +10,14 @@ import {
   systemOf,
 } from "./connect";
 import { instructionText, type InstructionInput } from "./instruction";
-import { expiryEnd, tokenDetail, untilStart, type ExpiryChoice } from "./tokens";
+import {
+  expiryEnd,
+  tokenDetail,
+  toolState,
+  untilStart,
+  workingDetail,
+  type ExpiryChoice,
+} from "./tokens";
 
 // The tests run in America/New_York: daylight saving starts on 8 March 2026 and ends on
 // 1 November 2026.
@@ -102,6 +109,44 @@ describe("a token's detail line", () => {
     ],
   ])("for %s", (_, fields, line) => {
     expect(tokenDetail({ ...base, ...fields }, input)).toBe(line);
+  });
+});
+
+describe("a token in the signed-in tools and the owners' list", () => {
+  const now = at(2026, 6, 1, 12);
+  const token = (fields: Partial<ApiToken>): ApiToken => ({
+    id: "t1",
+    name: "Codex on box",
+    hint: "a1b2",
+    access: "write",
+    areas: [],
+    state: "active",
+    createdAt: at(2026, 5, 3).toISOString(),
+    lastUsedAt: null,
+    expiresAt: null,
+    revokedAt: null,
+    revokedBy: null,
+    memberId: "m-ann",
+    ...fields,
+  });
+
+  it.each<[string, string | null, string]>([
+    ["never used", null, "Not used yet"],
+    ["used a moment ago", at(2026, 6, 1, 11, 59).toISOString(), "Connected · used 1 min ago"],
+    ["used 23 hours ago", at(2026, 5, 31, 13).toISOString(), "Connected · used 23 h ago"],
+    ["used two days ago", at(2026, 5, 30, 12).toISOString(), "Last used 2 days ago"],
+  ])("reads %s", (_, lastUsedAt, text) => {
+    expect(toolState(token({ lastUsedAt }), now)).toBe(text);
+  });
+
+  it.each<[Partial<ApiToken>, string]>([
+    [{}, "Ann Lee · never used · no expiry"],
+    [
+      { lastUsedAt: at(2026, 6, 1, 9).toISOString(), expiresAt: at(2026, 8, 24, 12).toISOString() },
+      "Ann Lee · used 3 h ago · ends in 84 days",
+    ],
+  ])("shows its person, use and end", (fields, text) => {
+    expect(workingDetail(token(fields), "Ann Lee", now)).toBe(text);
   });
 });
 

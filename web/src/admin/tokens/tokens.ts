@@ -1,6 +1,14 @@
 // What a token row says, and the choices of "New API token": access levels, areas and expiry.
 import { API_TOKEN_PREFIX } from "../../lib/computerToken";
-import { addDays, elapsed, pickedDayEnd, shortMonth, startOfDay, toDate } from "../../lib/dates";
+import {
+  addDays,
+  elapsed,
+  pickedDayEnd,
+  relativeTime,
+  shortMonth,
+  startOfDay,
+  toDate,
+} from "../../lib/dates";
 import type { ApiToken, TokenAccess } from "./client";
 
 export const NAME_MAX = 60;
@@ -130,4 +138,22 @@ export function expiryEnd(choice: ExpiryChoice, day: Date | null, now: Date): Ex
   const at = new Date(now.getTime());
   at.setDate(at.getDate() + Number(choice));
   return { ok: true, at };
+}
+
+const DAY = 86_400_000;
+
+/** "Connected · used 5 min ago" within a day, else when it was last used. */
+export function toolState(t: ApiToken, now: Date): string {
+  if (!t.lastUsedAt) return "Not used yet";
+  const ago = agoText(t.lastUsedAt, now);
+  return now.getTime() - Date.parse(t.lastUsedAt) < DAY
+    ? `Connected · used ${ago}`
+    : `Last used ${ago}`;
+}
+
+/** "Ann Lee · used 3 h ago · ends in 84 days": a working token as the owners' list shows it. */
+export function workingDetail(t: ApiToken, person: string, now: Date): string {
+  const used = t.lastUsedAt ? `used ${agoText(t.lastUsedAt, now)}` : "never used";
+  const ends = t.expiresAt ? `ends ${relativeTime(t.expiresAt, now)}` : "no expiry";
+  return `${person} · ${used} · ${ends}`;
 }

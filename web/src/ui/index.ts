@@ -26,6 +26,7 @@ export type { Step } from "./parts";
 export { ToastProvider, ToastRegion, useToast, TOAST_MS } from "./Toast";
 export type { ToastOptions } from "./Toast";
 export { TerminalBlock } from "./TerminalBlock";
+export { SecretValue } from "./SecretValue";
 export { useCopyFeedback, COPY_FAILED_TEXT } from "./copyFeedback";
 export { Modal } from "./Modal";
 export { Echo, EchoText } from "./Echo";

@@ -117,7 +117,7 @@ describe("New API token", () => {
     fireEvent.pointerDown(dialog.parentElement!);
     expect(onClose).not.toHaveBeenCalled();
 
-    const secretRow = within(dialog.querySelector<HTMLElement>(".pm-token-made__secret")!);
+    const secretRow = within(dialog.querySelector<HTMLElement>(".pm-secret-value")!);
     fireEvent.click(secretRow.getByRole("button", { name: "Copy" }));
     await waitFor(() => expect(copied).toEqual([SECRET]));
     await secretRow.findByRole("button", { name: "Copied" });

@@ -10,10 +10,10 @@ import {
   DayPicker,
   Field,
   Modal,
+  SecretValue,
   TerminalBlock,
   TextInput,
   Toggle,
-  useCopyFeedback,
   useToast,
 } from "../../ui";
 import type { ApiToken, TokenAccess, TokensClient } from "./client";
@@ -31,8 +31,6 @@ import {
   type ExpiryChoice,
 } from "./tokens";
 import "./tokens.css";
-
-const COPIED_MS = 1800;
 
 export interface TokenDraft {
   name: string;
@@ -161,35 +159,20 @@ export function NewTokenDialog({
           onChange={(on) => change({ areas: on ? null : DEFAULT_AREAS })}
         />
         {draft.areas !== null && (
-          <div className="pm-chips" role="group" aria-label="Areas">
-            {AREAS.map((a) => (
-              <button
-                key={a.id}
-                type="button"
-                className="pm-chip"
-                aria-pressed={draft.areas!.includes(a.id)}
-                onClick={() => toggleArea(a.id)}
-              >
-                {a.label}
-              </button>
-            ))}
-          </div>
+          <ChipGroup
+            label="Areas"
+            chips={AREAS}
+            pressed={(id) => draft.areas!.includes(id)}
+            onPress={toggleArea}
+          />
         )}
         <div className="pm-token-form__expiry" role="group" aria-label="Expires">
           <div className="pm-field__label">Expires</div>
-          <div className="pm-chips">
-            {EXPIRY_CHOICES.map((c) => (
-              <button
-                key={c.id}
-                type="button"
-                className="pm-chip"
-                aria-pressed={draft.expiry === c.id}
-                onClick={() => change({ expiry: c.id })}
-              >
-                {c.label}
-              </button>
-            ))}
-          </div>
+          <ChipGroup
+            chips={EXPIRY_CHOICES}
+            pressed={(id) => draft.expiry === id}
+            onPress={(id) => change({ expiry: id as ExpiryChoice })}
+          />
           {draft.expiry === "until" && (
             <div className="pm-token-form__until">
               <div className="pm-field__label">Expires on</div>
@@ -214,6 +197,32 @@ export function NewTokenDialog({
   );
 }
 
+interface ChipGroupProps {
+  label?: string;
+  chips: readonly { id: string; label: string }[];
+  pressed: (id: string) => boolean;
+  onPress: (id: string) => void;
+}
+
+/** A row of toggles. */
+function ChipGroup({ label, chips, pressed, onPress }: ChipGroupProps) {
+  return (
+    <div className="pm-chips" role={label ? "group" : undefined} aria-label={label}>
+      {chips.map((c) => (
+        <button
+          key={c.id}
+          type="button"
+          className="pm-chip"
+          aria-pressed={pressed(c.id)}
+          onClick={() => onPress(c.id)}
+        >
+          {c.label}
+        </button>
+      ))}
+    </div>
+  );
+}
+
 interface MadeTokenProps {
   token: ApiToken;
   secret: string;
@@ -222,23 +231,12 @@ interface MadeTokenProps {
 }
 
 function MadeToken({ token, secret, server, system }: MadeTokenProps) {
-  const { copied, copy } = useCopyFeedback(COPIED_MS);
   return (
     <div className="pm-token-made">
       <p>
         “{token.name}” is ready: {madeSummary(token)}.
       </p>
-      <div className="pm-token-made__secret">
-        <code data-secret="">{secret}</code>
-        <Button
-          size="sm"
-          variant="secondary"
-          icon={copied ? "check" : "copy"}
-          onClick={() => void copy(secret)}
-        >
-          {copied ? "Copied" : "Copy"}
-        </Button>
-      </div>
+      <SecretValue secret={secret} />
       <TerminalBlock
         label="Terminal · install the command, then sign in with the copied token"
         lines={[installLine(system), signInLine(system, server)]}

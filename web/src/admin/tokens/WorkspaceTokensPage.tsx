@@ -115,6 +115,7 @@ function OwnersTokens() {
     return m && !m.removedAt ? m : null;
   };
   const nameOf = (id: string) => personOf(id)?.displayName ?? "Someone who left";
+  const portrait = (id: string) => <Avatar {...personAvatar(personOf(id), nameOf(id))} size={28} />;
   const tokens = list?.tokens ?? [];
   const working = tokens.filter((t) => t.state === "active");
   const ended = tokens.filter(
@@ -174,12 +175,7 @@ function OwnersTokens() {
                   <TokenRow
                     key={t.id}
                     token={t}
-                    leading={
-                      <Avatar
-                        {...personAvatar(personOf(t.memberId), nameOf(t.memberId))}
-                        size={28}
-                      />
-                    }
+                    leading={portrait(t.memberId)}
                     detail={workingDetail(t, nameOf(t.memberId), now)}
                     onRevoke={() => void revoke(t)}
                   />
@@ -194,12 +190,7 @@ function OwnersTokens() {
                   <TokenRow
                     key={t.id}
                     token={t}
-                    leading={
-                      <Avatar
-                        {...personAvatar(personOf(t.memberId), nameOf(t.memberId))}
-                        size={28}
-                      />
-                    }
+                    leading={portrait(t.memberId)}
                     detail={`${nameOf(t.memberId)} · ${tokenDetail(t, { now, viewerId: ws.me?.id, nameOf })}`}
                   />
                 ))}

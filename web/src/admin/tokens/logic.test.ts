@@ -23,6 +23,24 @@ import {
 // 1 November 2026.
 const at = (y: number, m: number, d: number, h = 10, min = 0) => new Date(y, m - 1, d, h, min);
 
+function makeToken(fields: Partial<ApiToken>): ApiToken {
+  return {
+    id: "t1",
+    name: "CLI",
+    hint: "a1b2",
+    access: "write",
+    areas: [],
+    state: "active",
+    createdAt: at(2026, 5, 3).toISOString(),
+    lastUsedAt: null,
+    expiresAt: null,
+    revokedAt: null,
+    revokedBy: null,
+    memberId: "m-me",
+    ...fields,
+  };
+}
+
 describe("a new token's expiry", () => {
   const now = at(2026, 2, 20, 14, 30);
   it.each<[ExpiryChoice, Date | null, Date | null]>([
@@ -53,20 +71,7 @@ describe("a new token's expiry", () => {
 
 describe("a token's detail line", () => {
   const now = at(2026, 6, 1, 12);
-  const base: ApiToken = {
-    id: "t1",
-    name: "CLI",
-    hint: "a1b2",
-    access: "write",
-    areas: [],
-    state: "active",
-    createdAt: at(2026, 5, 3).toISOString(),
-    lastUsedAt: null,
-    expiresAt: null,
-    revokedAt: null,
-    revokedBy: null,
-    memberId: "m-me",
-  };
+  const base = makeToken({ memberId: "m-me" });
   const names: Record<string, string> = { "m-ann": "Ann Lee" };
   const input = { now, viewerId: "m-me", nameOf: (id: string) => names[id] ?? "Someone" };
 
@@ -114,21 +119,7 @@ describe("a token's detail line", () => {
 
 describe("a token in the signed-in tools and the owners' list", () => {
   const now = at(2026, 6, 1, 12);
-  const token = (fields: Partial<ApiToken>): ApiToken => ({
-    id: "t1",
-    name: "Codex on box",
-    hint: "a1b2",
-    access: "write",
-    areas: [],
-    state: "active",
-    createdAt: at(2026, 5, 3).toISOString(),
-    lastUsedAt: null,
-    expiresAt: null,
-    revokedAt: null,
-    revokedBy: null,
-    memberId: "m-ann",
-    ...fields,
-  });
+  const token = (fields: Partial<ApiToken>) => makeToken({ memberId: "m-ann", ...fields });
 
   it.each<[string, string | null, string]>([
     ["never used", null, "Not used yet"],

@@ -95,7 +95,10 @@ export function NewTokenDialog({
 
   if (made) {
     return (
+      // Its own dialog, not the form's with new props: Escape and the scrim are off from the
+      // first paint.
       <Modal
+        key="secret"
         header="Copy your token"
         width={560}
         className="pm-token-dialog pm-token-dialog--secret"

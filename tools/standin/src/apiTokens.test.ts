@@ -35,6 +35,13 @@ describe("api tokens", () => {
       await control("GET", "/_control/recorded"),
     ]);
     assert.ok(!everything.includes(secret));
+
+    // A secret sent back (pasted where it doesn't belong) is kept out of the record.
+    await control("DELETE", "/_control/recorded");
+    await tomas.call("POST", MINE, { ...body, name: secret }, "w-atlas");
+    const { calls } = await control("GET", "/_control/recorded");
+    assert.equal(calls[0].body.name, "(secret)");
+    assert.equal(calls[0].body.access, "write");
   });
 
   it("refuses bad bodies, and marks revoked and expired tokens", async () => {

@@ -88,9 +88,11 @@ function view(t: TokenRec) {
 
 const newest = (a: TokenRec, b: TokenRec) => b.createdAt.localeCompare(a.createdAt);
 
+const TOKEN_LIKE = new RegExp(`^${API_TOKEN_PREFIX}[A-Za-z0-9_-]{20,}$`);
+
 /** A request body with any personal token in it written as "(secret)", for the recorder. */
 export function redactedTokenBody(body: unknown): unknown {
-  if (typeof body === "string") return body.startsWith(API_TOKEN_PREFIX) ? "(secret)" : body;
+  if (typeof body === "string") return TOKEN_LIKE.test(body) ? "(secret)" : body;
   if (Array.isArray(body)) return body.map(redactedTokenBody);
   if (isRec(body)) {
     return Object.fromEntries(Object.entries(body).map(([k, v]) => [k, redactedTokenBody(v)]));

@@ -6,6 +6,7 @@
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
+import { redactedTokenBody } from "./apiTokens.ts";
 import { withoutHookToken } from "./automationsHooks.ts";
 import { withoutSignInToken } from "./accounts.ts";
 import { redactedGithubBody, withoutGithubPageToken } from "./github.ts";
@@ -43,11 +44,14 @@ export function record(
   query: URLSearchParams,
   body: unknown,
 ): void {
-  // MCP servers' and connections' keys and tokens are kept out of the record.
+  // MCP servers' and connections' keys and tokens, and personal API tokens, are kept out of the
+  // record.
   const kept =
     body instanceof FormBody
       ? { form: body.parts.map((p) => p.name) }
-      : (redactedGithubBody(path, redactedConnectionBody(path, redactedBody(path, body))) ?? null);
+      : (redactedTokenBody(
+          redactedGithubBody(path, redactedConnectionBody(path, redactedBody(path, body))),
+        ) ?? null);
   controls.recorded.push({
     method,
     path,

@@ -55,6 +55,7 @@ import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 import { AutomationsStandin } from "./automations.ts";
 import { AppsStandin } from "./apps.ts";
 import { auditApi, auditControl } from "./audit.ts";
+import { apiTokensApi, apiTokensControl } from "./apiTokens.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -213,12 +214,18 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   const integrationsApi = (below: Router) =>
     githubApi(
       controls,
-      accountsApi(controls, followsApi(controls, realtime, auditApi(controls, realtime, below))),
+      accountsApi(
+        controls,
+        followsApi(controls, realtime, auditApi(controls, realtime, apiTokensApi(controls, below))),
+      ),
     );
   const integrationsControl = (below: Router) =>
     githubControl(
       controls,
-      accountsControl(controls, followsControl(controls, auditControl(controls, below))),
+      accountsControl(
+        controls,
+        followsControl(controls, auditControl(controls, apiTokensControl(controls, below))),
+      ),
     );
   // Agent administration: settings, catalogue and rules, tools, status reporters, job logs.
   const adminApi = (below: Router) =>

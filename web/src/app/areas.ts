@@ -29,6 +29,7 @@ import { connectionsArea } from "../integrations/connections/area";
 import { recordsArea } from "../admin/records/area";
 import { accountsArea } from "../integrations/accounts/area";
 import { githubArea } from "../integrations/github/area";
+import { apiTokensArea } from "../admin/tokens/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -89,6 +90,7 @@ export const AREAS: readonly Area[] = [
   recordsArea,
   accountsArea,
   githubArea,
+  apiTokensArea,
   settingsArea,
 ];
 

@@ -14,3 +14,6 @@ export function isComputerToken(text: string): boolean {
 
 /** The fixed prefix the server puts before every relay token; only its hint is shown after. */
 export const RELAY_TOKEN_PREFIX = "rly_";
+
+/** The fixed prefix the server puts before every personal API token; only its hint is shown after. */
+export const API_TOKEN_PREFIX = "pat_";

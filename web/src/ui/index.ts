@@ -27,6 +27,7 @@ export { ToastProvider, ToastRegion, useToast, TOAST_MS } from "./Toast";
 export type { ToastOptions } from "./Toast";
 export { TerminalBlock } from "./TerminalBlock";
 export { useCopyFeedback, useCopyToast, COPY_FAILED_TEXT } from "./copyFeedback";
+export { SecretValue } from "./SecretValue";
 export { Modal } from "./Modal";
 export { Echo, EchoText } from "./Echo";
 export { ClipboardProvider, useCopyText, browserCopyText } from "./clipboard";

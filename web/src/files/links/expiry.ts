@@ -1,7 +1,7 @@
 // Public-link expiry: presets that end at 23:59 local time on their day, a picked day up to a
 // year ahead, and the texts for a link's expiry. Days are counted on the local calendar, so a
 // daylight-saving change never moves the end to another day.
-import { MONTHS, WEEKDAYS, addDays, dayDiff, startOfDay } from "../../lib/dates";
+import { MONTHS, WEEKDAYS, addDays, endOfDay, pickedDayEnd, startOfDay } from "../../lib/dates";
 
 export const EXPIRY_PRESETS = [1, 7, 30, 90] as const;
 export const DEFAULT_EXPIRY_DAYS = 7;
@@ -14,14 +14,9 @@ export function presetLabel(days: number): string {
   return days === 1 ? "1 day" : `${days} days`;
 }
 
-/** 23:59 on the given day. */
-export function endOfDay(day: Date): Date {
-  return new Date(day.getFullYear(), day.getMonth(), day.getDate(), 23, 59, 0, 0);
-}
-
 /** The end of the day `days` days from today. */
 export function presetEnd(days: number, now: Date): Date {
-  return endOfDay(addDays(startOfDay(now), days));
+  return endOfDay(addDays(startOfDay(now), days), 0);
 }
 
 /** Where the picker starts: a requested preset, "Pick a day" for another number, else 7 days. */
@@ -45,10 +40,7 @@ export function pickBounds(now: Date): { min: Date; max: Date } {
 /** The moment the link stops working; null while no valid day is picked. */
 export function choiceEnd(choice: ExpiryChoice, now: Date): Date | null {
   if (choice.kind === "preset") return presetEnd(choice.days, now);
-  if (!choice.day) return null;
-  const ahead = dayDiff(now, choice.day);
-  if (ahead < PICK_MIN_DAYS || ahead > PICK_MAX_DAYS) return null;
-  return endOfDay(choice.day);
+  return pickedDayEnd(choice.day, now, PICK_MAX_DAYS);
 }
 
 /** "Friday, 12 June 2026". */

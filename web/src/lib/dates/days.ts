@@ -17,9 +17,24 @@ export function addDays(d: Date, n: number): Date {
   return new Date(d.getFullYear(), d.getMonth(), d.getDate() + n, d.getHours(), d.getMinutes());
 }
 
-/** The last second of the day, local time: a date picked as "until" still includes its evening. */
-export function endOfDay(d: Date): Date {
-  return new Date(d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, 59, 0);
+/**
+ * The end of the day, local time: 23:59:59, so a date picked as "until" still includes its
+ * evening; `second` 0 gives 23:59, the minute public links and API tokens stop at.
+ */
+export function endOfDay(d: Date, second = 59): Date {
+  return new Date(d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, second, 0);
+}
+
+/**
+ * When something made to last until a picked day stops: 23:59 local on that day, for a day
+ * from tomorrow on and at most `maxDays` ahead when given; null for no day or one out of range.
+ * Days are counted on the calendar, so a daylight-saving change never moves it to another day.
+ */
+export function pickedDayEnd(day: Date | null, now: Date, maxDays?: number): Date | null {
+  if (!day) return null;
+  const ahead = dayDiff(now, day);
+  if (ahead < 1 || (maxDays !== undefined && ahead > maxDays)) return null;
+  return endOfDay(day, 0);
 }
 
 export function daysInMonth(year: number, month: number): number {

@@ -1,6 +1,6 @@
 // A secret the server made, shown this once: the secret with Copy, how to use it, and why to
 // keep it safe. It lives in the page's state only, and "Done" lets it go.
-import { Banner, Button, Icon, TerminalBlock, useCopyFeedback } from "../../ui";
+import { Banner, Button, Icon, SecretValue, TerminalBlock } from "../../ui";
 import {
   secretTexts,
   serverOrPlaceholder,
@@ -10,8 +10,6 @@ import {
 } from "../logic";
 import type { IssuedSecret as Issued, Relay } from "../types";
 import "./relaysPage.css";
-
-const COPIED_MS = 1800;
 
 export interface IssuedSecretProps {
   secret: Issued;
@@ -29,7 +27,6 @@ function sampleOf(secret: Issued, relay: Relay, server: string): string[] {
 }
 
 export function IssuedSecret({ secret, relay, server, onDone }: IssuedSecretProps) {
-  const { copied, copy } = useCopyFeedback(COPIED_MS);
   const texts = secretTexts(secret.kind, relay.name);
   return (
     <section className="pm-relay-secret" aria-label={texts.title} data-secret-kind={secret.kind}>
@@ -37,17 +34,7 @@ export function IssuedSecret({ secret, relay, server, onDone }: IssuedSecretProp
         <Icon name="check" size={16} />
         {texts.title}
       </h4>
-      <div className="pm-relay-secret__value">
-        <code data-secret="">{secret.secret}</code>
-        <Button
-          size="sm"
-          variant="secondary"
-          icon={copied ? "check" : "copy"}
-          onClick={() => void copy(secret.secret)}
-        >
-          {copied ? "Copied" : "Copy"}
-        </Button>
-      </div>
+      <SecretValue secret={secret.secret} />
       <TerminalBlock
         file
         label={secret.kind === "signing" ? "Check the signature" : "Try it"}

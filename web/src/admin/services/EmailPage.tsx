@@ -1,0 +1,293 @@
+// Settings › Workspace › Email: the SMTP server invites go out through.
+import { useState } from "react";
+import { useWorkspace } from "../../lib/live";
+import { ConfirmButton, Field, Select, TextInput } from "../../ui";
+import { FlowFigure, SectionHead, SettingsGroup } from "../../settings";
+import {
+  Button,
+  Details,
+  FormActions,
+  FormError,
+  LoadState,
+  OwnersLine,
+  PresetRow,
+  SecretField,
+  SecretKeyWarning,
+  useIsOwner,
+  useRemove,
+  useRun,
+  useStore,
+  useWorkspaceSettings,
+} from "./common";
+import {
+  MAIL_PRESETS,
+  mailBody,
+  mailDraft,
+  mailPasswordMissing,
+  mailReady,
+  onlyDigits,
+  portProblem,
+  readOnly,
+  type MailPreset,
+} from "./logic";
+import type { MailSettings, WorkspaceSettings } from "./types";
+import "./services.css";
+
+const security = (secure: boolean) => (secure ? "TLS" : "STARTTLS");
+
+export function EmailPage() {
+  const ws = useWorkspace();
+  const owner = useIsOwner();
+  const on = ws.capabilities.mail === true;
+  const settings = useWorkspaceSettings(owner);
+  const mail = settings.value?.mail ?? null;
+  const serverMail = on && !mail;
+
+  return (
+    <div className="ws-svc">
+      <SectionHead
+        title="Email"
+        badge={on ? "On" : "Off"}
+        sub={
+          serverMail
+            ? "Invites go out with the server's email settings. Add your own SMTP server to send from your domain."
+            : on
+              ? "Invites can be emailed from Invitations."
+              : "An SMTP server, so invites can be emailed. Without one, share the invite code yourself."
+        }
+      />
+      <FlowFigure
+        title="How invites are emailed"
+        state={on ? "on" : "off"}
+        caption={
+          mail
+            ? `Invites go out from ${mail.from}.`
+            : on
+              ? "Invites go out with the server's email settings."
+              : "No SMTP server, so share the invite code yourself."
+        }
+        nodes={[
+          { icon: "user-plus", label: "An invite", detail: "Sent from Invitations" },
+          {
+            icon: "server",
+            label: "SMTP server",
+            detail: mail ? mail.host : on ? "The server's own" : "Yours: Gmail, Resend…",
+          },
+          {
+            icon: "inbox",
+            label: "Their inbox",
+            detail: mail ? mail.from : "With the invite link",
+          },
+        ]}
+      />
+      {owner ? (
+        settings.value ? (
+          <OwnerPart settings={settings.value} on={on} onSaved={settings.set} />
+        ) : (
+          <LoadState error={settings.error} />
+        )
+      ) : (
+        <OwnersLine />
+      )}
+    </div>
+  );
+}
+
+interface OwnerPartProps {
+  settings: WorkspaceSettings;
+  on: boolean;
+  onSaved(settings: WorkspaceSettings): void;
+}
+
+function OwnerPart({ settings, on, onSaved }: OwnerPartProps) {
+  const { api, user } = useWorkspace();
+  const mail = settings.mail;
+  const [editing, setEditing] = useState(false);
+  const store = useStore(onSaved);
+  const { busy, remove } = useRemove();
+  const test = useRun();
+  const formOpen = editing || (!mail && !on);
+  const address = user?.email ?? "";
+
+  return (
+    <>
+      {!settings.canStoreSecrets && <SecretKeyWarning />}
+      {!editing && (mail || on) && (
+        <SettingsGroup title="SMTP server">
+          {mail ? (
+            <Details
+              rows={[
+                ["Server", `${mail.host}:${mail.port}`],
+                ["Security", security(mail.secure)],
+                ["Username", mail.user || "None: sends without signing in"],
+                ["From", mail.from],
+              ]}
+            />
+          ) : (
+            <p className="ws-svc__muted">Invites go out with the server's email settings.</p>
+          )}
+          <FormError error={test.error} />
+          <FormActions>
+            {on && (
+              <Button
+                variant="secondary"
+                size="sm"
+                disabled={test.busy !== null}
+                onClick={() =>
+                  void test.run(
+                    "test",
+                    () => api.testMail(address || undefined),
+                    `Test email sent to ${address}`,
+                  )
+                }
+              >
+                {test.busy ? "Sending…" : "Send me a test"}
+              </Button>
+            )}
+            <Button variant="secondary" size="sm" onClick={() => setEditing(true)}>
+              {mail ? "Edit" : "Use your own SMTP"}
+            </Button>
+            {mail && (
+              <ConfirmButton
+                variant="danger"
+                confirmLabel="Remove the workspace's email settings"
+                disabled={busy}
+                onConfirm={() =>
+                  void remove(
+                    () => api.removeMail<WorkspaceSettings>(),
+                    "Workspace email settings removed",
+                  ).then(store)
+                }
+              >
+                Turn off
+              </ConfirmButton>
+            )}
+          </FormActions>
+        </SettingsGroup>
+      )}
+      {formOpen && (
+        <MailForm
+          stored={mail}
+          locked={readOnly(settings.canStoreSecrets)}
+          onCancel={mail || on ? () => setEditing(false) : undefined}
+          onSaved={async (answer) => {
+            if (await store(answer)) setEditing(false);
+          }}
+        />
+      )}
+    </>
+  );
+}
+
+interface MailFormProps {
+  stored: MailSettings | null;
+  locked: boolean;
+  onCancel?: () => void;
+  onSaved(answer: WorkspaceSettings): Promise<void>;
+}
+
+function MailForm({ stored, locked, onCancel, onSaved }: MailFormProps) {
+  const { api } = useWorkspace();
+  const [draft, setDraft] = useState(() => mailDraft(stored));
+  const [preset, setPreset] = useState<MailPreset | null>(null);
+  const { busy, error, run } = useRun();
+  const set = (change: Partial<typeof draft>) => setDraft((d) => ({ ...d, ...change }));
+  const pick = (p: MailPreset) => {
+    setPreset(p);
+    set({ host: p.host, port: String(p.port), secure: p.secure, user: p.user ?? draft.user });
+  };
+  const save = async () => {
+    const answer = await run(
+      "save",
+      () => api.saveMail<WorkspaceSettings>(mailBody(draft)),
+      "Email is set up. Send yourself a test.",
+    );
+    set({ password: "" });
+    if (answer) await onSaved(answer);
+  };
+  const off = locked || busy !== null;
+  const portError = draft.port === "" ? null : portProblem(draft.port);
+
+  return (
+    <SettingsGroup title="Your own SMTP server">
+      <form
+        className="ws-svc__form"
+        aria-label="Email"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void save();
+        }}
+      >
+        <PresetRow presets={MAIL_PRESETS} picked={preset} onPick={pick} disabled={off} />
+        <Field label="SMTP server">
+          <TextInput
+            mono
+            placeholder="smtp.example.com"
+            value={draft.host}
+            disabled={off}
+            onChange={(e) => set({ host: e.target.value })}
+          />
+        </Field>
+        <Field label="Port" error={portError}>
+          <TextInput
+            mono
+            inputMode="numeric"
+            value={draft.port}
+            disabled={off}
+            onChange={(e) => set({ port: onlyDigits(e.target.value) })}
+          />
+        </Field>
+        <Field label="Security">
+          <Select
+            value={draft.secure ? "tls" : "starttls"}
+            disabled={off}
+            options={[
+              { value: "starttls", label: "STARTTLS" },
+              { value: "tls", label: "TLS" },
+            ]}
+            onChange={(e) => set({ secure: e.target.value === "tls" })}
+          />
+        </Field>
+        <Field label="Username">
+          <TextInput
+            autoComplete="off"
+            value={draft.user}
+            disabled={off}
+            onChange={(e) => set({ user: e.target.value })}
+          />
+        </Field>
+        <SecretField
+          label="Password"
+          value={draft.password}
+          stored={stored?.passwordSet === true}
+          disabled={off}
+          onChange={(password) => set({ password })}
+          error={
+            mailPasswordMissing(draft, stored) && draft.user.trim()
+              ? "Enter the password for this username."
+              : undefined
+          }
+        />
+        <Field label="From" hint="Who invites come from. Your provider must allow this address.">
+          <TextInput
+            placeholder="Pellmora <invites@example.com>"
+            value={draft.from}
+            disabled={off}
+            onChange={(e) => set({ from: e.target.value })}
+          />
+        </Field>
+        <FormError error={error} />
+        <FormActions>
+          <Button type="submit" disabled={off || !mailReady(draft, stored)}>
+            {busy ? "Saving…" : "Save"}
+          </Button>
+          {onCancel && (
+            <Button variant="ghost" disabled={busy !== null} onClick={onCancel}>
+              Cancel
+            </Button>
+          )}
+        </FormActions>
+      </form>
+    </SettingsGroup>
+  );
+}

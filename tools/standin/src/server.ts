@@ -52,6 +52,7 @@ import { VoiceStandin } from "./voice.ts";
 import { MEDIA_PATH, REFUSING_PATH } from "./media.ts";
 import { AutomationsStandin } from "./automations.ts";
 import { AppsStandin } from "./apps.ts";
+import { workspaceSettingsApi, workspaceSettingsControl } from "./workspaceSettings.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -251,16 +252,20 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
         ),
       ),
     );
-  const api = adminApi(
-    chatsApi(
-      agentsApi(
-        onboardingApi(
-          controls,
-          realtime,
-          gatewayApi(
+  const api = workspaceSettingsApi(
+    controls,
+    realtime,
+    adminApi(
+      chatsApi(
+        agentsApi(
+          onboardingApi(
             controls,
             realtime,
-            conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+            gatewayApi(
+              controls,
+              realtime,
+              conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+            ),
           ),
         ),
       ),
@@ -268,17 +273,20 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   );
   const control = recorderControl(
     controls,
-    adminControl(
-      chatsControl(
-        agentsControl(
-          onboardingControl(
-            controls,
-            realtime,
-            gatewayControl(
+    workspaceSettingsControl(
+      controls,
+      adminControl(
+        chatsControl(
+          agentsControl(
+            onboardingControl(
               controls,
               realtime,
-              conversationControl(
-                messages.control(live.control(controlRoutes(controls, realtime))),
+              gatewayControl(
+                controls,
+                realtime,
+                conversationControl(
+                  messages.control(live.control(controlRoutes(controls, realtime))),
+                ),
               ),
             ),
           ),

@@ -136,7 +136,7 @@ export function workspaceSettingsApi(controls: Controls, realtime: Realtime, bel
       throw new HttpError(400, "storage.fields: endpoint, bucket and access key ID are needed");
     }
     if (!secret) throw new HttpError(400, "storage.secret: the secret access key is needed");
-    if (secret.startsWith("bad")) throw new HttpError(400, "storage.s3: access denied");
+    if (secret.startsWith("bad")) throw new HttpError(400, "storage.bucket: access denied");
     s.storage = {
       endpoint,
       region: str(ctx.body, "region"),

@@ -239,6 +239,7 @@ function MailForm({ stored, locked, onCancel, onSaved }: MailFormProps) {
         </Field>
         <Field label="Security">
           <Select
+            aria-label="Security"
             value={draft.secure ? "tls" : "starttls"}
             disabled={off}
             options={[

@@ -255,6 +255,7 @@ function MemoryForm({ stored, canStoreSecrets, save, onCancel, onSaved }: Memory
           <>
             <Field label="Provider" hint={info.note}>
               <Select
+                aria-label="Provider"
                 value={draft.provider}
                 disabled={off}
                 options={(Object.keys(MEMORY_PROVIDERS) as MemoryProvider[]).map((p) => ({

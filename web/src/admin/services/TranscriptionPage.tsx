@@ -250,6 +250,7 @@ function TranscriptionForm({ stored, locked, onCancel, save, onSaved }: Transcri
       >
         <Field label="Provider" hint={info.note}>
           <Select
+            aria-label="Provider"
             value={draft.provider}
             disabled={off}
             options={(Object.keys(TRANSCRIPTION_PROVIDERS) as TranscriptionProvider[]).map((p) => ({

@@ -388,6 +388,7 @@ function VoiceForm({ stored, locked, notes, save, onCancel, onSaved }: VoiceForm
             hint="What people speak in huddles. The notetaker transcribes in it, so a short phrase isn't taken for another language. Detecting it for each phrase suits huddles that switch languages, and gets more wrong."
           >
             <Select
+              aria-label="Huddle notes language"
               value={draft.notesLanguage}
               disabled={off}
               options={NOTES_LANGUAGES.map((l) => ({ value: l.id, label: l.label }))}
@@ -397,6 +398,7 @@ function VoiceForm({ stored, locked, notes, save, onCancel, onSaved }: VoiceForm
         )}
         <Field label="Longest call" hint="A call ends by itself after this long.">
           <Select
+            aria-label="Longest call"
             value={String(draft.maxCallMinutes)}
             disabled={off}
             options={minuteOptions(CALL_MINUTES)}
@@ -405,6 +407,7 @@ function VoiceForm({ stored, locked, notes, save, onCancel, onSaved }: VoiceForm
         </Field>
         <Field label="Each person, per day" hint="Minutes of calls in any 24 hours.">
           <Select
+            aria-label="Each person, per day"
             value={String(draft.maxDailyMinutes)}
             disabled={off}
             options={minuteOptions(DAILY_MINUTES)}

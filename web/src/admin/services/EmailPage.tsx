@@ -1,18 +1,21 @@
 // Settings › Workspace › Email: the SMTP server invites go out through.
 import { useState } from "react";
 import { useWorkspace } from "../../lib/live";
-import { ConfirmButton, Field, Select, TextInput } from "../../ui";
+import { Field, Select } from "../../ui";
 import { FlowFigure, SectionHead, SettingsGroup } from "../../settings";
 import {
   Button,
   Details,
   FormActions,
   FormError,
-  LoadState,
-  OwnersLine,
+  OwnerGate,
   PresetRow,
+  RemoveButton,
   SecretField,
   SecretKeyWarning,
+  ServiceForm,
+  TextField,
+  useDraft,
   useIsOwner,
   useRemove,
   useRun,
@@ -80,15 +83,9 @@ export function EmailPage() {
           },
         ]}
       />
-      {owner ? (
-        settings.value ? (
-          <OwnerPart settings={settings.value} on={on} onSaved={settings.set} />
-        ) : (
-          <LoadState error={settings.error} />
-        )
-      ) : (
-        <OwnersLine />
-      )}
+      <OwnerGate owner={owner} loaded={settings}>
+        {(value) => <OwnerPart settings={value} on={on} onSaved={settings.set} />}
+      </OwnerGate>
     </div>
   );
 }
@@ -148,9 +145,9 @@ function OwnerPart({ settings, on, onSaved }: OwnerPartProps) {
               {mail ? "Edit" : "Use your own SMTP"}
             </Button>
             {mail && (
-              <ConfirmButton
-                variant="danger"
-                confirmLabel="Remove the workspace's email settings"
+              <RemoveButton
+                label="Turn off"
+                confirm="Remove the workspace's email settings"
                 disabled={busy}
                 onConfirm={() =>
                   void remove(
@@ -158,9 +155,7 @@ function OwnerPart({ settings, on, onSaved }: OwnerPartProps) {
                     "Workspace email settings removed",
                   ).then(store)
                 }
-              >
-                Turn off
-              </ConfirmButton>
+              />
             )}
           </FormActions>
         </SettingsGroup>
@@ -188,10 +183,9 @@ interface MailFormProps {
 
 function MailForm({ stored, locked, onCancel, onSaved }: MailFormProps) {
   const { api } = useWorkspace();
-  const [draft, setDraft] = useState(() => mailDraft(stored));
+  const [draft, set] = useDraft(() => mailDraft(stored));
   const [preset, setPreset] = useState<MailPreset | null>(null);
   const { busy, error, run } = useRun();
-  const set = (change: Partial<typeof draft>) => setDraft((d) => ({ ...d, ...change }));
   const pick = (p: MailPreset) => {
     setPreset(p);
     set({ host: p.host, port: String(p.port), secure: p.secure, user: p.user ?? draft.user });
@@ -206,89 +200,72 @@ function MailForm({ stored, locked, onCancel, onSaved }: MailFormProps) {
     if (answer) await onSaved(answer);
   };
   const off = locked || busy !== null;
-  const portError = draft.port === "" ? null : portProblem(draft.port);
 
   return (
-    <SettingsGroup title="Your own SMTP server">
-      <form
-        className="ws-svc__form"
-        aria-label="Email"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void save();
-        }}
-      >
-        <PresetRow presets={MAIL_PRESETS} picked={preset} onPick={pick} disabled={off} />
-        <Field label="SMTP server">
-          <TextInput
-            mono
-            placeholder="smtp.example.com"
-            value={draft.host}
-            disabled={off}
-            onChange={(e) => set({ host: e.target.value })}
-          />
-        </Field>
-        <Field label="Port" error={portError}>
-          <TextInput
-            mono
-            inputMode="numeric"
-            value={draft.port}
-            disabled={off}
-            onChange={(e) => set({ port: onlyDigits(e.target.value) })}
-          />
-        </Field>
-        <Field label="Security">
-          <Select
-            aria-label="Security"
-            value={draft.secure ? "tls" : "starttls"}
-            disabled={off}
-            options={[
-              { value: "starttls", label: "STARTTLS" },
-              { value: "tls", label: "TLS" },
-            ]}
-            onChange={(e) => set({ secure: e.target.value === "tls" })}
-          />
-        </Field>
-        <Field label="Username">
-          <TextInput
-            autoComplete="off"
-            value={draft.user}
-            disabled={off}
-            onChange={(e) => set({ user: e.target.value })}
-          />
-        </Field>
-        <SecretField
-          label="Password"
-          value={draft.password}
-          stored={stored?.passwordSet === true}
+    <ServiceForm
+      title="Your own SMTP server"
+      label="Email"
+      onSubmit={() => void save()}
+      error={error}
+      submit={busy ? "Saving…" : "Save"}
+      submitDisabled={off || !mailReady(draft, stored)}
+      busy={busy !== null}
+      onCancel={onCancel}
+    >
+      <PresetRow presets={MAIL_PRESETS} picked={preset} onPick={pick} disabled={off} />
+      <TextField
+        label="SMTP server"
+        mono
+        placeholder="smtp.example.com"
+        value={draft.host}
+        disabled={off}
+        onChange={(host) => set({ host })}
+      />
+      <TextField
+        label="Port"
+        mono
+        numeric
+        value={draft.port}
+        disabled={off}
+        error={draft.port === "" ? null : portProblem(draft.port)}
+        onChange={(port) => set({ port: onlyDigits(port) })}
+      />
+      <Field label="Security">
+        <Select
+          aria-label="Security"
+          value={draft.secure ? "tls" : "starttls"}
           disabled={off}
-          onChange={(password) => set({ password })}
-          error={
-            mailPasswordMissing(draft, stored) && draft.user.trim()
-              ? "Enter the password for this username."
-              : undefined
-          }
+          options={[
+            { value: "starttls", label: "STARTTLS" },
+            { value: "tls", label: "TLS" },
+          ]}
+          onChange={(e) => set({ secure: e.target.value === "tls" })}
         />
-        <Field label="From" hint="Who invites come from. Your provider must allow this address.">
-          <TextInput
-            placeholder="Pellmora <invites@example.com>"
-            value={draft.from}
-            disabled={off}
-            onChange={(e) => set({ from: e.target.value })}
-          />
-        </Field>
-        <FormError error={error} />
-        <FormActions>
-          <Button type="submit" disabled={off || !mailReady(draft, stored)}>
-            {busy ? "Saving…" : "Save"}
-          </Button>
-          {onCancel && (
-            <Button variant="ghost" disabled={busy !== null} onClick={onCancel}>
-              Cancel
-            </Button>
-          )}
-        </FormActions>
-      </form>
-    </SettingsGroup>
+      </Field>
+      <TextField
+        label="Username"
+        value={draft.user}
+        disabled={off}
+        onChange={(user) => set({ user })}
+      />
+      <SecretField
+        label="Password"
+        value={draft.password}
+        stored={stored?.passwordSet === true}
+        disabled={off}
+        onChange={(password) => set({ password })}
+        error={
+          mailPasswordMissing(draft, stored) ? "Enter the password for this username." : undefined
+        }
+      />
+      <TextField
+        label="From"
+        hint="Who invites come from. Your provider must allow this address."
+        placeholder="Pellmora <invites@example.com>"
+        value={draft.from}
+        disabled={off}
+        onChange={(from) => set({ from })}
+      />
+    </ServiceForm>
   );
 }

@@ -1,7 +1,7 @@
 // Settings › Workspace › Memory: what agents always remember, and who writes the summaries.
 import { useCallback, useMemo, useState } from "react";
 import { useWorkspace } from "../../lib/live";
-import { Choices, ConfirmButton, Field, Select, TextInput } from "../../ui";
+import { Choices, Field, Select } from "../../ui";
 import { SectionHead, SettingsGroup } from "../../settings";
 import { memoryClient } from "./client";
 import {
@@ -11,8 +11,12 @@ import {
   FormError,
   LoadState,
   OwnersLine,
+  RemoveButton,
   SecretField,
   SecretKeyWarning,
+  ServiceForm,
+  TextField,
+  useDraft,
   useIsOwner,
   useLoaded,
   useRemove,
@@ -149,9 +153,9 @@ function OwnerPart({ settings, onSaved }: OwnerPartProps) {
               Change
             </Button>
             {m.keySet && (
-              <ConfirmButton
-                variant="danger"
-                confirmLabel="Forget the key and go back to agents' computers"
+              <RemoveButton
+                label="Remove the key"
+                confirm="Forget the key and go back to agents' computers"
                 disabled={busy}
                 onConfirm={() =>
                   void remove(
@@ -159,9 +163,7 @@ function OwnerPart({ settings, onSaved }: OwnerPartProps) {
                     "The key is removed. Agents write summaries on their computers again.",
                   ).then(store)
                 }
-              >
-                Remove the key
-              </ConfirmButton>
+              />
             )}
           </FormActions>
         </SettingsGroup>
@@ -190,13 +192,11 @@ interface MemoryFormProps {
 }
 
 function MemoryForm({ stored, canStoreSecrets, save, onCancel, onSaved }: MemoryFormProps) {
-  const [draft, setDraft] = useState(() => memoryDraft(stored));
+  const [draft, set] = useDraft(() => memoryDraft(stored));
   const [tried, setTried] = useState(false);
   const { busy, error, run } = useRun();
-  const set = (change: Partial<typeof draft>) => setDraft((d) => ({ ...d, ...change }));
   const info = MEMORY_PROVIDERS[draft.provider];
   const isModel = draft.summaries === "model";
-  const locked = readOnly(canStoreSecrets, draft.summaries);
   const keyError = isModel ? keyProblem(draft.apiKey, stored, draft.provider) : null;
   const submit = async () => {
     setTried(true);
@@ -211,100 +211,88 @@ function MemoryForm({ stored, canStoreSecrets, save, onCancel, onSaved }: Memory
     set({ apiKey: "" });
     if (answer) await onSaved(answer);
   };
-  const off = locked || busy !== null;
+  const off = readOnly(canStoreSecrets, draft.summaries) || busy !== null;
 
   return (
-    <SettingsGroup title="Who writes the summaries">
-      <form
-        className="ws-svc__form"
-        aria-label="Memory"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <Choices
-          value={draft.summaries}
-          onChange={(summaries) => set({ summaries: summaries as Summaries })}
-          options={[
-            {
-              id: "agents",
-              label: "An agent that was in it",
-              detail:
-                "On its owner's computer, as a background run nobody sees. It uses that owner's plan, and waits for their computer to be on.",
-              disabled: busy !== null,
-            },
-            {
-              id: "model",
-              label: "The workspace's model",
-              detail:
-                "This server summarises with a key you add, whether anyone's computer is on or not.",
-              warning: "The threads and chats agents were in are sent to this provider.",
-              disabled: busy !== null || !canStoreSecrets,
-            },
-            {
-              id: "off",
-              label: "Nobody",
-              detail:
-                "Agents still remember where they've been and can read the conversations, without summaries.",
-              disabled: busy !== null,
-            },
-          ]}
-        />
-        {isModel && (
-          <>
-            <Field label="Provider" hint={info.note}>
-              <Select
-                aria-label="Provider"
-                value={draft.provider}
-                disabled={off}
-                options={(Object.keys(MEMORY_PROVIDERS) as MemoryProvider[]).map((p) => ({
-                  value: p,
-                  label: MEMORY_PROVIDERS[p].label,
-                }))}
-                onChange={(e) => set({ provider: e.target.value as MemoryProvider })}
-              />
-            </Field>
-            <SecretField
-              label="API key"
-              value={draft.apiKey}
-              stored={stored.keySet && stored.provider === draft.provider}
+    <ServiceForm
+      title="Who writes the summaries"
+      label="Memory"
+      onSubmit={() => void submit()}
+      error={error}
+      submit={busy ? (isModel ? "Checking the key…" : "Saving…") : "Save"}
+      submitDisabled={off}
+      busy={busy !== null}
+      onCancel={onCancel}
+    >
+      <Choices
+        value={draft.summaries}
+        onChange={(summaries) => set({ summaries: summaries as Summaries })}
+        options={[
+          {
+            id: "agents",
+            label: "An agent that was in it",
+            detail:
+              "On its owner's computer, as a background run nobody sees. It uses that owner's plan, and waits for their computer to be on.",
+            disabled: busy !== null,
+          },
+          {
+            id: "model",
+            label: "The workspace's model",
+            detail:
+              "This server summarises with a key you add, whether anyone's computer is on or not.",
+            warning: "The threads and chats agents were in are sent to this provider.",
+            disabled: busy !== null || !canStoreSecrets,
+          },
+          {
+            id: "off",
+            label: "Nobody",
+            detail:
+              "Agents still remember where they've been and can read the conversations, without summaries.",
+            disabled: busy !== null,
+          },
+        ]}
+      />
+      {isModel && (
+        <>
+          <Field label="Provider" hint={info.note}>
+            <Select
+              aria-label="Provider"
+              value={draft.provider}
               disabled={off}
-              onChange={(apiKey) => set({ apiKey })}
-              error={tried ? keyError : undefined}
+              options={(Object.keys(MEMORY_PROVIDERS) as MemoryProvider[]).map((p) => ({
+                value: p,
+                label: MEMORY_PROVIDERS[p].label,
+              }))}
+              onChange={(e) => set({ provider: e.target.value as MemoryProvider })}
             />
-            <Field label="Model" hint={`Empty: ${info.model}. A small, fast model is plenty.`}>
-              <TextInput
-                mono
-                placeholder={info.model}
-                value={draft.model}
-                disabled={off}
-                onChange={(e) => set({ model: e.target.value })}
-              />
-            </Field>
-            <Field
-              label="API address"
-              hint={`Optional. Empty: ${info.label}'s own (http only on localhost).`}
-            >
-              <TextInput
-                mono
-                value={draft.baseUrl}
-                disabled={off}
-                onChange={(e) => set({ baseUrl: e.target.value })}
-              />
-            </Field>
-          </>
-        )}
-        <FormError error={error} />
-        <FormActions>
-          <Button type="submit" disabled={off}>
-            {busy ? (isModel ? "Checking the key…" : "Saving…") : "Save"}
-          </Button>
-          <Button variant="ghost" disabled={busy !== null} onClick={onCancel}>
-            Cancel
-          </Button>
-        </FormActions>
-      </form>
-    </SettingsGroup>
+          </Field>
+          <SecretField
+            label="API key"
+            value={draft.apiKey}
+            stored={stored.keySet && stored.provider === draft.provider}
+            disabled={off}
+            onChange={(apiKey) => set({ apiKey })}
+            error={tried ? keyError : undefined}
+          />
+          <TextField
+            label="Model"
+            mono
+            hint={`Empty: ${info.model}. A small, fast model is plenty.`}
+            placeholder={info.model}
+            value={draft.model}
+            disabled={off}
+            onChange={(model) => set({ model })}
+          />
+          <TextField
+            label="API address"
+            mono
+            hint={`Optional. Empty: ${info.label}'s own (http only on localhost).`}
+            value={draft.baseUrl}
+            disabled={off}
+            onChange={(baseUrl) => set({ baseUrl })}
+          />
+        </>
+      )}
+    </ServiceForm>
   );
 }

@@ -4,18 +4,21 @@ import { errorText } from "../../lib/api";
 import { formatSize } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { filesClient, type StorageUsage } from "../../files/client";
-import { ConfirmButton, Field, TextInput, Toggle } from "../../ui";
+import { Toggle } from "../../ui";
 import { FlowFigure, SectionHead, SettingsGroup, SettingsRow } from "../../settings";
 import {
   Button,
   Details,
   FormActions,
-  FormError,
-  LoadState,
-  OwnersLine,
+  OwnerGate,
   PresetRow,
+  RemoveButton,
   SecretField,
   SecretKeyWarning,
+  ServiceForm,
+  TextField,
+  type TextFieldProps,
+  useDraft,
   useIsOwner,
   useRemove,
   useRun,
@@ -91,15 +94,9 @@ export function StoragePage() {
           },
         ]}
       />
-      {owner ? (
-        settings.value ? (
-          <OwnerPart settings={settings.value} on={on} onSaved={settings.set} />
-        ) : (
-          <LoadState error={settings.error} />
-        )
-      ) : (
-        <OwnersLine />
-      )}
+      <OwnerGate owner={owner} loaded={settings}>
+        {(value) => <OwnerPart settings={value} on={on} onSaved={settings.set} />}
+      </OwnerGate>
     </div>
   );
 }
@@ -140,14 +137,12 @@ function OwnerPart({ settings, on, onSaved }: OwnerPartProps) {
             <Button variant="secondary" size="sm" onClick={() => setEditing(true)}>
               Edit
             </Button>
-            <ConfirmButton
-              variant="danger"
-              confirmLabel="Turn off; files already sent stop opening"
+            <RemoveButton
+              label="Turn off"
+              confirm="Turn off; files already sent stop opening"
               disabled={busy}
               onConfirm={() => void turnOff()}
-            >
-              Turn off
-            </ConfirmButton>
+            />
           </FormActions>
         </SettingsGroup>
       )}
@@ -187,10 +182,9 @@ interface StorageFormProps {
 
 function StorageForm({ stored, locked, onCancel, onSaved }: StorageFormProps) {
   const { api } = useWorkspace();
-  const [draft, setDraft] = useState(() => storageDraft(stored));
+  const [draft, set] = useDraft(() => storageDraft(stored));
   const [preset, setPreset] = useState<StoragePreset | null>(null);
   const { busy, error, run } = useRun();
-  const set = (change: Partial<typeof draft>) => setDraft((d) => ({ ...d, ...change }));
   const pick = (p: StoragePreset) => {
     setPreset(p);
     set({ endpoint: p.endpoint, region: p.region, forcePathStyle: p.forcePathStyle });
@@ -206,90 +200,54 @@ function StorageForm({ stored, locked, onCancel, onSaved }: StorageFormProps) {
     if (answer) await onSaved(answer);
   };
   const off = locked || busy !== null;
+  const text = (label: string, key: keyof typeof draft, more: Partial<TextFieldProps> = {}) => (
+    <TextField
+      label={label}
+      value={draft[key] as string}
+      disabled={off}
+      onChange={(value) => set({ [key]: value })}
+      {...more}
+    />
+  );
 
   return (
-    <SettingsGroup title="Your own bucket">
-      <form
-        className="ws-svc__form"
-        aria-label="File storage"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void save();
-        }}
-      >
-        <PresetRow presets={STORAGE_PRESETS} picked={preset} onPick={pick} disabled={off} />
-        <Field label="Endpoint">
-          <TextInput
-            mono
-            placeholder="https://s3.us-east-1.amazonaws.com"
-            value={draft.endpoint}
-            disabled={off}
-            onChange={(e) => set({ endpoint: e.target.value })}
-          />
-        </Field>
-        <Field label="Bucket">
-          <TextInput
-            placeholder="team-files"
-            value={draft.bucket}
-            disabled={off}
-            onChange={(e) => set({ bucket: e.target.value })}
-          />
-        </Field>
-        <Field label="Region">
-          <TextInput
-            placeholder="us-east-1"
-            value={draft.region}
-            disabled={off}
-            onChange={(e) => set({ region: e.target.value })}
-          />
-        </Field>
-        <Field label="Access key ID">
-          <TextInput
-            mono
-            autoComplete="off"
-            value={draft.accessKeyId}
-            disabled={off}
-            onChange={(e) => set({ accessKeyId: e.target.value })}
-          />
-        </Field>
-        <SecretField
-          label="Secret access key"
-          value={draft.secret}
-          stored={stored?.secretSet === true}
-          disabled={off}
-          onChange={(secret) => set({ secret })}
-        />
-        <Field
-          label="Folder in the bucket"
-          hint="Optional. Every file goes under this prefix, e.g. pellmora/."
-        >
-          <TextInput
-            mono
-            value={draft.prefix}
-            disabled={off}
-            onChange={(e) => set({ prefix: e.target.value })}
-          />
-        </Field>
-        <Toggle
-          label="Path-style URLs"
-          detail="MinIO and most self-hosted stores need this. AWS S3 doesn't."
-          checked={draft.forcePathStyle}
-          disabled={off}
-          onChange={(forcePathStyle) => set({ forcePathStyle })}
-        />
-        <FormError error={error} />
-        <FormActions>
-          <Button type="submit" disabled={off || !storageReady(draft, stored)}>
-            {busy ? "Checking the bucket…" : stored ? "Save changes" : "Turn on file storage"}
-          </Button>
-          {onCancel && (
-            <Button variant="ghost" disabled={busy !== null} onClick={onCancel}>
-              Cancel
-            </Button>
-          )}
-        </FormActions>
-      </form>
-    </SettingsGroup>
+    <ServiceForm
+      title="Your own bucket"
+      label="File storage"
+      onSubmit={() => void save()}
+      error={error}
+      submit={busy ? "Checking the bucket…" : stored ? "Save changes" : "Turn on file storage"}
+      submitDisabled={off || !storageReady(draft, stored)}
+      busy={busy !== null}
+      onCancel={onCancel}
+    >
+      <PresetRow presets={STORAGE_PRESETS} picked={preset} onPick={pick} disabled={off} />
+      {text("Endpoint", "endpoint", {
+        mono: true,
+        placeholder: "https://s3.us-east-1.amazonaws.com",
+      })}
+      {text("Bucket", "bucket", { placeholder: "team-files" })}
+      {text("Region", "region", { placeholder: "us-east-1" })}
+      {text("Access key ID", "accessKeyId", { mono: true })}
+      <SecretField
+        label="Secret access key"
+        value={draft.secret}
+        stored={stored?.secretSet === true}
+        disabled={off}
+        onChange={(secret) => set({ secret })}
+      />
+      {text("Folder in the bucket", "prefix", {
+        mono: true,
+        hint: "Optional. Every file goes under this prefix, e.g. pellmora/.",
+      })}
+      <Toggle
+        label="Path-style URLs"
+        detail="MinIO and most self-hosted stores need this. AWS S3 doesn't."
+        checked={draft.forcePathStyle}
+        disabled={off}
+        onChange={(forcePathStyle) => set({ forcePathStyle })}
+      />
+    </ServiceForm>
   );
 }
 

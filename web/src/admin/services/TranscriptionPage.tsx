@@ -1,7 +1,7 @@
 // Settings › Workspace › Transcription: the computers' own engines and an optional cloud provider.
 import { useMemo, useState } from "react";
 import { useWorkspace } from "../../lib/live";
-import { Choices, ConfirmButton, Field, Select, TextInput } from "../../ui";
+import { Choices, Field, Select } from "../../ui";
 import { FlowFigure, SectionHead, SettingsGroup } from "../../settings";
 import { transcriptionClient } from "./client";
 import {
@@ -11,8 +11,12 @@ import {
   FormError,
   LoadState,
   OwnersLine,
+  RemoveButton,
   SecretField,
   SecretKeyWarning,
+  ServiceForm,
+  TextField,
+  useDraft,
   useIsOwner,
   useRemove,
   useRun,
@@ -177,9 +181,9 @@ function OwnerPart({ settings, filesOn, onSaved }: OwnerPartProps) {
               {t ? "Edit" : "Add a provider"}
             </Button>
             {t && (
-              <ConfirmButton
-                variant="danger"
-                confirmLabel="Remove the provider and its key"
+              <RemoveButton
+                label="Remove"
+                confirm="Remove the provider and its key"
                 disabled={busy}
                 onConfirm={() =>
                   void remove(
@@ -187,9 +191,7 @@ function OwnerPart({ settings, filesOn, onSaved }: OwnerPartProps) {
                     "The speech-to-text provider is removed. Computers still transcribe their own clips.",
                   ).then(store)
                 }
-              >
-                Remove
-              </ConfirmButton>
+              />
             )}
           </FormActions>
         </>
@@ -218,10 +220,9 @@ interface TranscriptionFormProps {
 }
 
 function TranscriptionForm({ stored, locked, onCancel, save, onSaved }: TranscriptionFormProps) {
-  const [draft, setDraft] = useState(() => transcriptionDraft(stored));
+  const [draft, set] = useDraft(() => transcriptionDraft(stored));
   const [tried, setTried] = useState(false);
   const { busy, error, run } = useRun();
-  const set = (change: Partial<typeof draft>) => setDraft((d) => ({ ...d, ...change }));
   const info = TRANSCRIPTION_PROVIDERS[draft.provider];
   const keyError = keyProblem(draft.apiKey, stored, draft.provider);
   const submit = async () => {
@@ -236,101 +237,85 @@ function TranscriptionForm({ stored, locked, onCancel, save, onSaved }: Transcri
     if (answer) await onSaved(answer);
   };
   const off = locked || busy !== null;
-  const sameKey = stored?.keySet === true && stored.provider === draft.provider;
 
   return (
-    <SettingsGroup title="Cloud speech-to-text">
-      <form
-        className="ws-svc__form"
-        aria-label="Transcription"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <Field label="Provider" hint={info.note}>
-          <Select
-            aria-label="Provider"
-            value={draft.provider}
-            disabled={off}
-            options={(Object.keys(TRANSCRIPTION_PROVIDERS) as TranscriptionProvider[]).map((p) => ({
-              value: p,
-              label: label(p),
-            }))}
-            onChange={(e) => set({ provider: e.target.value as TranscriptionProvider })}
-          />
-        </Field>
-        <SecretField
-          label="API key"
-          value={draft.apiKey}
-          stored={sameKey}
+    <ServiceForm
+      title="Cloud speech-to-text"
+      label="Transcription"
+      onSubmit={() => void submit()}
+      error={error}
+      submit={busy ? "Checking the key…" : "Save"}
+      submitDisabled={off}
+      busy={busy !== null}
+      onCancel={onCancel}
+    >
+      <Field label="Provider" hint={info.note}>
+        <Select
+          aria-label="Provider"
+          value={draft.provider}
           disabled={off}
-          onChange={(apiKey) => set({ apiKey })}
-          error={tried ? keyError : undefined}
+          options={(Object.keys(TRANSCRIPTION_PROVIDERS) as TranscriptionProvider[]).map((p) => ({
+            value: p,
+            label: label(p),
+          }))}
+          onChange={(e) => set({ provider: e.target.value as TranscriptionProvider })}
         />
-        <Field
-          label="Model"
-          hint={info.model ? `Empty: ${info.model}` : "Empty: the provider's choice"}
-        >
-          <TextInput
-            mono
-            placeholder={info.model || "automatic"}
-            value={draft.model}
-            disabled={off}
-            onChange={(e) => set({ model: e.target.value })}
-          />
-        </Field>
-        <Field label="Language" hint="Empty: detected for each clip. Or a code like en, fr, pt-br.">
-          <TextInput
-            placeholder="detect"
-            value={draft.language}
-            disabled={off}
-            onChange={(e) => set({ language: e.target.value })}
-          />
-        </Field>
-        <Choices
-          legend="Use it"
-          value={draft.mode}
-          onChange={(mode) => set({ mode: mode as "fallback" | "always" })}
-          options={[
-            {
-              id: "fallback",
-              label: "Only when a computer can't",
-              detail:
-                "Clips are transcribed on the sender's computer. The provider gets a clip only when that didn't work.",
-              disabled: off,
-            },
-            {
-              id: "always",
-              label: "For every clip",
-              detail:
-                "Every clip goes to the provider, unless someone chose their own engine on their computer.",
-              warning: "Every voice and video message is sent to this provider.",
-              disabled: off,
-            },
-          ]}
-        />
-        <Field
-          label="API address"
-          hint={`Optional. Empty: ${info.label}'s own. For OpenAI, any OpenAI-compatible server (http only on localhost).`}
-        >
-          <TextInput
-            mono
-            value={draft.baseUrl}
-            disabled={off}
-            onChange={(e) => set({ baseUrl: e.target.value })}
-          />
-        </Field>
-        <FormError error={error} />
-        <FormActions>
-          <Button type="submit" disabled={off}>
-            {busy ? "Checking the key…" : "Save"}
-          </Button>
-          <Button variant="ghost" disabled={busy !== null} onClick={onCancel}>
-            Cancel
-          </Button>
-        </FormActions>
-      </form>
-    </SettingsGroup>
+      </Field>
+      <SecretField
+        label="API key"
+        value={draft.apiKey}
+        stored={stored?.keySet === true && stored.provider === draft.provider}
+        disabled={off}
+        onChange={(apiKey) => set({ apiKey })}
+        error={tried ? keyError : undefined}
+      />
+      <TextField
+        label="Model"
+        mono
+        hint={info.model ? `Empty: ${info.model}` : "Empty: the provider's choice"}
+        placeholder={info.model || "automatic"}
+        value={draft.model}
+        disabled={off}
+        onChange={(model) => set({ model })}
+      />
+      <TextField
+        label="Language"
+        hint="Empty: detected for each clip. Or a code like en, fr, pt-br."
+        placeholder="detect"
+        value={draft.language}
+        disabled={off}
+        onChange={(language) => set({ language })}
+      />
+      <Choices
+        legend="Use it"
+        value={draft.mode}
+        onChange={(mode) => set({ mode: mode as "fallback" | "always" })}
+        options={[
+          {
+            id: "fallback",
+            label: "Only when a computer can't",
+            detail:
+              "Clips are transcribed on the sender's computer. The provider gets a clip only when that didn't work.",
+            disabled: off,
+          },
+          {
+            id: "always",
+            label: "For every clip",
+            detail:
+              "Every clip goes to the provider, unless someone chose their own engine on their computer.",
+            warning: "Every voice and video message is sent to this provider.",
+            disabled: off,
+          },
+        ]}
+      />
+      <TextField
+        label="API address"
+        mono
+        hint={`Optional. Empty: ${info.label}'s own. For OpenAI, any OpenAI-compatible server (http only on localhost).`}
+        value={draft.baseUrl}
+        disabled={off}
+        onChange={(baseUrl) => set({ baseUrl })}
+      />
+    </ServiceForm>
   );
 }

@@ -3,7 +3,9 @@ import { useCallback, useMemo, useState } from "react";
 import { hasFeature } from "../../lib/api/features";
 import { useWorkspace } from "../../lib/live";
 import { createVoiceApi, useVoiceCalls } from "../../agents/voice";
-import { Choices, ConfirmButton, Field, Select, TextInput, Toggle } from "../../ui";
+import { VOICE_NAMES } from "../../agents/voice/types";
+import type { SelectOptionInput } from "../../ui";
+import { Choices, Field, Select, TextInput, Toggle } from "../../ui";
 import { FlowFigure, SectionHead, SettingsGroup } from "../../settings";
 import {
   Button,
@@ -12,8 +14,12 @@ import {
   FormError,
   LoadState,
   OwnersLine,
+  RemoveButton,
   SecretField,
   SecretKeyWarning,
+  ServiceForm,
+  TextField,
+  useDraft,
   useIsOwner,
   useLoaded,
   useRemove,
@@ -26,7 +32,6 @@ import {
   DEFAULT_DAILY,
   DEFAULT_VOICE,
   NOTES_LANGUAGES,
-  VOICES,
   VOICE_MODEL,
   keyProblem,
   minutesBar,
@@ -260,19 +265,17 @@ function ProviderPart({ owner, on, reply, onSaved, onChanged }: ProviderPartProp
               {voice ? "Edit" : "Add a provider"}
             </Button>
             {voice && (
-              <ConfirmButton
-                variant="danger"
-                confirmLabel="Remove the provider and its key"
+              <RemoveButton
+                label="Remove"
+                confirm="Remove the provider and its key"
                 disabled={busy}
                 onConfirm={() =>
                   void remove(
                     () => api.removeSettings<{ voice: VoiceSettings | null }>(),
                     "The voice provider and its key are removed. Calls are off.",
-                  ).then((answer) => stored(answer ?? undefined))
+                  ).then(stored)
                 }
-              >
-                Remove
-              </ConfirmButton>
+              />
             )}
           </FormActions>
         </SettingsGroup>
@@ -303,10 +306,9 @@ interface VoiceFormProps {
 }
 
 function VoiceForm({ stored, locked, notes, save, onCancel, onSaved }: VoiceFormProps) {
-  const [draft, setDraft] = useState(() => voiceDraft(stored));
+  const [draft, set] = useDraft(() => voiceDraft(stored));
   const [tried, setTried] = useState(false);
   const { busy, error, run } = useRun();
-  const set = (change: Partial<typeof draft>) => setDraft((d) => ({ ...d, ...change }));
   const keyError = keyProblem(
     draft.apiKey,
     stored ? { provider: "openai", keySet: stored.keySet } : null,
@@ -326,122 +328,117 @@ function VoiceForm({ stored, locked, notes, save, onCancel, onSaved }: VoiceForm
     if (answer) await onSaved(answer);
   };
   const off = locked || busy !== null;
-  const minuteOptions = (list: readonly number[]) =>
+  const pickOne = (
+    label: string,
+    hint: string,
+    value: string,
+    options: readonly SelectOptionInput[],
+    pick: (value: string) => void,
+  ) => (
+    <Field label={label} hint={hint}>
+      <Select
+        aria-label={label}
+        value={value}
+        disabled={off}
+        options={options}
+        onChange={(e) => pick(e.target.value)}
+      />
+    </Field>
+  );
+  const minutes = (list: readonly number[]) =>
     list.map((n) => ({ value: String(n), label: minutesLabel(n) }));
 
   return (
-    <SettingsGroup title="Provider">
-      <form
-        className="ws-svc__form"
-        aria-label="Voice calls"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
+    <ServiceForm
+      title="Provider"
+      label="Voice calls"
+      onSubmit={() => void submit()}
+      error={error}
+      submit={busy ? "Checking the key…" : "Save"}
+      submitDisabled={off}
+      busy={busy !== null}
+      onCancel={onCancel}
+    >
+      <Toggle
+        label="Calls are on"
+        detail="A Call button shows in everyone's private chats with agents shared with them."
+        checked={draft.enabled}
+        disabled={off}
+        onChange={(enabled) => set({ enabled })}
+      />
+      <Field
+        label="Provider"
+        hint="Realtime speech, with tools the voice uses to hand work to the agent."
       >
-        <Toggle
-          label="Calls are on"
-          detail="A Call button shows in everyone's private chats with agents shared with them."
-          checked={draft.enabled}
-          disabled={off}
-          onChange={(enabled) => set({ enabled })}
-        />
-        <Field
-          label="Provider"
-          hint="Realtime speech, with tools the voice uses to hand work to the agent."
-        >
-          <TextInput value="OpenAI Realtime" readOnly disabled />
-        </Field>
-        <SecretField
-          label="API key"
-          value={draft.apiKey}
-          stored={stored?.keySet === true}
-          disabled={off}
-          onChange={(apiKey) => set({ apiKey })}
-          error={tried ? keyError : undefined}
-        />
-        <Field label="Model" hint={`Empty: ${VOICE_MODEL}`}>
-          <TextInput
-            mono
-            placeholder={VOICE_MODEL}
-            value={draft.model}
-            disabled={off}
-            onChange={(e) => set({ model: e.target.value })}
-          />
-        </Field>
-        <Choices
-          legend="Voice"
-          className="ws-svc__voices"
-          value={draft.voice}
-          onChange={(voice) => set({ voice })}
-          options={[
-            { id: "", label: `Default (${DEFAULT_VOICE})`, disabled: off },
-            ...VOICES.map((v) => ({ id: v, label: capital(v), disabled: off })),
-          ]}
-        />
-        <p className="ws-svc__hint">
-          Agents speak with this one unless their own settings pick another.
-        </p>
-        {notes && (
-          <Field
-            label="Huddle notes language"
-            hint="What people speak in huddles. The notetaker transcribes in it, so a short phrase isn't taken for another language. Detecting it for each phrase suits huddles that switch languages, and gets more wrong."
-          >
-            <Select
-              aria-label="Huddle notes language"
-              value={draft.notesLanguage}
-              disabled={off}
-              options={NOTES_LANGUAGES.map((l) => ({ value: l.id, label: l.label }))}
-              onChange={(e) => set({ notesLanguage: e.target.value })}
-            />
-          </Field>
+        <TextInput value="OpenAI Realtime" readOnly disabled />
+      </Field>
+      <SecretField
+        label="API key"
+        value={draft.apiKey}
+        stored={stored?.keySet === true}
+        disabled={off}
+        onChange={(apiKey) => set({ apiKey })}
+        error={tried ? keyError : undefined}
+      />
+      <TextField
+        label="Model"
+        mono
+        hint={`Empty: ${VOICE_MODEL}`}
+        placeholder={VOICE_MODEL}
+        value={draft.model}
+        disabled={off}
+        onChange={(model) => set({ model })}
+      />
+      <Choices
+        legend="Voice"
+        className="ws-svc__voices"
+        value={draft.voice}
+        onChange={(voice) => set({ voice })}
+        options={[
+          { id: "", label: `Default (${DEFAULT_VOICE})`, disabled: off },
+          ...VOICE_NAMES.map((v) => ({ id: v, label: capital(v), disabled: off })),
+        ]}
+      />
+      <p className="ws-svc__hint">
+        Agents speak with this one unless their own settings pick another.
+      </p>
+      {notes &&
+        pickOne(
+          "Huddle notes language",
+          "What people speak in huddles. The notetaker transcribes in it, so a short phrase isn't taken for another language. Detecting it for each phrase suits huddles that switch languages, and gets more wrong.",
+          draft.notesLanguage,
+          NOTES_LANGUAGES.map((l) => ({ value: l.id, label: l.label })),
+          (notesLanguage) => set({ notesLanguage }),
         )}
-        <Field label="Longest call" hint="A call ends by itself after this long.">
-          <Select
-            aria-label="Longest call"
-            value={String(draft.maxCallMinutes)}
-            disabled={off}
-            options={minuteOptions(CALL_MINUTES)}
-            onChange={(e) => set({ maxCallMinutes: Number(e.target.value) })}
-          />
-        </Field>
-        <Field label="Each person, per day" hint="Minutes of calls in any 24 hours.">
-          <Select
-            aria-label="Each person, per day"
-            value={String(draft.maxDailyMinutes)}
-            disabled={off}
-            options={minuteOptions(DAILY_MINUTES)}
-            onChange={(e) => set({ maxDailyMinutes: Number(e.target.value) })}
-          />
-        </Field>
-        <Toggle
-          label="Setup calls"
-          detail="Setting up a new agent can be done by talking it through: the voice fills in the form, and you create the agent yourself."
-          checked={draft.setupCalls}
-          disabled={off}
-          onChange={(setupCalls) => set({ setupCalls })}
-        />
-        <Field
-          label="API address"
-          hint="Optional. Empty: OpenAI's own. Another address for the same API (http only on localhost)."
-        >
-          <TextInput
-            mono
-            value={draft.baseUrl}
-            disabled={off}
-            onChange={(e) => set({ baseUrl: e.target.value })}
-          />
-        </Field>
-        <FormError error={error} />
-        <FormActions>
-          <Button type="submit" disabled={off}>
-            {busy ? "Checking the key…" : "Save"}
-          </Button>
-          <Button variant="ghost" disabled={busy !== null} onClick={onCancel}>
-            Cancel
-          </Button>
-        </FormActions>
-      </form>
-    </SettingsGroup>
+      {pickOne(
+        "Longest call",
+        "A call ends by itself after this long.",
+        String(draft.maxCallMinutes),
+        minutes(CALL_MINUTES),
+        (n) => set({ maxCallMinutes: Number(n) }),
+      )}
+      {pickOne(
+        "Each person, per day",
+        "Minutes of calls in any 24 hours.",
+        String(draft.maxDailyMinutes),
+        minutes(DAILY_MINUTES),
+        (n) => set({ maxDailyMinutes: Number(n) }),
+      )}
+      <Toggle
+        label="Setup calls"
+        detail="Setting up a new agent can be done by talking it through: the voice fills in the form, and you create the agent yourself."
+        checked={draft.setupCalls}
+        disabled={off}
+        onChange={(setupCalls) => set({ setupCalls })}
+      />
+      <TextField
+        label="API address"
+        mono
+        hint="Optional. Empty: OpenAI's own. Another address for the same API (http only on localhost)."
+        value={draft.baseUrl}
+        disabled={off}
+        onChange={(baseUrl) => set({ baseUrl })}
+      />
+    </ServiceForm>
   );
 }

@@ -3,7 +3,8 @@
 import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { errorText } from "../../lib/api";
 import { useWorkspace } from "../../lib/live";
-import { Button, Field, Icon, TextInput, useToast } from "../../ui";
+import { Button, ConfirmButton, Field, Icon, TextInput, useToast } from "../../ui";
+import { SettingsGroup } from "../../settings";
 import { cleanError } from "./logic";
 import type { WorkspaceSettings } from "./types";
 
@@ -244,6 +245,142 @@ export function useStore(set: (value: WorkspaceSettings) => void) {
 
 export function FormActions({ children }: { children: ReactNode }) {
   return <div className="ws-svc__actions">{children}</div>;
+}
+
+/** The owner's part once the settings are here; others read who can change them. */
+export function OwnerGate<T>({
+  owner,
+  loaded,
+  children,
+}: {
+  owner: boolean;
+  loaded: Loaded<T>;
+  children(value: T): ReactNode;
+}) {
+  if (!owner) return <OwnersLine />;
+  return loaded.value ? children(loaded.value) : <LoadState error={loaded.error} />;
+}
+
+export interface TextFieldProps {
+  label: string;
+  value: string;
+  onChange(value: string): void;
+  disabled?: boolean;
+  hint?: ReactNode;
+  error?: ReactNode;
+  placeholder?: string;
+  mono?: boolean;
+  numeric?: boolean;
+}
+
+export function TextField({
+  label,
+  value,
+  onChange,
+  disabled,
+  hint,
+  error,
+  placeholder,
+  mono,
+  numeric,
+}: TextFieldProps) {
+  return (
+    <Field label={label} hint={hint} error={error || undefined}>
+      <TextInput
+        mono={mono}
+        autoComplete="off"
+        inputMode={numeric ? "numeric" : undefined}
+        placeholder={placeholder}
+        value={value}
+        disabled={disabled}
+        onChange={(e) => onChange(e.target.value)}
+      />
+    </Field>
+  );
+}
+
+export interface ServiceFormProps {
+  title: string;
+  /** The form's accessible name. */
+  label: string;
+  onSubmit(): void;
+  error: string | null;
+  /** The save button's text, its busy text already chosen. */
+  submit: string;
+  submitDisabled: boolean;
+  busy: boolean;
+  onCancel?: () => void;
+  children: ReactNode;
+}
+
+/** A service's form in its group: fields, the inline error, save and cancel. */
+export function ServiceForm({
+  title,
+  label,
+  onSubmit,
+  error,
+  submit,
+  submitDisabled,
+  busy,
+  onCancel,
+  children,
+}: ServiceFormProps) {
+  return (
+    <SettingsGroup title={title}>
+      <form
+        className="ws-svc__form"
+        aria-label={label}
+        onSubmit={(e) => {
+          e.preventDefault();
+          onSubmit();
+        }}
+      >
+        {children}
+        <FormError error={error} />
+        <FormActions>
+          <Button type="submit" disabled={submitDisabled}>
+            {submit}
+          </Button>
+          {onCancel && (
+            <Button variant="ghost" disabled={busy} onClick={onCancel}>
+              Cancel
+            </Button>
+          )}
+        </FormActions>
+      </form>
+    </SettingsGroup>
+  );
+}
+
+/** Turn off or remove, confirmed by a second click. */
+export function RemoveButton({
+  label,
+  confirm,
+  disabled,
+  onConfirm,
+}: {
+  label: string;
+  confirm: string;
+  disabled: boolean;
+  onConfirm(): void;
+}) {
+  return (
+    <ConfirmButton
+      variant="danger"
+      confirmLabel={confirm}
+      disabled={disabled}
+      onConfirm={onConfirm}
+    >
+      {label}
+    </ConfirmButton>
+  );
+}
+
+/** A form's draft and its setter of some fields. */
+export function useDraft<T>(initial: () => T) {
+  const [draft, setDraft] = useState(initial);
+  const set = useCallback((change: Partial<T>) => setDraft((d) => ({ ...d, ...change })), []);
+  return [draft, set] as const;
 }
 
 export { Button };

@@ -9,6 +9,7 @@ import type {
   TranscriptionSettings,
   VoiceSettings,
 } from "./types";
+import { DEFAULT_CALL_MINUTES } from "../../agents/voice/types";
 
 /** A server message without its "area.reason: " prefix, first letter capitalised. */
 export function cleanError(message: string): string {
@@ -214,21 +215,9 @@ export const NO_MEMORY: MemorySettings = {
 
 export const VOICE_MODEL = "gpt-realtime";
 export const DEFAULT_VOICE = "marin";
-export const VOICES = [
-  "marin",
-  "cedar",
-  "alloy",
-  "ash",
-  "ballad",
-  "coral",
-  "echo",
-  "sage",
-  "shimmer",
-  "verse",
-] as const;
 export const CALL_MINUTES = [5, 10, 15, 20, 30, 45, 60] as const;
 export const DAILY_MINUTES = [15, 30, 60, 90, 120, 180, 240, 480] as const;
-export const DEFAULT_CALL = 15;
+export const DEFAULT_CALL = DEFAULT_CALL_MINUTES;
 export const DEFAULT_DAILY = 60;
 export const NOTES_LANGUAGES = [
   { id: "en", label: "English" },

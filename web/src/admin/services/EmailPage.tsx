@@ -21,6 +21,8 @@ import {
   useRun,
   useStore,
   useWorkspaceSettings,
+  useSave,
+  type FormPartProps,
 } from "./common";
 import {
   MAIL_PRESETS,
@@ -174,42 +176,32 @@ function OwnerPart({ settings, on, onSaved }: OwnerPartProps) {
   );
 }
 
-interface MailFormProps {
-  stored: MailSettings | null;
-  locked: boolean;
-  onCancel?: () => void;
-  onSaved(answer: WorkspaceSettings): Promise<void>;
-}
-
-function MailForm({ stored, locked, onCancel, onSaved }: MailFormProps) {
+function MailForm({ stored, locked, onCancel, onSaved }: FormPartProps<MailSettings>) {
   const { api } = useWorkspace();
   const [draft, set] = useDraft(() => mailDraft(stored));
   const [preset, setPreset] = useState<MailPreset | null>(null);
-  const { busy, error, run } = useRun();
+  const { busy, error, save } = useSave(onSaved, () => set({ password: "" }));
   const pick = (p: MailPreset) => {
     setPreset(p);
     set({ host: p.host, port: String(p.port), secure: p.secure, user: p.user ?? draft.user });
   };
-  const save = async () => {
-    const answer = await run(
-      "save",
-      () => api.saveMail<WorkspaceSettings>(mailBody(draft)),
-      "Email is set up. Send yourself a test.",
-    );
-    set({ password: "" });
-    if (answer) await onSaved(answer);
-  };
-  const off = locked || busy !== null;
+  const off = locked || busy;
 
   return (
     <ServiceForm
       title="Your own SMTP server"
       label="Email"
-      onSubmit={() => void save()}
+      onSubmit={() =>
+        void save(
+          false,
+          () => api.saveMail<WorkspaceSettings>(mailBody(draft)),
+          "Email is set up. Send yourself a test.",
+        )
+      }
       error={error}
       submit={busy ? "Saving…" : "Save"}
       submitDisabled={off || !mailReady(draft, stored)}
-      busy={busy !== null}
+      busy={busy}
       onCancel={onCancel}
     >
       <PresetRow presets={MAIL_PRESETS} picked={preset} onPick={pick} disabled={off} />

@@ -23,6 +23,8 @@ import {
   useRun,
   useStore,
   useWorkspaceSettings,
+  useSave,
+  type FormPartProps,
 } from "./common";
 import {
   MEMORY_PROVIDERS,
@@ -171,8 +173,8 @@ function OwnerPart({ settings, onSaved }: OwnerPartProps) {
       {editing && (
         <MemoryForm
           stored={m}
-          canStoreSecrets={settings.canStoreSecrets}
-          save={client.save}
+          locked={!settings.canStoreSecrets}
+          send={client.save}
           onCancel={() => setEditing(false)}
           onSaved={async (answer) => {
             if (await store(answer)) setEditing(false);
@@ -183,45 +185,37 @@ function OwnerPart({ settings, onSaved }: OwnerPartProps) {
   );
 }
 
-interface MemoryFormProps {
+interface MemoryFormProps extends FormPartProps<MemorySettings> {
   stored: MemorySettings;
-  canStoreSecrets: boolean;
-  save(body: object): Promise<WorkspaceSettings>;
-  onCancel(): void;
-  onSaved(answer: WorkspaceSettings): Promise<void>;
+  send(body: object): Promise<WorkspaceSettings>;
 }
 
-function MemoryForm({ stored, canStoreSecrets, save, onCancel, onSaved }: MemoryFormProps) {
+/** `locked` means the server can't store secrets: then only the model is off. */
+function MemoryForm({ stored, locked, send, onCancel, onSaved }: MemoryFormProps) {
   const [draft, set] = useDraft(() => memoryDraft(stored));
-  const [tried, setTried] = useState(false);
-  const { busy, error, run } = useRun();
+  const { busy, error, tried, save } = useSave(onSaved, () => set({ apiKey: "" }));
   const info = MEMORY_PROVIDERS[draft.provider];
   const isModel = draft.summaries === "model";
   const keyError = isModel ? keyProblem(draft.apiKey, stored, draft.provider) : null;
-  const submit = async () => {
-    setTried(true);
-    if (keyError) return;
-    const answer = await run(
-      "save",
-      () => save(memoryBody(draft)),
-      isModel
-        ? `${info.label} accepted the key. Summaries are written with it from now on.`
-        : "Saved.",
-    );
-    set({ apiKey: "" });
-    if (answer) await onSaved(answer);
-  };
-  const off = readOnly(canStoreSecrets, draft.summaries) || busy !== null;
+  const off = readOnly(!locked, draft.summaries) || busy;
 
   return (
     <ServiceForm
       title="Who writes the summaries"
       label="Memory"
-      onSubmit={() => void submit()}
+      onSubmit={() =>
+        void save(
+          keyError !== null,
+          () => send(memoryBody(draft)),
+          isModel
+            ? `${info.label} accepted the key. Summaries are written with it from now on.`
+            : "Saved.",
+        )
+      }
       error={error}
       submit={busy ? (isModel ? "Checking the key…" : "Saving…") : "Save"}
       submitDisabled={off}
-      busy={busy !== null}
+      busy={busy}
       onCancel={onCancel}
     >
       <Choices
@@ -233,7 +227,7 @@ function MemoryForm({ stored, canStoreSecrets, save, onCancel, onSaved }: Memory
             label: "An agent that was in it",
             detail:
               "On its owner's computer, as a background run nobody sees. It uses that owner's plan, and waits for their computer to be on.",
-            disabled: busy !== null,
+            disabled: busy,
           },
           {
             id: "model",
@@ -241,14 +235,14 @@ function MemoryForm({ stored, canStoreSecrets, save, onCancel, onSaved }: Memory
             detail:
               "This server summarises with a key you add, whether anyone's computer is on or not.",
             warning: "The threads and chats agents were in are sent to this provider.",
-            disabled: busy !== null || !canStoreSecrets,
+            disabled: busy || locked,
           },
           {
             id: "off",
             label: "Nobody",
             detail:
               "Agents still remember where they've been and can read the conversations, without summaries.",
-            disabled: busy !== null,
+            disabled: busy,
           },
         ]}
       />

@@ -21,9 +21,10 @@ import {
   useDraft,
   useIsOwner,
   useRemove,
-  useRun,
   useStore,
   useWorkspaceSettings,
+  useSave,
+  type FormPartProps,
 } from "./common";
 import {
   STORAGE_PRESETS,
@@ -173,33 +174,17 @@ function OwnerPart({ settings, on, onSaved }: OwnerPartProps) {
   );
 }
 
-interface StorageFormProps {
-  stored: StorageSettings | null;
-  locked: boolean;
-  onCancel?: () => void;
-  onSaved(answer: WorkspaceSettings): Promise<void>;
-}
-
-function StorageForm({ stored, locked, onCancel, onSaved }: StorageFormProps) {
+function StorageForm({ stored, locked, onCancel, onSaved }: FormPartProps<StorageSettings>) {
   const { api } = useWorkspace();
   const [draft, set] = useDraft(() => storageDraft(stored));
   const [preset, setPreset] = useState<StoragePreset | null>(null);
-  const { busy, error, run } = useRun();
+  // The secret is never kept once sent.
+  const { busy, error, save } = useSave(onSaved, () => set({ secret: "" }));
   const pick = (p: StoragePreset) => {
     setPreset(p);
     set({ endpoint: p.endpoint, region: p.region, forcePathStyle: p.forcePathStyle });
   };
-  const save = async () => {
-    const answer = await run(
-      "save",
-      () => api.saveStorage<WorkspaceSettings>(storageBody(draft)),
-      "File storage is on. Everyone can attach files now.",
-    );
-    // The secret is never kept once sent.
-    set({ secret: "" });
-    if (answer) await onSaved(answer);
-  };
-  const off = locked || busy !== null;
+  const off = locked || busy;
   const text = (label: string, key: keyof typeof draft, more: Partial<TextFieldProps> = {}) => (
     <TextField
       label={label}
@@ -214,11 +199,17 @@ function StorageForm({ stored, locked, onCancel, onSaved }: StorageFormProps) {
     <ServiceForm
       title="Your own bucket"
       label="File storage"
-      onSubmit={() => void save()}
+      onSubmit={() =>
+        void save(
+          false,
+          () => api.saveStorage<WorkspaceSettings>(storageBody(draft)),
+          "File storage is on. Everyone can attach files now.",
+        )
+      }
       error={error}
       submit={busy ? "Checking the bucket…" : stored ? "Save changes" : "Turn on file storage"}
       submitDisabled={off || !storageReady(draft, stored)}
-      busy={busy !== null}
+      busy={busy}
       onCancel={onCancel}
     >
       <PresetRow presets={STORAGE_PRESETS} picked={preset} onPick={pick} disabled={off} />

@@ -22,6 +22,8 @@ import {
   useRun,
   useStore,
   useWorkspaceSettings,
+  useSave,
+  type FormPartProps,
 } from "./common";
 import {
   TRANSCRIPTION_PROVIDERS,
@@ -201,7 +203,7 @@ function OwnerPart({ settings, filesOn, onSaved }: OwnerPartProps) {
           stored={t}
           locked={locked}
           onCancel={() => setEditing(false)}
-          save={client.save}
+          send={client.save}
           onSaved={async (answer) => {
             if (await store(answer)) setEditing(false);
           }}
@@ -211,42 +213,32 @@ function OwnerPart({ settings, filesOn, onSaved }: OwnerPartProps) {
   );
 }
 
-interface TranscriptionFormProps {
-  stored: TranscriptionSettings | null;
-  locked: boolean;
-  onCancel(): void;
-  save(body: object): Promise<WorkspaceSettings>;
-  onSaved(answer: WorkspaceSettings): Promise<void>;
+interface TranscriptionFormProps extends FormPartProps<TranscriptionSettings> {
+  send(body: object): Promise<WorkspaceSettings>;
 }
 
-function TranscriptionForm({ stored, locked, onCancel, save, onSaved }: TranscriptionFormProps) {
+function TranscriptionForm({ stored, locked, onCancel, send, onSaved }: TranscriptionFormProps) {
   const [draft, set] = useDraft(() => transcriptionDraft(stored));
-  const [tried, setTried] = useState(false);
-  const { busy, error, run } = useRun();
+  const { busy, error, tried, save } = useSave(onSaved, () => set({ apiKey: "" }));
   const info = TRANSCRIPTION_PROVIDERS[draft.provider];
   const keyError = keyProblem(draft.apiKey, stored, draft.provider);
-  const submit = async () => {
-    setTried(true);
-    if (keyError) return;
-    const answer = await run(
-      "save",
-      () => save(transcriptionBody(draft)),
-      `${info.label} accepted the key. Clips can be transcribed with it.`,
-    );
-    set({ apiKey: "" });
-    if (answer) await onSaved(answer);
-  };
-  const off = locked || busy !== null;
+  const off = locked || busy;
 
   return (
     <ServiceForm
       title="Cloud speech-to-text"
       label="Transcription"
-      onSubmit={() => void submit()}
+      onSubmit={() =>
+        void save(
+          keyError !== null,
+          () => send(transcriptionBody(draft)),
+          `${info.label} accepted the key. Clips can be transcribed with it.`,
+        )
+      }
       error={error}
       submit={busy ? "Checking the key…" : "Save"}
       submitDisabled={off}
-      busy={busy !== null}
+      busy={busy}
       onCancel={onCancel}
     >
       <Field label="Provider" hint={info.note}>

@@ -24,6 +24,8 @@ import {
   useLoaded,
   useRemove,
   useRun,
+  useSave,
+  type FormPartProps,
 } from "./common";
 import {
   CALL_MINUTES,
@@ -285,7 +287,7 @@ function ProviderPart({ owner, on, reply, onSaved, onChanged }: ProviderPartProp
           stored={voice}
           locked={readOnly(canStore)}
           notes={notes}
-          save={(body) => api.saveSettings<{ voice: VoiceSettings | null }>(body)}
+          send={(body) => api.saveSettings<VoiceAnswer>(body)}
           onCancel={() => setEditing(false)}
           onSaved={async (answer) => {
             if (await stored(answer)) setEditing(false);
@@ -296,38 +298,22 @@ function ProviderPart({ owner, on, reply, onSaved, onChanged }: ProviderPartProp
   );
 }
 
-interface VoiceFormProps {
-  stored: VoiceSettings | null;
-  locked: boolean;
+type VoiceAnswer = { voice: VoiceSettings | null };
+
+interface VoiceFormProps extends FormPartProps<VoiceSettings, VoiceAnswer> {
   notes: boolean;
-  save(body: object): Promise<{ voice: VoiceSettings | null }>;
-  onCancel(): void;
-  onSaved(answer: { voice: VoiceSettings | null }): Promise<void>;
+  send(body: object): Promise<VoiceAnswer>;
 }
 
-function VoiceForm({ stored, locked, notes, save, onCancel, onSaved }: VoiceFormProps) {
+function VoiceForm({ stored, locked, notes, send, onCancel, onSaved }: VoiceFormProps) {
   const [draft, set] = useDraft(() => voiceDraft(stored));
-  const [tried, setTried] = useState(false);
-  const { busy, error, run } = useRun();
+  const { busy, error, tried, save } = useSave(onSaved, () => set({ apiKey: "" }));
   const keyError = keyProblem(
     draft.apiKey,
     stored ? { provider: "openai", keySet: stored.keySet } : null,
     "openai",
   );
-  const submit = async () => {
-    setTried(true);
-    if (keyError) return;
-    const answer = await run(
-      "save",
-      () => save(voiceBody(draft, notes)),
-      draft.enabled
-        ? "OpenAI accepted the key. Calls are on."
-        : "OpenAI accepted the key. Calls stay off for now.",
-    );
-    set({ apiKey: "" });
-    if (answer) await onSaved(answer);
-  };
-  const off = locked || busy !== null;
+  const off = locked || busy;
   const pickOne = (
     label: string,
     hint: string,
@@ -352,11 +338,19 @@ function VoiceForm({ stored, locked, notes, save, onCancel, onSaved }: VoiceForm
     <ServiceForm
       title="Provider"
       label="Voice calls"
-      onSubmit={() => void submit()}
+      onSubmit={() =>
+        void save(
+          keyError !== null,
+          () => send(voiceBody(draft, notes)),
+          draft.enabled
+            ? "OpenAI accepted the key. Calls are on."
+            : "OpenAI accepted the key. Calls stay off for now.",
+        )
+      }
       error={error}
       submit={busy ? "Checking the key…" : "Save"}
       submitDisabled={off}
-      busy={busy !== null}
+      busy={busy}
       onCancel={onCancel}
     >
       <Toggle

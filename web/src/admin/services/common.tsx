@@ -376,6 +376,31 @@ export function RemoveButton({
   );
 }
 
+/** What each service's form is given. */
+export interface FormPartProps<S, A = WorkspaceSettings> {
+  stored: S | null;
+  locked: boolean;
+  onCancel?: () => void;
+  onSaved(answer: A): Promise<void>;
+}
+
+/**
+ * Saving a form: nothing is sent while `blocked` (its problem shows once tried); the typed
+ * secret is cleared whatever the answer, and a stored answer is handed on.
+ */
+export function useSave<A>(onSaved: (answer: A) => Promise<void>, clearSecret: () => void) {
+  const { busy, error, run } = useRun();
+  const [tried, setTried] = useState(false);
+  const save = async (blocked: boolean, send: () => Promise<A>, done: string) => {
+    setTried(true);
+    if (blocked) return;
+    const answer = await run("save", send, done);
+    clearSecret();
+    if (answer) await onSaved(answer);
+  };
+  return { busy: busy !== null, error, tried, save };
+}
+
 /** A form's draft and its setter of some fields. */
 export function useDraft<T>(initial: () => T) {
   const [draft, setDraft] = useState(initial);

@@ -1,8 +1,8 @@
 // Every /api/ call as it reached a route (method, path, query, JSON body, who sent it), so a test
 // can check what a button sent. Form uploads are recorded by their field names only, MCP
-// servers', workspace connections' and workspace services' secrets as "(secret)" (a connection's null and "" as sent,
-// so a test sees what was kept and what was wiped), and relay webhooks' paths without their
-// secret.
+// servers', workspace connections' and workspace services' secrets as "(secret)" (a
+// connection's null and "" as sent, so a test sees what was kept and what was wiped), and relay
+// webhooks' paths without their secret.
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";

@@ -81,6 +81,8 @@ test("an R2 bucket is connected, edited without its secret, and turned off", asy
 
 test("an SMTP port out of range is refused", async ({ page, standin }) => {
   await open(page, standin, /^Storage & email/, "Email");
+  await page.getByRole("heading", { name: "Email", level: 2 }).scrollIntoViewIfNeeded();
+  await bothThemes(page, "services-email-diagram");
   const form = page.getByRole("form", { name: "Email" });
   await form.getByRole("button", { name: "Resend" }).click();
   await expect(form.getByLabel("Username")).toHaveValue("resend");
@@ -148,6 +150,7 @@ test("memory changes who summarises without the server's secret key", async ({ p
 
 test("voice calls are set up, then turned off", async ({ page, standin }) => {
   await open(page, standin, /^Calls & huddles/, "Voice calls");
+  await bothThemes(page, "services-voice-diagram");
   await page.getByRole("button", { name: "Add a provider" }).click();
   const form = page.getByRole("form", { name: "Voice calls" });
   await form.getByLabel("API key").fill("sk-voice-key");

@@ -1,8 +1,8 @@
 // Every /api/ call as it reached a route (method, path, query, JSON body, who sent it), so a test
 // can check what a button sent. Form uploads are recorded by their field names only, MCP
-// servers' and workspace connections' values as "(secret)" (a connection's null and "" as sent,
-// so a test sees what was kept and what was wiped), and relay webhooks' paths without their
-// secret.
+// servers', workspace connections' and workspace services' secrets as "(secret)" (a
+// connection's null and "" as sent, so a test sees what was kept and what was wiped), and relay
+// webhooks' paths without their secret.
 import type { IncomingMessage } from "node:http";
 import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
@@ -15,6 +15,7 @@ import { FormBody, Layered, type Router } from "./http.ts";
 import { withoutRelayHookSecret } from "./relays.ts";
 import { userForToken } from "./rest.ts";
 import { memberOf } from "./views.ts";
+import { redactedSettingsBody } from "./workspaceSettings.ts";
 
 /** Far more than a test makes; the oldest go first. */
 const KEEP = 5_000;
@@ -49,8 +50,11 @@ export function record(
   const kept =
     body instanceof FormBody
       ? { form: body.parts.map((p) => p.name) }
-      : (redactedTokenBody(
-          redactedGithubBody(path, redactedConnectionBody(path, redactedBody(path, body))),
+      : (redactedSettingsBody(
+          path,
+          redactedTokenBody(
+            redactedGithubBody(path, redactedConnectionBody(path, redactedBody(path, body))),
+          ),
         ) ?? null);
   controls.recorded.push({
     method,

@@ -56,6 +56,7 @@ import { AutomationsStandin } from "./automations.ts";
 import { AppsStandin } from "./apps.ts";
 import { auditApi, auditControl } from "./audit.ts";
 import { apiTokensApi, apiTokensControl } from "./apiTokens.ts";
+import { workspaceSettingsApi, workspaceSettingsControl } from "./workspaceSettings.ts";
 
 export interface StandinOptions {
   host?: string;
@@ -270,16 +271,20 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
         ),
       ),
     );
-  const api = adminApi(
-    chatsApi(
-      agentsApi(
-        onboardingApi(
-          controls,
-          realtime,
-          gatewayApi(
+  const api = workspaceSettingsApi(
+    controls,
+    realtime,
+    adminApi(
+      chatsApi(
+        agentsApi(
+          onboardingApi(
             controls,
             realtime,
-            conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+            gatewayApi(
+              controls,
+              realtime,
+              conversationApi(messages.api(live.api(apiRoutes(state, realtime)))),
+            ),
           ),
         ),
       ),
@@ -287,17 +292,20 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
   );
   const control = recorderControl(
     controls,
-    adminControl(
-      chatsControl(
-        agentsControl(
-          onboardingControl(
-            controls,
-            realtime,
-            gatewayControl(
+    workspaceSettingsControl(
+      controls,
+      adminControl(
+        chatsControl(
+          agentsControl(
+            onboardingControl(
               controls,
               realtime,
-              conversationControl(
-                messages.control(live.control(controlRoutes(controls, realtime))),
+              gatewayControl(
+                controls,
+                realtime,
+                conversationControl(
+                  messages.control(live.control(controlRoutes(controls, realtime))),
+                ),
               ),
             ),
           ),

@@ -30,6 +30,7 @@ import { recordsArea } from "../admin/records/area";
 import { accountsArea } from "../integrations/accounts/area";
 import { githubArea } from "../integrations/github/area";
 import { apiTokensArea } from "../admin/tokens/area";
+import { servicesArea } from "../admin/services/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -91,6 +92,7 @@ export const AREAS: readonly Area[] = [
   accountsArea,
   githubArea,
   apiTokensArea,
+  servicesArea,
   settingsArea,
 ];
 

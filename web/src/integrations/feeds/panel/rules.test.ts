@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { emptySource, type FeedSource } from "../client";
+import type { FeedSource } from "../client";
 import { feedServiceInfo } from "../services";
-import { connectSteps, entryStatus, statusBadge, statusLine, withoutShownOnce } from "./rules";
+import { emptySource, entryStatus } from "../source";
+import { connectSteps, statusBadge, statusLine, withoutShownOnce } from "./rules";
 
 const service = (name: string) => feedServiceInfo(name)!;
 const source = (name: string, more: Partial<FeedSource> = {}): FeedSource => ({

@@ -72,13 +72,6 @@ export function statusBadge(source: FeedSource): { text: string; tone: BadgeTone
   return { text: "waiting for its first event", tone: "warning" };
 }
 
-/** The Connections entry's status of a ready source. */
-export function entryStatus(source: FeedSource): string {
-  if (source.lastError) return "Last event turned away";
-  if (arrived(source)) return "Connected";
-  return "Waiting for first event";
-}
-
 /** "5 minutes ago"; "just now" within the minute. */
 export function eventTime(at: string, now: Date = new Date()): string {
   const text = relativeTime(at, now);

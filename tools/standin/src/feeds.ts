@@ -22,7 +22,7 @@
 // The request recorder keeps secrets, tokens and the consumer secret as "(secret)", "" as sent.
 import { randomBytes } from "node:crypto";
 import type { Controls } from "./control.ts";
-import { feedFollowers } from "./follows.ts";
+import { FEED_FEATURES, feedFollowers } from "./follows.ts";
 import { HttpError, Layered, field, type Ctx, type Router } from "./http.ts";
 import { serverAddress } from "./messages.ts";
 import { isRec } from "./named.ts";
@@ -32,15 +32,7 @@ import type { State, WorkspaceRec } from "./state.ts";
 
 type Rec = Record<string, unknown>;
 
-export const FEED_SERVICES = [
-  "linear",
-  "sentry",
-  "pagerduty",
-  "vercel",
-  "jira",
-  "stripe",
-  "bitbucket",
-] as const;
+const FEED_SERVICES = Object.keys(FEED_FEATURES);
 const SERVER_SECRET = new Set<string>(["jira", "bitbucket"]);
 const LABELS: Record<string, string> = {
   linear: "Linear",
@@ -164,7 +156,7 @@ export function feedsApi(controls: Controls, below: Router): Router {
   };
   const serviceOf = (ctx: Ctx) => {
     const service = ctx.params.service ?? "";
-    if (!(FEED_SERVICES as readonly string[]).includes(service)) {
+    if (!FEED_SERVICES.includes(service)) {
       throw new HttpError(404, "There's no such feed.");
     }
     return service;

@@ -5,7 +5,7 @@ import { useCallback, useState } from "react";
 import { useAction } from "../../../agents/useAction";
 import { Badge, Button } from "../../../ui";
 import type { FeedPanelProps } from "../../connections/registry";
-import { useFeedsClient, type FeedSource } from "../client";
+import { useFeedsClient, type FeedSource, type FeedUpdate } from "../client";
 import { scopeShown, type FeedServiceInfo } from "../services";
 import { ConnectSteps, type Shown } from "./ConnectSteps";
 import { SourceSettings } from "./SourceSettings";
@@ -13,9 +13,16 @@ import { notMadeYet, pastesSecret, statusBadge, withoutShownOnce } from "./rules
 import "./feeds.css";
 
 /** One change of the source: its answer replaces the source, without what is shown only once. */
-export type RunChange = (
+type RunChange = (
   name: string,
   send: () => Promise<FeedSource>,
+  done?: string,
+) => Promise<FeedSource | undefined>;
+
+/** A change of this service's source, through the one routine. */
+export type RunUpdate = (
+  name: string,
+  update: FeedUpdate,
   done?: string,
 ) => Promise<FeedSource | undefined>;
 
@@ -40,6 +47,10 @@ export function FeedPanel({
   );
 
   const name = service.name;
+  const update = useCallback<RunUpdate>(
+    (action, body, done) => change(action, () => client.update(name, body), done),
+    [change, client, name],
+  );
   const connect = async () => {
     setShown(null);
     const answer = await change("connect", () => client.makeUrl(name));
@@ -80,9 +91,9 @@ export function FeedPanel({
         shown={shown}
         disabled={disabled}
         onSecret={(secret) =>
-          change(
+          update(
             "secret",
-            () => client.update(name, { secret }),
+            { secret },
             `Secret saved. Rooms can follow a ${service.scope} once ${service.label} sends its first event.`,
           )
         }
@@ -91,7 +102,7 @@ export function FeedPanel({
         service={service}
         source={source}
         disabled={disabled}
-        change={change}
+        update={update}
         onConnectAgain={() => void connect()}
         onDisconnect={() => void disconnect()}
       />

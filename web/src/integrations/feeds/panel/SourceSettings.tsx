@@ -2,26 +2,25 @@
 // Bitbucket's signing in and the buttons' token.
 import { useState } from "react";
 import { Button, ConfirmButton, TextInput, Toggle } from "../../../ui";
-import { useFeedsClient, type FeedSource } from "../client";
+import type { FeedSource } from "../client";
 import type { FeedServiceInfo } from "../services";
-import type { RunChange } from "./FeedPanel";
+import type { RunUpdate } from "./FeedPanel";
 import { StatusBadge } from "./FeedPanel";
-import { CopyValue, SecretField } from "./parts";
+import { CopyValue, SecretField, SecretInput } from "./parts";
 import { pastesSecret, statusLine, toSend } from "./rules";
 
 interface Props {
   service: FeedServiceInfo;
   source: FeedSource;
   disabled: boolean;
-  change: RunChange;
+  update: RunUpdate;
   onConnectAgain(): void;
   onDisconnect(): void;
 }
 
 export function SourceSettings(props: Props) {
-  const { service, source, disabled, change, onConnectAgain, onDisconnect } = props;
+  const { service, source, disabled, update, onConnectAgain, onDisconnect } = props;
   const { label, name } = service;
-  const client = useFeedsClient();
   return (
     <>
       <section className="pm-conn__block" aria-label="Status">
@@ -38,9 +37,9 @@ export function SourceSettings(props: Props) {
               checked={source.enabled}
               disabled={disabled}
               onChange={(enabled) =>
-                void change(
+                void update(
                   "enabled",
-                  () => client.update(name, { enabled }),
+                  { enabled },
                   enabled ? `${label} posts in rooms again` : `${label} stopped posting in rooms`,
                 )
               }
@@ -71,10 +70,10 @@ export function SourceSettings(props: Props) {
         </div>
       </section>
       {source.ready && name === "bitbucket" && (
-        <SigningIn source={source} disabled={disabled} change={change} />
+        <SigningIn source={source} disabled={disabled} update={update} />
       )}
       {source.ready && (
-        <Buttons service={service} source={source} disabled={disabled} change={change} />
+        <Buttons service={service} source={source} disabled={disabled} update={update} />
       )}
     </>
   );
@@ -83,11 +82,10 @@ export function SourceSettings(props: Props) {
 interface PartProps {
   source: FeedSource;
   disabled: boolean;
-  change: RunChange;
+  update: RunUpdate;
 }
 
-function SigningIn({ source, disabled, change }: PartProps) {
-  const client = useFeedsClient();
+function SigningIn({ source, disabled, update }: PartProps) {
   const [key, setKey] = useState("");
   const [secret, setSecret] = useState("");
   const ready = toSend(key) !== null && toSend(secret) !== null;
@@ -96,9 +94,9 @@ function SigningIn({ source, disabled, change }: PartProps) {
     const oauthSecret = toSend(secret);
     if (!oauthKey || !oauthSecret || disabled) return;
     setSecret("");
-    const answer = await change(
+    const answer = await update(
       "sign-in",
-      () => client.update("bitbucket", { oauthKey, oauthSecret }),
+      { oauthKey, oauthSecret },
       "Signing in with Bitbucket is on",
     );
     if (answer) setKey("");
@@ -119,11 +117,7 @@ function SigningIn({ source, disabled, change }: PartProps) {
               confirmLabel="Turn off signing in"
               disabled={disabled}
               onConfirm={() =>
-                void change(
-                  "sign-in",
-                  () => client.update("bitbucket", { oauthKey: null }),
-                  "Signing in with Bitbucket is off",
-                )
+                void update("sign-in", { oauthKey: null }, "Signing in with Bitbucket is off")
               }
             >
               Turn off
@@ -167,13 +161,9 @@ function SigningIn({ source, disabled, change }: PartProps) {
               value={key}
               onChange={(e) => setKey(e.target.value.trim())}
             />
-            <TextInput
-              mono
-              type="password"
+            <SecretInput
               aria-label="Secret"
               placeholder="Secret"
-              autoComplete="new-password"
-              spellCheck={false}
               value={secret}
               onChange={(e) => setSecret(e.target.value.trim())}
             />
@@ -187,12 +177,11 @@ function SigningIn({ source, disabled, change }: PartProps) {
   );
 }
 
-function Buttons({ service, source, disabled, change }: PartProps & { service: FeedServiceInfo }) {
-  const client = useFeedsClient();
+function Buttons({ service, source, disabled, update }: PartProps & { service: FeedServiceInfo }) {
   const [replacing, setReplacing] = useState(false);
   const { label, name, buttons } = service;
   const saveToken = async (token: string) => {
-    const answer = await change("token", () => client.update(name, { token }), "Token saved");
+    const answer = await update("token", { token }, "Token saved");
     if (answer) setReplacing(false);
   };
   return (
@@ -205,7 +194,7 @@ function Buttons({ service, source, disabled, change }: PartProps & { service: F
           <p>{buttons.enables} Anyone in a room that follows it can use them.</p>
           {name === "bitbucket" && !source.buttons && (
             <>
-              <RelayAccount source={source} disabled={disabled} change={change} />
+              <RelayAccount source={source} disabled={disabled} update={update} />
               <p className="pm-feed__muted">Or paste an access token instead:</p>
             </>
           )}
@@ -223,9 +212,7 @@ function Buttons({ service, source, disabled, change }: PartProps & { service: F
               <ConfirmButton
                 confirmLabel="Remove token"
                 disabled={disabled}
-                onConfirm={() =>
-                  void change("token", () => client.update(name, { token: "" }), "Token removed")
-                }
+                onConfirm={() => void update("token", { token: "" }, "Token removed")}
               >
                 Remove
               </ConfirmButton>
@@ -255,8 +242,7 @@ function Buttons({ service, source, disabled, change }: PartProps & { service: F
   );
 }
 
-function RelayAccount({ source, disabled, change }: PartProps) {
-  const client = useFeedsClient();
+function RelayAccount({ source, disabled, update }: PartProps) {
   if (source.relayAccount) {
     return (
       <div className="pm-feed__badges">
@@ -266,11 +252,7 @@ function RelayAccount({ source, disabled, change }: PartProps) {
           variant="secondary"
           disabled={disabled}
           onClick={() =>
-            void change(
-              "relay",
-              () => client.update("bitbucket", { relayAccount: null }),
-              "The relay stopped using that account",
-            )
+            void update("relay", { relayAccount: null }, "The relay stopped using that account")
           }
         >
           Stop
@@ -290,11 +272,7 @@ function RelayAccount({ source, disabled, change }: PartProps) {
           variant="secondary"
           disabled={disabled}
           onClick={() =>
-            void change(
-              "relay",
-              () => client.update("bitbucket", { relayAccount: "me" }),
-              "The relay uses your Bitbucket account",
-            )
+            void update("relay", { relayAccount: "me" }, "The relay uses your Bitbucket account")
           }
         >
           Use my Bitbucket account

@@ -2,12 +2,21 @@
 // text with bold parts.
 import { useState, type ReactNode } from "react";
 import { Button, TextInput, useCopyText, useToast, COPY_FAILED_TEXT } from "../../../ui";
+import type { TextInputProps } from "../../../ui/fields";
 import type { Emphasised } from "../services";
 import { toSend } from "./rules";
 
 export function EmphasisedText({ parts }: { parts: Emphasised }) {
   return (
     <>{parts.map((part, i) => (typeof part === "string" ? part : <b key={i}>{part.bold}</b>))}</>
+  );
+}
+
+/** A password field no browser fills or checks the spelling of. */
+export function SecretInput(props: TextInputProps) {
+  // Browsers fill saved passwords into fields marked only "off".
+  return (
+    <TextInput mono type="password" autoComplete="new-password" spellCheck={false} {...props} />
   );
 }
 
@@ -40,12 +49,7 @@ export function SecretField({
   };
   return (
     <div className="pm-feed__secret">
-      <TextInput
-        mono
-        type="password"
-        // Browsers fill saved passwords into fields marked only "off".
-        autoComplete="new-password"
-        spellCheck={false}
+      <SecretInput
         aria-label={label}
         placeholder={placeholder}
         value={value}

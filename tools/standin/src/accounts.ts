@@ -90,6 +90,27 @@ export function githubLinksOf(state: State, workspaceId: string): GithubLinkRec[
   return accountsOf(state).github.filter((l) => l.workspaceId === workspaceId);
 }
 
+/** The member's linked Bitbucket account (the feeds' relay may post as it). */
+export function bitbucketAccountOf(
+  state: State,
+  memberId: string,
+): { nickname: string; actsAsSelf: boolean } | null {
+  const rec = accountsOf(state).bitbucket.get(memberId);
+  return rec?.account ? { nickname: rec.account.nickname, actsAsSelf: rec.actsAsSelf } : null;
+}
+
+/** Links (or, without a nickname, unlinks) the member's Bitbucket account. */
+export function setBitbucketAccount(
+  state: State,
+  memberId: string,
+  nickname: string | null,
+  act: boolean,
+): void {
+  const s = accountsOf(state);
+  if (nickname) linkBitbucket(s, memberId, nickname, act);
+  else s.bitbucket.delete(memberId);
+}
+
 /** A sign-in path without its one-time token, for the request record. */
 export function withoutSignInToken(path: string): string {
   return path.startsWith(SIGN_IN_PATH) ? `${SIGN_IN_PATH}(secret)` : path;

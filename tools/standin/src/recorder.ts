@@ -11,6 +11,7 @@ import { withoutHookToken } from "./automationsHooks.ts";
 import { withoutSignInToken } from "./accounts.ts";
 import { redactedGithubBody, withoutGithubPageToken } from "./github.ts";
 import { redactedConnectionBody } from "./connections.ts";
+import { redactedFeedBody } from "./feeds.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
 import { withoutRelayHookSecret } from "./relays.ts";
 import { userForToken } from "./rest.ts";
@@ -32,7 +33,7 @@ function memberIdOf(controls: Controls, req: IncomingMessage): string | null {
   return ws ? (memberOf(state, ws, user)?.id ?? null) : null;
 }
 
-/** A path without the secrets some addresses carry (automation and relay webhooks). */
+/** A path without the secrets some addresses carry (automation and relay webhooks, sign-ins). */
 export function secretFreePath(path: string): string {
   return withoutGithubPageToken(withoutSignInToken(withoutRelayHookSecret(withoutHookToken(path))));
 }
@@ -53,7 +54,10 @@ export function record(
       : (redactedSettingsBody(
           path,
           redactedTokenBody(
-            redactedGithubBody(path, redactedConnectionBody(path, redactedBody(path, body))),
+            redactedGithubBody(
+              path,
+              redactedFeedBody(path, redactedConnectionBody(path, redactedBody(path, body))),
+            ),
           ),
         ) ?? null);
   controls.recorded.push({

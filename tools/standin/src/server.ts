@@ -42,6 +42,7 @@ import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
 import { accountsApi, accountsControl } from "./accounts.ts";
 import { githubApi, githubControl } from "./github.ts";
+import { feedsApi, feedsControl } from "./feeds.ts";
 import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
 import { knowledgeReviewApi, knowledgeReviewControl } from "./knowledgeReview.ts";
 import { projectSettingsApi } from "./projectSettings.ts";
@@ -217,7 +218,11 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       controls,
       accountsApi(
         controls,
-        followsApi(controls, realtime, auditApi(controls, realtime, apiTokensApi(controls, below))),
+        followsApi(
+          controls,
+          realtime,
+          auditApi(controls, realtime, apiTokensApi(controls, feedsApi(controls, below))),
+        ),
       ),
     );
   const integrationsControl = (below: Router) =>
@@ -225,7 +230,10 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
       controls,
       accountsControl(
         controls,
-        followsControl(controls, auditControl(controls, apiTokensControl(controls, below))),
+        followsControl(
+          controls,
+          auditControl(controls, apiTokensControl(controls, feedsControl(controls, below))),
+        ),
       ),
     );
   // Agent administration: settings, catalogue and rules, tools, status reporters, job logs.

@@ -31,6 +31,7 @@ import { accountsArea } from "../integrations/accounts/area";
 import { githubArea } from "../integrations/github/area";
 import { apiTokensArea } from "../admin/tokens/area";
 import { servicesArea } from "../admin/services/area";
+import { feedsArea } from "../integrations/feeds/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -93,6 +94,7 @@ export const AREAS: readonly Area[] = [
   githubArea,
   apiTokensArea,
   servicesArea,
+  feedsArea,
   settingsArea,
 ];
 

@@ -49,7 +49,12 @@ export function workspaceView(state: State, ws: WorkspaceRec) {
   return {
     id: ws.id,
     name: ws.name,
+    description: ws.description ?? "",
     logoUrl: ws.logoUrl,
+    inviteCode: ws.inviteCode,
+    inviteCreatedAt: ws.inviteCreatedAt ?? ws.createdAt,
+    inviteCreatedBy: ws.inviteCreatedBy ?? null,
+    inviteUses: ws.inviteUses ?? 0,
     ...(state.server.versionInWorkspace && state.server.version
       ? { serverVersion: state.server.version }
       : {}),

@@ -86,11 +86,7 @@ export function MemberRow(props: MemberRowProps) {
         props.onOpen(e.currentTarget);
       }}
     >
-      <button
-        type="button"
-        className="pm-admin-member__who"
-        aria-label={`${member.displayName}'s profile`}
-      >
+      <button type="button" className="pm-admin-member__who">
         <Avatar {...personAvatar(member)} size={32} />
         <span className="pm-admin-member__text">
           <span className="pm-admin-member__name">

@@ -33,7 +33,7 @@ export function OverviewPage({ onNavigate }: SettingsPageProps) {
     <div className="pm-settings-page pm-admin-overview">
       {owner && <VersionNotice workspace={workspace} isOwner />}
       <SectionHead title="Overview" />
-      <header className="pm-admin-header" aria-label="Workspace">
+      <section className="pm-admin-header" aria-label="About the workspace">
         <WorkspaceTile
           id={workspace.id}
           name={workspace.name}
@@ -64,7 +64,7 @@ export function OverviewPage({ onNavigate }: SettingsPageProps) {
             Invite people
           </Button>
         </div>
-      </header>
+      </section>
       <SettingsGroup>
         <SettingsRow
           icon="users"

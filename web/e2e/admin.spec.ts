@@ -3,7 +3,7 @@
 // people added, searches Members, makes Tomás an owner and removes Nelka, whose agents wait for
 // a new owner.
 import type { Page } from "@playwright/test";
-import { toastWith } from "./agent-fixtures";
+import { recordedBodies, toastWith } from "./agent-fixtures";
 import { setCapabilities } from "./conversation-fixtures";
 import { expect, test, type Standin } from "./fixtures";
 import { bothThemes } from "./huddles/app";
@@ -79,9 +79,14 @@ test("the workspace profile: name and description saved, a cropped logo uploaded
   await crop.getByRole("button", { name: "Use this picture" }).click();
   await expect(toastWith(page, "Logo updated")).toBeVisible();
   await expect(header.locator("img.pm-ws-tile")).toHaveAttribute("src", /\/logo\?v=/);
-  // Nothing changed in the fields: Save just closes.
+  // Nothing changed in the fields (spaces aside): Save just closes.
+  await name.fill("Atlas Labs  ");
   await dialog.getByRole("button", { name: "Save" }).click();
   await expect(dialog).toBeHidden();
+  // One profile change sent, trimmed.
+  expect(await recordedBodies(standin, "/api/workspace", "PATCH")).toEqual([
+    { name: "Atlas Labs", description: "Where the launch team plans and ships." },
+  ]);
   expect((await workspaceOf(standin)).logoUrl).toMatch(/\/api\/workspaces\/w-atlas\/logo/);
 });
 

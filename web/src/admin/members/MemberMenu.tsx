@@ -1,9 +1,10 @@
-// "More for {name}": a small menu beside its button, closed by Escape or Tab, a press outside or
-// a window resize.
-import { useCallback, useLayoutEffect, useMemo, useRef, type RefObject } from "react";
+// "More for {name}": a menu 210 px wide beside its button (right edges together, above when it
+// doesn't fit below), closed by Escape or Tab, a press outside or a window resize.
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { createPortal } from "react-dom";
 import { MENU_ITEMS, menuKeyDown, usePopoutDocument } from "../../ui";
-import { placementStyle, useOutsidePress, usePopupPlacement } from "../../ui/popup";
+import { placementStyle, useOutsidePress } from "../../ui/popup";
+import { placePopup, type Placement } from "../../ui/placement";
 import type { MemberCommand, MenuEntry } from "./members";
 
 export const MENU_WIDTH = 210;
@@ -21,12 +22,21 @@ export interface MemberMenuProps {
 export function MemberMenu({ name, anchor, entries, onPick, onClose }: MemberMenuProps) {
   const { doc, win } = usePopoutDocument();
   const menu = useRef<HTMLDivElement>(null);
-  const place = usePopupPlacement(anchor, true, {
-    maxHeight: 320,
-    flipBelow: 240,
-    minWidth: MENU_WIDTH,
-    margin: 8,
-  });
+  const [place, setPlace] = useState<Placement | null>(null);
+
+  useLayoutEffect(() => {
+    const box = anchor.current?.getBoundingClientRect();
+    const height = menu.current?.scrollHeight ?? 0;
+    if (!box) return;
+    const at = {
+      top: box.top,
+      bottom: box.bottom,
+      left: box.right - MENU_WIDTH,
+      width: MENU_WIDTH,
+    };
+    const view = { viewWidth: win.innerWidth, viewHeight: win.innerHeight };
+    setPlace(placePopup(at, { ...view, maxHeight: Math.max(height, 120), flipBelow: height }));
+  }, [anchor, win]);
 
   // Hidden until placed, and a hidden item can't take focus.
   const placed = place !== null;
@@ -39,15 +49,12 @@ export function MemberMenu({ name, anchor, entries, onPick, onClose }: MemberMen
     win.addEventListener("resize", onResize);
     return () => win.removeEventListener("resize", onResize);
   }, [win, onClose]);
-
   const refs = useMemo(() => [anchor, menu], [anchor]);
-  const outside = useCallback(() => onClose(false), [onClose]);
-  useOutsidePress(refs, true, outside);
-
-  // Right edges line up with the button, so the menu opens beside it.
-  const style = placementStyle(place, MENU_Z);
-  const box = anchor.current?.getBoundingClientRect();
-  const left = box ? Math.max(8, box.right - MENU_WIDTH) : undefined;
+  useOutsidePress(
+    refs,
+    true,
+    useCallback(() => onClose(false), [onClose]),
+  );
 
   return createPortal(
     <div
@@ -56,20 +63,20 @@ export function MemberMenu({ name, anchor, entries, onPick, onClose }: MemberMen
       aria-label={`More for ${name}`}
       className="pm-admin-menu"
       data-own-escape=""
-      style={{ ...style, width: MENU_WIDTH, ...(place && left !== undefined ? { left } : {}) }}
+      style={placementStyle(place, MENU_Z)}
       onKeyDown={(e) => menuKeyDown(e, () => onClose(true), { tab: "close" })}
     >
-      {entries.map((entry) => (
+      {entries.map(({ command, label }) => (
         <button
-          key={entry.command}
+          key={command}
           type="button"
           role="menuitem"
           tabIndex={-1}
           className="pm-admin-menu__item"
-          data-danger={entry.command === "remove" || undefined}
-          onClick={() => onPick(entry.command)}
+          data-danger={command === "remove" || undefined}
+          onClick={() => onPick(command)}
         >
-          {entry.label}
+          {label}
         </button>
       ))}
     </div>,

@@ -20,7 +20,7 @@ import {
   orderMembers,
   peopleCount,
   removedText,
-  searchMembers,
+  memberSearch,
 } from "./members";
 import "../admin.css";
 
@@ -42,7 +42,8 @@ export function MembersPage({ onNavigate }: SettingsPageProps) {
   const workspaceName = ws.state.workspace?.name ?? "this workspace";
 
   const ordered = useMemo(() => orderMembers(ws.people, meId), [ws.people, meId]);
-  const shown = useMemo(() => searchMembers(ordered, query, owner), [ordered, query, owner]);
+  const search = useMemo(() => memberSearch(ordered, owner), [ordered, owner]);
+  const shown = useMemo(() => search(query), [search, query]);
   const owned = useMemo(() => agentsByOwner(ws.agents), [ws.agents]);
   const viewer = useMemo(
     () => ({
@@ -54,17 +55,17 @@ export function MembersPage({ onNavigate }: SettingsPageProps) {
   );
 
   const list = useRef<HTMLUListElement>(null);
-  // The pane around the page scrolls; without one the list is its own view.
+  // The settings pane scrolls the page; without one the list is its own view.
   const scroller = useMemo(() => {
     let seen: HTMLElement | null = null;
-    let found: HTMLElement | null = null;
+    let pane: HTMLElement | null = null;
     return {
       get current(): HTMLElement | null {
         if (list.current !== seen) {
           seen = list.current;
-          found = seen && ((scrollRoot(seen) as HTMLElement | null) ?? seen);
+          pane = seen && ((scrollRoot(seen) as HTMLElement | null) ?? seen);
         }
-        return found;
+        return pane;
       },
     };
   }, []);

@@ -3,6 +3,7 @@ import type { Member } from "../../lib/api/types";
 import {
   agentsByOwner,
   menuEntries,
+  memberSearch,
   orderMembers,
   removalText,
   removedText,
@@ -58,6 +59,31 @@ describe("member search", () => {
     ["designershe", false, []],
   ])("%j (owner: %s) keeps %j", (query, owner, ids) => {
     expect(searchMembers(people, query, owner).map((m) => m.id)).toEqual(ids);
+  });
+});
+
+describe("member search while typing", () => {
+  it("narrows from the last answer only when the query grows, and matches a fresh search", () => {
+    const search = memberSearch(people, true);
+    const typed = [
+      "d",
+      "de",
+      "design",
+      "designer",
+      "designer ",
+      "designer o",
+      "designer",
+      "de",
+      "",
+      "r",
+      "rina x",
+    ];
+    for (const query of typed) {
+      expect(
+        search(query).map((m) => m.id),
+        query,
+      ).toEqual(searchMembers(people, query, true).map((m) => m.id));
+    }
   });
 });
 

@@ -1,7 +1,7 @@
 // The Members list's pure parts: who is listed, in which order, and the search over them.
 import type { Member } from "../../lib/api/types";
 import { countOf } from "../../lib/dates";
-import { matchesQuery } from "../../ui/selectLogic";
+import { queryWords, searchForm } from "../../ui/selectLogic";
 
 /** The search shows from this many people on. */
 export const SEARCH_FROM = 8;
@@ -19,7 +19,8 @@ export function orderMembers(people: readonly Member[], meId: string | undefined
 
 const text = (value: unknown) => (typeof value === "string" ? value : "");
 
-// What a search reads of a person, made once per record (records never change once handed out).
+// What a search reads of a person, in search form, made once per record (records never change
+// once handed out).
 const searchText = new WeakMap<Member, string>();
 const emailText = new WeakMap<Member, string>();
 
@@ -30,7 +31,7 @@ function fieldsOf(m: Member, withEmail: boolean): string {
     const parts = [m.displayName, m.handle ? `@${m.handle}` : "", text(m.title), text(m.pronouns)];
     if (withEmail) parts.push(text(m.email));
     // A line break between fields, so no word matches across two of them.
-    found = parts.join("\n").toLowerCase();
+    found = searchForm(parts.join("\n"));
     cache.set(m, found);
   }
   return found;
@@ -38,15 +39,34 @@ function fieldsOf(m: Member, withEmail: boolean): string {
 
 /**
  * The people whose name, handle, title, pronouns and (for owners) e-mail hold every word typed,
- * in the order given.
+ * in the order given: `matchesQuery`'s rule.
  */
 export function searchMembers(
   people: readonly Member[],
   query: string,
   withEmail: boolean,
 ): readonly Member[] {
-  if (!query.trim()) return people;
-  return people.filter((m) => matchesQuery(fieldsOf(m, withEmail), query));
+  const words = queryWords(query);
+  if (words.length === 0) return people;
+  return people.filter((m) => {
+    const hay = fieldsOf(m, withEmail);
+    return words.every((w) => hay.includes(w));
+  });
+}
+
+/**
+ * A search that remembers its last answer: a query that only adds to the last one (the next
+ * key typed) can only narrow it, so it searches those people rather than everyone.
+ */
+export function memberSearch(people: readonly Member[], withEmail: boolean) {
+  let last: { query: string; found: readonly Member[] } | null = null;
+  return (query: string): readonly Member[] => {
+    const form = queryWords(query).join(" ");
+    const from = last && last.query && form.startsWith(last.query) ? last.found : people;
+    const found = form === last?.query ? last.found : searchMembers(from, form, withEmail);
+    last = { query: form, found };
+    return found;
+  };
 }
 
 export function peopleCount(n: number): string {

@@ -33,38 +33,40 @@ export function OverviewPage({ onNavigate }: SettingsPageProps) {
     <div className="pm-settings-page pm-admin-overview">
       {owner && <VersionNotice workspace={workspace} isOwner />}
       <SectionHead title="Overview" />
-      <section className="pm-admin-header" aria-label="About the workspace">
-        <WorkspaceTile
-          id={workspace.id}
-          name={workspace.name}
-          logoUrl={workspace.logoUrl}
-          size={64}
-          hashName
-        />
-        <div className="pm-admin-header__text">
-          <h3 className="pm-admin-header__name">{workspace.name}</h3>
-          {description ? (
-            <p className="pm-admin-header__description">{description}</p>
-          ) : (
-            owner && (
-              <p className="pm-admin-header__description" data-empty="">
-                Add a line about what this workspace is for.
-              </p>
-            )
-          )}
-          <p className="pm-admin-header__server">On {serverHost(ws.account.server)}</p>
-        </div>
-        <div className="pm-admin-header__actions">
-          {owner && (
-            <Button variant="secondary" icon="pencil" onClick={() => setEditing(true)}>
-              Edit
+      <SettingsGroup title="Workspace profile">
+        <section className="pm-admin-header" aria-label="About the workspace">
+          <WorkspaceTile
+            id={workspace.id}
+            name={workspace.name}
+            logoUrl={workspace.logoUrl}
+            size={64}
+            hashName
+          />
+          <div className="pm-admin-header__text">
+            <h3 className="pm-admin-header__name">{workspace.name}</h3>
+            {description ? (
+              <p className="pm-admin-header__description">{description}</p>
+            ) : (
+              owner && (
+                <p className="pm-admin-header__description" data-empty="">
+                  Add a line about what this workspace is for.
+                </p>
+              )
+            )}
+            <p className="pm-admin-header__server">On {serverHost(ws.account.server)}</p>
+          </div>
+          <div className="pm-admin-header__actions">
+            {owner && (
+              <Button variant="secondary" icon="pencil" onClick={() => setEditing(true)}>
+                Edit
+              </Button>
+            )}
+            <Button variant="secondary" icon="user-plus" onClick={section("invitations")}>
+              Invite people
             </Button>
-          )}
-          <Button variant="secondary" icon="user-plus" onClick={section("invitations")}>
-            Invite people
-          </Button>
-        </div>
-      </section>
+          </div>
+        </section>
+      </SettingsGroup>
       <SettingsGroup>
         <SettingsRow
           icon="users"

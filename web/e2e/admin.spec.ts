@@ -124,16 +124,16 @@ test("members: search, make an owner, remove someone whose agents wait", async (
   const list = page.getByRole("list", { name: "Members" });
   await expect(page.getByText("8 people in Atlas. Open someone for their profile.")).toBeVisible();
   // The user first, then by name.
-  await expect(list.locator(".pm-admin-member__name").first()).toContainText("Mira Okafor");
-  await expect(list.locator(".pm-admin-member__name").nth(1)).toContainText("Arlo Fenwick");
+  await expect(list.locator(".pm-wsadmin-member__name").first()).toContainText("Mira Okafor");
+  await expect(list.locator(".pm-wsadmin-member__name").nth(1)).toContainText("Arlo Fenwick");
   await bothThemes(page, "admin-members");
 
   const search = page.getByRole("searchbox", { name: "Search members" });
   await search.fill("designer");
-  await expect(list.locator("li.pm-admin-member")).toHaveCount(3);
+  await expect(list.locator("li.pm-wsadmin-member")).toHaveCount(3);
   // Every word must match; an owner also matches e-mail addresses.
   await search.fill("designer ops.example");
-  await expect(list.locator("li.pm-admin-member")).toHaveCount(1);
+  await expect(list.locator("li.pm-wsadmin-member")).toHaveCount(1);
   await expect(list).toContainText("Kofi Mensah");
   await search.fill("nobody here");
   await expect(page.getByText("Nobody matches “nobody here”.")).toBeVisible();
@@ -160,11 +160,11 @@ test("members: search, make an owner, remove someone whose agents wait", async (
   await expect(confirm).toContainText("Only give this to someone you trust with all of that.");
   await confirm.getByRole("button", { name: "Make owner" }).click();
   await expect(toastWith(page, "Tomás Berg is now an owner")).toBeVisible();
-  const tomas = list.locator("li.pm-admin-member").filter({ hasText: "Tomás Berg" });
-  await expect(tomas.locator(".pm-admin-member__role")).toHaveText("Owner");
+  const tomas = list.locator("li.pm-wsadmin-member").filter({ hasText: "Tomás Berg" });
+  await expect(tomas.locator(".pm-wsadmin-member__role")).toHaveText("Owner");
 
-  const nelka = list.locator("li.pm-admin-member").filter({ hasText: "Nelka Dev" });
-  await expect(nelka.locator(".pm-admin-member__agents")).toHaveText("1");
+  const nelka = list.locator("li.pm-wsadmin-member").filter({ hasText: "Nelka Dev" });
+  await expect(nelka.locator(".pm-wsadmin-member__agents")).toHaveText("1");
   await page.getByRole("button", { name: "More for Nelka Dev" }).click();
   await page.getByRole("menuitem", { name: "Remove from workspace" }).click();
   const remove = page.getByRole("dialog", { name: "Remove Nelka Dev?" });
@@ -177,7 +177,7 @@ test("members: search, make an owner, remove someone whose agents wait", async (
   await expect(page.getByText("7 people in Atlas.", { exact: false })).toBeVisible();
 
   // A row opens the person's profile card.
-  await list.locator("li.pm-admin-member").filter({ hasText: "Rina Solberg" }).click();
+  await list.locator("li.pm-wsadmin-member").filter({ hasText: "Rina Solberg" }).click();
   await expect(page.getByRole("dialog", { name: "Rina Solberg's profile" })).toBeVisible();
 });
 
@@ -192,7 +192,7 @@ test("members: 5,000 people mount only the rows near the view", async ({ page, s
   });
   await openSignedIn(page, standin);
   await openMembers(page);
-  const rows = page.getByRole("list", { name: "Members" }).locator("li.pm-admin-member");
+  const rows = page.getByRole("list", { name: "Members" }).locator("li.pm-wsadmin-member");
   await expect(rows.first()).toContainText("Mira Okafor");
   expect(await rows.count()).toBeLessThan(100);
   await page.getByRole("searchbox", { name: "Search members" }).fill("person 4999");

@@ -61,7 +61,7 @@ export function MemberMenu({ name, anchor, entries, onPick, onClose }: MemberMen
       ref={menu}
       role="menu"
       aria-label={`More for ${name}`}
-      className="pm-admin-menu"
+      className="pm-wsadmin-menu"
       data-own-escape=""
       style={placementStyle(place, MENU_Z)}
       onKeyDown={(e) => menuKeyDown(e, () => onClose(true), { tab: "close" })}
@@ -72,7 +72,7 @@ export function MemberMenu({ name, anchor, entries, onPick, onClose }: MemberMen
           type="button"
           role="menuitem"
           tabIndex={-1}
-          className="pm-admin-menu__item"
+          className="pm-wsadmin-menu__item"
           data-danger={command === "remove" || undefined}
           onClick={() => onPick(command)}
         >

@@ -79,32 +79,32 @@ export function MemberRow(props: MemberRowProps) {
         props.measure(el);
       }}
       {...{ [ROW_ATTRIBUTE]: props.index }}
-      className="pm-admin-member"
+      className="pm-wsadmin-member"
       data-self={self || undefined}
       onClick={(e) => {
         if ((e.target as Element).closest("[data-row-menu]")) return;
         props.onOpen(e.currentTarget);
       }}
     >
-      <button type="button" className="pm-admin-member__who">
+      <button type="button" className="pm-wsadmin-member__who">
         <Avatar {...personAvatar(member)} size={32} />
-        <span className="pm-admin-member__text">
-          <span className="pm-admin-member__name">
+        <span className="pm-wsadmin-member__text">
+          <span className="pm-wsadmin-member__name">
             {member.displayName}
-            {status && <span className="pm-admin-member__status">{status}</span>}
-            {pronouns && <span className="pm-admin-member__muted">{pronouns}</span>}
-            {self && <span className="pm-admin-member__muted">you</span>}
+            {status && <span className="pm-wsadmin-member__status">{status}</span>}
+            {pronouns && <span className="pm-wsadmin-member__muted">{pronouns}</span>}
+            {self && <span className="pm-wsadmin-member__muted">you</span>}
           </span>
-          <span className="pm-admin-member__muted">
+          <span className="pm-wsadmin-member__muted">
             {[title, email].filter(Boolean).join(" · ") || `@${member.handle ?? ""}`}
           </span>
         </span>
       </button>
-      <span className="pm-admin-member__role">
+      <span className="pm-wsadmin-member__role">
         {member.role === "owner" ? <Badge>Owner</Badge> : "Member"}
       </span>
-      <span className="pm-admin-member__muted">{joined(member.joinedAt)}</span>
-      <span className="pm-admin-member__agents" title={agents.join(", ") || undefined}>
+      <span className="pm-wsadmin-member__muted">{joined(member.joinedAt)}</span>
+      <span className="pm-wsadmin-member__agents" title={agents.join(", ") || undefined}>
         {agents.length || "—"}
       </span>
       <span data-row-menu="" ref={more}>

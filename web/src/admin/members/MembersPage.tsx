@@ -99,7 +99,7 @@ export function MembersPage({ onNavigate }: SettingsPageProps) {
   };
 
   return (
-    <div className="pm-settings-page pm-admin-members">
+    <div className="pm-settings-page pm-wsadmin-members">
       <SectionHead
         title="Members"
         sub={`${peopleCount(ws.people.length)} in ${workspaceName}. Open someone for their profile. Agents are under Agents.`}
@@ -116,23 +116,23 @@ export function MembersPage({ onNavigate }: SettingsPageProps) {
       {ws.people.length >= SEARCH_FROM && (
         <TextInput
           type="search"
-          className="pm-admin-members__search"
+          className="pm-wsadmin-members__search"
           aria-label="Search members"
           placeholder="Search by name, what they do or @handle"
           value={query}
           onChange={(e) => setQuery(e.target.value)}
         />
       )}
-      <div className="pm-admin-members__head" aria-hidden>
+      <div className="pm-wsadmin-members__head" aria-hidden>
         <span>Name</span>
         <span>Role</span>
         <span>Joined</span>
         <span>Agents</span>
       </div>
       {shown.length === 0 && query.trim() && (
-        <p className="pm-admin-note">Nobody matches “{query.trim()}”.</p>
+        <p className="pm-wsadmin-note">Nobody matches “{query.trim()}”.</p>
       )}
-      <ul className="pm-admin-members__list" ref={list} aria-label="Members">
+      <ul className="pm-wsadmin-members__list" ref={list} aria-label="Members">
         {virtual.rows.map((row) => {
           const member = shown[row.index]!;
           return (

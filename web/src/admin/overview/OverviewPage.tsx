@@ -30,11 +30,11 @@ export function OverviewPage({ onNavigate }: SettingsPageProps) {
     onNavigate({ tab: "workspace", workspaceSection });
 
   return (
-    <div className="pm-settings-page pm-admin-overview">
+    <div className="pm-settings-page pm-wsadmin-overview">
       {owner && <VersionNotice workspace={workspace} isOwner />}
       <SectionHead title="Overview" />
       <SettingsGroup title="Workspace profile">
-        <section className="pm-admin-header" aria-label="About the workspace">
+        <section className="pm-wsadmin-header" aria-label="About the workspace">
           <WorkspaceTile
             id={workspace.id}
             name={workspace.name}
@@ -42,20 +42,20 @@ export function OverviewPage({ onNavigate }: SettingsPageProps) {
             size={64}
             hashName
           />
-          <div className="pm-admin-header__text">
-            <h3 className="pm-admin-header__name">{workspace.name}</h3>
+          <div className="pm-wsadmin-header__text">
+            <h3 className="pm-wsadmin-header__name">{workspace.name}</h3>
             {description ? (
-              <p className="pm-admin-header__description">{description}</p>
+              <p className="pm-wsadmin-header__description">{description}</p>
             ) : (
               owner && (
-                <p className="pm-admin-header__description" data-empty="">
+                <p className="pm-wsadmin-header__description" data-empty="">
                   Add a line about what this workspace is for.
                 </p>
               )
             )}
-            <p className="pm-admin-header__server">On {serverHost(ws.account.server)}</p>
+            <p className="pm-wsadmin-header__server">On {serverHost(ws.account.server)}</p>
           </div>
-          <div className="pm-admin-header__actions">
+          <div className="pm-wsadmin-header__actions">
             {owner && (
               <Button variant="secondary" icon="pencil" onClick={() => setEditing(true)}>
                 Edit
@@ -87,7 +87,7 @@ export function OverviewPage({ onNavigate }: SettingsPageProps) {
       <SettingsGroup title="Services">
         <ServicesRows />
       </SettingsGroup>
-      {!owner && <p className="pm-admin-note">{NON_OWNERS_LINE}</p>}
+      {!owner && <p className="pm-wsadmin-note">{NON_OWNERS_LINE}</p>}
       {editing && <ProfileDialog workspace={workspace} onClose={() => setEditing(false)} />}
     </div>
   );

@@ -70,7 +70,7 @@ export function ProfileDialog({ workspace, onClose }: ProfileDialogProps) {
     >
       <form
         id="pm-ws-profile"
-        className="pm-admin-profile"
+        className="pm-wsadmin-profile"
         aria-label="Workspace profile"
         onSubmit={(event) => {
           event.preventDefault();

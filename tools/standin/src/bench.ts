@@ -8,6 +8,9 @@ interface Person {
   name: string;
   handle: string;
   title?: string;
+  email?: string;
+  pronouns?: string;
+  role?: "owner" | "member";
 }
 interface Agent {
   name: string;
@@ -29,7 +32,7 @@ const list = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) 
 const CREATED = "2024-12-30T09:00:00.000Z";
 
 /**
- * `{workspaceId?, viewer: email, people: [{name, handle, title?}], agents: [{name, handle,
+ * `{workspaceId?, viewer: email, people: [{name, handle, title?, email?, pronouns?, role?}], agents: [{name, handle,
  * purpose?, ownerHandle}], rooms: [{name, topic?, members: [handle]}], dms: [{members:
  * [handle], agents?: [handle]}]}`; answers how many of each were added.
  */
@@ -57,8 +60,11 @@ export function benchWorkspace(st: State, body: unknown) {
       kind: "human",
       displayName: p.name,
       handle: p.handle,
-      role: "member",
+      role: p.role === "owner" ? "owner" : "member",
       title: p.title ?? "",
+      email: p.email ?? "",
+      pronouns: p.pronouns ?? "",
+      joinedAt: CREATED,
     }),
   );
   const member = (handle: string) => {

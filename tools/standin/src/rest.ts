@@ -1,5 +1,8 @@
 // REST under /api/, speaking what the desktop client sends and reads.
-import { HttpError, Router, field, text, type Ctx } from "./http.ts";
+import { HttpError, RawReply, Router, field, text, type Ctx } from "./http.ts";
+import { serverAddress } from "./messages.ts";
+import { PHOTO_MAX_BYTES } from "./people.ts";
+import { readUpload } from "./uploads.ts";
 import { followOnReply } from "./inbox.ts";
 import {
   addHuman,
@@ -17,6 +20,7 @@ import {
   type WorkspaceRec,
 } from "./state.ts";
 import {
+  capabilities,
   conversationView,
   meView,
   memberOf,
@@ -84,6 +88,15 @@ export function inWorkspace(state: State, ctx: Ctx): InWorkspace {
   return { user, ws, me: memberOf(state, ws, user)! };
 }
 
+/** A person (not an agent or relay) still in the workspace. */
+function personIn(state: State, at: InWorkspace, id: string): MemberRec {
+  const member = state.members.find(
+    (m) => m.id === id && m.workspaceId === at.ws.id && m.kind === "human" && !m.removedAt,
+  );
+  if (!member) throw new HttpError(404, "That person isn't in this workspace.");
+  return member;
+}
+
 export function conversationFor(state: State, at: InWorkspace, id: string) {
   const c = state.conversations.find((x) => x.id === id && x.workspaceId === at.ws.id);
   const visible =
@@ -97,6 +110,22 @@ function requireOwner(at: InWorkspace) {
 }
 
 const EMAIL = /^[^\s@]+@[^\s@]+$/;
+const WORKSPACE_NAME_MAX = 80;
+const DESCRIPTION_MAX = 280;
+const PICTURE_TYPES = ["image/png", "image/jpeg", "image/webp", "image/gif"];
+
+interface Logo {
+  contentType: string;
+  data: Buffer;
+}
+
+// Uploaded logos, per state: a reset forgets them with everything else.
+const logos = new WeakMap<State, Map<string, Logo>>();
+function logosOf(state: State): Map<string, Logo> {
+  let found = logos.get(state);
+  if (!found) logos.set(state, (found = new Map()));
+  return found;
+}
 
 export function apiRoutes(state: () => State, hub: Hub): Router {
   const r = new Router();
@@ -179,21 +208,130 @@ export function apiRoutes(state: () => State, hub: Hub): Router {
 
   r.on("GET", "/api/workspace", (ctx) => workspaceView(state(), inWorkspace(state(), ctx).ws));
 
+  const announceWorkspace = (st: State, ws: WorkspaceRec) => {
+    const view = workspaceView(st, ws);
+    hub.broadcast(ws.id, { type: "workspace.updated", workspace: view });
+    return view;
+  };
+
+  // The profile: a name (1 to 80 characters) and a description (up to 280), each optional.
   r.on("PATCH", "/api/workspace", (ctx) => {
     const st = state();
     const at = inWorkspace(st, ctx);
     requireOwner(at);
     const name = field(ctx.body, "name");
-    if (typeof name === "string" && name.trim()) at.ws.name = name.trim();
-    const view = workspaceView(st, at.ws);
-    hub.broadcast(at.ws.id, { type: "workspace.updated", workspace: view });
+    const description = field(ctx.body, "description");
+    if (name !== undefined) {
+      const trimmed = typeof name === "string" ? name.trim() : "";
+      if (!trimmed) throw new HttpError(400, "Give the workspace a name.");
+      if (trimmed.length > WORKSPACE_NAME_MAX)
+        throw new HttpError(400, "A workspace name is at most 80 characters.");
+      at.ws.name = trimmed;
+    }
+    if (description !== undefined) {
+      const trimmed = typeof description === "string" ? description.trim() : "";
+      if (trimmed.length > DESCRIPTION_MAX)
+        throw new HttpError(400, "A description is at most 280 characters.");
+      at.ws.description = trimmed;
+    }
+    return announceWorkspace(st, at.ws);
+  });
+
+  const uploadLogo = async (ctx: Ctx) => {
+    const st = state();
+    let at;
+    try {
+      at = inWorkspace(st, ctx);
+      requireOwner(at);
+    } catch (error) {
+      ctx.req.resume();
+      throw error;
+    }
+    const form = await readUpload(st, at.ws.id, ctx.req, 1, PHOTO_MAX_BYTES);
+    if (capabilities(st, at.ws).files !== true) {
+      throw new HttpError(400, "Logos need the workspace's file storage, which isn't on.");
+    }
+    const file = form.file("file");
+    if (!file || file.data.length === 0) throw new HttpError(400, "Choose a picture.");
+    const type = file.contentType.toLowerCase();
+    if (!PICTURE_TYPES.includes(type)) throw new HttpError(400, "Use a PNG, JPEG, WebP or GIF.");
+    logosOf(st).set(at.ws.id, { contentType: type, data: file.data });
+    at.ws.logoUrl = `${serverAddress(ctx)}/api/workspaces/${at.ws.id}/logo?v=${st.nextId++}`;
+    return announceWorkspace(st, at.ws);
+  };
+  r.on("PUT", "/api/workspace/logo", uploadLogo, { ownBody: true });
+  r.on("POST", "/api/workspace/logo", uploadLogo, { ownBody: true });
+
+  r.on("DELETE", "/api/workspace/logo", (ctx) => {
+    const st = state();
+    const at = inWorkspace(st, ctx);
+    requireOwner(at);
+    logosOf(st).delete(at.ws.id);
+    at.ws.logoUrl = null;
+    return announceWorkspace(st, at.ws);
+  });
+
+  // Open like photos: image tags can't send a token.
+  r.on("GET", "/api/workspaces/:workspaceId/logo", (ctx) => {
+    const logo = logosOf(state()).get(ctx.params.workspaceId!);
+    if (!logo) throw new HttpError(404, "No logo here.");
+    return new RawReply(logo.contentType, logo.data, { "X-Content-Type-Options": "nosniff" });
+  });
+
+  // Owners only; the onboarding layer above makes the new code and keeps who made it.
+  r.on("POST", "/api/workspace/invite-code", (ctx) => {
+    const st = state();
+    const at = inWorkspace(st, ctx);
+    requireOwner(at);
+    return announceWorkspace(st, at.ws);
+  });
+
+  r.on("PATCH", "/api/members/:memberId/role", (ctx) => {
+    const st = state();
+    const at = inWorkspace(st, ctx);
+    requireOwner(at);
+    const role = text(ctx.body, "role");
+    if (role !== "owner" && role !== "member") {
+      throw new HttpError(400, 'A role is "owner" or "member".');
+    }
+    const member = personIn(st, at, ctx.params.memberId!);
+    if (role === "member" && member.role === "owner") {
+      const owners = st.members.filter(
+        (m) => m.workspaceId === at.ws.id && m.role === "owner" && m.removedAt === null,
+      );
+      if (owners.length <= 1) throw new HttpError(400, "A workspace needs at least one owner.");
+    }
+    member.role = role;
+    const view = memberView(member);
+    hub.broadcast(at.ws.id, { type: "member.updated", member: view });
     return view;
   });
 
-  r.on("POST", "/api/workspace/invite-code", (ctx) => {
-    const at = inWorkspace(state(), ctx);
+  // Removing a person: they leave every conversation, their sessions here end with their
+  // membership, and the agents they own pause until someone takes each over.
+  r.on("DELETE", "/api/workspace/members/:memberId", (ctx) => {
+    const st = state();
+    const at = inWorkspace(st, ctx);
     requireOwner(at);
-    return { inviteCode: at.ws.inviteCode };
+    const member = personIn(st, at, ctx.params.memberId!);
+    if (member.id === at.me.id) throw new HttpError(400, "You can't remove yourself.");
+    const now = new Date().toISOString();
+    member.removedAt = now;
+    for (const c of st.conversations) {
+      if (c.workspaceId !== at.ws.id) continue;
+      c.memberIds = c.memberIds.filter((id) => id !== member.id);
+      c.observerIds = c.observerIds.filter((id) => id !== member.id);
+    }
+    let agentsWaiting = 0;
+    for (const agent of st.members) {
+      if (agent.kind !== "agent" || agent.workspaceId !== at.ws.id || agent.removedAt) continue;
+      if (agent.agent?.ownerMemberId !== member.id) continue;
+      agent.agent = { ...agent.agent, pausedAt: agent.agent.pausedAt ?? now };
+      agentsWaiting += 1;
+      hub.broadcast(at.ws.id, { type: "member.updated", member: memberView(agent) });
+    }
+    hub.broadcast(at.ws.id, { type: "member.removed", memberId: member.id });
+    return { agentsWaiting };
   });
 
   r.on("GET", "/api/members", (ctx) => {

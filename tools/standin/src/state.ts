@@ -26,6 +26,7 @@ export interface WorkspaceRec {
   createdAt: string;
   /** Capabilities set by a test over the defaults (file storage, the delete window…). */
   capabilities?: Record<string, unknown>;
+  description?: string;
 }
 
 export interface MemberRec {
@@ -47,6 +48,7 @@ export interface MemberRec {
   status: UserRec["status"];
   hidden: boolean;
   removedAt: string | null;
+  joinedAt?: string;
   agent?: Record<string, unknown>;
 }
 
@@ -303,6 +305,7 @@ export function addHuman(state: State, ws: WorkspaceRec, user: UserRec, role: st
     status: user.status,
     hidden: false,
     removedAt: null,
+    joinedAt: new Date().toISOString(),
   };
   state.members.push(member);
   for (const room of state.conversations) {

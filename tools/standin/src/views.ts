@@ -49,7 +49,9 @@ export function workspaceView(state: State, ws: WorkspaceRec) {
   return {
     id: ws.id,
     name: ws.name,
+    description: ws.description ?? "",
     logoUrl: ws.logoUrl,
+    inviteCode: ws.inviteCode,
     ...(state.server.versionInWorkspace && state.server.version
       ? { serverVersion: state.server.version }
       : {}),

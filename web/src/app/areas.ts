@@ -32,6 +32,7 @@ import { githubArea } from "../integrations/github/area";
 import { apiTokensArea } from "../admin/tokens/area";
 import { servicesArea } from "../admin/services/area";
 import { feedsArea } from "../integrations/feeds/area";
+import { adminArea } from "../admin/area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -95,6 +96,7 @@ export const AREAS: readonly Area[] = [
   apiTokensArea,
   servicesArea,
   feedsArea,
+  adminArea,
   settingsArea,
 ];
 

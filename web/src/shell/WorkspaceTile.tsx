@@ -6,10 +6,12 @@ export interface WorkspaceTileProps {
   name: string;
   logoUrl?: string | null;
   size: number;
+  /** Colours from the id and the name together (the workspace's own pages), not the id alone. */
+  hashName?: boolean;
 }
 
 /** The workspace's logo, or a monogram on its colour when there is none or it fails. */
-export function WorkspaceTile({ id, name, logoUrl, size }: WorkspaceTileProps) {
+export function WorkspaceTile({ id, name, logoUrl, size, hashName }: WorkspaceTileProps) {
   const [failed, setFailed] = useState<string | null>(null);
   const style = { width: size, height: size };
   if (logoUrl && failed !== logoUrl) {
@@ -23,7 +25,7 @@ export function WorkspaceTile({ id, name, logoUrl, size }: WorkspaceTileProps) {
       />
     );
   }
-  const colours = tileColours(id);
+  const colours = tileColours(hashName ? id + name : id);
   return (
     <span className="pm-ws-tile" aria-hidden style={{ ...style, ...colours, fontSize: size * 0.4 }}>
       {monogram(name)}

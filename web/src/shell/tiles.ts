@@ -1,4 +1,4 @@
-// Workspace tiles without a logo: a monogram on a colour picked from the workspace id.
+// Workspace tiles without a logo: a monogram on a colour picked from a hash of the workspace.
 
 const TILE_COLOURS = [
   "#FCFBF8",
@@ -20,12 +20,26 @@ export function monogram(name: string): string {
   return letters ? letters.toUpperCase() : "?";
 }
 
-export function tileColours(workspaceId: string): { background: string; color: string } {
+/** h = h × 31 + each UTF-16 code, wrapped to 32 bits at every step. */
+export function tileHash(text: string): number {
   let hash = 0;
-  for (let i = 0; i < workspaceId.length; i += 1) {
-    hash = (Math.imul(hash, 31) + workspaceId.charCodeAt(i)) | 0;
+  for (let i = 0; i < text.length; i += 1) {
+    hash = (Math.imul(hash, 31) + text.charCodeAt(i)) | 0;
   }
-  const index = Math.abs(hash) % TILE_COLOURS.length;
+  return hash;
+}
+
+/** |h| mod 8; `Math.abs` of −2^31 is 2^31 as a double, so this stays in 0–7. */
+export function tileIndex(hash: number): number {
+  return Math.abs(hash) % TILE_COLOURS.length;
+}
+
+/**
+ * The tile's colours from what identifies the workspace: the sidebar hashes its id, the
+ * workspace's own pages its id followed by its name.
+ */
+export function tileColours(key: string): { background: string; color: string } {
+  const index = tileIndex(tileHash(key));
   return { background: TILE_COLOURS[index]!, color: index === 0 ? "#131210" : "#FFFFFF" };
 }
 

@@ -56,15 +56,17 @@ export class TypeAhead {
   }
 }
 
-const words = (s: string) => s.toLowerCase().replace(/[_/]/g, " ");
+/** A label or query as searches read it: lower-cased, "_" and "/" read as spaces. */
+export const searchForm = (s: string) => s.toLowerCase().replace(/[_/]/g, " ");
+
+/** The words of a query, in search form. */
+export const queryWords = (query: string): string[] =>
+  searchForm(query).split(/\s+/).filter(Boolean);
 
 /** Every word of the query occurs in the label (lower-cased, "_" and "/" read as spaces). */
 export function matchesQuery(label: string, query: string): boolean {
-  const hay = words(label);
-  return words(query)
-    .split(/\s+/)
-    .filter(Boolean)
-    .every((w) => hay.includes(w));
+  const hay = searchForm(label);
+  return queryWords(query).every((w) => hay.includes(w));
 }
 
 /** Where Up, Down, Home and End move the highlight; null for any other key. */

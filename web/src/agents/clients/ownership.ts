@@ -33,6 +33,12 @@ export interface AcceptBody {
   funding?: string;
 }
 
+/** What removing a person from the workspace left behind. */
+export interface RemovedMember {
+  /** How many of their agents paused until someone takes each over. */
+  agentsWaiting: number;
+}
+
 /** `to` of a hand-over that goes to the workspace. */
 export const TO_WORKSPACE = "workspace";
 
@@ -63,7 +69,7 @@ export function ownershipClient(api: Pick<Api, "call">) {
     workspaceComputer: (gatewayId: string, on: boolean) =>
       api.call<unknown>("PUT", `/api/gateways/${seg(gatewayId)}/workspace`, { on }),
     removeMember: (memberId: string) =>
-      api.call<unknown>("DELETE", `/api/workspace/members/${seg(memberId)}`),
+      api.call<RemovedMember>("DELETE", `/api/workspace/members/${seg(memberId)}`),
   };
 }
 

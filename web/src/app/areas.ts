@@ -26,6 +26,7 @@ import { workspaceCommandsArea } from "../workspace-commands/area";
 import { appsArea } from "../apps/area";
 import { relaysArea } from "../relays/area";
 import { connectionsArea } from "../integrations/connections/area";
+import { followsArea } from "../integrations/follows-area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -83,6 +84,7 @@ export const AREAS: readonly Area[] = [
   appsArea,
   relaysArea,
   connectionsArea,
+  followsArea,
   settingsArea,
 ];
 

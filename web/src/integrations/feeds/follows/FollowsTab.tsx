@@ -49,8 +49,7 @@ export function FollowsTab({ room, service: asked }: RoomDetailTabProps) {
     id: s.name,
     label: (
       <>
-        {s.label}
-        <span className="pm-follows__count">{counts.get(s.name) ?? 0}</span>
+        {s.label} <span className="pm-follows__count">{counts.get(s.name) ?? 0}</span>
       </>
     ),
   }));

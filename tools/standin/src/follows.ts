@@ -398,3 +398,10 @@ export function followsControl(controls: Controls, below: Router): Router {
   });
   return r;
 }
+
+/** The rooms that follow something of a feed service, for the workspace's feed sources. */
+export function feedFollowers(state: State, service: string): { roomId: string; scope: string }[] {
+  return [...followsOf(state).feeds].flatMap(([roomId, list]) =>
+    list.filter((x) => x.service === service).map((x) => ({ roomId, scope: String(x.scope) })),
+  );
+}

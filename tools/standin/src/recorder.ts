@@ -8,6 +8,7 @@ import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
 import { withoutHookToken } from "./automationsHooks.ts";
 import { redactedConnectionBody } from "./connections.ts";
+import { redactedFeedBody } from "./feeds.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
 import { withoutRelayHookSecret } from "./relays.ts";
 import { userForToken } from "./rest.ts";
@@ -45,7 +46,7 @@ export function record(
   const kept =
     body instanceof FormBody
       ? { form: body.parts.map((p) => p.name) }
-      : (redactedConnectionBody(path, redactedBody(path, body)) ?? null);
+      : (redactedFeedBody(path, redactedConnectionBody(path, redactedBody(path, body))) ?? null);
   controls.recorded.push({
     method,
     path,

@@ -40,6 +40,7 @@ import { statusReportersApi, statusReportersControl } from "./statusReporters.ts
 import { governanceApi, governanceControl } from "./governance.ts";
 import { standInsApi, standInsControl } from "./standIns.ts";
 import { followsApi, followsControl } from "./follows.ts";
+import { feedsApi, feedsControl } from "./feeds.ts";
 import { knowledgeApi, knowledgeControl } from "./knowledge.ts";
 import { knowledgeReviewApi, knowledgeReviewControl } from "./knowledgeReview.ts";
 import { projectSettingsApi } from "./projectSettings.ts";
@@ -222,7 +223,11 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               governanceApi(
                 controls,
                 realtime,
-                standInsApi(controls, realtime, followsApi(controls, realtime, below)),
+                standInsApi(
+                  controls,
+                  realtime,
+                  followsApi(controls, realtime, feedsApi(controls, below)),
+                ),
               ),
             ),
           ),
@@ -244,7 +249,7 @@ export function startStandin(options: StandinOptions = {}): Promise<Standin> {
               controls,
               governanceControl(
                 controls,
-                standInsControl(controls, followsControl(controls, below)),
+                standInsControl(controls, followsControl(controls, feedsControl(controls, below))),
               ),
             ),
           ),

@@ -1,6 +1,6 @@
 // The feed commands, one per service ("/linear", "/sentry"…): what a room follows of it.
 import { joinAnd } from "../../../agents/abilities/logic";
-import { feedsClient } from "../../../integrations/feeds/client";
+import { feedsClient, unsubscribeRemoved } from "../../../integrations/feeds/client";
 import {
   FEED_SERVICE_INFO,
   scopeShown,
@@ -104,7 +104,7 @@ async function runFeed(
   const scope = scopeShown(service, answer.scope || value.scope);
   const left = answer.features ?? [];
   deps.toast(
-    left.length && !answer.removed
+    left.length && !unsubscribeRemoved(answer)
       ? `This room still follows ${joinAnd(left)} on ${scope}.`
       : `This room no longer follows ${scope}.`,
   );

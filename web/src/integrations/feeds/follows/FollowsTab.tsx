@@ -16,7 +16,6 @@ import {
   toggleFeature,
   type Followed,
 } from "./logic";
-import { readyServices, type ReadyServices } from "./sources";
 import "./follows.css";
 
 export function FollowsTab({ room, service: asked }: RoomDetailTabProps) {
@@ -27,7 +26,8 @@ export function FollowsTab({ room, service: asked }: RoomDetailTabProps) {
   const service = feedServiceInfo(name)!;
   const [subs, setSubs] = useState<Followed[] | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
-  const [ready, setReady] = useState<ReadyServices | null>(null);
+  /** The connected services; null until the workspace's sources are known. */
+  const [ready, setReady] = useState<ReadonlySet<string> | null>(null);
 
   useEffect(() => {
     let live = true;
@@ -35,14 +35,14 @@ export function FollowsTab({ room, service: asked }: RoomDetailTabProps) {
       (list) => live && setSubs(list),
       (error: unknown) => live && setLoadError(errorText(error)),
     );
-    readyServices(ws.api).then(
-      (set) => live && setReady(set),
+    client.sources().then(
+      (sources) => live && setReady(new Set(sources.filter((s) => s.ready).map((s) => s.service))),
       () => undefined,
     );
     return () => {
       live = false;
     };
-  }, [client, ws.api, room.id]);
+  }, [client, room.id]);
 
   const counts = useMemo(() => countsByService(subs ?? []), [subs]);
   const tabs = FEED_SERVICE_INFO.map((s) => ({

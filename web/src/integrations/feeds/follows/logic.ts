@@ -1,9 +1,14 @@
 // What a room's feature toggles and follow answers do to its list of subscriptions.
-import type { FeedBody, FeedSubscription, FeedUnsubscribed } from "../client";
+import {
+  unsubscribeRemoved,
+  type FeedBody,
+  type FeedSubscription,
+  type FeedUnsubscribed,
+} from "../client";
 import { scopeShown, type FeedService, type FeedServiceInfo } from "../services";
 
 /** A room's subscription; servers that number them give an id. */
-export type Followed = FeedSubscription & { id?: string };
+export type Followed = FeedSubscription;
 
 /** What turning one feature on or off asks for; the last one left can't be turned off. */
 export type FeatureToggle =
@@ -29,9 +34,9 @@ export function toggleFeature(
 /** The subscription left after an unsubscribe; null once it was removed. */
 export function afterUnsubscribe(
   sub: FeedSubscription,
-  answer: FeedUnsubscribed & { subscription?: FeedSubscription | null },
+  answer: FeedUnsubscribed,
 ): FeedSubscription | null {
-  if (answer.removed || answer.subscription === null) return null;
+  if (unsubscribeRemoved(answer)) return null;
   return answer.subscription ?? { ...sub, features: answer.features };
 }
 

@@ -60,11 +60,22 @@ const words = (s: string) => s.toLowerCase().replace(/[_/]/g, " ");
 
 /** Every word of the query occurs in the label (lower-cased, "_" and "/" read as spaces). */
 export function matchesQuery(label: string, query: string): boolean {
-  const hay = words(label);
-  return words(query)
-    .split(/\s+/)
-    .filter(Boolean)
-    .every((w) => hay.includes(w));
+  return optionFinder([{ label }])(query).length === 1;
+}
+
+/**
+ * A search over options, as `matchesQuery` says: each label is read once, when the finder is
+ * made, so thousands of options filter within a keystroke.
+ */
+export function optionFinder<T extends { label: string }>(
+  options: readonly T[],
+): (query: string) => T[] {
+  const hays = options.map((o) => words(o.label));
+  return (query) => {
+    const wanted = words(query).split(/\s+/).filter(Boolean);
+    if (wanted.length === 0) return [...options];
+    return options.filter((_, i) => wanted.every((w) => hays[i]!.includes(w)));
+  };
 }
 
 /** Where Up, Down, Home and End move the highlight; null for any other key. */

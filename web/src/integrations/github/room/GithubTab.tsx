@@ -7,7 +7,7 @@ import type { RoomDetailTabProps } from "../../../rooms/details/tabs";
 import { openSettings } from "../../../shell/bus";
 import { Button, Icon, SearchSelect, Spinner, TextInput } from "../../../ui";
 import { useGithubClient, type GithubSubscription } from "../client";
-import { unfollowed } from "./filters";
+import { REPOSITORY_LIMIT, unfollowed } from "./filters";
 import { SubscriptionRow } from "./SubscriptionRow";
 import "../../feeds/follows/follows.css";
 
@@ -177,6 +177,7 @@ function AddRow({ repositories, subs, chosen, choose, busy, follow }: AddRowProp
         onChange={(e) => choose(e.target.value)}
         placeholder="Find a repository"
         aria-label="Repository"
+        limit={REPOSITORY_LIMIT}
         disabled={left.length === 0}
       />
       <Button size="sm" disabled={!chosen || busy} onClick={() => void follow(chosen)}>

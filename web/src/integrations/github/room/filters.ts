@@ -51,6 +51,9 @@ export function toggledFeatures(features: readonly string[], id: string): string
   return [...known.filter((f) => on.has(f)), ...[...on].filter((f) => !known.includes(f))];
 }
 
+/** The repository menu draws this many matches; typing reaches the rest. */
+export const REPOSITORY_LIMIT = 50;
+
 /** The repositories not yet followed, compared without case. */
 export function unfollowed(
   repositories: readonly string[],

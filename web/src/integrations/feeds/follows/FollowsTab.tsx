@@ -4,7 +4,6 @@ import { useAction } from "../../../agents/useAction";
 import type { RoomDetailTabProps } from "../../../rooms/details/tabs";
 import { useWorkspace } from "../../../lib/live";
 import { errorText } from "../../../lib/api/errors";
-import { openSettings } from "../../../shell/bus";
 import { Button, ConfirmButton, Icon, Spinner, Tabs, TextInput, useToast } from "../../../ui";
 import { useFeedsClient } from "../client";
 import { FEED_SERVICE_INFO, feedServiceInfo, type FeedServiceInfo } from "../services";
@@ -16,6 +15,7 @@ import {
   toggleFeature,
   type Followed,
 } from "./logic";
+import { FeatureChips, SetUpNote } from "./parts";
 import "./follows.css";
 
 export function FollowsTab({ room, service: asked }: RoomDetailTabProps) {
@@ -125,21 +125,12 @@ function ServiceFollows({
 
   if (ready === false) {
     return (
-      <div className="pm-follows__note">
-        <p>
-          Following a {service.scope} needs {service.label} set up for the workspace. A workspace
-          owner does that in Settings › Workspace › Connections.
-        </p>
-        {owner && (
-          <Button
-            size="sm"
-            variant="secondary"
-            onClick={() => openSettings({ tab: "workspace", workspaceSection: service.name })}
-          >
-            Set up {service.label}
-          </Button>
-        )}
-      </div>
+      <SetUpNote
+        text={`Following a ${service.scope} needs ${service.label} set up for the workspace. A workspace owner does that in Settings › Workspace › Connections.`}
+        owner={owner}
+        section={service.name}
+        action={`Set up ${service.label}`}
+      />
     );
   }
 
@@ -221,22 +212,13 @@ function ServiceFollows({
                 Unfollow
               </ConfirmButton>
             </div>
-            <div className="pm-chips" role="group" aria-label={`What it hears about`}>
-              {service.featureInfo.map((f) => (
-                <button
-                  key={f.id}
-                  type="button"
-                  className="pm-chip"
-                  title={f.detail}
-                  aria-pressed={sub.features.includes(f.id)}
-                  disabled={busy}
-                  onClick={() => void toggle(sub, f.id)}
-                >
-                  {sub.features.includes(f.id) && <Icon name="check" size={12} />}
-                  {f.label}
-                </button>
-              ))}
-            </div>
+            <FeatureChips
+              chips={service.featureInfo}
+              on={sub.features}
+              label="What it hears about"
+              disabled={busy}
+              toggle={(id) => void toggle(sub, id)}
+            />
           </li>
         ))}
       </ul>

@@ -4,11 +4,11 @@ import { useAction } from "../../../agents/useAction";
 import { errorText, isApiError } from "../../../lib/api/errors";
 import { useWorkspace } from "../../../lib/live";
 import type { RoomDetailTabProps } from "../../../rooms/details/tabs";
-import { openSettings } from "../../../shell/bus";
 import { Button, Icon, SearchSelect, Spinner, TextInput } from "../../../ui";
 import { useGithubClient, type GithubSubscription } from "../client";
 import { REPOSITORY_LIMIT, unfollowed } from "./filters";
 import { SubscriptionRow } from "./SubscriptionRow";
+import { SetUpNote } from "../../feeds/follows/parts";
 import "../../feeds/follows/follows.css";
 
 /** The repositories the app reaches; null while loading, "unconnected" on a 409. */
@@ -74,21 +74,12 @@ export function GithubTab({ room }: RoomDetailTabProps) {
         </span>
       </p>
       {reach === "unconnected" ? (
-        <div className="pm-follows__note">
-          <p>
-            Following a repository needs GitHub connected to the workspace. A workspace owner
-            connects it, in Settings › Workspace › Connections.
-          </p>
-          {owner && (
-            <Button
-              size="sm"
-              variant="secondary"
-              onClick={() => openSettings({ tab: "workspace", workspaceSection: "github" })}
-            >
-              Connect GitHub
-            </Button>
-          )}
-        </div>
+        <SetUpNote
+          text="Following a repository needs GitHub connected to the workspace. A workspace owner connects it, in Settings › Workspace › Connections."
+          owner={owner}
+          section="github"
+          action="Connect GitHub"
+        />
       ) : reach === null || subs === null ? (
         loadError ? (
           <p className="pm-follows__note">{loadError}</p>

@@ -2,7 +2,7 @@
 import { useRef, useState, type ReactNode } from "react";
 import { useAction } from "../../../agents/useAction";
 import { openLink } from "../../../desktop";
-import { Choices, ConfirmButton, Field, Icon, TextInput, Toggle, useToast } from "../../../ui";
+import { Choices, ConfirmButton, Field, TextInput, Toggle, useToast } from "../../../ui";
 import {
   GITHUB_FEATURE_INFO,
   GITHUB_FEATURES,
@@ -13,7 +13,10 @@ import {
   type GithubSubscription,
   type WorkflowMode,
 } from "../client";
+import { FeatureChips } from "../../feeds/follows/parts";
 import { changedList, LAST_FEATURE, overlay, toggledFeatures } from "./filters";
+
+const FEATURE_CHIPS = GITHUB_FEATURES.map((id) => ({ id, ...GITHUB_FEATURE_INFO[id] }));
 
 interface SubscriptionRowProps {
   roomId: string;
@@ -70,22 +73,13 @@ export function SubscriptionRow({ roomId, sub, owner, replace }: SubscriptionRow
           Unfollow
         </ConfirmButton>
       </div>
-      <div className="pm-chips" role="group" aria-label="What it hears about">
-        {GITHUB_FEATURES.map((id) => (
-          <button
-            key={id}
-            type="button"
-            className="pm-chip"
-            title={GITHUB_FEATURE_INFO[id].detail}
-            aria-pressed={sub.features.includes(id)}
-            disabled={busy}
-            onClick={() => toggle(id)}
-          >
-            {sub.features.includes(id) && <Icon name="check" size={12} />}
-            {GITHUB_FEATURE_INFO[id].label}
-          </button>
-        ))}
-      </div>
+      <FeatureChips
+        chips={FEATURE_CHIPS}
+        on={sub.features}
+        label="What it hears about"
+        disabled={busy}
+        toggle={toggle}
+      />
       <ListField
         label="Branches"
         placeholder="Default branch only"
@@ -186,20 +180,13 @@ function Actions({ sub, busy, change }: ActionsProps) {
         label="Started by"
         hint={events.length ? "Only runs started like this." : "Any: pick some to narrow it."}
       >
-        <div className="pm-chips" role="group" aria-label="Started by">
-          {WORKFLOW_TRIGGERS.map((t) => (
-            <button
-              key={t.id}
-              type="button"
-              className="pm-chip"
-              aria-pressed={events.includes(t.id)}
-              disabled={busy}
-              onClick={() => trigger(t.id)}
-            >
-              {t.label}
-            </button>
-          ))}
-        </div>
+        <FeatureChips
+          chips={WORKFLOW_TRIGGERS}
+          on={events}
+          label="Started by"
+          disabled={busy}
+          toggle={trigger}
+        />
       </Field>
     </>
   );

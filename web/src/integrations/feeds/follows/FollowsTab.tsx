@@ -5,7 +5,7 @@ import type { RoomDetailTabProps } from "../../../rooms/details/tabs";
 import { useWorkspace } from "../../../lib/live";
 import { errorText } from "../../../lib/api/errors";
 import { Button, ConfirmButton, Icon, Spinner, Tabs, TextInput, useToast } from "../../../ui";
-import { useFeedsClient } from "../client";
+import { useFeedsClient, type FeedSubscription } from "../client";
 import { FEED_SERVICE_INFO, feedServiceInfo, type FeedServiceInfo } from "../services";
 import {
   afterUnsubscribe,
@@ -13,7 +13,6 @@ import {
   followName,
   replaceFollow,
   toggleFeature,
-  type Followed,
 } from "./logic";
 import { FeatureChips, SetUpNote } from "./parts";
 import "./follows.css";
@@ -24,7 +23,7 @@ export function FollowsTab({ room, service: asked }: RoomDetailTabProps) {
   const toast = useToast();
   const [name, setName] = useState(() => feedServiceInfo(asked ?? "")?.name ?? "linear");
   const service = feedServiceInfo(name)!;
-  const [subs, setSubs] = useState<Followed[] | null>(null);
+  const [subs, setSubs] = useState<FeedSubscription[] | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   /** The connected services; null until the workspace's sources are known. */
   const [ready, setReady] = useState<ReadonlySet<string> | null>(null);
@@ -54,7 +53,7 @@ export function FollowsTab({ room, service: asked }: RoomDetailTabProps) {
     ),
   }));
 
-  const update = (sub: Followed, next: Followed | null) =>
+  const update = (sub: FeedSubscription, next: FeedSubscription | null) =>
     setSubs((list) => replaceFollow(list ?? [], sub, next));
 
   return (
@@ -103,8 +102,8 @@ interface ServiceFollowsProps {
   /** Null until the workspace's sources are known. */
   ready: boolean | null;
   owner: boolean;
-  subs: Followed[];
-  update: (sub: Followed, next: Followed | null) => void;
+  subs: FeedSubscription[];
+  update: (sub: FeedSubscription, next: FeedSubscription | null) => void;
   refuse: (text: string) => void;
   client: ReturnType<typeof useFeedsClient>;
 }
@@ -143,7 +142,7 @@ function ServiceFollows({
     if (typed !== "*") setScope("");
   };
 
-  const toggle = async (sub: Followed, feature: string) => {
+  const toggle = async (sub: FeedSubscription, feature: string) => {
     const asked = toggleFeature(service, sub, feature);
     if (asked.kind === "refuse") return refuse(asked.text);
     if (asked.kind === "subscribe") {
@@ -155,7 +154,7 @@ function ServiceFollows({
     }
   };
 
-  const unfollow = async (sub: Followed) => {
+  const unfollow = async (sub: FeedSubscription) => {
     const body = { service: service.name, scope: sub.scope };
     const answer = await action.run("unfollow", () => client.unsubscribe(roomId, body));
     if (answer) update(sub, null);

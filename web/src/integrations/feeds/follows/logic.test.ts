@@ -1,9 +1,10 @@
 import { feedServiceInfo } from "../services";
-import { afterUnsubscribe, followName, replaceFollow, toggleFeature, type Followed } from "./logic";
+import type { FeedSubscription } from "../client";
+import { afterUnsubscribe, followName, replaceFollow, toggleFeature } from "./logic";
 
 const linear = feedServiceInfo("linear")!;
 const stripe = feedServiceInfo("stripe")!;
-const sub = (features: string[], scope = "ENG"): Followed => ({
+const sub = (features: string[], scope = "ENG"): FeedSubscription => ({
   id: "fds-1",
   service: "linear",
   scope,
@@ -56,7 +57,7 @@ describe("unsubscribe answers", () => {
     // A new follow is added; an id-less one is matched by scope whatever its case.
     const fresh = { ...sub(["issues"], "web"), id: "fds-3" };
     expect(replaceFollow(list, fresh, fresh)).toHaveLength(3);
-    const bare: Followed = { service: "linear", scope: "eng", features: ["issues"] };
+    const bare: FeedSubscription = { service: "linear", scope: "eng", features: ["issues"] };
     expect(replaceFollow([{ ...bare, scope: "ENG" }], bare, bare)).toEqual([bare]);
   });
 });

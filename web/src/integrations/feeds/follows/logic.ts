@@ -7,9 +7,6 @@ import {
 } from "../client";
 import { scopeShown, type FeedService, type FeedServiceInfo } from "../services";
 
-/** A room's subscription; servers that number them give an id. */
-export type Followed = FeedSubscription;
-
 /** What turning one feature on or off asks for; the last one left can't be turned off. */
 export type FeatureToggle =
   { kind: "refuse"; text: string } | { kind: "subscribe" | "unsubscribe"; body: FeedBody };
@@ -40,17 +37,17 @@ export function afterUnsubscribe(
   return answer.subscription ?? { ...sub, features: answer.features };
 }
 
-const sameFollow = (a: Followed, b: Followed) =>
+const sameFollow = (a: FeedSubscription, b: FeedSubscription) =>
   a.id && b.id
     ? a.id === b.id
     : a.service === b.service && a.scope.toLowerCase() === b.scope.toLowerCase();
 
 /** The list with `sub` replaced by `next` (added when new), or dropped when `next` is null. */
 export function replaceFollow(
-  list: readonly Followed[],
-  sub: Followed,
-  next: Followed | null,
-): Followed[] {
+  list: readonly FeedSubscription[],
+  sub: FeedSubscription,
+  next: FeedSubscription | null,
+): FeedSubscription[] {
   const at = list.findIndex((x) => sameFollow(x, sub));
   if (next === null) return list.filter((_, i) => i !== at);
   if (at < 0) return [...list, next];

@@ -151,4 +151,34 @@ describe("feed sources", () => {
     const [linear] = (await mira.call("GET", feeds)).body.sources;
     assert.deepEqual(linear.rooms, [{ roomId: rooms.general, roomName: "general", scope: "eng" }]);
   });
+
+  it("links a member's Bitbucket account from the sign-in page, once", async () => {
+    const mira = await s.as(MIRA);
+    const tomas = await s.as(TOMAS);
+    const me = "/api/me/bitbucket";
+    assert.deepEqual((await tomas.call("GET", me)).body, {
+      account: null,
+      signIn: false,
+      actsAsSelf: false,
+    });
+    assert.equal((await tomas.call("POST", `${me}/sign-in`, { act: false })).status, 409);
+    await mira.call("POST", `${feeds}/bitbucket/url`, {});
+    await mira.call("PUT", `${feeds}/bitbucket`, { oauthKey: "k", oauthSecret: "cs" });
+
+    const { url } = (await tomas.call("POST", `${me}/sign-in`, { act: true })).body;
+    await s.control("DELETE", "/_control/recorded");
+    assert.equal((await fetch(url)).status, 200);
+    assert.equal((await fetch(url)).status, 404);
+    const { calls } = await s.control("GET", "/_control/recorded?prefix=/api/bitbucket");
+    assert.ok(calls.every((c: { path: string }) => c.path === "/api/bitbucket/sign-in/…"));
+    let record = (await tomas.call("GET", me)).body;
+    assert.equal(record.account.nickname.length > 0, true);
+    assert.equal(record.actsAsSelf, true);
+
+    await tomas.call("DELETE", `${me}/act`);
+    record = (await tomas.call("GET", me)).body;
+    assert.equal(record.actsAsSelf, false);
+    await tomas.call("DELETE", me);
+    assert.equal((await tomas.call("GET", me)).body.account, null);
+  });
 });

@@ -12,18 +12,23 @@
 // - PUT /api/workspace/feeds/:service: one of {secret}, {token} ("" removes it), {enabled},
 //   {oauthKey, oauthSecret}, {oauthKey: null}, {relayAccount: "me" | null} → the source.
 // - DELETE /api/workspace/feeds/:service: disconnects → the empty source.
+// A member's own Bitbucket account (feature "bitbucket"):
+// - GET /api/me/bitbucket: {account: {nickname} | null, signIn, actsAsSelf}.
+// - POST /api/me/bitbucket/sign-in {act}: {url}, a page that links the account when loaded
+//   (once; with act, the buttons act as them); 409 while the workspace hasn't turned it on.
+// - DELETE /api/me/bitbucket/act; DELETE /api/me/bitbucket (the relay stops using it too).
 // Controls:
 // - POST /_control/feeds/deliver {workspaceId?, service, error?}: an event arrives (or, with
 //   an error, is turned away).
 // - POST /_control/feeds/reachable {workspaceId?, reachable}: whether the services reach us.
-// - POST /_control/feeds/bitbucket-account {email, nickname|null}: links (or unlinks) a
-//   member's Bitbucket account, for the relay to use.
+// - POST /_control/feeds/bitbucket-account {email, nickname|null, actsAsSelf?}: links (or
+//   unlinks) a member's Bitbucket account.
 // - GET /_control/feeds?workspaceId=: the sources as kept, secrets and tokens too.
 // The request recorder keeps secrets, tokens and the consumer secret as "(secret)", "" as sent.
 import { randomBytes } from "node:crypto";
 import type { Controls } from "./control.ts";
-import { feedFollowers } from "./follows.ts";
-import { HttpError, Layered, field, type Ctx, type Router } from "./http.ts";
+import { FEED_FEATURES, feedFollowers } from "./follows.ts";
+import { HttpError, Layered, RawReply, field, type Ctx, type Router } from "./http.ts";
 import { serverAddress } from "./messages.ts";
 import { isRec } from "./named.ts";
 import { perState } from "./relays.ts";
@@ -32,15 +37,7 @@ import type { State, WorkspaceRec } from "./state.ts";
 
 type Rec = Record<string, unknown>;
 
-export const FEED_SERVICES = [
-  "linear",
-  "sentry",
-  "pagerduty",
-  "vercel",
-  "jira",
-  "stripe",
-  "bitbucket",
-] as const;
+const FEED_SERVICES = Object.keys(FEED_FEATURES);
 const SERVER_SECRET = new Set<string>(["jira", "bitbucket"]);
 const LABELS: Record<string, string> = {
   linear: "Linear",
@@ -52,6 +49,7 @@ const LABELS: Record<string, string> = {
   bitbucket: "Bitbucket",
 };
 const HOOK_PATH = "/api/feed-hooks";
+const SIGN_IN_PATH = "/api/bitbucket/sign-in";
 const SECRET_MAX = 500;
 
 interface SourceRec {
@@ -73,14 +71,22 @@ interface Feeds {
   sources: Map<string, Map<string, SourceRec>>;
   /** Workspace ids the services can't reach. */
   unreachable: Set<string>;
-  /** Member id → linked Bitbucket nickname. */
-  bitbucket: Map<string, string>;
+  /** Member id → their linked Bitbucket account. */
+  bitbucket: Map<string, Linked>;
+  /** Sign-in page token → who asked, and whether to act as them. */
+  signIns: Map<string, { memberId: string; act: boolean }>;
+}
+
+interface Linked {
+  nickname: string;
+  actsAsSelf: boolean;
 }
 
 const store = perState<Feeds>(() => ({
   sources: new Map(),
   unreachable: new Set(),
   bitbucket: new Map(),
+  signIns: new Map(),
 }));
 
 const hex = (bytes: number) => randomBytes(bytes).toString("hex");
@@ -118,7 +124,7 @@ function view(state: State, ws: WorkspaceRec, ctx: Ctx | null, rec: SourceRec): 
     tokenHint: rec.token ? tail(rec.token) : null,
   };
   if (rec.service === "bitbucket") {
-    const nickname = rec.relayMemberId ? feeds.bitbucket.get(rec.relayMemberId) : undefined;
+    const nickname = rec.relayMemberId && feeds.bitbucket.get(rec.relayMemberId)?.nickname;
     Object.assign(out, {
       signIn: rec.oauthKey !== null,
       oauthKey: rec.oauthKey,
@@ -164,7 +170,7 @@ export function feedsApi(controls: Controls, below: Router): Router {
   };
   const serviceOf = (ctx: Ctx) => {
     const service = ctx.params.service ?? "";
-    if (!(FEED_SERVICES as readonly string[]).includes(service)) {
+    if (!FEED_SERVICES.includes(service)) {
       throw new HttpError(404, "There's no such feed.");
     }
     return service;
@@ -230,7 +236,7 @@ export function feedsApi(controls: Controls, below: Router): Router {
       if (service !== "bitbucket") throw new HttpError(400, "Only Bitbucket has a relay account.");
       if (b.relayAccount === null) rec.relayMemberId = null;
       else if (b.relayAccount === "me") {
-        if (!store(st()).bitbucket.has(where.me.id)) {
+        if (!store(st()).bitbucket.get(where.me.id)?.actsAsSelf) {
           throw new HttpError(
             409,
             "Connect your Bitbucket account in Settings › Profile first, with Act as me on.",
@@ -251,7 +257,79 @@ export function feedsApi(controls: Controls, below: Router): Router {
     return view(st(), where.ws, ctx, fresh(service));
   });
 
+  // ---- A member's own Bitbucket account ----
+
+  const mine = (ctx: Ctx) => {
+    const found = inWorkspace(st(), ctx);
+    if (!found.ws.features.includes("bitbucket")) throw new HttpError(404, "Not found.");
+    return found;
+  };
+  const signInOn = (wsId: string) => !!sourcesOf(st(), wsId).get("bitbucket")?.oauthKey;
+
+  r.on("GET", "/api/me/bitbucket", (ctx) => {
+    const where = mine(ctx);
+    const linked = store(st()).bitbucket.get(where.me.id);
+    return {
+      account: linked ? { nickname: linked.nickname } : null,
+      signIn: signInOn(where.ws.id),
+      actsAsSelf: linked?.actsAsSelf ?? false,
+    };
+  });
+
+  r.on("POST", "/api/me/bitbucket/sign-in", (ctx) => {
+    const where = mine(ctx);
+    if (!signInOn(where.ws.id)) {
+      throw new HttpError(409, "Let the workspace owner connect Bitbucket first.");
+    }
+    const token = hex(16);
+    store(st()).signIns.set(token, { memberId: where.me.id, act: field(ctx.body, "act") === true });
+    return { url: `${serverAddress(ctx)}${SIGN_IN_PATH}/${token}` };
+  });
+
+  // The page the browser opens: signing in there links the account, once.
+  r.on("GET", `${SIGN_IN_PATH}/:token`, (ctx) => {
+    const feeds = store(st());
+    const asked = feeds.signIns.get(ctx.params.token ?? "");
+    const page = (status: number, text: string) =>
+      new RawReply(
+        "text/html; charset=utf-8",
+        Buffer.from(`<!doctype html><p>${text}</p>`),
+        {},
+        status,
+      );
+    if (!asked) return page(404, "This sign-in link was used or has expired.");
+    feeds.signIns.delete(ctx.params.token ?? "");
+    const member = st().members.find((m) => m.id === asked.memberId);
+    const before = feeds.bitbucket.get(asked.memberId);
+    feeds.bitbucket.set(asked.memberId, {
+      nickname: member?.handle ?? "bitbucket-user",
+      actsAsSelf: asked.act || (before?.actsAsSelf ?? false),
+    });
+    return page(200, "Signed in to Bitbucket. You can close this window.");
+  });
+
+  r.on("DELETE", "/api/me/bitbucket/act", (ctx) => {
+    const where = mine(ctx);
+    const linked = store(st()).bitbucket.get(where.me.id);
+    if (linked) linked.actsAsSelf = false;
+    return { ok: true };
+  });
+
+  r.on("DELETE", "/api/me/bitbucket", (ctx) => {
+    const where = mine(ctx);
+    store(st()).bitbucket.delete(where.me.id);
+    for (const rec of sourcesOf(st(), where.ws.id).values()) {
+      if (rec.relayMemberId === where.me.id) rec.relayMemberId = null;
+    }
+    return { ok: true };
+  });
+
   return r;
+}
+
+/** A path without a sign-in page's token. */
+export function withoutSignInToken(path: string): string {
+  return path.startsWith(`${SIGN_IN_PATH}/`) ? `${SIGN_IN_PATH}/…` : path;
 }
 
 export function feedsControl(controls: Controls, below: Router): Router {
@@ -295,7 +373,8 @@ export function feedsControl(controls: Controls, below: Router): Router {
     if (!member) throw new HttpError(404, "No such member.");
     const nickname = field(body, "nickname");
     const linked = store(controls.state).bitbucket;
-    if (typeof nickname === "string" && nickname) linked.set(member.id, nickname);
+    const actsAsSelf = field(body, "actsAsSelf") !== false;
+    if (typeof nickname === "string" && nickname) linked.set(member.id, { nickname, actsAsSelf });
     else linked.delete(member.id);
     return { ok: true };
   });

@@ -8,7 +8,7 @@ import type { Controls } from "./control.ts";
 import { redactedBody } from "./agentTools.ts";
 import { withoutHookToken } from "./automationsHooks.ts";
 import { redactedConnectionBody } from "./connections.ts";
-import { redactedFeedBody } from "./feeds.ts";
+import { redactedFeedBody, withoutSignInToken } from "./feeds.ts";
 import { FormBody, Layered, type Router } from "./http.ts";
 import { withoutRelayHookSecret } from "./relays.ts";
 import { userForToken } from "./rest.ts";
@@ -29,9 +29,9 @@ function memberIdOf(controls: Controls, req: IncomingMessage): string | null {
   return ws ? (memberOf(state, ws, user)?.id ?? null) : null;
 }
 
-/** A path without the secrets some addresses carry (automation and relay webhooks). */
+/** A path without the secrets some addresses carry (automation and relay webhooks, sign-ins). */
 export function secretFreePath(path: string): string {
-  return withoutRelayHookSecret(withoutHookToken(path));
+  return withoutSignInToken(withoutRelayHookSecret(withoutHookToken(path)));
 }
 
 export function record(

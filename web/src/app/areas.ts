@@ -26,6 +26,7 @@ import { workspaceCommandsArea } from "../workspace-commands/area";
 import { appsArea } from "../apps/area";
 import { relaysArea } from "../relays/area";
 import { connectionsArea } from "../integrations/connections/area";
+import { feedsArea } from "../integrations/feeds/area";
 import { followsArea } from "../integrations/follows-area";
 import { ActivityPage } from "../activity/area";
 import {
@@ -84,6 +85,7 @@ export const AREAS: readonly Area[] = [
   appsArea,
   relaysArea,
   connectionsArea,
+  feedsArea,
   followsArea,
   settingsArea,
 ];

@@ -48,20 +48,7 @@ export interface FeedSource {
   relayAccount?: string | null;
 }
 
-/** What a service's source is before the server has one. */
-export function emptySource(service: string): FeedSource {
-  return {
-    service,
-    ready: false,
-    enabled: true,
-    secretSet: false,
-    lastDeliveryAt: null,
-    lastError: null,
-    rooms: [],
-    reachable: true,
-    buttons: false,
-  };
-}
+export { emptySource } from "./source";
 
 /** One change of a source; each sends exactly one of these. */
 export type FeedUpdate =

@@ -21,7 +21,10 @@ const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirnam
 // message draws and hold a box of its height until the cards' chunk comes; with the relays'
 // pop-over listener, the connections' provider and the details panel's handle, 1,256,313 raw
 // and 427,748 gzip (the status dialog left the first paint to make room).
-const BUDGET = { raw: 1_258_000, gzip: 429_000 };
+// The feed panel's and the room follow tabs' registrations, with the kit's select drawing a
+// limit of matches for thousands of repositories, took the raw budget to 1,259,000 (1,258,339
+// measured), their views fetched on first use.
+const BUDGET = { raw: 1_259_000, gzip: 429_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({
   page,

@@ -35,6 +35,14 @@ async function listenForManage(page: Page, service: string) {
   return () => page.evaluate(() => (window as unknown as { manageSeen: unknown[] }).manageSeen);
 }
 
+/** Manage opened the room's details at that tab: closes them. */
+async function closeDetails(page: Page, tab: string) {
+  const details = page.getByRole("dialog", { name: "#general details" });
+  await expect(details.getByRole("tab", { name: tab })).toHaveAttribute("aria-selected", "true");
+  await page.keyboard.press("Escape");
+  await expect(details).toBeHidden();
+}
+
 async function openGeneral(page: Page, standin: Standin): Promise<string> {
   await standin.control("POST", "/_control/work-seed", {});
   await openSignedIn(page, standin, MIRA);
@@ -79,6 +87,7 @@ test("/github subscribes, lists with Manage, and unsubscribe alone stops every r
   await expect(list).toBeVisible();
   await list.getByRole("button", { name: "Manage" }).click();
   expect(await manageSeen()).toEqual([{ roomId: general }]);
+  await closeDetails(page, "GitHub");
 
   await command(page, "/github unsubscribe");
   await expect(
@@ -119,6 +128,7 @@ test("/linear subscribes a team and lists it with Manage", async ({ page, standi
   await expect(list).toBeVisible();
   await list.getByRole("button", { name: "Manage" }).click();
   expect(await manageSeen()).toEqual([{ roomId: general }]);
+  await closeDetails(page, "Follows");
 
   await command(page, "/linear unsubscribe ENG");
   await expect(toast(page, "This room no longer follows ENG.")).toBeVisible();

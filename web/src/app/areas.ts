@@ -33,6 +33,7 @@ import { apiTokensArea } from "../admin/tokens/area";
 import { servicesArea } from "../admin/services/area";
 import { feedsArea } from "../integrations/feeds/area";
 import { adminArea } from "../admin/area";
+import { followsArea } from "../integrations/follows-area";
 import { ActivityPage } from "../activity/area";
 import {
   ChatView,
@@ -97,6 +98,7 @@ export const AREAS: readonly Area[] = [
   servicesArea,
   feedsArea,
   adminArea,
+  followsArea,
   settingsArea,
 ];
 

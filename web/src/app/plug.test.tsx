@@ -249,7 +249,7 @@ describe("the workspace's areas", () => {
       ].sort(),
     );
     expect(Object.keys(slots.dialogs ?? {}).sort()).toEqual(
-      ["addPeople", "editRoom", "roomDetails"].sort(),
+      ["addPeople", "editRoom", "roomDetails", "serviceFollow"].sort(),
     );
     const conversation = { id: "c1" } as Conversation;
     expect(slots.archivedBar?.(conversation)).toBeTruthy();

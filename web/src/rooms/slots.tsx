@@ -15,6 +15,8 @@ export const roomSlots: ConversationSlots = {
     roomDetails: (props) => <RoomDetailsDialog {...props} />,
     addPeople: (props) => <AddPeopleDialog {...props} />,
     editRoom: (props) => <EditRoomDialog {...props} />,
+    // A service's "Manage": room details at that service's tab.
+    serviceFollow: (props) => <RoomDetailsDialog {...props} tab={props.service} />,
   },
   archivedBar: (conversation, options) => (
     <ArchivedBar conversation={conversation} thread={options?.thread} />

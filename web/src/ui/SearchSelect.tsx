@@ -13,9 +13,9 @@ import { isPrintableKey, placementStyle, usePopupPlacement, usePopupState } from
 import { usePopoutDocument } from "./popout";
 import {
   firstEnabled,
-  matchesQuery,
   moveActive,
   normaliseOptions,
+  optionFinder,
   type SelectOptionInput,
 } from "./selectLogic";
 
@@ -33,6 +33,11 @@ export interface SearchSelectProps {
   className?: string;
   "aria-label"?: string;
   "aria-labelledby"?: string;
+  /**
+   * For lists of thousands: the menu draws at most this many matches, and asks for more typing
+   * to reach the rest.
+   */
+  limit?: number;
 }
 
 export function SearchSelect({
@@ -45,6 +50,7 @@ export function SearchSelect({
   invalid,
   id,
   className,
+  limit = Infinity,
   ...aria
 }: SearchSelectProps) {
   const all = useMemo(() => normaliseOptions(rawOptions), [rawOptions]);
@@ -57,7 +63,9 @@ export function SearchSelect({
   const listId = useId();
   const place = usePopupPlacement(buttonRef, open, { maxHeight: 320, flipBelow: 160 });
 
-  const shown = useMemo(() => all.filter((o) => matchesQuery(o.label, query)), [all, query]);
+  const find = useMemo(() => optionFinder(all), [all]);
+  const matching = useMemo(() => find(query), [find, query]);
+  const shown = useMemo(() => matching.slice(0, limit), [matching, limit]);
   const chosen = all.find((o) => o.value === value);
 
   // The menu stays hidden until it is placed, and a hidden field can't take the focus.
@@ -68,7 +76,7 @@ export function SearchSelect({
 
   const openWith = (q: string) => {
     setQuery(q);
-    const list = all.filter((o) => matchesQuery(o.label, q));
+    const list = find(q).slice(0, limit);
     const current = list.findIndex((o) => o.value === value);
     setActive(current >= 0 && !list[current]!.disabled ? current : firstEnabled(list));
     setOpen(true);
@@ -161,7 +169,7 @@ export function SearchSelect({
                 onChange={(e) => {
                   const q = e.target.value;
                   setQuery(q);
-                  setActive(firstEnabled(all.filter((o) => matchesQuery(o.label, q))));
+                  setActive(firstEnabled(find(q).slice(0, limit)));
                 }}
                 onKeyDown={onInputKey}
               />
@@ -179,6 +187,11 @@ export function SearchSelect({
                   onChoose={choose}
                 />
               ))}
+              {matching.length > shown.length && (
+                <div className="pm-select-menu__empty" role="status">
+                  {(matching.length - shown.length).toLocaleString("en")} more: type to narrow.
+                </div>
+              )}
               {shown.length === 0 && (
                 <div className="pm-select-menu__empty" role="status">
                   {all.length === 0 && emptyLabel ? emptyLabel : `Nothing matches “${query}”.`}

@@ -217,6 +217,23 @@ describe("SearchSelect", () => {
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "zebra" } });
     expect(screen.getByRole("status")).toHaveTextContent("Nothing matches “zebra”.");
   });
+
+  it("draws only its limit of matches, and Enter chooses among them", () => {
+    const onChange = vi.fn();
+    const repos = Array.from({ length: 120 }, (_, i) => `fernhill/repo-${i}`);
+    render(<SearchSelect aria-label="Repository" options={repos} limit={50} onChange={onChange} />);
+    fireEvent.click(screen.getByRole("button", { name: "Repository" }));
+    expect(screen.getAllByRole("option")).toHaveLength(50);
+    expect(screen.getByRole("status")).toHaveTextContent("70 more: type to narrow.");
+    fireEvent.change(screen.getByRole("combobox"), { target: { value: "repo-11" } });
+    expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual([
+      "fernhill/repo-11",
+      ...Array.from({ length: 10 }, (_, i) => `fernhill/repo-11${i}`),
+    ]);
+    expect(screen.queryByRole("status")).toBeNull();
+    fireEvent.keyDown(screen.getByRole("combobox"), { key: "Enter" });
+    expect(onChange).toHaveBeenCalledWith({ target: { value: "fernhill/repo-11" } });
+  });
 });
 
 describe("ConfirmButton", () => {

@@ -69,6 +69,21 @@ export function matchesQuery(label: string, query: string): boolean {
   return queryWords(query).every((w) => hay.includes(w));
 }
 
+/**
+ * A search over options, as `matchesQuery` says: each label is read once, when the finder is
+ * made, so thousands of options filter within a keystroke.
+ */
+export function optionFinder<T extends { label: string }>(
+  options: readonly T[],
+): (query: string) => T[] {
+  const hays = options.map((o) => searchForm(o.label));
+  return (query) => {
+    const wanted = queryWords(query);
+    if (wanted.length === 0) return [...options];
+    return options.filter((_, i) => wanted.every((w) => hays[i]!.includes(w)));
+  };
+}
+
 /** Where Up, Down, Home and End move the highlight; null for any other key. */
 export function moveActive(
   options: readonly SelectOption[],

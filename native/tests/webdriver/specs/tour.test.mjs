@@ -25,7 +25,10 @@
 // board and a calendar, its Versions and Settings, the app beside the conversation, a
 // conversation's apps tab and the app cards), and relays, event cards and connections (the Relays
 // page, New relay, Install a relay, Settings › Connections, a pull request's card, its details'
-// three tabs, and a relay's pop-over card).
+// three tabs, and a relay's pop-over card), and workspace administration and integrations (the
+// Overview, Members, Invitations, the five services, Custom emoji, API tokens, Audit and pause,
+// a feed's panel and the GitHub App's in Connections, a room's Follows and GitHub tabs, and the
+// profile's connected accounts).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
 // the window, no text is cut, every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
@@ -3079,6 +3082,141 @@ for (const size of SIZES) {
       await signIn();
       await waitForGeneral();
       await relaysScreens(passOf(t, theme, size));
+    });
+  }
+}
+
+// The workspace pages of Settings by their sections, each with its heading.
+const WORKSPACE_PAGES = [
+  ["overview", "admin-overview", "Overview"],
+  ["members", "admin-members", "Members"],
+  ["invitations", "admin-invitations", "Invitations"],
+  ["storage", "services-storage", "File storage"],
+  ["email", "services-email", "Email"],
+  ["transcription", "services-transcription", "Transcription"],
+  ["memory", "services-memory", "Memory"],
+  ["voice", "services-voice", "Voice calls"],
+  ["emoji", "admin-emoji", "Custom emoji"],
+  ["api", "admin-api-tokens", "API tokens"],
+  ["audit", "admin-audit", "Audit and pause"],
+];
+
+/** Waits until the page shows `text` and nothing in it is still loading. */
+const pageLoadedWith = (text) =>
+  waitFor(`"${text}" loaded`, () =>
+    inPage(
+      app,
+      `const shown = document.body.innerText.replace(/\\s+/g, " ");
+       return shown.includes(arguments[0]) && !shown.includes("Loading…");`,
+      text,
+    ),
+  );
+
+/** Opens the Connections entry of that title and answers it once its panel has loaded. */
+async function connectionEntry(key) {
+  const entry = await waitFor(`the ${key} entry`, () =>
+    inPage(
+      app,
+      `return [...document.querySelectorAll(".pm-conn-entry")].find((e) =>
+         e.querySelector(".pm-conn-entry__head")?.textContent.trim().startsWith(arguments[0])) ||
+         null;`,
+      key,
+    ),
+  );
+  if (!(await inPage(app, `return arguments[0].hasAttribute("data-open");`, entry))) {
+    const head = await inPage(
+      app,
+      `return arguments[0].querySelector(".pm-conn-entry__head");`,
+      entry,
+    );
+    await inPage(app, `arguments[0].scrollIntoView({ block: "start" });`, head);
+    await heldStill(app, head, `the ${key} entry's head`);
+    await head.click();
+  }
+  await waitFor(`the ${key} panel`, () =>
+    inPage(
+      app,
+      `const region = arguments[0].querySelector("[role=region]");
+       return !!region && !region.innerText.includes("Loading…");`,
+      entry,
+    ),
+  );
+  await inPage(app, `arguments[0].scrollIntoView({ block: "start" });`, entry);
+  return entry;
+}
+
+/**
+ * Every workspace page of Settings the administration and services fill; a feed's panel and
+ * the GitHub App's; #general's Follows and GitHub tabs; the profile's connected accounts.
+ */
+async function adminScreens(pass, general) {
+  for (const [section, screen, heading] of WORKSPACE_PAGES) {
+    await openWorkspaceSection(section);
+    await waitForElement(app, "heading", heading, { ms: 20000 });
+    await pageLoadedWith(heading);
+    await pass.screen(screen);
+  }
+  await openWorkspaceSection("connections");
+  await waitForElement(app, "heading", "Connections");
+  await connectionEntry("Jira");
+  await pass.screen("feeds-panel");
+  await connectionEntry("GitHub");
+  await pass.screen("github-app-panel");
+
+  await keys(Key.ESCAPE);
+  await waitForGeneral();
+  for (const [service, tab] of [
+    ["linear", "Follows"],
+    ["github", "GitHub"],
+  ]) {
+    await inPage(
+      app,
+      `window.dispatchEvent(new CustomEvent("pellmora:room-" + arguments[0], { detail: arguments[1] }));`,
+      service,
+      general,
+    );
+    const dialog = await waitForElement(app, "dialog", "#general details");
+    await waitFor(`the ${tab} tab`, () =>
+      inPage(
+        app,
+        `const tab = [...arguments[0].querySelectorAll("[role=tab]")].find((t) =>
+           t.textContent.startsWith(arguments[1]));
+         return !!tab && tab.getAttribute("aria-selected") === "true" &&
+           !arguments[0].innerText.includes("Loading…");`,
+        dialog,
+        tab,
+      ),
+    );
+    await pass.screen(`room-${tab.toLowerCase()}-tab`);
+    await keys(Key.ESCAPE);
+    await waitFor(
+      "room details closed",
+      async () => !(await find(app, "dialog", "#general details")),
+    );
+  }
+
+  await inPage(app, `document.querySelector("button.pm-user-button").click();`);
+  const menu = await waitForElement(app, "menu", "Account and workspace");
+  await (await waitForElement(app, "menuitem", "Your profile", { within: menu })).click();
+  const heading = await waitForElement(app, "heading", "Connected accounts", { ms: 20000 });
+  await inPage(app, `arguments[0].scrollIntoView({ block: "start" });`, heading);
+  await pageLoadedWith("Bitbucket");
+  await pass.screen("profile-connected-accounts");
+}
+
+for (const size of SIZES) {
+  for (const theme of THEMES) {
+    const name = `${size.width}×${size.height}, ${theme}`;
+    test(`the workspace administration and integration screens hold their layout at ${name}`, async (t) => {
+      await standin.control("PUT", "/_control/features", { enable: ["agent-memory"] });
+      const state = await standin.control("GET", "/_control/state");
+      const general = state.conversations.find(
+        (c) => c.workspaceId === "w-atlas" && c.name === "general",
+      );
+      await startOver(theme, size);
+      await signIn();
+      await waitForGeneral();
+      await adminScreens(passOf(t, theme, size), general.id);
     });
   }
 }

@@ -84,9 +84,7 @@ export function OverviewPage({ onNavigate }: SettingsPageProps) {
           onClick={() => onNavigate({ tab: "computers" })}
         />
       </SettingsGroup>
-      <SettingsGroup title="Services">
-        <ServicesRows onNavigate={onNavigate} />
-      </SettingsGroup>
+      <ServicesRows onNavigate={onNavigate} />
       {!owner && <p className="pm-wsadmin-note">{NON_OWNERS_LINE}</p>}
       {editing && <ProfileDialog workspace={workspace} onClose={() => setEditing(false)} />}
     </div>

@@ -21,7 +21,9 @@ const DIST = resolve(process.env.PELLMORA_WEB_DIST || resolve(import.meta.dirnam
 // message draws and hold a box of its height until the cards' chunk comes; with the relays'
 // pop-over listener, the connections' provider and the details panel's handle, 1,256,313 raw
 // and 427,748 gzip (the status dialog left the first paint to make room). The huddle window
-// and bar then waited for a huddle: 1,209,960 raw, 410,664 gzip.
+// and bar then waited for a huddle: 1,209,960 raw, 410,664 gzip; the registrations of the
+// feeds, GitHub, connected accounts, administration and services took it to 1,217,789 raw and
+// 414,175 gzip, their views fetched on first use.
 const BUDGET = { raw: 1_258_000, gzip: 429_000 };
 
 test("a signed-in window fetches no more script than its budget before the sidebar paints", async ({

@@ -232,11 +232,12 @@ describe("the agent portrait picker", () => {
     ).toBeInTheDocument();
     choose("Choose a photo", file("image/png"));
     await userEvent.click(await screen.findByRole("button", { name: "Use this picture" }));
+    // The photo is read and encoded after the click: its value and the redrawn picker come later.
+    expect(await screen.findByRole("button", { name: "Change photo" })).toBeInTheDocument();
     expect(values.at(-1)).toEqual({
       portraitId: "hare",
       customPhoto: "data:image/webp;base64,AAAA",
     });
-    expect(screen.getByRole("button", { name: "Change photo" })).toBeInTheDocument();
     // With a photo, no portrait is checked; picking one clears it.
     expect(screen.getByRole("radio", { name: "hare" })).toHaveAttribute("aria-checked", "false");
     await userEvent.click(screen.getByRole("radio", { name: "deer" }));

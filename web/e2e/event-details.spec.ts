@@ -65,8 +65,8 @@ test.describe("event details", () => {
       "FailedUnit tests2 failed, 228 passed",
     );
     // The log keeps its last 200 lines, numbered from its whole length.
-    await expect(details.locator(".pm-evd__log li")).toHaveCount(200);
-    await expect(details.locator(".pm-evd__log li").last()).toContainText("238");
+    await expect(details.locator(".pm-evd__log-line")).toHaveCount(200);
+    await expect(details.locator(".pm-evd__log-line").last()).toContainText("238");
     await bothThemes(page, "event-details-checks");
 
     await tab(page, /^Files/).click();

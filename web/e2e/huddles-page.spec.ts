@@ -177,7 +177,8 @@ test.describe("Settings › Huddles", () => {
     await standin.control("PUT", "/_control/capabilities", { huddles: true });
     await openSignedIn(page, standin, TOMAS);
     await openSettingsEntry(page, /^Calls & huddles/);
-    const settings = page.getByRole("main");
+    // The entry holds Voice calls first, then Huddles: the huddles' part is looked at.
+    const settings = page.getByRole("main").locator(".hd-settings");
     await expect(settings.getByText("Huddles are on", { exact: true })).toBeVisible();
     await expect(settings.getByText("Only workspace owners can change this.")).toBeVisible();
     await expect(settings.getByRole("button", { name: /Turn huddles/ })).toHaveCount(0);

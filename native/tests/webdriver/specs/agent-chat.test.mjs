@@ -11,6 +11,7 @@ import { after, before, test } from "node:test";
 import { Key, Origin } from "selenium-webdriver";
 
 import { inPage, inkColumns, settle, windowPicture } from "../layout.mjs";
+import { turnOffPageClipboard } from "../clipboard.mjs";
 import { keys, startProgram, withTimeout } from "../session.mjs";
 import {
   find,
@@ -316,11 +317,7 @@ test("Copy chat as Markdown puts the chat on the X clipboard through the program
   );
 
   // The page's own ways to copy are gone: only the program's clipboard is left.
-  await inPage(
-    app,
-    `navigator.clipboard.writeText = () => Promise.reject(new Error("not here"));
-     document.execCommand = () => false;`,
-  );
+  await turnOffPageClipboard(app);
   await press(app, "Share", { within: view });
   const menu = await waitForElement(app, "menu", "Share");
   await (await waitForElement(app, "menuitem", "Copy chat as Markdown", { within: menu })).click();

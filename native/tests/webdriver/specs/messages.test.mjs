@@ -13,6 +13,7 @@ import { test } from "node:test";
 import { Key } from "selenium-webdriver";
 
 import { inPage, settle } from "../layout.mjs";
+import { pastedText, turnOffPageClipboard } from "../clipboard.mjs";
 import { installRecordingBrowser, openedAddresses } from "../opener.mjs";
 import { removeFolder, startProgram } from "../session.mjs";
 import { signIn, startStandin, waitFor } from "../standin.mjs";
@@ -176,11 +177,10 @@ test("messages: older pages keep their place, links reach the opener, emoji and 
 
   // (d) "Copy" on a code block writes the system clipboard through the program: the page's
   // own ways are turned off first, then a real Ctrl+V into a field reads it back.
+  await turnOffPageClipboard(app);
   const code = await inPage(
     app,
-    `navigator.clipboard.writeText = () => Promise.reject(new Error("not here"));
-     document.execCommand = () => false;
-     const block = document.querySelector("main .pm-codeblock");
+    `const block = document.querySelector("main .pm-codeblock");
      block.scrollIntoView({ block: "center" });
      block.querySelector(".pm-msgcode__copy").click();
      return block.querySelector("code").textContent;`,
@@ -191,13 +191,5 @@ test("messages: older pages keep their place, links reach the opener, emoji and 
       `return document.querySelector("main .pm-codeblock .pm-msgcode__copy").textContent.includes("Copied");`,
     ),
   );
-  const field = await app.driver.executeScript(
-    `const area = document.createElement("textarea");
-     area.style.cssText = "position:fixed;left:0;top:0;width:200px;height:40px;z-index:99999";
-     document.body.append(area);
-     return area;`,
-  );
-  await field.click();
-  await app.driver.actions().keyDown(Key.CONTROL).sendKeys("v").keyUp(Key.CONTROL).perform();
-  assert.equal(await app.driver.executeScript("return arguments[0].value;", field), code);
+  assert.equal(await pastedText(app), code);
 });

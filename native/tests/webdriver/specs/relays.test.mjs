@@ -8,9 +8,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { Key } from "selenium-webdriver";
-
 import { heldStill, inPage, settle } from "../layout.mjs";
+import { pastedText, turnOffPageClipboard } from "../clipboard.mjs";
 import { installRecordingBrowser, openedAddresses } from "../opener.mjs";
 import { removeFolder, startProgram } from "../session.mjs";
 import {
@@ -85,11 +84,7 @@ test("a relay's new token is copied through the system clipboard and gone after 
   await waitForText(app, "Pulse's token is ready.");
 
   // The page's own clipboard is turned off: the copy must go through the program.
-  await inPage(
-    app,
-    `navigator.clipboard.writeText = () => Promise.reject(new Error("not here"));
-     document.execCommand = () => false;`,
-  );
+  await turnOffPageClipboard(app);
   const secret = await inPage(
     app,
     `return document.querySelector("[aria-label=\\"Pulse's token is ready.\\"] [data-secret]")
@@ -102,16 +97,7 @@ test("a relay's new token is copied through the system clipboard and gone after 
   await heldStill(app, copy, "Copy");
   await copy.click();
   await waitForElement(app, "button", "Copied");
-  const field = await app.driver.executeScript(
-    `const area = document.createElement("textarea");
-     area.style.cssText = "position:fixed;left:0;top:0;width:200px;height:40px;z-index:99999";
-     document.body.append(area);
-     return area;`,
-  );
-  await field.click();
-  await app.driver.actions().keyDown(Key.CONTROL).sendKeys("v").keyUp(Key.CONTROL).perform();
-  assert.equal(await app.driver.executeScript("return arguments[0].value;", field), secret);
-  await app.driver.executeScript("arguments[0].remove();", field);
+  assert.equal(await pastedText(app), secret);
 
   await press(app, "Done", { within: issued });
   await waitFor(

@@ -51,6 +51,7 @@ import {
   settle,
   windowPicture,
 } from "../layout.mjs";
+import { pastedText } from "../clipboard.mjs";
 import { startProgram, withTimeout } from "../session.mjs";
 import {
   STANDIN_EMAIL,
@@ -631,21 +632,7 @@ async function copiedBy(name) {
   );
   await press(app, name);
   await waitFor("The copy done", () => app.driver.executeScript("return window.__copied;"));
-  const { driver } = app;
-  const field = await driver.executeScript(
-    `const area = document.createElement("textarea");
-     area.setAttribute("aria-label", "Paste here");
-     area.style.cssText = "position:fixed;left:0;top:0;width:200px;height:40px;z-index:99999";
-     document.body.append(area);
-     return area;`,
-  );
-  try {
-    await field.click();
-    await ctrl("v");
-    return await driver.executeScript("return arguments[0].value;", field);
-  } finally {
-    await driver.executeScript("arguments[0].remove();", field);
-  }
+  return pastedText(app);
 }
 
 /** The sign-out dialog, from the user menu; ends signed out. */

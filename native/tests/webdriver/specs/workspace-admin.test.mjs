@@ -16,6 +16,7 @@ import { promisify } from "node:util";
 import { Key } from "selenium-webdriver";
 
 import { heldStill, inPage } from "../layout.mjs";
+import { turnOffPageClipboard } from "../clipboard.mjs";
 import { installRecordingBrowser, openedAddresses } from "../opener.mjs";
 import { removeFolder, startProgram } from "../session.mjs";
 import {
@@ -144,11 +145,7 @@ test("a token for Claude Code is named after this computer, its secret copied th
   );
   assert.match(secret, /^pat_/);
   // The page's own clipboard is turned off: the copy must go through the program.
-  await inPage(
-    app,
-    `navigator.clipboard.writeText = () => Promise.reject(new Error("not here"));
-     document.execCommand = () => false;`,
-  );
+  await turnOffPageClipboard(app);
   const copy = await waitFor("the secret's Copy", () =>
     inPage(app, `return arguments[0].querySelector(".pm-secret-value button");`, made),
   );

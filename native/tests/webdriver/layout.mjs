@@ -8,7 +8,7 @@
 // The checks read the page's geometry in WebKitGTK itself, which is what a person sees;
 // Chromium lays some of these screens out differently.
 
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, renameSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -443,6 +443,9 @@ export async function saveScreen(app, name, crop = null) {
   }
   mkdirSync(SCREENS_DIR, { recursive: true });
   const file = join(SCREENS_DIR, `${name}.png`);
-  writeFileSync(file, png);
+  // Whole or not at all: shards running side by side may write the same picture.
+  const part = `${file}.${process.pid}.part`;
+  writeFileSync(part, png);
+  renameSync(part, file);
   return file;
 }

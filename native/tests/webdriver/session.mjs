@@ -420,6 +420,17 @@ export async function startProgram(options = {}) {
       return PNG.sync.write(out);
     },
 
+    /**
+     * What became of the program, for a failure's message: whether it still runs, and the
+     * last lines it and the driver wrote.
+     */
+    aftermath() {
+      const code = existsSync(exitFile) ? readFileSync(exitFile, "utf8").trim() : null;
+      const tail = output.join("").split("\n").slice(-40).join("\n");
+      const state = code === null ? "The program still runs." : `The program ended (${code}).`;
+      return `${state}\nLast output of the program and the driver:\n${tail}`;
+    },
+
     /** Ends the session and answers the program's exit code (null if it had to be killed). */
     async stop() {
       if (stopped) return null;

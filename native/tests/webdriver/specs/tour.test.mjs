@@ -38,7 +38,7 @@
 // with the theme stored and the page reloaded.
 
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { after, before, test as nodeTest } from "node:test";
 
 import { Key } from "selenium-webdriver";
 
@@ -70,6 +70,18 @@ import {
   STAND_IN,
   STAND_IN_PLAN as PLAN,
 } from "../standin.mjs";
+
+// One program serves every pass, so a failure says what became of it: a page that stopped
+// fails every pass after it for the same reason.
+const test = (name, fn) =>
+  nodeTest(name, async (t) => {
+    try {
+      await fn(t);
+    } catch (error) {
+      if (app && error instanceof Error) error.message += `\n${app.aftermath()}`;
+      throw error;
+    }
+  });
 
 const SIZES = [
   { width: 1280, height: 800 },

@@ -47,6 +47,8 @@ const titlesIn = (page: Page, name: string) =>
   column(page, name).locator(".pm-data-card__title").allTextContents();
 
 test("the table pages, groups, and edits a record in its panel", async ({ page, standin }) => {
+  // 130 records paged, grouped and edited after signing in: slow on a busy machine.
+  test.slow();
   await openData(page, standin);
   await expect(page.getByText("130 records")).toBeVisible();
   await expect(rows(page)).toHaveCount(100);

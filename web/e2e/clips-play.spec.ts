@@ -107,6 +107,8 @@ test("when nothing here can transcribe, the clip says so and keeps playing", asy
   page,
   standin,
 }) => {
+  // Signs in, reloads and plays the 3 s clip in real time: slow on a busy machine.
+  test.slow();
   const bridge = desktopBridge(page);
   // The speech program is here but no model is, and the workspace has no provider.
   fakeSpeech(bridge);

@@ -955,6 +955,8 @@ test.describe("the conversation view and the thread panel", () => {
     standin,
     browser,
   }) => {
+    // Two browsers signed in, then 7 s of the page's own time: slow on a busy machine.
+    test.slow();
     await page.clock.install();
     await open(page, standin);
     const nelkaContext = await browser.newContext({ baseURL: page.url() });

@@ -157,13 +157,18 @@ test.describe("meetings", () => {
     await expect(start.getByRole("button", { name: "Join" })).toBeVisible();
     await expect(before).toHaveCount(0);
     await expect.poll(() => rings(page)).toBe(1);
-    await bothThemes(page, "meeting-reminder");
 
+    // From the first ring on, the page's time moves only when the test moves it: on a busy
+    // machine the real seconds a step takes would ring on their own.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 500);
     await page.clock.runFor(3_200);
     await expect.poll(() => rings(page)).toBe(2);
     await page.clock.runFor(60_000);
     await expect.poll(() => rings(page)).toBe(10);
 
+    // The pictures need frames, which a paused clock holds back; the rings have ended.
+    await page.clock.resume();
+    await bothThemes(page, "meeting-reminder");
     await start.getByRole("button", { name: "Dismiss" }).click();
     await expect(start).toHaveCount(0);
   });

@@ -42,6 +42,8 @@ test("a new project with a key and a repository, then a person and a room", asyn
   page,
   standin,
 }) => {
+  // Four dialogs' worth of steps after signing in: slow on a busy machine.
+  test.slow();
   const mira = await openSignedIn(page, standin, MIRA);
   const tomas = await person(standin, TOMAS);
   await openProjects(page);

@@ -152,6 +152,8 @@ test("adds a second server, lists both, and a 401 signs out only that server", a
   standin,
   secondStandin,
 }) => {
+  // Two servers signed in to, one after the other: slow on a busy machine.
+  test.slow();
   await page.goto("/");
   await signIn(page, standin);
   await expect(switcher(page)).toContainText("Atlas");

@@ -1,4 +1,4 @@
-import { cpus } from "node:os";
+import { availableParallelism } from "node:os";
 import { defineConfig } from "@playwright/test";
 
 // Debian's Chromium; never a downloaded browser. Each test gets a new context, and the
@@ -8,8 +8,9 @@ export default defineConfig({
   testMatch: "*.spec.ts",
   outputDir: "../test-results",
   fullyParallel: true,
-  // Each worker runs a browser and a stand-in server: half the cores keeps both busy.
-  workers: Math.max(2, Math.floor(cpus().length / 2)),
+  // Each worker runs a browser and a stand-in server: half the cores keeps both busy. The
+  // cores this process may use, so a run pinned to a few cores follows them.
+  workers: Math.max(2, Math.floor(availableParallelism() / 2)),
   retries: 0,
   forbidOnly: !!process.env.CI,
   timeout: 30_000,

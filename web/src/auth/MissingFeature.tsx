@@ -1,5 +1,5 @@
 import { useEffect, useState, type ReactNode } from "react";
-import { Icon, PaneHeader } from "../ui";
+import { Icon, PaneHeader, Isolate } from "../ui";
 import { featureLabel, missingFeatures, type FeatureHolder } from "../lib/api/features";
 import { lookUpServerVersion } from "../lib/api/probe";
 import { UpgradeSteps } from "./UpgradeSteps";
@@ -51,7 +51,7 @@ export function MissingFeaturePage({
         <Icon name="server" size={32} className="pm-missing__mark" />
         <h2 className="pm-missing__title">{label} needs a newer Pellmora server</h2>
         <p className="pm-missing__text">
-          {workspaceName}'s server is older than this app
+          <Isolate>{workspaceName}</Isolate>'s server is older than this app
           {serverVersion ? ` (it runs Pellmora ${serverVersion})` : ""}, so it doesn't have {label}{" "}
           yet.
         </p>
@@ -101,7 +101,7 @@ export function ServerUpdateCard({ workspace, serverVersion, isOwner }: ServerUp
       <h3 className="pm-update-card__title">Server update available</h3>
       {serverVersion && <div className="pm-update-card__version">Runs {serverVersion}</div>}
       <p className="pm-update-card__lead">
-        This app can do more than {workspace.name}'s server. Updating it adds:
+        This app can do more than <Isolate>{workspace.name}</Isolate>'s server. Updating it adds:
       </p>
       <ul className="pm-update-card__list">
         {missing.map((f) => (

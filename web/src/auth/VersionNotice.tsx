@@ -11,6 +11,7 @@ import {
   type AppUpdater,
   type NoticeWorkspace,
 } from "./versionNotice";
+import { isolated } from "../lib/bidi";
 
 /** Until the desktop updater is wired in, the app can only point at a download. */
 export const NO_UPDATER: AppUpdater = {
@@ -82,7 +83,7 @@ export function VersionNotice({
       {howTo && (
         <Modal
           width={520}
-          header={`Update ${workspace.name}'s server`}
+          header={isolated`Update ${workspace.name}'s server`}
           onClose={() => setHowTo(false)}
         >
           <p className="pm-dialog-text">

@@ -1,6 +1,6 @@
 import { useState, type KeyboardEvent } from "react";
 import { WorkspaceComputerSwitch } from "../agents/ownership";
-import { Button, ConfirmButton, Icon, TerminalBlock, TextInput, Toggle } from "../ui";
+import { Button, ConfirmButton, Icon, TerminalBlock, TextInput, Toggle, Isolate } from "../ui";
 import { AlwaysOnBadge } from "./AlwaysOn";
 import {
   alwaysOnDetail,
@@ -203,8 +203,8 @@ function OfflineHelpText({ help }: { help: NonNullable<OfflineAlert["more"]> }) 
             ]}
           />
           <p>
-            If it says the token was rejected, choose New token on {help.name} and start it again
-            with the new one.
+            If it says the token was rejected, choose New token on <Isolate>{help.name}</Isolate>{" "}
+            and start it again with the new one.
           </p>
         </>
       );
@@ -212,7 +212,8 @@ function OfflineHelpText({ help }: { help: NonNullable<OfflineAlert["more"]> }) 
       return (
         <>
           <p>
-            Wake {help.name}. The gateway starts again when you log in there; if it doesn't, run:
+            Wake <Isolate>{help.name}</Isolate>. The gateway starts again when you log in there; if
+            it doesn't, run:
           </p>
           <TerminalBlock lines={["npx pellmora-gateway@latest service install"]} />
           <p>It reconnects with its existing token and picks up waiting requests.</p>

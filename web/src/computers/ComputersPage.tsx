@@ -24,6 +24,7 @@ import {
 } from "./thisComputer";
 import { cleanUpFailedText, cleanUpWsl, maintainWsl } from "./wslFlow";
 import { WslSetup } from "./WslSetup";
+import { isolated } from "../lib/bidi";
 
 export interface ComputersPageProps {
   /** Opens the add flow straight away (the page was opened with `addComputer`). */
@@ -148,7 +149,7 @@ export function ComputersPage({
       fail(e);
       return;
     }
-    toast(`Removed ${g.name}`);
+    toast(isolated`Removed ${g.name}`);
     const wsl = wslRecords[g.id];
     if (!wsl) return;
     storeWsl(g.id, null);

@@ -6,6 +6,7 @@ import type { GatewayNative } from "./native";
 import { STARTING_MS, cardState, cardStateText } from "./start";
 import type { GatewayConnection, LocalGatewayStatus } from "./status";
 import type { MachineWord } from "./thisComputer";
+import { isolated } from "../lib/bidi";
 
 export interface ThisComputerCardProps {
   native: GatewayNative;
@@ -118,7 +119,7 @@ export function ThisComputerCard(p: ThisComputerCardProps) {
             <ConfirmButton
               confirmLabel="Stop; its agents pause"
               onConfirm={() =>
-                act(p.native.disconnect(connection), `${name} no longer runs agents`)
+                act(p.native.disconnect(connection), isolated`${name} no longer runs agents`)
               }
             >
               Stop using this {machine}
@@ -151,7 +152,7 @@ export function ThisComputerCard(p: ThisComputerCardProps) {
       <>
         <Head title={`Use this ${machine} for agents`}>
           {p.gateway
-            ? `Turn ${name} back on. Its agents pick up where they left off.`
+            ? isolated`Turn ${name} back on. Its agents pick up where they left off.`
             : "Agents you create on it run here with your Claude Code or Codex login, in the background, even when Pellmora is closed."}
         </Head>
         <div className="pm-computers-actions">

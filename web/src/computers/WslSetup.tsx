@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { Banner, Button, Choices, Field, TextInput } from "../ui";
+import { Banner, Button, Choices, Field, TextInput, Isolate } from "../ui";
 import type { WslDistroReport } from "./claudeWhere";
 import type { Computer } from "./cards";
 import { computerInfo } from "./cards";
@@ -185,13 +185,18 @@ export function WslSetup(props: WslSetupProps) {
         <div className="pm-wsl__ready">
           {online ? (
             <p>
-              <strong>{title} is online.</strong> Pick it when you create an agent.
+              <strong>
+                <Isolate>{title}</Isolate> is online.
+              </strong>{" "}
+              Pick it when you create an agent.
             </p>
           ) : (
             <>
               <p>
-                <strong>Waiting for {title} to connect…</strong> It appears below as soon as the
-                gateway reaches Pellmora.
+                <strong>
+                  Waiting for <Isolate>{title}</Isolate> to connect…
+                </strong>{" "}
+                It appears below as soon as the gateway reaches Pellmora.
               </p>
               {stillNothing && (
                 <p className="pm-computers-muted">

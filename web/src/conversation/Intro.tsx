@@ -1,4 +1,4 @@
-import { Avatar, Button, Steps, personAvatar } from "../ui";
+import { Avatar, Button, Steps, personAvatar, Isolate } from "../ui";
 import { firstName, type Conversation, type Member } from "../lib/live";
 import { openSettings } from "../shell/bus";
 import { shortcutLabel } from "../shell/shortcuts";
@@ -34,8 +34,8 @@ export function Intro(props: IntroProps) {
       <section className="pm-intro">
         <h2 className="pm-intro__title">This is your conversation with {title}.</h2>
         <p>
-          {title} is a relay: everything you write here goes to it, and to whoever runs it, and it
-          answers here. It never thinks for itself.
+          <Isolate>{title}</Isolate> is a relay: everything you write here goes to it, and to
+          whoever runs it, and it answers here. It never thinks for itself.
         </p>
       </section>
     );
@@ -152,7 +152,7 @@ function WelcomeIntro({
   return (
     <section className="pm-intro">
       <h2 className="pm-intro__title">
-        Welcome to {workspaceName}, {firstName(meName)}.
+        Welcome to <Isolate>{workspaceName}</Isolate>, <Isolate>{firstName(meName)}</Isolate>.
       </h2>
       <Steps
         steps={[

@@ -1,6 +1,7 @@
 // Typing both ways: the tracker that tells the server while the user types, and the map of
 // who else is typing here. Both run on injected timers so tests drive them with fake clocks.
 import type { LiveEvent } from "../lib/live";
+import { isolated } from "../lib/bidi";
 
 export interface TypingTimers {
   now(): number;
@@ -130,12 +131,12 @@ export function typingPhrase(names: readonly string[]): string {
     case 0:
       return "";
     case 1:
-      return `${a} is typing`;
+      return isolated`${a} is typing`;
     case 2:
-      return `${a} and ${b} are typing`;
+      return isolated`${a} and ${b} are typing`;
     case 3:
-      return `${a}, ${b} and ${c} are typing`;
+      return isolated`${a}, ${b} and ${c} are typing`;
     default:
-      return `${a}, ${b} and ${names.length - 2} others are typing`;
+      return isolated`${a}, ${b} and ${names.length - 2} others are typing`;
   }
 }

@@ -4,6 +4,7 @@ import type { Conversation } from "../lib/live/types";
 import { clockDuration, toDate } from "../lib/dates";
 import { conversationTitle, firstName, joinNames } from "../lib/live/lookups";
 import type { Huddle } from "./types";
+import { isolated } from "../lib/bidi";
 
 type Members = ReadonlyMap<string, Member>;
 
@@ -11,7 +12,7 @@ type Members = ReadonlyMap<string, Member>;
 export function peoplePhrase(names: readonly string[]): string {
   if (names.length === 0) return "nobody";
   if (names.length <= 3) return joinNames(names);
-  return `${names.slice(0, 2).join(", ")} and ${names.length - 2} others`;
+  return isolated`${names[0]}, ${names[1]} and ${names.length - 2} others`;
 }
 
 function conversationPlace(c: Conversation, members: Members, viewerId: string): string {

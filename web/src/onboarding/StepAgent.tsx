@@ -12,6 +12,7 @@ import {
 } from "./flow";
 import { StepFooter, StepHead, type StepProps } from "./parts";
 import { joinedWorkspace } from "./state";
+import { isolated } from "../lib/bidi";
 
 function facts(access: unknown, model: unknown): string {
   return [accessLabel(access as string), modelLabel(model as string)].filter(Boolean).join(" · ");
@@ -146,7 +147,7 @@ export function StepAgent({ state, update, next, finish, wsApi, left }: StepProp
           {!state.connected && (
             <p className="pm-onb__note">
               {state.computer
-                ? `${shown} starts working once ${state.computer.gateway.name} connects.`
+                ? isolated`${shown} starts working once ${state.computer.gateway.name} connects.`
                 : `No computer is connected yet. ${shown} starts working once you connect one in Settings.`}
             </p>
           )}

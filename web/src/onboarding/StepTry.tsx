@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from "react";
-import { Button, Icon, MentionChip, Spinner } from "../ui";
+import { Button, Icon, MentionChip, Spinner, Isolate } from "../ui";
 import { errorText } from "../lib/api/errors";
 import { hasFeature } from "../lib/api/features";
 import { MarkdownSurface, renderBody, setRenderContext } from "../lib/markdown";
@@ -10,6 +10,7 @@ import { StepFooter, StepHead, type StepProps } from "./parts";
 import { newestRunFor, RunCardView, type RunCardViewProps } from "../agents/runs";
 import { joinedWorkspace } from "./state";
 import { firstName } from "./text";
+import { isolated } from "../lib/bidi";
 
 export const TRY_POLL_MS = 1500;
 export const TRY_TEXT = "what can you help us with?";
@@ -124,9 +125,9 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
         title={reply ? "You're set." : `Say hi to ${agent.displayName}.`}
         lead={
           reply
-            ? `${state.invited.length > 0 ? "Your invites are on their way. " : ""}Next, try ${firstName(agent.displayName)} on a real question, or add another agent from Settings.`
+            ? isolated`${state.invited.length > 0 ? "Your invites are on their way. " : ""}Next, try ${firstName(agent.displayName)} on a real question, or add another agent from Settings.`
             : state.connected
-              ? `Mention it in #${roomName}. It works on ${state.connected.name} and answers in the thread.`
+              ? isolated`Mention it in #${roomName}. It works on ${state.connected.name} and answers in the thread.`
               : `Mention it in #${roomName}. It answers in the thread once its computer connects.`
         }
       />
@@ -160,7 +161,7 @@ export function StepTry({ state, finish, wsApi, left }: StepProps) {
             {run && !reply && <RunCardView {...runProps(run)} />}
             {!run && !reply && (
               <p className="pm-onb__note">
-                <Spinner /> Waiting for {agent.displayName}…
+                <Spinner /> Waiting for <Isolate>{agent.displayName}</Isolate>…
               </p>
             )}
             {reply && (

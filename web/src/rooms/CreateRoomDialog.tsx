@@ -6,6 +6,7 @@ import { useWorkspace, type Conversation } from "../lib/live";
 import { sendBus } from "../shell/bus";
 import { PeoplePicker } from "./PeoplePicker";
 import { NAME_FIELD_MAX, TOPIC_MAX, roomSlug, slugProblem } from "./names";
+import { isolated } from "../lib/bidi";
 
 export interface CreateRoomDialogProps {
   onClose: () => void;
@@ -78,7 +79,7 @@ export function CreateRoomDialog({ onClose }: CreateRoomDialogProps) {
       const name = room.name ?? slug;
       toast(
         isPrivate
-          ? `Created #${name}. Only the people and agents in it can see it.`
+          ? isolated`Created #${name}. Only the people and agents in it can see it.`
           : `Created #${name}`,
       );
       onClose();
@@ -156,7 +157,7 @@ export function CreateRoomDialog({ onClose }: CreateRoomDialogProps) {
               {
                 id: "public",
                 label: "Public",
-                detail: `Anyone in ${workspaceName} can find it in Browse rooms and join.`,
+                detail: isolated`Anyone in ${workspaceName} can find it in Browse rooms and join.`,
               },
               {
                 id: "private",

@@ -17,6 +17,7 @@ import {
   type RoomDraft,
 } from "./appearance";
 import { RoomPreview } from "./RoomPreview";
+import { isolated } from "../lib/bidi";
 
 const AUTOMATIC_TIP = "Automatic: picked from the room, the same on every device";
 
@@ -59,7 +60,7 @@ export function EditRoomDialog({ conversation: room, onClose }: ConversationDial
       <Field
         label="Name"
         error={nameError}
-        hint={`People and agents mention it as #${name || room.name}.`}
+        hint={isolated`People and agents mention it as #${name || room.name}.`}
       >
         <TextInput
           value={draft.name}

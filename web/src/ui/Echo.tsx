@@ -1,4 +1,5 @@
 import { ECHO_MAX, echoParts, shortenMiddle } from "../lib/echo";
+import { Isolate } from "./Isolate";
 
 export interface EchoProps {
   /** What the user typed. */
@@ -6,13 +7,16 @@ export interface EchoProps {
   max?: number;
 }
 
-/** A typed value shown back, cut in the middle when long; the whole value is its tooltip. */
+/**
+ * A typed value shown back, cut in the middle when long; the whole value is its tooltip.
+ * Isolated, so a name written right to left can't reorder the sentence around it.
+ */
 export function Echo({ value, max = ECHO_MAX }: EchoProps) {
   const shown = shortenMiddle(value, max);
-  if (shown === value) return <>{value}</>;
+  if (shown === value) return <Isolate>{value}</Isolate>;
   return (
     <span className="pm-echo" title={value}>
-      {shown}
+      <Isolate>{shown}</Isolate>
     </span>
   );
 }

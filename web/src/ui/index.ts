@@ -30,6 +30,8 @@ export { useCopyFeedback, useCopyToast, COPY_FAILED_TEXT } from "./copyFeedback"
 export { SecretValue } from "./SecretValue";
 export { Modal } from "./Modal";
 export { Echo, EchoText } from "./Echo";
+export { Isolate } from "./Isolate";
+export type { IsolateProps } from "./Isolate";
 export { ClipboardProvider, useCopyText, browserCopyText } from "./clipboard";
 export type { CopyText } from "./clipboard";
 export { PopoutDocumentProvider, usePopoutDocument } from "./popout";

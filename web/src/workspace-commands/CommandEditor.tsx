@@ -19,6 +19,7 @@ import { useCommands } from "../messages/polls/useCommands";
 import { checkCommandName, NAME_HINT } from "./names";
 import { PickList } from "./parts";
 import { formOf, plural, saveBody, type CommandForm } from "./wordings";
+import { isolated } from "../lib/bidi";
 
 const INTRO =
   "People type it at the start of a message. Its agent gets your instructions with what they wrote, and answers in the thread.";
@@ -53,8 +54,8 @@ export function CommandEditor({ command, commands, agents, onClose, onSaved }: C
   const ownerId = agent?.agent?.ownerMemberId ?? null;
   const approvalDetail =
     ownerId && ownerId === ws.me?.id
-      ? `You own ${agentName}, so you approve each use by someone else before it starts.`
-      : `${ownerId ? firstName(ws.displayName(ownerId)) : "A workspace owner"}, who owns ${agentName}, approves each use before it starts.`;
+      ? isolated`You own ${agentName}, so you approve each use by someone else before it starts.`
+      : isolated`${ownerId ? firstName(ws.displayName(ownerId)) : "A workspace owner"}, who owns ${agentName}, approves each use before it starts.`;
   const people = useMemo(
     () => ws.people.filter((p) => !p.removedAt && p.kind === "human"),
     [ws.people],

@@ -13,6 +13,7 @@ import { plural, skillDetail, uploadToast } from "./wordings";
 import { readFolder, readZipFile, type FolderFile } from "./upload";
 import { ItemRow } from "./parts";
 import "./workspaceCommands.css";
+import { isolated } from "../lib/bidi";
 
 const SUB =
   "Folders with a SKILL.md: instructions, scripts and references for a kind of task. Agents use one when a request fits. Choose them for each agent in its Tools section.";
@@ -100,8 +101,8 @@ function SkillsList({ owner }: { owner: boolean }) {
       await client.removeSkill(skill.name, version);
       toast(
         version === null
-          ? `${skill.name} is removed from the workspace and its agents`
-          : `${skill.name} v${version} is removed: agents get the version before it`,
+          ? isolated`${skill.name} is removed from the workspace and its agents`
+          : isolated`${skill.name} v${version} is removed: agents get the version before it`,
       );
       await load();
       void reloadCatalogue(commands);

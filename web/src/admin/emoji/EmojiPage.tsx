@@ -16,6 +16,7 @@ import { Banner, Button, ConfirmButton } from "../../ui";
 import { Pending } from "../records/Pending";
 import { dayPhrase } from "../records/words";
 import "../records/records.css";
+import { isolated } from "../../lib/bidi";
 
 export const NO_STORAGE =
   "Custom emoji are kept in the workspace's file storage, which isn't set up. A workspace owner can turn it on under File storage.";
@@ -111,7 +112,8 @@ function EmojiRow({ emoji }: { emoji: CustomEmoji }) {
   const action = useAction();
   const id = typeof emoji.id === "string" ? emoji.id : null;
   const by = typeof emoji.createdBy === "string" ? ws.member(emoji.createdBy) : undefined;
-  const adder = by && !by.removedAt ? `Added by ${by.displayName}` : "Added by someone who left";
+  const adder =
+    by && !by.removedAt ? isolated`Added by ${by.displayName}` : "Added by someone who left";
   const day = dayPhrase(emoji.createdAt);
   const mayDelete = !!id && (ws.me?.role === "owner" || (!!ws.me && emoji.createdBy === ws.me.id));
 

@@ -3,7 +3,7 @@
 import { useRef, useState } from "react";
 import type { Member } from "../../lib/api/types";
 import { defaultLocale, formatWith } from "../../lib/dates";
-import { Avatar, Badge, IconButton, personAvatar, useCopyText, useToast } from "../../ui";
+import { Avatar, Badge, IconButton, Isolate, personAvatar, useCopyText, useToast } from "../../ui";
 import { COPY_FAILED_TEXT } from "../../ui/copyFeedback";
 import { ROW_ATTRIBUTE } from "../../ui/virtual";
 import { MemberMenu } from "./MemberMenu";
@@ -90,7 +90,7 @@ export function MemberRow(props: MemberRowProps) {
         <Avatar {...personAvatar(member)} size={32} />
         <span className="pm-wsadmin-member__text">
           <span className="pm-wsadmin-member__name">
-            {member.displayName}
+            <Isolate>{member.displayName}</Isolate>
             {status && <span className="pm-wsadmin-member__status">{status}</span>}
             {pronouns && <span className="pm-wsadmin-member__muted">{pronouns}</span>}
             {self && <span className="pm-wsadmin-member__muted">you</span>}

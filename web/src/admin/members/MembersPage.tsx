@@ -23,6 +23,7 @@ import {
   memberSearch,
 } from "./members";
 import "../admin.css";
+import { isolated } from "../../lib/bidi";
 
 /** A row's height until it is measured: the portrait and two lines. */
 const ROW_HEIGHT = 56;
@@ -85,8 +86,8 @@ export function MembersPage({ onNavigate }: SettingsPageProps) {
     ws.upsertMember(answer);
     toast(
       role === "owner"
-        ? `${member.displayName} is now an owner`
-        : `${member.displayName} is a member again`,
+        ? isolated`${member.displayName} is now an owner`
+        : isolated`${member.displayName} is a member again`,
     );
     return true;
   };
@@ -102,7 +103,7 @@ export function MembersPage({ onNavigate }: SettingsPageProps) {
     <div className="pm-settings-page pm-wsadmin-members">
       <SectionHead
         title="Members"
-        sub={`${peopleCount(ws.people.length)} in ${workspaceName}. Open someone for their profile. Agents are under Agents.`}
+        sub={isolated`${peopleCount(ws.people.length)} in ${workspaceName}. Open someone for their profile. Agents are under Agents.`}
         action={
           <Button
             variant="secondary"

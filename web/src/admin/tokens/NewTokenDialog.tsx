@@ -15,6 +15,7 @@ import {
   TextInput,
   Toggle,
   useToast,
+  Isolate,
 } from "../../ui";
 import type { ApiToken, TokenAccess, TokensClient } from "./client";
 import { installLine, signInLine, type System } from "./connect";
@@ -237,7 +238,7 @@ function MadeToken({ token, secret, server, system }: MadeTokenProps) {
   return (
     <div className="pm-token-made">
       <p>
-        “{token.name}” is ready: {madeSummary(token)}.
+        “<Isolate>{token.name}</Isolate>” is ready: {madeSummary(token)}.
       </p>
       <SecretValue secret={secret} />
       <TerminalBlock

@@ -11,6 +11,7 @@ import { useMine } from "./store";
 import { TokenRow } from "./TokenRow";
 import { tokenDetail } from "./tokens";
 import "./tokens.css";
+import { isolated } from "../../lib/bidi";
 
 const LEAD =
   "For your scripts and the pellmora command line. A token acts as you, so it reaches only what you can: private rooms and direct messages stay as private as they are here.";
@@ -27,7 +28,7 @@ export function TokensPart({ onNavigate }: Pick<SettingsPageProps, "onNavigate">
   const revoke = async (id: string, name: string) => {
     try {
       await store.client.revoke(id);
-      toast(`Revoked “${name}”`);
+      toast(isolated`Revoked “${name}”`);
     } catch (e) {
       toast(errorText(e), { tone: "danger" });
     }

@@ -10,6 +10,7 @@ import { createTokensClient, type ApiToken, type TokenList } from "./client";
 import { TokenRow } from "./TokenRow";
 import { hintText, tokenDetail, workingDetail } from "./tokens";
 import "./tokens.css";
+import { isolated } from "../../lib/bidi";
 
 const LEAD =
   "People's own tokens for scripts and the pellmora command line. Each acts as its person, under every rule they have here.";
@@ -102,7 +103,7 @@ function OwnersTokens() {
   const revoke = async (t: ApiToken) => {
     try {
       await client.revokeAny(t.id);
-      toast(`Revoked “${t.name}”`);
+      toast(isolated`Revoked “${t.name}”`);
     } catch (e) {
       toast(errorText(e), { tone: "danger" });
     }

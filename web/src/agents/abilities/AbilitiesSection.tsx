@@ -4,7 +4,7 @@
 import type { ReactNode } from "react";
 import type { CapabilityCatalogue } from "../../lib/api/client";
 import { firstName, useWorkspace } from "../../lib/live";
-import { Banner, Choices, Toggle } from "../../ui";
+import { Banner, Choices, Toggle, Isolate } from "../../ui";
 import { agentRecord, type AccessLevel, type AgentRuntime } from "../admin/types";
 import { DraftSaveBar, useAgentDraft, type DraftValues } from "../draft";
 import type { AgentSectionViewProps } from "../settings";
@@ -82,8 +82,8 @@ export function AbilitiesSection({ agentId }: AgentSectionViewProps) {
       {head(sentence)}
       {shared && values.accessLevel !== "read_only" && (
         <Banner tone="warning">
-          People who can use {name} get this too: its commands run as {isOwner ? "you" : ownerName},
-          on {computer}.
+          People who can use <Isolate>{name}</Isolate> get this too: its commands run as{" "}
+          {isOwner ? "you" : ownerName}, on {computer}.
         </Banner>
       )}
       <TemplateChoices
@@ -266,7 +266,8 @@ function ReadOnly({
   return (
     <>
       <p className="pm-admin-note">
-        Only {ownerName} and the people they let manage {agentName} can change this.
+        Only <Isolate>{ownerName}</Isolate> and the people they let manage{" "}
+        <Isolate>{agentName}</Isolate> can change this.
       </p>
       <dl className="pm-abilities__facts">
         {rows.map(([label, value]) => (

@@ -20,6 +20,7 @@ import { NamePicker } from "./NamePicker";
 import { CheckRow, Part } from "./parts";
 import "../admin/admin.css";
 import "./abilities.css";
+import { isolated } from "../../lib/bidi";
 
 /** The computer's setup: undefined while it loads, null when it isn't to be shown. */
 function useComputerSetup(gatewayId: string | null, changed: unknown) {
@@ -75,7 +76,7 @@ export function InheritsSection({ agentId }: AgentSectionViewProps) {
 
   const computer = gateway?.name ?? "its computer";
   const ownerName = firstName(ws.member(record.ownerMemberId)?.displayName);
-  const whose = isOwner ? "your" : `${ownerName}'s`;
+  const whose = isOwner ? "your" : isolated`${ownerName}'s`;
   const name = runtimeName(runtime);
   const head = (sub?: string, action?: ReactNode) => (
     <header className="pm-admin-head">
@@ -224,7 +225,7 @@ function OwnerSetup({ inventory, runtime, computer, inherit, set, setAll }: Owne
         </p>
         <Toggle
           label="Everything from my setup"
-          detail={`Its instructions, skills, plugins, commands and settings, as ${name} loads them for you.`}
+          detail={isolated`Its instructions, skills, plugins, commands and settings, as ${name} loads them for you.`}
           checked={isEverything(inherit)}
           onChange={setAll}
         />

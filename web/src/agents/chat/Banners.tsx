@@ -6,6 +6,7 @@ import { Button, Icon } from "../../ui";
 import { PermissionCard } from "../runs/decisions";
 import { useAction } from "../useAction";
 import { approvalLine, elsewhere } from "./logic";
+import { isolated } from "../../lib/bidi";
 
 export interface ElsewhereBannersProps {
   agentId: string;
@@ -79,7 +80,7 @@ function ApprovalBanner({ approval, agentName }: { approval: Approval; agentName
             void run(
               "approve",
               () => ws.api.approveRun(id, {}),
-              `Approved. ${agentName} will start.`,
+              isolated`Approved. ${agentName} will start.`,
             )
           }
         >

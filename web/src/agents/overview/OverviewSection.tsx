@@ -15,6 +15,7 @@ import { OverviewFacts } from "./OverviewFacts";
 import { OverviewForm } from "./OverviewForm";
 import "../admin/admin.css";
 import "./overview.css";
+import { isolated } from "../../lib/bidi";
 
 export interface OverviewSectionProps extends AgentSectionViewProps {
   /** A line under the title (a premade agent's page puts its status here). */
@@ -125,7 +126,7 @@ function Overview({ agentId, onNavigate, onOpenConversation, status }: OverviewS
           <SettingsRow
             icon="history"
             title="Import Claude Code and Codex sessions"
-            detail={`Bring sessions from your computer into your private chat with ${name}, as past conversations only you can see. Continue one to pick it up where it left off.`}
+            detail={isolated`Bring sessions from your computer into your private chat with ${name}, as past conversations only you can see. Continue one to pick it up where it left off.`}
             trailing={
               <Button
                 variant="secondary"
@@ -148,7 +149,7 @@ function Overview({ agentId, onNavigate, onOpenConversation, status }: OverviewS
             detail="Its memory is deleted. Past replies stay in their threads."
             trailing={
               <ConfirmButton
-                confirmLabel={`Remove ${name} and forget its memory`}
+                confirmLabel={isolated`Remove ${name} and forget its memory`}
                 disabled={busy === "remove"}
                 onConfirm={() => void remove()}
               >

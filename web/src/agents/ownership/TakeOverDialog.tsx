@@ -6,6 +6,7 @@ import { Button, Field, Modal, Select, TextInput } from "../../ui";
 import { useOwnershipClient, type Transfer } from "../clients/ownership";
 import { useAction } from "../useAction";
 import { canTakeOver, isWorkspaceComputer, takeOverLead, takeOverResult } from "./phrases";
+import { isolated } from "../../lib/bidi";
 
 export interface TakeOverDialogProps {
   transfer: Transfer;
@@ -45,7 +46,7 @@ export function TakeOverDialog({ transfer, agentName, onClose, onTaken }: TakeOv
   const options = computers.length
     ? computers.map((g) => ({
         value: g.id,
-        label: g.online === true ? g.name : `${g.name} (offline)`,
+        label: g.online === true ? g.name : isolated`${g.name} (offline)`,
       }))
     : [{ value: "", label: none }];
 

@@ -1,6 +1,7 @@
 // The set-up's "Computer" choice among the viewer's own computers, offline ones marked.
 import type { Gateway } from "../../lib/api/types";
 import { Field, Select } from "../../ui";
+import { isolated } from "../../lib/bidi";
 
 export interface ComputerFieldProps {
   computers: readonly Gateway[];
@@ -19,7 +20,7 @@ export function ComputerField({ computers, value, hint, onPick }: ComputerFieldP
           { value: "", label: computers.length ? "Choose a computer…" : "No computer yet" },
           ...computers.map((g) => ({
             value: g.id,
-            label: g.online ? g.name : `${g.name} (offline)`,
+            label: g.online ? g.name : isolated`${g.name} (offline)`,
           })),
         ]}
         value={value ?? ""}

@@ -1,7 +1,7 @@
 // The card of a queued, waiting or running run: its status line or phase, the unfolded
 // details, the decisions it waits on, and the session line.
 import { useId, useRef, useState } from "react";
-import { Avatar, Button, Icon, Spinner } from "../../ui";
+import { Avatar, Button, Icon, Spinner, Isolate } from "../../ui";
 import { elapsed, localeTime } from "../../lib/dates";
 import { LiveCardDetails } from "./LiveCardDetails";
 import { runPhase } from "./phrases";
@@ -20,6 +20,7 @@ import { sessionTarget } from "./session";
 import { useAction } from "../useAction";
 import type { RunCardViewProps } from "./RunCardView";
 import { useSecondTick } from "./useSecondTick";
+import { isolated } from "../../lib/bidi";
 
 export interface LiveCardProps extends RunCardViewProps {
   name: string;
@@ -141,8 +142,8 @@ export function LiveCard(props: LiveCardProps) {
 
       {state === "running" && fields.activity.at(-1)?.kind === "attention" && (
         <p className="pm-run__attention">
-          {name} asked to do something its access level doesn't allow on its own. Approve or deny it
-          in Claude Code, and it carries on.
+          <Isolate>{name}</Isolate> asked to do something its access level doesn't allow on its own.
+          Approve or deny it in Claude Code, and it carries on.
         </p>
       )}
 
@@ -167,7 +168,7 @@ export function LiveCard(props: LiveCardProps) {
 
       {/* Only the coarse phase is announced, never each step. */}
       <span className="pm-visually-hidden" aria-live="polite">
-        {phase ? `${name} ${phase.announce}` : ""}
+        {phase ? isolated`${name} ${phase.announce}` : ""}
       </span>
     </div>
   );

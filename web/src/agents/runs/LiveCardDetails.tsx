@@ -1,11 +1,12 @@
 // What an unfolded live card shows: why it waits (computer, queue, timeline and what one can
 // do about it), or the whole activity log of a running run.
 import { useState } from "react";
-import { Badge, Button, Icon } from "../../ui";
+import { Badge, Button, Icon, Isolate } from "../../ui";
 import { clockDuration, elapsed, lastSeen } from "../../lib/dates";
 import { LOG_MARKS, clockSince, logText, secondsBetween } from "./model";
 import { useAction } from "../useAction";
 import type { LiveCardProps } from "./LiveCard";
+import { isolated } from "../../lib/bidi";
 
 type Step = { text: string; state: "done" | "current" | "next"; detail?: string };
 
@@ -70,7 +71,7 @@ function WaitActions(props: LiveCardProps) {
             )
           }
         >
-          Ask {otherAgent.name} instead
+          Ask <Isolate>{otherAgent.name}</Isolate> instead
         </Button>
       )}
     </div>
@@ -107,8 +108,8 @@ function WaitingDetails(props: LiveCardProps & { now: number }) {
             state: "done",
             detail: agoText(props.run.createdAt, now),
           },
-          { text: `Waiting for ${computerName} to connect`, state: "current" },
-          { text: `${name} reads the thread and starts`, state: "next" },
+          { text: isolated`Waiting for ${computerName} to connect`, state: "current" },
+          { text: isolated`${name} reads the thread and starts`, state: "next" },
           { text: "Reply lands in this thread", state: "next" },
         ]}
       />
@@ -130,7 +131,7 @@ function QueuedDetails(props: LiveCardProps & { now: number }) {
         <div className="pm-run__ahead">
           <span className="pm-run__label">Ahead of this</span>
           <p>
-            {name} is working on “{ahead.text}” · {ahead.where}
+            <Isolate>{name}</Isolate> is working on “{ahead.text}” · {ahead.where}
             {ahead.startedAt && (
               <span className="pm-run__elapsed"> {clockSince(ahead.startedAt, now)}</span>
             )}
@@ -147,7 +148,7 @@ function QueuedDetails(props: LiveCardProps & { now: number }) {
                 : "Waiting for the current run to finish",
             state: "current",
           },
-          { text: `${name} reads the thread and starts`, state: "next" },
+          { text: isolated`${name} reads the thread and starts`, state: "next" },
         ]}
       />
       <p className="pm-run__hint">

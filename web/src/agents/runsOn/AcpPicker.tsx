@@ -1,6 +1,6 @@
 // "ACP agent": one its computer found, or (for the owner) the command that starts one.
 import { useState } from "react";
-import { Field, TextInput } from "../../ui";
+import { Field, TextInput, Isolate } from "../../ui";
 import type { AcpAgentFound, AcpCapabilities, AcpCommand } from "../admin/types";
 import {
   acpAgentName,
@@ -11,6 +11,7 @@ import {
   showCommand,
 } from "./acp";
 import { FieldSelect } from "./fields";
+import { isolated } from "../../lib/bidi";
 
 export interface AcpPickerProps {
   value: AcpCommand | null;
@@ -62,7 +63,7 @@ export function AcpPicker({
   }
   options.push({
     value: CUSTOM,
-    label: isOwner ? "Custom command…" : `Custom command (${ownerName} sets it)`,
+    label: isOwner ? "Custom command…" : isolated`Custom command (${ownerName} sets it)`,
     ...(!isOwner && choice !== CUSTOM ? { disabled: true } : {}),
   });
 
@@ -98,7 +99,8 @@ export function AcpPicker({
         ) : (
           <div className="pm-runs-on__custom">
             <p className="pm-field__hint">
-              Only {ownerName} can change it: it runs a program on their {computerWord}.
+              Only <Isolate>{ownerName}</Isolate> can change it: it runs a program on their{" "}
+              {computerWord}.
             </p>
             <p className="pm-runs-on__command">{commandText(value)}</p>
             <p className="pm-field__hint">{CUSTOM_NOTE}</p>

@@ -4,7 +4,7 @@ import { hasFeature } from "../../lib/api/features";
 import type { Gateway, Member } from "../../lib/api/types";
 import { lastSeen } from "../../lib/dates/phrases";
 import { firstName, useWorkspace } from "../../lib/live";
-import { Banner, Button, Field, Toggle } from "../../ui";
+import { Banner, Button, Field, Toggle, Isolate } from "../../ui";
 import { agentRecord, gatewayInfo, type GatewayInfo } from "../admin/types";
 import { DraftSaveBar, useAgentDraft, type DraftValues } from "../draft";
 import type { AgentSectionViewProps } from "../settings";
@@ -23,6 +23,7 @@ import {
 } from "./options";
 import "../admin/admin.css";
 import "./runsOn.css";
+import { isolated } from "../../lib/bidi";
 
 /** "Mac", "PC" or "computer", from what a computer's gateway reports as its platform. */
 export function platformWord(platform: string | null): string {
@@ -59,7 +60,7 @@ export function RunsOnSection({ agentId, onNavigate }: AgentSectionViewProps) {
         <div className="pm-runs-on__head-text">
           <h3 className="pm-admin-title">Runs on</h3>
           <p className="pm-runs-on__lead">
-            Every run uses {isOwner ? "your" : `${ownerName}'s`} computer and{" "}
+            Every run uses {isOwner ? "your" : isolated`${ownerName}'s`} computer and{" "}
             {isOwner ? "your" : "their"} {runtimeName(record.runtime, record.acp)} login, whoever
             asks.
           </p>
@@ -142,7 +143,7 @@ function RunsOnEditor({
       </Field>
       {!computers.length && (
         <p className="pm-runs-on__none">
-          {isOwner ? "You have no computers yet. " : `${ownerName} has no computers yet. `}
+          {isOwner ? "You have no computers yet. " : isolated`${ownerName} has no computers yet. `}
           {isOwner && (
             <button
               type="button"
@@ -255,8 +256,8 @@ function RunsOnFacts({ agent, values, gateway, ownerName }: FactsProps) {
   return (
     <div className="pm-runs-on__facts-wrap">
       <p className="pm-runs-on__note">
-        Only {ownerName} and the people they let manage {agent.displayName} can change where it
-        runs.
+        Only <Isolate>{ownerName}</Isolate> and the people they let manage{" "}
+        <Isolate>{agent.displayName}</Isolate> can change where it runs.
       </p>
       <dl className="pm-runs-on__facts">
         {facts.map(([term, value, mono]) => (

@@ -3,7 +3,15 @@
 import { useCallback, useState } from "react";
 import { startOfDay } from "../../lib/dates";
 import { firstName, useWorkspace } from "../../lib/live";
-import { Button, ConfirmButton, DayPicker, Field, TextArea, useFieldControl } from "../../ui";
+import {
+  Button,
+  ConfirmButton,
+  DayPicker,
+  Field,
+  TextArea,
+  useFieldControl,
+  Isolate,
+} from "../../ui";
 import { useToolsClient, type Grant } from "../clients/tools";
 import { useAction } from "../useAction";
 import { GRANT_MAX, grantDay, grantDetail, grantEnd, type ListedGrant } from "./grants";
@@ -70,9 +78,9 @@ function Grants({ agentId }: { agentId: string }) {
           Permissions you've granted
         </h4>
         <p className="pm-sharing__sub">
-          What {name} may do, in your words: it reads these as its owner's word, and can't change
-          them. This tells it what it may do; to let it run a command, also allow the command in
-          What it can do.
+          What <Isolate>{name}</Isolate> may do, in your words: it reads these as its owner's word,
+          and can't change them. This tells it what it may do; to let it run a command, also allow
+          the command in What it can do.
         </p>
       </div>
       {items === null ? (
@@ -81,7 +89,8 @@ function Grants({ agentId }: { agentId: string }) {
         </p>
       ) : items.length === 0 ? (
         <p className="pm-admin-note">
-          None yet. When {name} asks for access, you can grant it from its card, or add one here.
+          None yet. When <Isolate>{name}</Isolate> asks for access, you can grant it from its card,
+          or add one here.
         </p>
       ) : (
         <ul className="pm-admin-list" aria-label="Permissions you've granted">

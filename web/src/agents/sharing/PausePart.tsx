@@ -5,6 +5,7 @@ import { useWorkspace } from "../../lib/live";
 import { Toggle } from "../../ui";
 import { agentRecord } from "../admin/types";
 import { useAction } from "../useAction";
+import { isolated } from "../../lib/bidi";
 
 export function PausePart({ agent }: { agent: Member }) {
   const ws = useWorkspace();
@@ -16,7 +17,7 @@ export function PausePart({ agent }: { agent: Member }) {
     const sent = await run(
       "pause",
       () => ws.api.pauseAgent(agent.id, { paused }).then(() => true),
-      paused ? `${name} is paused. Requests wait.` : `${name} carries on`,
+      paused ? isolated`${name} is paused. Requests wait.` : isolated`${name} carries on`,
     );
     // The answer carries nothing: the page shows the new state until the server's own update.
     if (sent) {

@@ -1,13 +1,14 @@
 // The agent's own MCP servers: the list with a switch for each, and the form to add or edit one.
 import { useState } from "react";
 import { errorText } from "../../lib/api/errors";
-import { Button, ConfirmButton, Toggle, useToast } from "../../ui";
+import { Button, ConfirmButton, Toggle, useToast, Isolate } from "../../ui";
 import type { AgentRuntime } from "../admin/types";
 import { useToolsClient, type McpServer, type McpServerBody } from "../clients/tools";
 import { savedKeys, serversLead, serversShared, transportChip } from "./phrases";
 import { NEW_SERVER, serverBody, serverForm, serverKeys, serverTarget } from "./rules";
 import { ServerEditor } from "./ServerEditor";
 import { ToolsGroup } from "./ToolsGroup";
+import { isolated } from "../../lib/bidi";
 
 export interface ServersPartProps {
   agentId: string;
@@ -50,7 +51,7 @@ export function ServersPart({
       const server = await client.addServer(agentId, body);
       onChange((now) => [...now, server]);
       setEditing(null);
-      toast(`${agentName} has ${server.name} from its next run`);
+      toast(isolated`${agentName} has ${server.name} from its next run`);
       return true;
     } catch (error) {
       failed(error);
@@ -63,7 +64,7 @@ export function ServersPart({
       const server = await client.updateServer(agentId, id, body);
       replace(server);
       setEditing(null);
-      toast(`${server.name} is saved`);
+      toast(isolated`${server.name} is saved`);
       return true;
     } catch (error) {
       failed(error);
@@ -93,7 +94,7 @@ export function ServersPart({
     try {
       await client.removeServer(agentId, server.id);
       onChange((now) => now.filter((s) => s.id !== server.id));
-      toast(`${server.name} is removed`);
+      toast(isolated`${server.name} is removed`);
     } catch (error) {
       failed(error);
     } finally {
@@ -186,13 +187,13 @@ function ServerRow({ server, editable, busy, onEnabled, onEdit, onRemove }: Serv
             onChange={onEnabled}
           />
           <Button size="sm" variant="ghost" onClick={onEdit}>
-            Edit {server.name}
+            Edit <Isolate>{server.name}</Isolate>
           </Button>
           <ConfirmButton
             size="sm"
             variant="ghost"
             disabled={busy}
-            confirmLabel={`Remove ${server.name}?`}
+            confirmLabel={isolated`Remove ${server.name}?`}
             onConfirm={onRemove}
           >
             Remove

@@ -43,6 +43,7 @@ import { ToolsGroup } from "./ToolsGroup";
 import { agentToolsOf, useToolsData, type ToolsData } from "./useToolsData";
 import "../admin/admin.css";
 import "./tools.css";
+import { isolated } from "../../lib/bidi";
 
 export function ToolsSection({ agentId, onNavigate }: AgentSectionViewProps) {
   const ws = useWorkspace();
@@ -136,7 +137,7 @@ function ToolsEditor({
         skills: chosen,
       });
       rebase(agentToolsOf(answer));
-      toast(`${name}'s tools are saved. Its next run uses them.`);
+      toast(isolated`${name}'s tools are saved. Its next run uses them.`);
     } catch (error) {
       toast(errorText(error), { tone: "danger" });
     } finally {
@@ -157,7 +158,7 @@ function ToolsEditor({
         ws.upsertMember(updated);
         return updated;
       },
-      `${name} can now check on your sessions`,
+      isolated`${name} can now check on your sessions`,
     );
 
   const setServers = (change: (servers: McpServer[]) => McpServer[]) =>

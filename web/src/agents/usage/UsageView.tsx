@@ -5,7 +5,7 @@ import { firstName, shortStamp } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { desktop } from "../../desktop";
 import { SectionHead } from "../../settings";
-import { Button, DayPicker, Tabs, useToast } from "../../ui";
+import { Button, DayPicker, Tabs, useToast, Isolate } from "../../ui";
 import { BudgetsSection } from "./budgets";
 import { PricesSection } from "./prices";
 import { Breakdown, CostliestRuns } from "./Breakdown";
@@ -133,7 +133,8 @@ export function UsageView({ scope, agentId, compact = false, onOpenConversation 
       )}
       {scope === "agent" && (
         <p className="pm-usage-intro">
-          What {agentName}'s runs used, whoever asked: time, tokens and cost, and its budgets.
+          What <Isolate>{agentName}</Isolate>'s runs used, whoever asked: time, tokens and cost, and
+          its budgets.
         </p>
       )}
       <div className="pm-usage-head">

@@ -3,7 +3,7 @@
 import { useState, type ReactNode } from "react";
 import { lastSeen } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
-import { Badge, Button, Spinner } from "../../ui";
+import { Badge, Button, Spinner, Isolate } from "../../ui";
 import {
   useConfigsClient,
   type CaseFields,
@@ -82,8 +82,9 @@ export function EvaluationPart(props: EvaluationPartProps) {
         </Button>
       </div>
       <p className="pm-admin-lead">
-        Cases {name} should get right, run against its settings as they are. Each is a request on{" "}
-        {computer} with {login} login, so it uses tokens. Answers aren't posted anywhere.
+        Cases <Isolate>{name}</Isolate> should get right, run against its settings as they are. Each
+        is a request on {computer} with {login} login, so it uses tokens. Answers aren't posted
+        anywhere.
       </p>
 
       {editing === "new" && (
@@ -239,7 +240,7 @@ function Results({ agentId, run, cases, onReviewed }: ResultsProps) {
                   )}
                   {r.reviewedBy && (
                     <p className="pm-versions__line">
-                      reviewed by {ws.displayName(r.reviewedBy)}
+                      reviewed by <Isolate>{ws.displayName(r.reviewedBy)}</Isolate>
                       {r.reviewNote ? `: ${r.reviewNote}` : ""}
                     </p>
                   )}

@@ -5,7 +5,7 @@ import { hasFeature } from "../../lib/api/features";
 import type { Member } from "../../lib/api/types";
 import { stampWithTime } from "../../lib/dates";
 import { firstName, useWorkspace } from "../../lib/live";
-import { Badge, Button, Toggle } from "../../ui";
+import { Badge, Button, Toggle, Isolate } from "../../ui";
 import { agentRecord, type AgentRecord } from "../admin/types";
 import {
   useConfigsClient,
@@ -24,6 +24,7 @@ import { PublishPart } from "./PublishPart";
 import { useVersions } from "./useVersions";
 import "../admin/admin.css";
 import "./versions.css";
+import { isolated } from "../../lib/bidi";
 
 export function VersionsSection({ agentId }: AgentSectionViewProps) {
   const ws = useWorkspace();
@@ -71,9 +72,9 @@ function Versions({ agent }: { agent: Member }) {
       <header className="pm-admin-head">
         <h3 className="pm-admin-title">Versions</h3>
         <p className="pm-admin-lead">
-          What {name} is, kept as versions others can copy: its instructions, examples, abilities,
-          tools, skills and model. Never its computer, folder, memories, sharing, or its MCP
-          servers' keys.
+          What <Isolate>{name}</Isolate> is, kept as versions others can copy: its instructions,
+          examples, abilities, tools, skills and model. Never its computer, folder, memories,
+          sharing, or its MCP servers' keys.
         </p>
       </header>
 
@@ -84,7 +85,7 @@ function Versions({ agent }: { agent: Member }) {
           versions={source.failed ? null : (source.answer?.versions ?? [])}
           owner={owner}
           busy={busy}
-          onUse={(v) => void apply(v, `${name} now uses version ${v.version}`)}
+          onUse={(v) => void apply(v, isolated`${name} now uses version ${v.version}`)}
         />
       )}
 
@@ -161,7 +162,7 @@ function Versions({ agent }: { agent: Member }) {
         owner={owner}
         busy={busy}
         publisher={(id) => (id && ws.member(id)?.displayName) || null}
-        onGoBack={(v) => void apply(v, `${name} is back to version ${v.version}`)}
+        onGoBack={(v) => void apply(v, isolated`${name} is back to version ${v.version}`)}
       />
     </div>
   );

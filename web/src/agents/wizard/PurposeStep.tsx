@@ -10,6 +10,7 @@ import type { DraftErrors } from "../draft";
 import type { PremadeJob } from "../premade";
 import type { WizardForm } from "./form";
 import { suggestedTemplate } from "./suggest";
+import { isolated } from "../../lib/bidi";
 
 export interface PurposeStepProps {
   form: WizardForm;
@@ -95,7 +96,7 @@ export function PurposeStep(props: PurposeStepProps) {
           legend="Starts as"
           sub={
             props.defaultsName
-              ? `${props.defaultsName}'s defaults for new agents.`
+              ? isolated`${props.defaultsName}'s defaults for new agents.`
               : "You can fine-tune what it may do on its page."
           }
           suggested={suggestedTemplate(form.purpose)}

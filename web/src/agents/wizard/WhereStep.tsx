@@ -16,6 +16,7 @@ import {
   runtimeEntry,
 } from "../runsOn";
 import type { WizardForm } from "./form";
+import { isolated } from "../../lib/bidi";
 
 export interface WhereStepProps {
   form: WizardForm;
@@ -49,7 +50,7 @@ function ComputerSelect({
       aria-invalid={!!control["aria-invalid"]}
       options={computers.map((c) => ({
         value: c.id,
-        label: `${c.name}${c.online ? "" : " (offline)"}`,
+        label: isolated`${c.name}${c.online ? "" : " (offline)"}`,
       }))}
       value={value ?? undefined}
       placeholder="Choose a computer…"
@@ -71,7 +72,7 @@ export function WhereStep(props: WhereStepProps) {
   const computerHint = !computers.length
     ? "You have no computers yet: it won't run until it has one."
     : computer && !computer.online
-      ? `${computer.name} is offline. Requests wait until it's back.`
+      ? isolated`${computer.name} is offline. Requests wait until it's back.`
       : "Only your own computers are listed.";
   return (
     <div className="pm-wizard__step">

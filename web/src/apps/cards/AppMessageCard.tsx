@@ -25,6 +25,7 @@ import {
   splitNote,
 } from "./logic";
 import "./cards.css";
+import { isolated } from "../../lib/bidi";
 
 export const CANT_OPEN = "You can't open this app.";
 
@@ -167,7 +168,7 @@ function PublishActions({
     requestId &&
     run(
       () => apps.api.decide(requestId, action, action === "publish" ? standing || null : null),
-      action === "publish" ? `${card.appName} is published` : "Declined",
+      action === "publish" ? isolated`${card.appName} is published` : "Declined",
     );
   return (
     <div className="pm-appcard__actions">

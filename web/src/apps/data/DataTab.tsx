@@ -34,6 +34,7 @@ import { TableView } from "./TableView";
 import { useRecordList } from "./useRecordList";
 import { useRecordsChanged } from "./useRecordsChanged";
 import "./data.css";
+import { isolated } from "../../lib/bidi";
 
 export interface DataTabProps {
   app: App;
@@ -176,7 +177,7 @@ export function DataTab({ app, api, record: toOpen }: DataTabProps) {
       );
       setViewId(saved.id ?? null);
       setNaming(null);
-      toast(`Saved “${saved.name}”`);
+      toast(isolated`Saved “${saved.name}”`);
     } catch (error) {
       fail(error);
     }

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useWorkspace } from "../../lib/live";
 import { errorText } from "../../lib/api/errors";
-import { Button, Spinner } from "../../ui";
+import { Button, Spinner, Isolate } from "../../ui";
 import type { AppsClient } from "../client";
 import type { App, Env } from "../types";
 import { FrameHost, type SessionState } from "./host";
@@ -121,7 +121,9 @@ export function AppFrame({
     return (
       <div className="pm-appframe pm-appframe--note" role="status">
         <Spinner />
-        <span>Opening {app.name}…</span>
+        <span>
+          Opening <Isolate>{app.name}</Isolate>…
+        </span>
       </div>
     );
   }

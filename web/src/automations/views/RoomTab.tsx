@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { RoomDetailTabProps } from "../../rooms/details/tabs";
 import { sendBus } from "../../shell/bus";
-import { Button, Spinner, useToast } from "../../ui";
+import { Button, Spinner, useToast, Isolate } from "../../ui";
 import { TRIAL_SAVED_TOAST } from "../editor";
 import { statusPill } from "../status";
 import type { Automation } from "../types";
@@ -31,7 +31,7 @@ export function RoomAutomationsTab({ room, onClose }: RoomDetailTabProps) {
       <div className="pm-auto-tab-view__intro">
         <p>
           Saved work an agent does here: on a schedule, when a webhook is called, or when someone
-          runs it. Everyone in #{room.name} sees them.
+          runs it. Everyone in #<Isolate>{room.name}</Isolate> sees them.
         </p>
         <Button size="sm" variant="secondary" icon="plus" onClick={() => setCreating(true)}>
           New

@@ -1,5 +1,5 @@
 // Small pieces every automations view shares: the bolt glyph, the pills, the trial toast.
-import { Badge, Icon } from "../../ui";
+import { Badge, Icon, Isolate } from "../../ui";
 import type { Pill } from "../status";
 
 export function PillBadge({ pill }: { pill: Pill }) {
@@ -24,7 +24,7 @@ export function RoomName({ name, isPrivate }: { name: string; isPrivate: boolean
   return (
     <span className="pm-auto-room">
       <Icon name={isPrivate ? "lock" : "hash"} size={13} />
-      {name}
+      <Isolate>{name}</Isolate>
     </span>
   );
 }

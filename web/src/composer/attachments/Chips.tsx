@@ -5,7 +5,7 @@ import { uploadProgress } from "../../files/progress";
 import { UploadBar, UploadText } from "../../files/UploadShare";
 import { formatSize } from "../../lib/dates";
 import type { FileRecord } from "../../messages";
-import { Icon, IconButton } from "../../ui";
+import { Icon, IconButton, Isolate } from "../../ui";
 import { chipIcon } from "./rules";
 
 export interface NewAttachment {
@@ -103,7 +103,7 @@ export function AttachmentChips({
                   className="pm-attachment__name pm-attachment__name--button"
                   onClick={() => onPreview(file)}
                 >
-                  {name} · already in Pellmora
+                  <Isolate>{name}</Isolate> · already in Pellmora
                 </button>
               ) : (
                 <span className="pm-attachment__name">{name} · already in Pellmora</span>

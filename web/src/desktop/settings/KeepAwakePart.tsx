@@ -16,6 +16,7 @@ import {
 import { ScheduleEditor } from "./ScheduleEditor";
 import { useKeepAwake } from "./useKeepAwake";
 import "./settings.css";
+import { isolated } from "../../lib/bidi";
 
 const HOURS = [1, 2, 4, 8];
 const NEW_SCHEDULE: Schedule = {
@@ -191,7 +192,7 @@ export function KeepAwakePart({ host = nativeHost }: KeepAwakePartProps) {
                   disabled={busy}
                   onClick={() => set({ schedules: [{ ...p, id: scheduleId() }] })}
                 >
-                  {`${p.name} · ${scheduleRange(p)}`}
+                  {isolated`${p.name} · ${scheduleRange(p)}`}
                 </Button>
               ))}
             </div>

@@ -38,6 +38,7 @@ import {
   type ShareTarget,
   type Source,
 } from "./sources";
+import { isolated } from "../../lib/bidi";
 
 export interface FileContextValue {
   /** Opens the viewer on `fileId` among `files`; `side` opens that tab of the side panel. */
@@ -168,7 +169,7 @@ export function FileContextProvider({ children }: { children: ReactNode }) {
             if (!fileId) break;
             const name = displayName(idOf(event, "byId"));
             const file = typeof event.fileName === "string" ? event.fileName : "a file";
-            toast(`${name} mentioned you on ${file}`, {
+            toast(isolated`${name} mentioned you on ${file}`, {
               action: "Open",
               onAction: () => openById(fileId, "discussion"),
             });

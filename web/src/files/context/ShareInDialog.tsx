@@ -4,6 +4,7 @@ import { useId, useMemo, useState, type KeyboardEvent } from "react";
 import { Icon, Modal, TextInput } from "../../ui";
 import { filterTargets, shareTitle, type ShareTarget } from "./sources";
 import "./context.css";
+import { isolated } from "../../lib/bidi";
 
 export interface ShareInDialogProps {
   /** How many files are being shared. */
@@ -22,8 +23,8 @@ const KIND: Record<ShareTarget["group"], string | null> = {
 /** What a row is called: "#general", "design, private room", "Rina, Direct message". */
 function rowLabel(target: ShareTarget): string {
   if (target.group === "room")
-    return target.private ? `${target.title}, private room` : `#${target.title}`;
-  return `${target.title}, ${KIND[target.group]}`;
+    return target.private ? isolated`${target.title}, private room` : isolated`#${target.title}`;
+  return isolated`${target.title}, ${KIND[target.group]}`;
 }
 
 export function ShareInDialog({ count, targets, onPick, onClose }: ShareInDialogProps) {

@@ -35,6 +35,7 @@ import {
 } from "./phrases";
 import { errorText } from "./shared";
 import "./detail.css";
+import { isolated } from "../../lib/bidi";
 
 export interface FileDetailPanelProps {
   file: FileRecord;
@@ -191,7 +192,7 @@ export function FileDetailPanel({
           title={
             canShare
               ? undefined
-              : `Only ${firstName(uploader?.displayName)} can share this outside the conversation.`
+              : isolated`Only ${firstName(uploader?.displayName)} can share this outside the conversation.`
           }
         >
           <Button

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useState } from "react";
 import { firstName } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { openSettings } from "../../shell/bus";
-import { Button } from "../../ui";
+import { Button, Isolate } from "../../ui";
 import type { FileRecord } from "../../messages";
 import {
   LinkRow,
@@ -78,7 +78,8 @@ export function LinksTab({ file, now = () => new Date() }: { file: FileRecord; n
         </p>
         {!canShare && (
           <p className="pm-detail-tab__note">
-            Only {firstName(uploader?.displayName)} can share a file from a private conversation.
+            Only <Isolate>{firstName(uploader?.displayName)}</Isolate> can share a file from a
+            private conversation.
           </p>
         )}
         <Button icon="globe" disabled={!canShare} onClick={() => setDialog({ request: null })}>

@@ -23,6 +23,7 @@ import {
 } from "./texts";
 import { useNotesReader } from "./useNotesReader";
 import "./notes.css";
+import { isolated } from "../../lib/bidi";
 
 /** How close to the bottom the reader must be for new lines to scroll into view. */
 const FOLLOW_PX = 40;
@@ -230,7 +231,7 @@ const GroupView = memo(
         <h4 className="hn-group__head">
           {group.screen && <Icon name="monitor" size={13} />}
           <span className="hn-group__who">
-            {group.screen ? `${group.speakerName}'s screen` : group.speakerName}
+            {group.screen ? isolated`${group.speakerName}'s screen` : group.speakerName}
           </span>
           <time className="hn-group__time" dateTime={group.startedAt}>
             {clockTime(group.startedAt)}

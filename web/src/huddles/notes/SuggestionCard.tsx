@@ -4,6 +4,7 @@ import { Button, useToast } from "../../ui";
 import { errorText } from "../../lib/api";
 import type { NoteLine, NoteSuggestion } from "../types";
 import { decisionText, suggestionHead } from "./texts";
+import { isolated } from "../../lib/bidi";
 
 export interface SuggestionCardProps {
   suggestion: NoteSuggestion;
@@ -48,7 +49,7 @@ export function SuggestionCard({
       </p>
       <p className="hn-card__about">
         {line
-          ? `${line.speakerName} said “${line.text}”`
+          ? isolated`${line.speakerName} said “${line.text}”`
           : `About ${suggestion.about ?? ""}`.trim()}
       </p>
       <p className="hn-card__correction">

@@ -19,6 +19,7 @@ import {
 } from "../meetings/rules";
 import type { Meeting } from "../meetings/types";
 import { answerGroups, answersSummary, byDay, shownOf, startDate, type Answerer } from "./logic";
+import { isolated } from "../../lib/bidi";
 
 const SOON_MS = 3_600_000;
 
@@ -81,7 +82,7 @@ function MeetingRow({ meeting: m, now }: { meeting: Meeting; now: Date }) {
   const cancel = async () => {
     try {
       upsert(await api.cancel(m.id));
-      toast(`Cancelled ${m.title}. Everyone invited has been told.`);
+      toast(isolated`Cancelled ${m.title}. Everyone invited has been told.`);
     } catch (e) {
       toast(errorText(e), { tone: "danger" });
     }
@@ -100,7 +101,7 @@ function MeetingRow({ meeting: m, now }: { meeting: Meeting; now: Date }) {
           <Answers meeting={m} />
         ) : (
           <span className="hd-row__line">
-            {host ? "You're hosting" : `${ws.displayName(m.hostId)} is hosting`} ·{" "}
+            {host ? "You're hosting" : isolated`${ws.displayName(m.hostId)} is hosting`} ·{" "}
             {conversation?.kind === "room"
               ? `Open to everyone in ${place}`
               : "Nobody else invited yet"}

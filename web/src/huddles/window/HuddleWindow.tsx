@@ -15,7 +15,7 @@ import { desktop } from "../../desktop/wrappers";
 import { useLive, useLiveWorkspace, useWorkspace } from "../../lib/live";
 import { firstName } from "../../lib/live/lookups";
 import { probeMedia } from "../../lib/media";
-import { Icon } from "../../ui";
+import { Icon, Isolate } from "../../ui";
 import { useHuddleExtensions } from "../extensions";
 import { shortcutLabels, useGuestTools, useHuddles } from "../provider";
 import { huddleElapsed, huddlePlace } from "../texts";
@@ -272,14 +272,14 @@ function WindowBody({ mode, header, frameRef, style, onGoTo }: HuddleWindowProps
             {NotesStatus && <NotesStatus />}
             {starting.map((b) => (
               <p key={b.agentId} className="hw-notice">
-                Adding {ws.displayName(b.agentId)}…
+                Adding <Isolate>{ws.displayName(b.agentId)}</Isolate>…
               </p>
             ))}
             {agents
               .filter((a) => a.state !== "joining")
               .map((a) => (
                 <p key={a.agentId} className="hw-notice">
-                  {a.name} is listening to this huddle
+                  <Isolate>{a.name}</Isolate> is listening to this huddle
                   <button
                     type="button"
                     className="hw-notice__btn"

@@ -2,7 +2,7 @@
 // can't connect yet, its buttons (and "Open {service} again" while a sign-in waits), and its
 // switches below.
 import type { ReactNode } from "react";
-import { Badge, Button, Icon, type BrandName } from "../../ui";
+import { Badge, Button, Icon, type BrandName, Isolate } from "../../ui";
 import { openSettings } from "../../shell/bus";
 import type { CantConnect } from "./logic";
 
@@ -61,7 +61,7 @@ export function AccountCard(props: AccountCardProps) {
       <div className="pm-account__actions">
         {waiting ? (
           <Button variant="secondary" size="sm" onClick={props.onReopen}>
-            Open {title} again
+            Open <Isolate>{title}</Isolate> again
           </Button>
         ) : (
           props.connect

@@ -5,6 +5,7 @@ import { Button, Field, Select, TextArea } from "../../ui";
 import type { FactFields } from "../client";
 import { useSending } from "../sending";
 import { FACT_MAX, FACT_PLACEHOLDER } from "./facts";
+import { isolated } from "../../lib/bidi";
 
 /** The Select's value for no keeper: member ids are never empty. */
 const NOBODY = "";
@@ -31,7 +32,7 @@ export function FactForm({ initial, submitLabel, note, save, onDone, onCancel }:
       .filter((p) => !p.removedAt)
       .map((p) => ({
         value: p.id,
-        label: p.id === ws.me?.id ? `${p.displayName} (you)` : p.displayName,
+        label: p.id === ws.me?.id ? isolated`${p.displayName} (you)` : p.displayName,
       })),
   ];
 

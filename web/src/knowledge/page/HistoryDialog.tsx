@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from "react";
 import { errorText } from "../../lib/api/errors";
 import { stampWithTime } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
-import { Button, Modal, Spinner, Tabs, useToast } from "../../ui";
+import { Button, Modal, Spinner, Tabs, useToast, Isolate } from "../../ui";
 import { knowledgeClient, type Revision } from "../client";
 import { DiffView } from "../DiffView";
 import { PageBody, pageHtml } from "./PageBody";
@@ -157,7 +157,8 @@ export function HistoryDialog({ page, onClose, onRestored }: HistoryDialogProps)
               <>
                 {before.title !== after.title && (
                   <p>
-                    Renamed from “{before.title}” to “{after.title}”.
+                    Renamed from “<Isolate>{before.title}</Isolate>” to “
+                    <Isolate>{after.title}</Isolate>”.
                   </p>
                 )}
                 <DiffView before={before.body} after={after.body} label="What changed" />

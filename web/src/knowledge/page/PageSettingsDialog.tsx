@@ -7,6 +7,7 @@ import { knowledgeClient, type EditPolicy, type Page, type PageSettingsChange } 
 import { sortKey } from "../list";
 import { policyChoices } from "./policy";
 import { EVERYONE_HINT, ROOM_HINT, roomChoices } from "./rooms";
+import { isolated } from "../../lib/bidi";
 
 export interface PageSettingsDialogProps {
   page: Page;
@@ -45,7 +46,7 @@ export function PageSettingsDialog({ page, onClose, onSaved, onDeleted }: PageSe
         .sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : 0))
         .map(({ m }) => ({
           value: m.id,
-          label: m.id === viewerId ? `${m.displayName} (you)` : m.displayName,
+          label: m.id === viewerId ? isolated`${m.displayName} (you)` : m.displayName,
         })),
     ],
     [ws.people, viewerId],
@@ -80,7 +81,7 @@ export function PageSettingsDialog({ page, onClose, onSaved, onDeleted }: PageSe
   const remove = () =>
     run(async () => {
       await client.remove(page.id);
-      toast(`Deleted ${page.title}.`);
+      toast(isolated`Deleted ${page.title}.`);
       onDeleted();
     });
 

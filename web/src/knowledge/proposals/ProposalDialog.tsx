@@ -23,6 +23,7 @@ import {
   type Edited,
 } from "./proposals";
 import "./proposals.css";
+import { isolated } from "../../lib/bidi";
 
 export const DIALOG_WIDTH = 860;
 
@@ -111,7 +112,7 @@ export function ProposalDialog({ proposal, onClose, onApproved, now }: ProposalD
     >
       <p className="kb-proposal__who">
         <strong>{who.id ? ws.displayName(who.id) : "Someone"}</strong>
-        {who.forId ? `, working for ${ws.displayName(who.forId)},` : ""}
+        {who.forId ? isolated`, working for ${ws.displayName(who.forId)},` : ""}
         {` proposed this ${relativeTime(proposal.createdAt, now)}`}
       </p>
       {proposal.summary && <p className="kb-proposal__summary">“{proposal.summary}”</p>}

@@ -7,6 +7,7 @@ import type { Proposal } from "../client";
 import { ProposalDialog } from "./ProposalDialog";
 import { isNewPage, proposerOf } from "./proposals";
 import "./proposals.css";
+import { isolated } from "../../lib/bidi";
 
 export interface ProposalListProps {
   proposals: readonly Proposal[];
@@ -60,7 +61,7 @@ function ProposalRow({
         </span>
         {p.summary && <span className="kb-proposal-row__summary">{p.summary}</span>}
         <span className="kb-proposal__muted">
-          {who.forId ? `For ${ws.displayName(who.forId)} · ` : ""}
+          {who.forId ? isolated`For ${ws.displayName(who.forId)} · ` : ""}
           {relativeTime(p.createdAt, now)}
           {p.stale ? " · the page changed since" : ""}
         </span>

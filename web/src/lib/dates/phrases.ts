@@ -1,5 +1,6 @@
 // Short phrases for times, sizes, counts and names, in US English.
 import { type DateInput, dayDiff, toDate } from "./days";
+import { isolateText, isolated } from "../bidi";
 
 /** Month names, January first. */
 export const MONTHS = [
@@ -190,11 +191,11 @@ export function countOf(n: number, word: string, plural?: string): string {
   return `${n} ${n === 1 ? word : (plural ?? `${word}s`)}`;
 }
 
-/** "Ana", "Ana and Bo", "Ana, Bo and Cy". */
+/** "Ana", "Ana and Bo", "Ana, Bo and Cy"; each name isolated. */
 export function nameList(names: readonly string[]): string {
-  if (names.length === 0) return "";
-  if (names.length === 1) return names[0]!;
-  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+  const isolatedNames = names.map(isolateText);
+  if (isolatedNames.length <= 1) return isolatedNames[0] ?? "";
+  return `${isolatedNames.slice(0, -1).join(", ")} and ${isolatedNames[isolatedNames.length - 1]}`;
 }
 
 /** "a.txt", "a.txt and 1 more file", "a.txt and 4 more files". */
@@ -202,7 +203,7 @@ export function fileList(names: readonly string[]): string {
   if (names.length === 0) return "";
   const rest = names.length - 1;
   if (rest === 0) return names[0]!;
-  return `${names[0]} and ${rest} more file${rest === 1 ? "" : "s"}`;
+  return isolated`${names[0]} and ${rest} more file${rest === 1 ? "" : "s"}`;
 }
 
 export function firstName(displayName: string | null | undefined): string {

@@ -1,5 +1,6 @@
 // Look-ups over the workspace state: names, titles, agents and their access, run tickets and
 // the room directory. Results derived from a whole map are cached per snapshot of that map.
+import { nameList } from "../dates";
 import type { Conversation, Gateway, Member, Run } from "./types";
 
 type Members = ReadonlyMap<string, Member>;
@@ -17,10 +18,9 @@ export function firstName(name: string | null | undefined): string {
   return name?.trim().split(/\s+/)[0] || "Someone";
 }
 
-/** "A", "A and B", "A, B and C". */
+/** "A", "A and B", "A, B and C"; each name isolated. */
 export function joinNames(names: readonly string[]): string {
-  if (names.length <= 1) return names[0] ?? "";
-  return `${names.slice(0, -1).join(", ")} and ${names[names.length - 1]}`;
+  return nameList(names);
 }
 
 export function isAgentConversation(c: Conversation): boolean {

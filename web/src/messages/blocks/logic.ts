@@ -1,6 +1,7 @@
 // The rules of rich-message blocks that need no React: ids, which blocks show, tones,
 // availability, the values sent to the server and the phrases of the interactive blocks.
 import type { Block, BlockElement, BlockState, MessageRecord } from "../types";
+import { isolateText, isolated } from "../../lib/bidi";
 
 /** A block and the id it is addressed by. */
 export interface PlacedBlock {
@@ -359,9 +360,9 @@ export function nextVote(mine: readonly number[], option: number, multiple: bool
 /** "{A} and {B}", "{A} and {n} others"; the viewer reads "You". */
 export function namesPhrase(names: readonly string[]): string {
   if (names.length === 0) return "";
-  if (names.length === 1) return names[0]!;
-  if (names.length === 2) return `${names[0]} and ${names[1]}`;
-  return `${names[0]} and ${names.length - 1} others`;
+  if (names.length === 1) return isolateText(names[0]!);
+  if (names.length === 2) return isolated`${names[0]} and ${names[1]}`;
+  return isolated`${names[0]} and ${names.length - 1} others`;
 }
 
 /** "@a", "@a or @b", "@a, @b or @c". */

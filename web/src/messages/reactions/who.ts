@@ -1,5 +1,6 @@
 // Who reacted, as a phrase and as the list the card shows, and where that card goes.
 import type { Reaction } from "../types";
+import { isolateText, isolated } from "../../lib/bidi";
 
 export interface Reactor {
   key: string;
@@ -50,10 +51,10 @@ export function reactionCount(reaction: Reaction): number {
 export function whoPhrase(names: readonly string[]): string {
   const [a, b] = names;
   if (a === undefined) return "No one yet";
-  if (b === undefined) return a;
-  if (names.length === 2) return `${a} and ${b}`;
+  if (b === undefined) return isolateText(a);
+  if (names.length === 2) return isolated`${a} and ${b}`;
   const rest = names.length - 2;
-  return `${a}, ${b} and ${rest} ${rest === 1 ? "other" : "others"}`;
+  return isolated`${a}, ${b} and ${rest} ${rest === 1 ? "other" : "others"}`;
 }
 
 /** The reaction button's accessible name. */

@@ -19,6 +19,7 @@ import {
 } from "./queue";
 import { useMessageNotes, useRelayQueue } from "./useRelayQueue";
 import "./relay.css";
+import { isolated } from "../../lib/bidi";
 
 /** Waiting forms and private answers of relays under one message, for this viewer. */
 export function RelayNotes({ message }: { message: MessageRecord }) {
@@ -31,10 +32,10 @@ export function RelayNotes({ message }: { message: MessageRecord }) {
       {forms.map((w) => (
         <div key={w.key} className="pm-relay-note">
           <span className="pm-relay-note__text">
-            {`${w.relay.name} has a form for you · only you can see this`}
+            {isolated`${w.relay.name} has a form for you · only you can see this`}
           </span>
           <Button variant="secondary" size="sm" onClick={() => openWaitingForm(w.key)}>
-            {w.dialog.title ? `Open “${w.dialog.title}”` : "Open"}
+            {w.dialog.title ? isolated`Open “${w.dialog.title}”` : "Open"}
           </Button>
           <IconButton
             icon="x"

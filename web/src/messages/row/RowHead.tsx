@@ -7,6 +7,7 @@ import type { RowAuthor } from "../rules";
 import { useMessageSlots } from "../slots";
 import type { MessageRecord } from "../types";
 import type { RowWorld } from "./world";
+import { isolated } from "../../lib/bidi";
 
 const PORTRAIT = 32;
 
@@ -159,7 +160,7 @@ export function RowHead({ message, author, world, relayDms }: HeadProps) {
         data-profile-handle={author.member.handle}
         aria-label={note ? undefined : `${name}'s profile`}
       >
-        {note ? `${firstName(name)}'s note` : name}
+        {note ? isolated`${firstName(name)}'s note` : name}
       </button>
     );
   } else if (author.kind === "relay" && relayDms && author.id) {

@@ -30,6 +30,7 @@ import {
 } from "./cardLogic";
 import { useRelayRun } from "./useRelayRun";
 import "./relayCard.css";
+import { isolated } from "../../lib/bidi";
 
 export interface RelayCardProps {
   relay: Relay;
@@ -81,12 +82,12 @@ export function RelayCard(p: RelayCardProps) {
   const setDisabled = (disabled: boolean) =>
     run(() => p.api.update(relay.id, { disabled }), {
       relay: (r) => r,
-      done: `${relay.name} is ${disabled ? "off" : "on"}`,
+      done: isolated`${relay.name} is ${disabled ? "off" : "on"}`,
     });
   const remove = () =>
     run(() => p.api.remove(relay.id), {
       relay: () => null,
-      done: own ? `Deleted ${relay.name}` : `Removed ${relay.name}`,
+      done: own ? isolated`Deleted ${relay.name}` : isolated`Removed ${relay.name}`,
     });
 
   return (

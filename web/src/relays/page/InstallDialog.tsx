@@ -13,6 +13,7 @@ import {
   type RelayPermission,
 } from "../types";
 import { CheckList, RelayFace } from "./parts";
+import { isolated } from "../../lib/bidi";
 
 export interface InstallDialogProps {
   api: RelaysClient;
@@ -66,7 +67,7 @@ export function InstallDialog({ api, onClose, onInstalled }: InstallDialogProps)
     setSending(true);
     try {
       const relay = await api.install(preview.code, allowed);
-      toast(`${relay.name} is installed. Add it to the rooms it should work in.`);
+      toast(isolated`${relay.name} is installed. Add it to the rooms it should work in.`);
       onInstalled(relay);
     } catch (e) {
       toast(errorText(e), { tone: "danger" });

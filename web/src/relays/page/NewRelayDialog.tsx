@@ -15,6 +15,7 @@ import {
 } from "../logic";
 import type { IssuedSecret, Relay, RelayEvent, RelayPermission } from "../types";
 import { CheckList, RelayFace } from "./parts";
+import { isolated } from "../../lib/bidi";
 
 export const NAME_MAX = 40;
 export const DESCRIPTION_MAX = 300;
@@ -67,7 +68,7 @@ export function NewRelayDialog({ api, features, full, onClose, onMade }: NewRela
         if (answer.secret) secret = { botId: relay.id, kind: "signing", secret: answer.secret };
       } catch (e) {
         // The relay exists now: keep it, and say what is missing.
-        toast(`${relay.name} is made, but its webhook wasn't saved: ${errorText(e)}`, {
+        toast(isolated`${relay.name} is made, but its webhook wasn't saved: ${errorText(e)}`, {
           tone: "danger",
         });
       }

@@ -9,6 +9,7 @@ import {
   TextArea,
   personAvatar,
   useToast,
+  Isolate,
 } from "../../ui";
 import { errorText } from "../../lib/api/errors";
 import { plainText, useRoomMessages, useWorkspace, type Conversation } from "../../lib/live";
@@ -26,6 +27,7 @@ import {
   type Scope,
 } from "./rules";
 import "./bringIn.css";
+import { isolated } from "../../lib/bidi";
 
 export interface BringInDialogProps {
   conversation: Conversation;
@@ -142,7 +144,7 @@ export function BringInDialog({ conversation: c, brief: given, onClose }: BringI
             Cancel
           </Button>
           <Button variant="agent" icon="bot" disabled={busy} onClick={() => void submit()}>
-            Bring in {agent.displayName}
+            Bring in <Isolate>{agent.displayName}</Isolate>
           </Button>
         </>
       }
@@ -184,7 +186,7 @@ export function BringInDialog({ conversation: c, brief: given, onClose }: BringI
       <p className="pm-bring-in__note">{briefNote(c, others)}</p>
 
       <Choices
-        legend={`What ${agent.displayName} can read`}
+        legend={isolated`What ${agent.displayName} can read`}
         className="pm-bring-in__scope"
         options={scopeOptions(ordinary.length)}
         value={scope}

@@ -28,6 +28,7 @@ import {
 } from "../roles";
 import { agentReadsLine } from "./people";
 import { roomDetailSlots } from "./tabs";
+import { isolated } from "../../lib/bidi";
 
 /** People in a room past this many get a search field. */
 const SEARCH_FROM = 6;
@@ -68,7 +69,7 @@ export function About({ room: c, onClose }: { room: Conversation; onClose: () =>
   const removePerson = async (person: Member) => {
     try {
       calls.keep(await ws.api.removeRoomMember(room.id, person.id));
-      toast(`Removed ${firstName(person.displayName)} from #${name}`);
+      toast(isolated`Removed ${firstName(person.displayName)} from #${name}`);
     } catch (error) {
       toast(errorText(error), { tone: "danger" });
     }
@@ -76,7 +77,7 @@ export function About({ room: c, onClose }: { room: Conversation; onClose: () =>
   const removeAgent = async (agent: RoomAgent, agentName: string) => {
     try {
       calls.keep(await ws.api.removeAgentFromRoom(room.id, agent.memberId));
-      toast(`${agentName} left #${name}. It can't read it any more.`);
+      toast(isolated`${agentName} left #${name}. It can't read it any more.`);
     } catch (error) {
       toast(errorText(error), { tone: "danger" });
     }

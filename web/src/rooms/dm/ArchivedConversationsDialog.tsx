@@ -4,6 +4,7 @@ import { errorText } from "../../lib/api/errors";
 import { todayAwareStamp } from "../../lib/dates";
 import { useWorkspace, type Conversation } from "../../lib/live";
 import "./dm.css";
+import { isolated } from "../../lib/bidi";
 
 const EMPTY =
   "No archived conversations. Whoever starts a group conversation can archive it from its ⋯ menu.";
@@ -55,12 +56,12 @@ export function ArchivedConversationsDialog({ onClose }: { onClose: () => void }
       ws.upsertConversation(
         answer && typeof answer.id === "string" ? answer : { ...c, archivedAt: null },
       );
-      toast(`Restored ${title} for everyone in it.`);
+      toast(isolated`Restored ${title} for everyone in it.`);
     });
   const remove = (c: Conversation, title: string) =>
     act(c, async () => {
       await ws.api.deleteDm(c.id);
-      toast(`Deleted ${title} for everyone.`);
+      toast(isolated`Deleted ${title} for everyone.`);
     });
 
   let body;

@@ -7,6 +7,7 @@ import type { HeaderActionProps } from "../../conversation/slots";
 import { useMenuFrame } from "../../shell/menu";
 import { BringInDialog } from "../lazy";
 import "./dm.css";
+import { isolated } from "../../lib/bidi";
 
 /** A group conversation: a direct message with no purpose and three or more members. */
 export function isGroupConversation(c: Conversation): boolean {
@@ -119,7 +120,7 @@ function RemoveAgentMenu({
     try {
       const answer = await ws.api.removeAgentFromDm<Conversation>(c.id, agentId);
       if (answer && typeof answer.id === "string") ws.upsertConversation(answer);
-      toast(`${name} left. It keeps nothing from this conversation.`);
+      toast(isolated`${name} left. It keeps nothing from this conversation.`);
     } catch (error) {
       toast(errorText(error), { tone: "danger" });
     }
@@ -162,7 +163,7 @@ function OptionsMenu({ conversation: c }: { conversation: Conversation }) {
   const archive = async () => {
     try {
       await ws.api.archiveDm(c.id);
-      toast(`Archived ${title}. Restore it from Direct messages › Archived.`);
+      toast(isolated`Archived ${title}. Restore it from Direct messages › Archived.`);
     } catch (error) {
       toast(errorText(error), { tone: "danger" });
     }
@@ -170,7 +171,7 @@ function OptionsMenu({ conversation: c }: { conversation: Conversation }) {
   const remove = async () => {
     try {
       await ws.api.deleteDm(c.id);
-      toast(`Deleted ${title} for everyone.`);
+      toast(isolated`Deleted ${title} for everyone.`);
     } catch (error) {
       toast(errorText(error), { tone: "danger" });
     }

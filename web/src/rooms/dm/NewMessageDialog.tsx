@@ -1,5 +1,5 @@
 import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { Avatar, Badge, Button, Icon, Modal, personAvatar, useToast } from "../../ui";
+import { Avatar, Badge, Button, Icon, Isolate, Modal, personAvatar, useToast } from "../../ui";
 import { errorText } from "../../lib/api/errors";
 import { hasFeature } from "../../lib/api/features";
 import { useLiveWorkspace, useWorkspace, type Conversation } from "../../lib/live";
@@ -15,6 +15,7 @@ import {
   type NewMessageRow,
 } from "./newMessage";
 import "./dm.css";
+import { isolated } from "../../lib/bidi";
 
 const NOBODY_ELSE =
   "Nobody else is in this workspace yet. Share the invite code under Workspace & invite.";
@@ -169,14 +170,14 @@ export function NewMessageDialog({ onClose }: { onClose: () => void }) {
       face = <Avatar name={row.relay.name} handle={row.relay.handle} size={28} />;
       name = (
         <>
-          {row.relay.name} <Badge tone="neutral">relay</Badge>
+          <Isolate>{row.relay.name}</Isolate> <Badge tone="neutral">relay</Badge>
         </>
       );
       detail = row.relay.handle ? `@${row.relay.handle}` : (row.relay.description ?? "");
     } else {
       face = <Avatar {...personAvatar(row.member)} size={28} />;
       if (row.kind === "self") {
-        name = `${row.member.displayName} (you)`;
+        name = isolated`${row.member.displayName} (you)`;
         detail = SELF_DETAIL;
       } else {
         name = row.member.displayName;

@@ -5,6 +5,7 @@ import { Field, TextInput, useToast } from "../../ui";
 import { LifecycleFrame } from "./LifecycleFrame";
 import { deleteNameMatches } from "./logic";
 import "../manage.css";
+import { isolated } from "../../lib/bidi";
 
 /** "Delete #{room}?": the room's name must be typed; the text typed goes to the server. */
 export function DeleteDialog({ room, onClose }: { room: Conversation; onClose: () => void }) {
@@ -52,7 +53,7 @@ export function DeleteDialog({ room, onClose }: { room: Conversation; onClose: (
           void remove();
         }}
       >
-        <p>{`This removes every message and file in #${name} for good. It can't be undone.`}</p>
+        <p>{isolated`This removes every message and file in #${name} for good. It can't be undone.`}</p>
         <Field label={`Type ${name} to confirm`}>
           <TextInput
             mono

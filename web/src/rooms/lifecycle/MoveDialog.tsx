@@ -8,6 +8,7 @@ import { Button, Field, Select, Toggle, useToast } from "../../ui";
 import { LifecycleFrame } from "./LifecycleFrame";
 import { moveResultLines, moveTargets, type MoveResult } from "./logic";
 import "../manage.css";
+import { isolated } from "../../lib/bidi";
 
 /** "Move #{room} to another workspace" with the workspaces of this server. */
 export function MoveDialog({ room, onClose }: { room: Conversation; onClose: () => void }) {
@@ -28,7 +29,7 @@ export function MoveDialog({ room, onClose }: { room: Conversation; onClose: () 
         // The target workspace opens on the moved room.
         writeMemory(server, targetId, remember(readMemory(server, targetId), result.room.id));
         session.switchWorkspace(server, targetId);
-        toast(`Opened #${result.room.name} in ${result.workspaceName}`);
+        toast(isolated`Opened #${result.room.name} in ${result.workspaceName}`);
       }}
     />
   );
@@ -133,12 +134,12 @@ export function MoveDialogView({ room, targets, move, openIt, onClose }: MoveDia
         <div className="pm-manage__copies">
           <p>
             <strong>Copied:</strong>
-            {` messages and threads, files, pins, reactions, and the people who are also in ${target.name}.`}
+            {isolated` messages and threads, files, pins, reactions, and the people who are also in ${target.name}.`}
           </p>
           <p>
             <strong>Not copied:</strong> agents, runs, automations, apps and poll votes.
           </p>
-          <p>{`Anyone who isn't in ${target.name} keeps their name on what they wrote, as a former member.`}</p>
+          <p>{isolated`Anyone who isn't in ${target.name} keeps their name on what they wrote, as a former member.`}</p>
         </div>
         {archived ? (
           <p className="pm-manage__note">The original is already archived and stays that way.</p>

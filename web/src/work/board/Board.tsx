@@ -40,6 +40,7 @@ import { ColumnMenu } from "./ColumnMenu";
 import { useColumnChanges, type ColumnChanges } from "./manage";
 import { useDragAutoScroll } from "./useDragAutoScroll";
 import "./board.css";
+import { isolated } from "../../lib/bidi";
 
 export const NEW_COLUMN_NOTE =
   "This tells Pellmora where a task in this column stands, so agents, Needs you, the calendar and the Team view keep working.";
@@ -558,7 +559,7 @@ export function Board(props: BoardProps) {
       {blocking && (
         <Modal
           width={440}
-          header={`Blocked: “${blocking.item.task.title}”`}
+          header={isolated`Blocked: “${blocking.item.task.title}”`}
           onClose={() => setBlocking(null)}
         >
           <BlockForm onSave={saveBlocked} onCancel={() => setBlocking(null)} />

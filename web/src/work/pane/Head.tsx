@@ -3,7 +3,17 @@
 import { useEffect, useState } from "react";
 import { errorText } from "../../lib/api";
 import { useLiveEvents, useWorkspace } from "../../lib/live";
-import { Badge, Button, Icon, IconButton, Select, TextArea, useCopyText, useToast } from "../../ui";
+import {
+  Badge,
+  Button,
+  Icon,
+  IconButton,
+  Select,
+  TextArea,
+  useCopyText,
+  useToast,
+  Isolate,
+} from "../../ui";
 import { BlockForm, type Blocked } from "../todos/parts/BlockForm";
 import { Md } from "../todos/parts/Markdown";
 import { TitleField } from "../todos/parts/TitleField";
@@ -16,6 +26,7 @@ import { columnOf, columnsOf, moveBody, stageLabel, stageOf, type Column } from 
 import { KIND_ICONS } from "../projects/logic";
 import type { ProjectStatus } from "../projects/types";
 import { needsYouText, type Rights, type TaskRecord } from "./taskLogic";
+import { isolated } from "../../lib/bidi";
 
 export const ANSWER_MAX = 8000;
 export const LEFT_VIEW = "Answered. It isn't waiting on you any more.";
@@ -149,7 +160,7 @@ export function BlockedBox({ task, rights, now, onClose }: BlockedBoxProps) {
     }
   };
 
-  const said = by ? `${by === me ? "You" : ws.displayName(by)} said so` : "Marked blocked";
+  const said = by ? isolated`${by === me ? "You" : ws.displayName(by)} said so` : "Marked blocked";
   const when = blocked.at ? ` · ${datePhrase(new Date(blocked.at), now())}` : "";
   const waiting = on ? ` · waiting on ${on === me ? "you" : ws.displayName(on)}` : "";
 
@@ -171,7 +182,7 @@ export function BlockedBox({ task, rights, now, onClose }: BlockedBoxProps) {
           maxLength={ANSWER_MAX}
           placeholder={
             byAgent
-              ? `Answer ${ws.displayName(by)}, and it carries on`
+              ? isolated`Answer ${ws.displayName(by)}, and it carries on`
               : "Answer, and it moves again"
           }
           value={answer}
@@ -295,7 +306,7 @@ export function MoreMenu({
                 )
               }
             >
-              Hand it back to {ws.displayName(task.ownerId)}
+              Hand it back to <Isolate>{ws.displayName(task.ownerId)}</Isolate>
             </button>
           )}
           {rights.owner && (

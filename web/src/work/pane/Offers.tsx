@@ -4,7 +4,7 @@ import { useState, type ReactNode } from "react";
 import { errorText } from "../../lib/api";
 import { useWorkspace } from "../../lib/live";
 import { useGithubClient } from "../../integrations/github/client";
-import { Button, useToast } from "../../ui";
+import { Button, useToast, Isolate } from "../../ui";
 import type { TodoDetail as ClientDetail } from "../todos/client";
 import { AgentCard } from "../todos/parts/AgentCard";
 import { HandOffForm } from "../todos/parts/HandOffForm";
@@ -91,7 +91,9 @@ export function Offers(props: OffersProps) {
       />
     ) : (
       <section className="tp-reader">
-        <p>{ws.displayName(agentId)} is on it</p>
+        <p>
+          <Isolate>{ws.displayName(agentId)}</Isolate> is on it
+        </p>
         {task.agent?.summary && <Md text={task.agent.summary} />}
         {(detail.evidence?.length ?? 0) > 0 && <EvidenceList items={detail.evidence!} />}
       </section>

@@ -2,12 +2,22 @@
 import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { nameList } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
-import { Badge, Button, Field, IconButton, SearchSelect, Select, TextArea } from "../../ui";
+import {
+  Badge,
+  Button,
+  Field,
+  IconButton,
+  SearchSelect,
+  Select,
+  TextArea,
+  Isolate,
+} from "../../ui";
 import { Md, type TodoDetail, type TodoRecord } from "../todos/parts";
 import { useTodoActions } from "../todos/store";
 import type { Apply } from "./apply";
 import { exchangeShown, keptSteps } from "./planning";
 import "./sections.css";
+import { isolated } from "../../lib/bidi";
 
 export type PlanningState = "planning" | "proposed" | "escalated" | "approved";
 
@@ -405,14 +415,14 @@ function UnderWay({ task, detail, apply, canEdit, planning, now = systemNow }: C
         ))}
       </ul>
       <p className="tp-muted">
-        {turn ? `${ws.displayName(turn)} has the floor.` : "Waiting for the next turn."} Nothing is
-        done to the task until you approve a plan. It ends by itself when the rounds or the time run
-        out.
+        {turn ? isolated`${ws.displayName(turn)} has the floor.` : "Waiting for the next turn."}{" "}
+        Nothing is done to the task until you approve a plan. It ends by itself when the rounds or
+        the time run out.
       </p>
       {planning.plan && (
         <div>
           <h4 className="tp-sec__title">
-            On the table, from {ws.displayName(planning.proposedBy)}
+            On the table, from <Isolate>{ws.displayName(planning.proposedBy)}</Isolate>
           </h4>
           <PlanView plan={planning.plan} />
         </div>
@@ -498,7 +508,10 @@ function Proposed({ task, detail, apply, canEdit, planning }: CardProps) {
                   value: id,
                   label: `${ws.displayName(id)}${id === suggested ? " (they suggest)" : ""}`,
                 })),
-                ...others.map((a) => ({ value: a.id, label: `${a.displayName} (didn't plan it)` })),
+                ...others.map((a) => ({
+                  value: a.id,
+                  label: isolated`${a.displayName} (didn't plan it)`,
+                })),
               ]}
             />
           </Field>
@@ -684,8 +697,8 @@ function Approved({ planning }: CardProps) {
       </ol>
       <p className="tp-muted">
         Agreed by {nameList(agreed.map((id) => ws.displayName(id)))}, approved by{" "}
-        {ws.displayName(planning.approvedBy)}. {ws.displayName(planning.chosenAgentId)} carries it
-        out.
+        <Isolate>{ws.displayName(planning.approvedBy)}</Isolate>.{" "}
+        <Isolate>{ws.displayName(planning.chosenAgentId)}</Isolate> carries it out.
       </p>
     </section>
   );

@@ -15,6 +15,7 @@ import {
 } from "./gitRules";
 import { withoutGithubHost } from "./logic";
 import type { GitConfig, ProjectDetail } from "./types";
+import { isolated } from "../../lib/bidi";
 
 export const GIT_NOTE =
   "Moving a task is instant and costs nothing. An automation is an agent's run: it acts for whoever made it, in its room, with that agent's approvals and budget, and it's told the task only when everyone in that room may read it. Git never blocks, unblocks or reopens a task, whatever the rules say.";
@@ -103,8 +104,8 @@ function SheetBody({
                   void change(
                     { enabled: e.target.checked },
                     e.target.checked
-                      ? `${project.name} now moves its tasks from Git.`
-                      : `${project.name} still shows Git on its tasks, and no longer moves them.`,
+                      ? isolated`${project.name} now moves its tasks from Git.`
+                      : isolated`${project.name} still shows Git on its tasks, and no longer moves them.`,
                   )
                 }
               />{" "}

@@ -29,6 +29,7 @@ import {
   suggestKey,
 } from "./logic";
 import type { AppRepository, ProjectAnswer, Visibility } from "./types";
+import { isolated } from "../../lib/bidi";
 
 export const VISIBILITIES = [
   { id: "private", label: "Members only", detail: "Only the people in it know it exists." },
@@ -137,7 +138,7 @@ export function NewProjectDialog({ onClose, onCreated }: NewProjectDialogProps) 
     }
     if (failed.length)
       toast(
-        `${project.name} is made, but ${nameList(failed)} couldn't be added. Add them from its Overview.`,
+        isolated`${project.name} is made, but ${nameList(failed)} couldn't be added. Add them from its Overview.`,
         { tone: "danger" },
       );
     onCreated(project);

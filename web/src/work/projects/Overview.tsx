@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../../lib/api/errors";
 import { useWorkspace } from "../../lib/live";
-import { Button, Icon, TextInput, useToast } from "../../ui";
+import { Button, Icon, TextInput, useToast, Isolate } from "../../ui";
 import { useProjectView, ProjectViewContext } from "./context";
 import {
   useAppRepositories,
@@ -73,8 +73,8 @@ export function ProjectOverview({ projectId, onLeft, onFailed }: ProjectOverview
       >
         {!view.maintainer && (
           <p className="pm-project__hint">
-            {maintainerName} maintains this project. Maintainers add people, agents, rooms and
-            repositories. Any member can start a knowledge page.
+            <Isolate>{maintainerName}</Isolate> maintains this project. Maintainers add people,
+            agents, rooms and repositories. Any member can start a knowledge page.
           </p>
         )}
         <PeopleSection />

@@ -5,6 +5,7 @@ import { useProjectView } from "./context";
 import { useMemberName } from "./data";
 import { PickAndAdd, Section } from "./Section";
 import type { ProjectRole } from "./types";
+import { isolated } from "../../lib/bidi";
 
 export const ROLE_HINTS: Record<ProjectRole, string> = {
   maintainer: "Adds people, agents, rooms and repositories",
@@ -28,7 +29,7 @@ export function PeopleSection() {
     run(
       () => ws.api.setProjectMember(project.id, memberId, { role: "member" }),
       overview
-        ? `${ws.displayName(memberId)} now sees ${project.name}'s tasks and knowledge.`
+        ? isolated`${ws.displayName(memberId)} now sees ${project.name}'s tasks and knowledge.`
         : undefined,
     );
   const setRole = (memberId: string, role: ProjectRole) =>

@@ -9,6 +9,7 @@ import { RepositorySetup } from "./github";
 import { repositoryOptions, repositoryReach } from "./logic";
 import { Section } from "./Section";
 import type { ProjectRepository } from "./types";
+import { isolated } from "../../lib/bidi";
 
 const NOT_SEEN = "The workspace's GitHub App can't see this repository.";
 
@@ -119,7 +120,7 @@ export function RepositoriesSection() {
           installationId: chosen.installationId,
           fullName: chosen.fullName,
         }),
-      `${chosen.fullName} is in ${project.name}.`,
+      isolated`${chosen.fullName} is in ${project.name}.`,
     ).then((ok) => ok && void app.reload());
   };
 

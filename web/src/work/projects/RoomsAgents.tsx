@@ -4,6 +4,7 @@ import { sendBus } from "../../shell/bus";
 import { Button, SearchSelect } from "../../ui";
 import { useProjectView } from "./context";
 import { PickAndAdd, Section } from "./Section";
+import { isolated } from "../../lib/bidi";
 
 export function RoomsSection() {
   const { project, run, maintainer, overview } = useProjectView();
@@ -19,7 +20,7 @@ export function RoomsSection() {
     run(
       () => ws.api.linkProjectRoom(project.id, roomId),
       overview
-        ? `Tasks made in #${roomName(roomId)} now land in ${project.name}, unless it's linked to another project too.`
+        ? isolated`Tasks made in #${roomName(roomId)} now land in ${project.name}, unless it's linked to another project too.`
         : undefined,
     );
   const unlink = (roomId: string) => run(() => ws.api.unlinkProjectRoom(project.id, roomId));
@@ -106,7 +107,7 @@ export function AgentsSection() {
     run(
       () => ws.api.addProjectAgent(project.id, agentId),
       overview
-        ? `${ws.displayName(agentId)} now gets ${project.name}'s knowledge and memory when it works here.`
+        ? isolated`${ws.displayName(agentId)} now gets ${project.name}'s knowledge and memory when it works here.`
         : undefined,
     );
   const takeOut = (agentId: string) => run(() => ws.api.removeProjectAgent(project.id, agentId));
@@ -118,7 +119,7 @@ export function AgentsSection() {
     return {
       value: a.id,
       label: ws.displayName(a.id),
-      hint: manages ? a.title : `${ownerName} manages it`,
+      hint: manages ? a.title : isolated`${ownerName} manages it`,
       disabled: !manages,
     };
   });

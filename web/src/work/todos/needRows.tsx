@@ -6,6 +6,7 @@ import { useLive, useLiveWorkspace } from "../../lib/live";
 import { Icon } from "../../ui";
 import { agentState, agentStateLabel } from "./rules";
 import { mountedTodoStore, onTodoStoresChanged } from "./store/mounted";
+import { isolated } from "../../lib/bidi";
 
 const AGENT_TURN = new Set(["review", "blocked", "plan", "failed"]);
 
@@ -27,7 +28,7 @@ function TodoNeedRow({ item }: NeedRowProps<Todo>) {
       onClick={() => store?.open(item.id)}
     >
       <Icon name="list-todo" size={14} />
-      {`${item.title} · ${needReason(item, meId)}`}
+      {isolated`${item.title} · ${needReason(item, meId)}`}
     </button>
   );
 }

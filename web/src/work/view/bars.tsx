@@ -6,6 +6,7 @@ import type { ProjectSummary } from "../projects/types";
 import type { Priority } from "../todos/client";
 import { whoOf, whoValue, type Who } from "./frame";
 import type { ForYouFilters } from "./sections";
+import { isolated } from "../../lib/bidi";
 
 const PRIORITIES = [
   { value: "", label: "Any priority" },
@@ -96,7 +97,10 @@ export function TeamBar(props: TeamBarProps) {
   const whoOptions = [
     { value: "", label: "Anyone" },
     ...ws.people.map((m) => ({ value: `person:${m.id}`, label: ws.displayName(m.id) })),
-    ...ws.agents.map((m) => ({ value: `agent:${m.id}`, label: `${ws.displayName(m.id)} · agent` })),
+    ...ws.agents.map((m) => ({
+      value: `agent:${m.id}`,
+      label: isolated`${ws.displayName(m.id)} · agent`,
+    })),
   ];
   return (
     <div className="wk-filters" role="group" aria-label="Filters">

@@ -7,6 +7,7 @@ import { agentStateLabel, assigneesOf, isPendingSuggestion, ownerOf } from "../t
 import { dateText } from "./dates";
 import type { SubtaskCount } from "./order";
 import { subtaskText } from "./order";
+import { isolated } from "../../lib/bidi";
 
 export interface MetaPart {
   key: string;
@@ -153,5 +154,5 @@ export function rowTitle(item: WorkItem, names: MetaNames, requester: string | n
   if (item.needsYou !== "approve") return task.title;
   const agent = agentOfTodo(task);
   const who = requester ? names.name(requester) : "Someone";
-  return `${who} asks ${agent ? names.name(agent) : "your agent"}: ${task.title}`;
+  return isolated`${who} asks ${agent ? names.name(agent) : "your agent"}: ${task.title}`;
 }

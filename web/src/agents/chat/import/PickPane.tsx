@@ -1,7 +1,7 @@
 // Picking sessions on one computer: its folders on the left, the chosen folder's sessions (or
 // one session's preview) on the right.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { Banner, Button, Icon, IconButton, Spinner } from "../../../ui";
+import { Banner, Button, Icon, IconButton, Spinner, Isolate } from "../../../ui";
 import { useChatClient } from "../client";
 import type { HistoryFolder, HistorySession } from "../types";
 import {
@@ -66,7 +66,9 @@ export function PickPane(props: PickPaneProps) {
   if (list.length === 0) {
     return (
       <div className="pm-himport__message">
-        <p>No Claude Code or Codex sessions on {computer.gateway.name} yet.</p>
+        <p>
+          No Claude Code or Codex sessions on <Isolate>{computer.gateway.name}</Isolate> yet.
+        </p>
       </div>
     );
   }

@@ -4,7 +4,7 @@ import { useCallback, useMemo } from "react";
 import { stampWithTime } from "../../../lib/dates";
 import type { Gateway } from "../../../lib/live";
 import { MarkdownSurface, renderWithoutMedia } from "../../../lib/markdown";
-import { Banner, Button, Icon, Spinner } from "../../../ui";
+import { Banner, Button, Icon, Spinner, Isolate } from "../../../ui";
 import { useChatClient } from "../client";
 import type { HistorySession, PreviewTurn } from "../types";
 import {
@@ -80,7 +80,7 @@ export function SessionPreview({
         {loaded.state === "loading" && (
           <p className="pm-himport__reading" aria-busy="true">
             <Spinner />
-            Reading the session on {computer.name}…
+            Reading the session on <Isolate>{computer.name}</Isolate>…
           </p>
         )}
         {loaded.state === "failed" && <Banner tone="danger">{loaded.error}</Banner>}
@@ -133,7 +133,7 @@ function Turn({
       {(turn.reply || shown.length > 0) && (
         <div className="pm-himport__reply">
           <div className="pm-himport__who">
-            {agentName} from {runtime} <time>{stampWithTime(turn.replyAt)}</time>
+            <Isolate>{agentName}</Isolate> from {runtime} <time>{stampWithTime(turn.replyAt)}</time>
           </div>
           {shown.length > 0 && (
             <ul className="pm-himport__steps">

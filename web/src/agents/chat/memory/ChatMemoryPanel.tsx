@@ -5,12 +5,13 @@ import type { Conversation, Member } from "../../../lib/api/types";
 import { useWorkspace } from "../../../lib/live";
 import type { PageEnv } from "../../../lib/live/page";
 import { openSettings } from "../../../shell/bus";
-import { Button, IconButton, TextArea } from "../../../ui";
+import { Button, IconButton, TextArea, Isolate } from "../../../ui";
 import { MemoryRow } from "./MemoryRow";
 import { FOR_YOU_SHOWN, REMEMBER_MAX, type SourceNames } from "./phrases";
 import { RecallCheck } from "./RecallCheck";
 import type { ChatMemory } from "./useChatMemory";
 import "./chatMemory.css";
+import { isolated } from "../../../lib/bidi";
 
 export interface ChatMemoryPanelProps {
   chat: Conversation;
@@ -24,7 +25,7 @@ export function ChatMemoryPanel({ chat, agent, memory, onClose, page }: ChatMemo
   const ws = useWorkspace();
   const viewerId = ws.me?.id ?? "";
   const name = agent.displayName;
-  const title = `What ${name} remembers here`;
+  const title = isolated`What ${name} remembers here`;
   const titleId = useId();
   const panel = useRef<HTMLElement>(null);
   // "New" marks what was fresh when the panel opened; opening marks it all seen.
@@ -98,8 +99,8 @@ export function ChatMemoryPanel({ chat, agent, memory, onClose, page }: ChatMemo
             <ul className="pm-chat-memory__list">{memory.here.map(row)}</ul>
           ) : (
             <p className="pm-chat-memory__hint">
-              Nothing yet. {name} learns from this chat once it's been quiet for a while, and keeps
-              what you ask it to remember.
+              Nothing yet. <Isolate>{name}</Isolate> learns from this chat once it's been quiet for
+              a while, and keeps what you ask it to remember.
             </p>
           )}
         </section>
@@ -146,7 +147,7 @@ export function ChatMemoryPanel({ chat, agent, memory, onClose, page }: ChatMemo
             openSettings({ tab: "agents", agentId: agent.id, agentTab: "memory" });
           }}
         >
-          All of {name}'s memory
+          All of <Isolate>{name}</Isolate>'s memory
         </Button>
       </footer>
     </section>
@@ -196,7 +197,9 @@ function RememberForm({ isOwner, agentName, remember }: RememberFormProps) {
       />
       <div className="pm-chat-memory__remember-foot">
         <p className="pm-chat-memory__hint" id={`${id}-hint`}>
-          {isOwner ? `For your requests, wherever you ask ${agentName}.` : "For you, in this chat."}
+          {isOwner
+            ? isolated`For your requests, wherever you ask ${agentName}.`
+            : "For you, in this chat."}
         </p>
         <Button type="submit" size="sm" disabled={!ready}>
           Remember

@@ -2,7 +2,7 @@
 // in, who took part, what came of it and the memories learned from it.
 import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
-import { Button, Icon, IconButton, usePopoutDocument } from "../../../ui";
+import { Button, Icon, IconButton, usePopoutDocument, Isolate } from "../../../ui";
 import { escapeIsTaken } from "../../../ui/Modal";
 import { useMemoryClient } from "../client";
 import {
@@ -154,8 +154,8 @@ function Details({ episode, onClose }: { episode: EpisodeDetail; onClose(): void
       {where.private && (
         <p className="pm-episode-drawer__private">
           Private. It's recalled only for people who can read {where.label}. Where a run is
-          somewhere wider, its lines are marked private and {agentName} shares only what's asked
-          for.
+          somewhere wider, its lines are marked private and <Isolate>{agentName}</Isolate> shares
+          only what's asked for.
         </p>
       )}
       {people.length > 0 && (

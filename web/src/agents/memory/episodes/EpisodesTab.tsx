@@ -1,6 +1,6 @@
 // "Where it's been": the conversations the agent was in over the last 30 days, by last activity.
 import { useMemo, useState } from "react";
-import { Badge, Icon } from "../../../ui";
+import { Badge, Icon, Isolate } from "../../../ui";
 import {
   EPISODE_KINDS,
   episodeKind,
@@ -13,6 +13,7 @@ import type { Episode, EpisodeKind } from "../types";
 import { useMemory } from "../view/context";
 import { episodeTitle, learnedCount, messageCount, outcomeCounts, summaryText } from "./phrases";
 import "./episodes.css";
+import { isolated } from "../../../lib/bidi";
 
 export interface EpisodesTabProps {
   /** The episodes haven't arrived yet. */
@@ -39,9 +40,9 @@ export function EpisodesTab({ loading = false }: EpisodesTabProps) {
   return (
     <div className="pm-episodes">
       <p className="pm-episodes__lead">
-        The huddles, threads and chats {agentName} was in over the last 30 days that you can read.
-        Every run is told about the ones the person asking can read, and can open one with
-        recall_episode.
+        The huddles, threads and chats <Isolate>{agentName}</Isolate> was in over the last 30 days
+        that you can read. Every run is told about the ones the person asking can read, and can open
+        one with recall_episode.
       </p>
       {loading ? (
         <p className="pm-episodes__empty" role="status">
@@ -67,7 +68,7 @@ export function EpisodesTab({ loading = false }: EpisodesTabProps) {
             <p className="pm-episodes__empty">
               {episodes.length > 0
                 ? "Nothing of this kind in the last 30 days."
-                : `${agentName} hasn't been in a conversation you can read in the last 30 days.`}
+                : isolated`${agentName} hasn't been in a conversation you can read in the last 30 days.`}
             </p>
           ) : (
             groups.map((group) => (

@@ -1,6 +1,6 @@
 // Beside the canvas: what the graph connects, or what the selected node is and connects to.
 import { countOf } from "../../../lib/dates";
-import { Button } from "../../../ui";
+import { Button, Isolate } from "../../../ui";
 import {
   episodeKindInfo,
   episodeRoleLabel,
@@ -183,8 +183,8 @@ function Details(props: GraphPanelProps & { node: GraphNode }) {
           <p className="pm-graph__panel-note">{node.private ? "Private place" : "Room"}</p>
           {node.private && (
             <p className="pm-graph__panel-text">
-              What {names.agentName} learned here reaches only people who can read it. You can, so
-              you see it.
+              What <Isolate>{names.agentName}</Isolate> learned here reaches only people who can
+              read it. You can, so you see it.
             </p>
           )}
         </>

@@ -2,7 +2,7 @@
 // and the key.
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useLiveWorkspace } from "../../../lib/live";
-import { TextInput } from "../../../ui";
+import { TextInput, Isolate } from "../../../ui";
 import { MEMORY_KINDS, MEMORY_KIND_INFO, peopleNamer } from "../rules";
 import type { MemoryKind } from "../types";
 import { useMemory } from "../view/context";
@@ -109,9 +109,9 @@ export function GraphTab() {
   return (
     <div className="pm-graph">
       <p className="pm-graph__lead">
-        How {agentName}'s memories connect: each one to the conversation it was learned in, the
-        people it's about or who added it, and where it came from. Like the list, it shows only what
-        you could read yourself.
+        How <Isolate>{agentName}</Isolate>'s memories connect: each one to the conversation it was
+        learned in, the people it's about or who added it, and where it came from. Like the list, it
+        shows only what you could read yourself.
       </p>
       <div className="pm-graph__bar">
         <TextInput

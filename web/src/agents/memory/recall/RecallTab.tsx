@@ -2,7 +2,7 @@
 // conversation. It only reads; nothing is sent or counted.
 import { Fragment, useCallback, useId, useMemo, useState, type ReactNode } from "react";
 import { useWorkspace } from "../../../lib/live";
-import { Field, Icon, Select, TextInput } from "../../../ui";
+import { Field, Icon, Select, TextInput, Isolate } from "../../../ui";
 import { useMemoryClient } from "../client";
 import { kindInfo, matchingWords } from "../rules";
 import type { RecallGroup, RecallItem, RecallQuestion } from "../types";
@@ -52,9 +52,9 @@ export function RecallTab() {
 
   const lead = (
     <p className="pm-recall__lead">
-      What a run of {agentName} would be given for one message: the core memories it may have, then
-      the 12 that match best, limited to what the person asking can read. This only reads; nothing
-      is sent or counted.
+      What a run of <Isolate>{agentName}</Isolate> would be given for one message: the core memories
+      it may have, then the 12 that match best, limited to what the person asking can read. This
+      only reads; nothing is sent or counted.
     </p>
   );
   if (!room) {
@@ -124,7 +124,8 @@ function Answer({ last, stale }: { last: Answered; stale: boolean }) {
   if (answer.notInRoom) {
     return (
       <p className="pm-recall__state" data-stale={stale || undefined}>
-        {name(question.askerId)} isn't in {where.label}, so they can't ask {agentName} there.
+        <Isolate>{name(question.askerId)}</Isolate> isn't in {where.label}, so they can't ask{" "}
+        <Isolate>{agentName}</Isolate> there.
       </p>
     );
   }

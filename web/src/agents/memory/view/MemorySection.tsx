@@ -4,7 +4,7 @@ import { useCallback } from "react";
 import { featureError } from "../../../lib/api/features";
 import { useWorkspace } from "../../../lib/live";
 import { sendBus } from "../../../shell/bus";
-import { Button } from "../../../ui";
+import { Button, Isolate } from "../../../ui";
 import type { SectionMark } from "../../settings";
 import { GrantsPanel } from "../../sharing";
 import { isLive } from "../rules";
@@ -31,7 +31,7 @@ export function MemorySection({ agentId }: { agentId: string }) {
     return (
       <div className="pm-memory__failed" role="alert">
         <p>
-          Couldn't load what {agent.displayName} remembers:{" "}
+          Couldn't load what <Isolate>{agent.displayName}</Isolate> remembers:{" "}
           {featureError(error, ws.state.workspace, "agent-memory")}
         </p>
         <Button size="sm" variant="secondary" onClick={reload}>

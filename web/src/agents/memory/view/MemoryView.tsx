@@ -2,7 +2,7 @@
 // where it's been, and the recall test) and the episode drawer, all reading `useMemory`.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Member } from "../../../lib/api/types";
-import { Tabs } from "../../../ui";
+import { Tabs, Isolate } from "../../../ui";
 import { useMemoryClient } from "../client";
 import { EpisodeDrawer, EpisodesTab } from "../episodes";
 import { GraphTab } from "../graph";
@@ -109,21 +109,21 @@ export function MemoryView(props: MemoryViewProps) {
         <header className="pm-memory__head">
           <h3 className="pm-memory__title">Memory</h3>
           <p className="pm-memory__lead">
-            {name} keeps what it learns in the conversations it's in, what it saves while helping
-            someone, and what people add. A run gets the core memories and the ones that best match
-            its message, and only what the person asking could read.
+            <Isolate>{name}</Isolate> keeps what it learns in the conversations it's in, what it
+            saves while helping someone, and what people add. A run gets the core memories and the
+            ones that best match its message, and only what the person asking could read.
           </p>
           {!canEdit && (
             <p className="pm-memory__note">
-              You see what you could read yourself. {value.ownerName} owns {name} and manages the
-              rest; Flag it asks them to check a memory.
+              You see what you could read yourself. <Isolate>{value.ownerName}</Isolate> owns{" "}
+              <Isolate>{name}</Isolate> and manages the rest; Flag it asks them to check a memory.
             </p>
           )}
         </header>
 
         {memories === null ? (
           <p className="pm-memory__loading" role="status">
-            Loading what {name} remembers…
+            Loading what <Isolate>{name}</Isolate> remembers…
           </p>
         ) : (
           <>

@@ -3,7 +3,7 @@
 import { useMemo, useState } from "react";
 import { renderBody, MarkdownSurface } from "../../../lib/markdown";
 import { useWorkspace, type Conversation } from "../../../lib/live";
-import { Button, Modal } from "../../../ui";
+import { Button, Modal, Isolate } from "../../../ui";
 import { GuidelineEditor } from "./GuidelineEditor";
 import {
   GUIDELINE_EMPTY,
@@ -59,8 +59,8 @@ function GuidelineBody({
       <div className="pm-guideline__head">
         {titled && <h4>{GUIDELINE_TITLE}</h4>}
         <p className="pm-guideline__lead">
-          Every agent working in {placeName(conversation)} is told this, alongside its own
-          instructions.
+          Every agent working in <Isolate>{placeName(conversation)}</Isolate> is told this,
+          alongside its own instructions.
         </p>
         {edit}
       </div>

@@ -11,6 +11,7 @@ import {
   type ResponderLookups,
 } from "./texts";
 import "./guideline.css";
+import { isolated } from "../../../lib/bidi";
 
 type Mode = "mentioned" | "default";
 
@@ -57,8 +58,8 @@ export function HowAgentsRespond({ room }: { room: Conversation }) {
       const name = agentId ? (ws.member(agentId)?.displayName ?? "An agent") : "";
       toast(
         agentId
-          ? `${name} answers in ${roomName} now`
-          : `Agents in ${roomName} answer only when mentioned`,
+          ? isolated`${name} answers in ${roomName} now`
+          : isolated`Agents in ${roomName} answer only when mentioned`,
       );
     } catch (error) {
       toast(errorText(error), { tone: "danger" });

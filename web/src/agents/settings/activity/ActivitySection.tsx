@@ -3,7 +3,7 @@
 import { useId } from "react";
 import { firstName, useWorkspace } from "../../../lib/live";
 import { sendBus } from "../../../shell/bus";
-import { Button, Icon, Spinner } from "../../../ui";
+import { Button, Icon, Spinner, Isolate } from "../../../ui";
 import { agentRecord, type Followup, type RecentRun } from "../../admin/types";
 import { guidelinesClient } from "../../clients/guidelines";
 import { useAction } from "../../useAction";
@@ -158,8 +158,9 @@ export function ActivitySection({ agentId, onOpenConversation }: AgentSectionVie
         <section className="pm-agent-activity__part" aria-label="Check-backs">
           <h4 className="pm-agent-activity__subtitle">Check-backs</h4>
           <p className="pm-admin-lead">
-            When {name} says it'll check back, it schedules it and is woken in the same thread then.
-            Whoever it's working for, or anyone who manages it, can cancel one that's waiting.
+            When <Isolate>{name}</Isolate> says it'll check back, it schedules it and is woken in
+            the same thread then. Whoever it's working for, or anyone who manages it, can cancel one
+            that's waiting.
           </p>
           {!split ? (
             <p className="pm-admin-waiting" role="status">

@@ -7,6 +7,7 @@ import { JobSwitches } from "../../premade/page/JobSwitches";
 import type { StandIn, StandinsClient } from "../client";
 import { checkPlan, planFields, type Plan } from "../plan";
 import { PlanEditor } from "../PlanEditor";
+import { isolated } from "../../../lib/bidi";
 
 export interface PlanSectionProps {
   agentId: string;
@@ -91,8 +92,8 @@ export function PlanSection({
         label="Stand in for me"
         onDetail="On, during the times you set."
         offDetail="Off: it stands in nowhere until you turn it on."
-        onToast={`${agentName} is on`}
-        offToast={`${agentName} is off: it stands in nowhere, and stops anything it was about to do`}
+        onToast={isolated`${agentName} is on`}
+        offToast={isolated`${agentName} is off: it stands in nowhere, and stops anything it was about to do`}
         alwaysOnLabel="Use my always-on computer"
         alwaysOnText="While its computer is off, it replies from your always-on computer first."
       />

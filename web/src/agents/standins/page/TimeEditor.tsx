@@ -7,6 +7,7 @@ import { checkPlan, checkTime, defaultEnd, planFields, type Plan } from "../plan
 import { PlanEditor } from "../PlanEditor";
 import { timePhrase } from "../phrases";
 import { TimePickers } from "../TimePickers";
+import { isolated } from "../../../lib/bidi";
 
 export interface TimeEditorProps {
   agentId: string;
@@ -67,7 +68,9 @@ export function TimeEditor({
       setSaving(false);
       return;
     }
-    toast(period ? "Saved" : `${agentName} stands in for you until ${timePhrase(end, now())}`);
+    toast(
+      period ? "Saved" : isolated`${agentName} stands in for you until ${timePhrase(end, now())}`,
+    );
     onSaved();
   };
 

@@ -1,6 +1,6 @@
 // Stand-in times: the notice, the editor, "Now and coming up" and "Past".
 import { useId, useState, type ReactNode } from "react";
-import { Badge, Banner, Button, ConfirmButton } from "../../../ui";
+import { Badge, Banner, Button, ConfirmButton, Isolate } from "../../../ui";
 import { useAction } from "../../useAction";
 import type { StandIn, StandInPeriod, StandinsClient } from "../client";
 import { splitTimes, timeRow } from "../phrases";
@@ -53,8 +53,8 @@ export function TimesSection({
         <div className="pm-admin-head">
           <h3 className="pm-admin-title">Stand-in times</h3>
           <p className="pm-admin-lead">
-            When {agentName} replies for you. Each time has its own rules; new ones start from "How
-            it stands in". /away starts one too.
+            When <Isolate>{agentName}</Isolate> replies for you. Each time has its own rules; new
+            ones start from "How it stands in". /away starts one too.
           </p>
         </div>
         {!editing && (

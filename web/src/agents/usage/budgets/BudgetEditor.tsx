@@ -15,6 +15,7 @@ import {
   warnDetail,
   type BudgetDraft,
 } from "./model";
+import { isolated } from "../../../lib/bidi";
 
 export interface BudgetEditorProps {
   scope: Budget["scope"];
@@ -53,7 +54,7 @@ export function BudgetEditor({ scope, agentId, budget, onDone }: BudgetEditorPro
       id: "all",
       label:
         scope === "agent"
-          ? `Everything ${agentName} runs, whoever asks`
+          ? isolated`Everything ${agentName} runs, whoever asks`
           : "Every run in the workspace",
     },
     { id: "each", label: "Each person's own requests, the same for everyone" },

@@ -11,6 +11,7 @@ import type { Ask } from "../types";
 import { REMOVED_AGENT } from "./ConnectionCard";
 import { useSection } from "./context";
 import { RoomChecks } from "./RoomChecks";
+import { isolated } from "../../../lib/bidi";
 
 export function Asks() {
   const { overview } = useSection();
@@ -39,7 +40,7 @@ function AskRow({ ask }: { ask: Ask }) {
     setBusy(true);
     try {
       await client.decide(ask.id, action, chosen);
-      toast(action === "grant" ? `${agent} has ${ask.connectionName}` : "Declined");
+      toast(action === "grant" ? isolated`${agent} has ${ask.connectionName}` : "Declined");
       await reload();
     } catch (e) {
       toast(errorText(e), { tone: "danger" });

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { errorText } from "../../../lib/api";
 import { firstName, useWorkspace } from "../../../lib/live";
-import { Badge, Button, ConfirmButton, Icon, IconButton, useToast } from "../../../ui";
+import { Badge, Button, ConfirmButton, Icon, IconButton, useToast, Isolate } from "../../../ui";
 import { draftFromConnection, switchedDefinition } from "../definition";
 import { connectionIcon, connectionTarget, kindChip, plural } from "../rules";
 import type { Connection, Grant } from "../types";
@@ -11,6 +11,7 @@ import { ConnectionForm } from "./ConnectionForm";
 import { editKey, useSection } from "./context";
 import { GrantForm } from "./GrantForm";
 import { UsageList } from "./UsageList";
+import { isolated } from "../../../lib/bidi";
 
 export const REMOVED_AGENT = "Removed agent";
 
@@ -66,7 +67,7 @@ function SavedCard({ connection: c }: { connection: Connection }) {
   const setEnabled = (on: boolean) =>
     void act(
       () => client.update(c.id, switchedDefinition(c, overview.templates, on)),
-      on ? `${c.name} is on` : `${c.name} is off: no run gets it`,
+      on ? isolated`${c.name} is on` : isolated`${c.name} is off: no run gets it`,
     );
 
   return (
@@ -100,7 +101,7 @@ function SavedCard({ connection: c }: { connection: Connection }) {
               icon="trash-2"
               confirmLabel="Remove it from every agent"
               disabled={busy}
-              onConfirm={() => void act(() => client.remove(c.id), `${c.name} is removed`)}
+              onConfirm={() => void act(() => client.remove(c.id), isolated`${c.name} is removed`)}
             >
               Remove
             </ConfirmButton>
@@ -178,7 +179,7 @@ function Grants({
                 className="pm-conn-grant__waits"
                 title="It runs a command on its owner's computer: they allow it in the agent's Tools section."
               >
-                waits for {ownerName(g)}
+                waits for <Isolate>{ownerName(g)}</Isolate>
               </span>
             )}
             {manage && (
@@ -190,7 +191,7 @@ function Grants({
                 onClick={() =>
                   void act(
                     () => client.revoke(c.id, g.agentId),
-                    `${agentName(g)} no longer has ${c.name}`,
+                    isolated`${agentName(g)} no longer has ${c.name}`,
                   )
                 }
               />

@@ -14,6 +14,7 @@ import { SectionContext, editKey, type SaveRequest, type SectionValue } from "./
 import { EntryView } from "./entries";
 import { useConnectionsData, type ConnectionsData } from "./useConnectionsData";
 import "./connections.css";
+import { isolated } from "../../../lib/bidi";
 
 const TITLE = "Connections";
 const SUB =
@@ -110,8 +111,8 @@ function ReadySection({
           const name = saved?.name || definition.name;
           toast(
             existing
-              ? `${name} is saved`
-              : `${name} is connected. Grant it to the agents that need it.`,
+              ? isolated`${name} is saved`
+              : isolated`${name} is connected. Grant it to the agents that need it.`,
           );
           await reload();
           return true;

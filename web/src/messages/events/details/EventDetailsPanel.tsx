@@ -31,6 +31,7 @@ import { ChecksTab, FilesTab, SummaryTab } from "./tabs";
 import { usePullDetails } from "./usePullDetails";
 import "../../blocks/blocks.css";
 import "./details.css";
+import { isolated } from "../../../lib/bidi";
 
 export interface EventDetailsPanelProps {
   roomId: string;
@@ -117,7 +118,7 @@ function Details({
     <>
       <header className="pm-evd__head">
         <h2 className="pm-evd__name">
-          {kind.repository ? `${kind.name} · ${kind.repository}` : kind.name}
+          {kind.repository ? isolated`${kind.name} · ${kind.repository}` : kind.name}
         </h2>
         <IconButton icon="x" size="sm" label="Close details (Esc)" onClick={onClose} />
       </header>

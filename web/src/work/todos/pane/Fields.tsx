@@ -1,6 +1,6 @@
 // The pane's fields: due, reminder, repeat, priority, labels, who does it, and where it came from.
 import { useLive, useWorkspace } from "../../../lib/live";
-import { Button, Field, Select } from "../../../ui";
+import { Button, Field, Select, Isolate } from "../../../ui";
 import { DateField } from "../parts/DateField";
 import { LabelEditor } from "../parts/LabelEditor";
 import { PRIORITIES, SNOOZES, useSnooze, useTodoChange } from "../parts/useTodoChange";
@@ -122,7 +122,9 @@ export function Fields({ todo, now }: FieldsProps) {
             ]}
           />
         ) : (
-          <p>To you, from {ws.displayName(todo.ownerId)}</p>
+          <p>
+            To you, from <Isolate>{ws.displayName(todo.ownerId)}</Isolate>
+          </p>
         )}
       </Field>
       <Source todo={todo} />

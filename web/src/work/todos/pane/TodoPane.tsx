@@ -6,7 +6,7 @@ import { useWorkspace } from "../../../lib/live";
 import { TODO_WIDTH_KEY } from "../../../lib/storageKeys";
 import { PANEL_DEFAULTS } from "../../../shell/sizing";
 import { useResizablePanel } from "../../../shell/sidePanel";
-import { Button, EmptyState, IconButton, TextArea, useToast } from "../../../ui";
+import { Button, EmptyState, IconButton, TextArea, useToast, Isolate } from "../../../ui";
 import { usePop } from "../parts/usePop";
 import type { TodoDetail as ClientDetail } from "../client";
 import { AgentCard } from "../parts/AgentCard";
@@ -242,7 +242,7 @@ function MoreMenu({ todo, onClose }: { todo: TodoRecord; onClose(): void }) {
               className="td-menu__item"
               onClick={() => void run(() => store.update(todo.id, { assigneeId: null }))}
             >
-              Hand it back to {ws.displayName(todo.ownerId)}
+              Hand it back to <Isolate>{ws.displayName(todo.ownerId)}</Isolate>
             </button>
           )}
           {owner && (

@@ -17,6 +17,7 @@ import { TodoCheckbox } from "./Checkbox";
 import { Md } from "./Markdown";
 import { jumpToMessage, openConversation } from "./navigate";
 import { useTodos } from "../store";
+import { isolated } from "../../../lib/bidi";
 
 export const FEEDBACK_MAX = 8000;
 const LIVE_RUN = new Set(["approval", "awaiting_approval", "queued", "running"]);
@@ -200,8 +201,8 @@ export function AgentCard({ detail, onDetail, reload, onOpen, hideSubtasks }: Ag
             aria-label="Feedback"
             placeholder={
               state === "blocked"
-                ? `Answer ${name}, then send it back`
-                : `What should ${name} change?`
+                ? isolated`Answer ${name}, then send it back`
+                : isolated`What should ${name} change?`
             }
             value={feedback}
             onChange={(e) => setFeedback(e.target.value)}

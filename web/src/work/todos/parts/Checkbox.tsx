@@ -3,6 +3,7 @@ import { errorText } from "../../../lib/api";
 import { Icon, useToast } from "../../../ui";
 import type { TodoRecord } from "./model";
 import { useTodoActions } from "../store";
+import { isolated } from "../../../lib/bidi";
 
 export function checkboxLabel(todo: TodoRecord): string {
   return todo.status === "done" ? `Mark “${todo.title}” not done` : `Mark “${todo.title}” done`;
@@ -10,7 +11,7 @@ export function checkboxLabel(todo: TodoRecord): string {
 
 export function doneToast(todo: TodoRecord): string {
   return todo.recurrence
-    ? `Done for now: “${todo.title}” comes round again`
+    ? isolated`Done for now: “${todo.title}” comes round again`
     : `Done: ${todo.title}`;
 }
 

@@ -7,6 +7,7 @@ import type { TodoDetail } from "../client";
 import type { TodoRecord } from "./model";
 import { chatDetail, threadDetail, threadUnavailable } from "./handoff";
 import { useTodos } from "../store";
+import { isolated } from "../../../lib/bidi";
 
 export const INSTRUCTIONS_MAX = 4000;
 
@@ -84,7 +85,7 @@ export function HandOffForm({ todo, onDone, onCancel }: HandOffFormProps) {
           onChange={(e) => setPicked(e.target.value)}
           options={agents.map((a) => ({
             value: a.id,
-            label: `${a.displayName} · @${a.handle ?? ""}${ws.agentOnline(a.id) ? "" : " (offline)"}`,
+            label: isolated`${a.displayName} · @${a.handle ?? ""}${ws.agentOnline(a.id) ? "" : " (offline)"}`,
           }))}
         />
       </Field>

@@ -14,6 +14,7 @@ import { ReportingSection } from "./ReportingSection";
 import { reporterStatusLine } from "./status";
 import { useReporterRecord } from "./useReporterRecord";
 import "./reporterPage.css";
+import { Isolate } from "../../../../ui";
 
 /** The sections only the reporter's owner sees. */
 const OWNER_ONLY = new Set(["reporting", "askers", "questions"]);
@@ -109,8 +110,8 @@ export function ReporterPage({
             <header className="pm-admin-head">
               <h3 className="pm-admin-title">Controls</h3>
               <p className="pm-admin-lead">
-                {name} is a status reporter: read-only, and only about the folders{" "}
-                {owns ? "you" : firstName(ownerName)} picked.
+                <Isolate>{name}</Isolate> is a status reporter: read-only, and only about the
+                folders {owns ? "you" : firstName(ownerName)} picked.
               </p>
             </header>
             <FixedAccessRows ownerName={owns ? undefined : ownerName} />

@@ -16,6 +16,7 @@ import { folderChanges, notesActionProjects, notesActionToast, type NotesAction 
 import { LookRowView, notesBusyKey } from "./LastLook";
 import { REFETCH_AFTER_MS } from "./useReporterRecord";
 import "../../../admin/admin.css";
+import { isolated } from "../../../../lib/bidi";
 
 export interface ReportingSectionProps {
   agentId: string;
@@ -177,8 +178,8 @@ export function ReportingSection({
         label="Answer questions"
         onDetail="On: the people you chose can ask it."
         offDetail="Off: it tells everyone it's switched off, and stops anything it's doing."
-        onToast={`${name} is on`}
-        offToast={`${name} is off: it answers nobody until you turn it on`}
+        onToast={isolated`${name} is on`}
+        offToast={isolated`${name} is off: it answers nobody until you turn it on`}
         alwaysOnLabel="Answer from my always-on computer"
         alwaysOnText={`While ${computer} is off, it writes its answer there from its last look, instead of only listing it.`}
       />

@@ -59,6 +59,13 @@ test("the directory: an empty workspace, then New app makes and opens the draft"
   await expect(tile).toContainText("Draft");
   await expect(tile.locator("svg.pm-app-icon")).toHaveAttribute("data-tone", "plum");
   await expect(main).toContainText("1 app you can open in Atlas");
+
+  // With the app open again, the sidebar's own Apps entry leads back to the directory.
+  await tile.click();
+  await expect(page.getByRole("heading", { name: "Launch tracker" })).toBeVisible();
+  await openDirectory(page);
+  await expect(main.getByRole("list", { name: "Apps" })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Back to all apps" })).toBeHidden();
   expect(pageProblems).toEqual([]);
 });
 

@@ -43,7 +43,7 @@ test.describe("the scheduling dialog", () => {
     await dialog.getByRole("button", { name: "Tomorrow", exact: true }).click();
     await dialog.getByRole("tab", { name: "Morning" }).click();
     await dialog.getByRole("button", { name: "10:00 AM", exact: true }).click();
-    await expect(dialog.locator(".hd-sched__summary")).toContainText("10:00–10:30 · 30 min");
+    await expect(dialog.locator(".hd-sched__summary")).toContainText("10:00 AM–10:30 AM · 30 min");
 
     await dialog.getByRole("button", { name: "Who's coming" }).click();
     await expect(dialog).toContainText("It lives in #design");

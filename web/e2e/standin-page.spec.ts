@@ -73,7 +73,7 @@ test("Mira adds a stand-in time from now and ends it early", async ({
   ).toHaveValue("9:00 AM");
   await editor.getByRole("button", { name: "Stand in for me" }).click();
   await expect(
-    toast(page, `${MIRAS_STAND_IN} stands in for you until Tomorrow, 9:00 AM`),
+    toast(page, `${MIRAS_STAND_IN} stands in for you until tomorrow at 9:00 AM`),
   ).toBeVisible();
   await expect(editor).toHaveCount(0);
 
@@ -84,7 +84,7 @@ test("Mira adds a stand-in time from now and ends it early", async ({
   await expect(row).toContainText("While you're away, everywhere you're mentioned or messaged");
   await expect(openedAgentSection(frame, MIRAS_STAND_IN)).toHaveText(/^Stand-in times( · )?Now$/);
   await expect(frame.locator(".pm-agent-head__status")).toHaveText(
-    "Standing in until Tomorrow, 9:00 AM · Stand-in · Only you can see it",
+    "Standing in until tomorrow at 9:00 AM · Stand-in · Only you can see it",
   );
   const record = await mira.call<{ periods: { active: boolean; endsAt: string }[] }>(
     "GET",

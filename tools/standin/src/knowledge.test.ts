@@ -20,6 +20,21 @@ describe("knowledge pages", () => {
       editPolicy: "members",
     });
 
+  it("stamps the workspace's first page when it's made, in its history too", async () => {
+    const before = Date.now();
+    const mira = await s.as(MIRA);
+    const index = (await mira.call("GET", "/api/knowledge")).body.index;
+    const after = Date.now();
+    assert.equal(index.title, "Start here");
+    const made = Date.parse(index.updatedAt);
+    assert.ok(made >= before && made <= after, `made at ${index.updatedAt}`);
+    const history = (await mira.call("GET", `/api/knowledge/pages/${index.id}/history`)).body;
+    assert.deepEqual(
+      history.revisions.map((r: { createdAt: string }) => r.createdAt),
+      [index.updatedAt],
+    );
+  });
+
   it("refuses an edit made on an older version with 409 and keeps the newer text", async () => {
     const made = (await deployPage()).body.page;
     assert.equal(made.slug, "how-we-deploy");

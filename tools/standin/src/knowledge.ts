@@ -210,7 +210,8 @@ export function indexOf(state: State, workspaceId: string): PageRec {
   const pages = pagesOf(state);
   const index = pages.find((p) => p.workspaceId === workspaceId && p.kind === "index");
   if (index) return index;
-  const made = makePage(
+  // Stamped when it's made, like any page: a fresh server's first page is new, not decades old.
+  return makePage(
     state,
     {
       workspaceId,
@@ -221,8 +222,6 @@ export function indexOf(state: State, workspaceId: string): PageRec {
     },
     null,
   );
-  made.updatedAt = made.revisions[0]!.createdAt = new Date(0).toISOString();
-  return made;
 }
 
 /** Whether a person may read the page. */

@@ -99,16 +99,20 @@ describe("attention", () => {
     expect(attentionIsGold(a)).toBe(gold);
   });
 
+  // A Wednesday afternoon in New York; the pause dates read as dates, never "on Today".
+  const now = new Date(2026, 9, 14, 15, 20);
   it.each<[string | null, string | null, string]>([
-    [
-      "Ana",
-      "Mar 2",
-      "Paused by Ana on Mar 2: it doesn't run by itself, and webhook calls are held.",
-    ],
-    ["Ana", null, "Paused by Ana: it doesn't run by itself, and webhook calls are held."],
-    [null, null, "Paused: it doesn't run by itself, and webhook calls are held."],
-  ])("a manual pause by %s on %s", (name, on, text) => {
-    expect(manualPauseNote(name, on)).toBe(text);
+    ["Ana", "2026-10-14T13:05:00Z", "Paused by Ana on Oct 14: it"],
+    ["Ana", "2026-10-13T23:59:00Z", "Paused by Ana on Oct 13: it"],
+    // Late evening in New York is already tomorrow in UTC.
+    ["Ana", "2026-03-03T03:00:00Z", "Paused by Ana on Mar 2: it"],
+    ["Ana", "2025-12-31T17:00:00Z", "Paused by Ana on Dec 31, 2025: it"],
+    ["Ana", null, "Paused by Ana: it"],
+    [null, null, "Paused: it"],
+  ])("a manual pause by %s at %s", (name, at, start) => {
+    expect(manualPauseNote(name, at, now)).toBe(
+      `${start} doesn't run by itself, and webhook calls are held.`,
+    );
   });
 });
 

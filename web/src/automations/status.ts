@@ -1,6 +1,6 @@
 // How an automation and its runs are doing: what needs a look, the pills, the budget meter and
 // the short figures of a run.
-import { MONTHS, WEEKDAYS, countOf, zoneWallTime } from "../lib/dates";
+import { MONTHS, WEEKDAYS, countOf, sentenceDate, zoneWallTime } from "../lib/dates";
 import { formatRunCost, formatRunDuration } from "../lib/format";
 import type { Automation, Budget, BudgetPeriod, PausedReason, RunRecord } from "./types";
 
@@ -60,8 +60,13 @@ export function attentionIsGold(a: Automation): boolean {
  * The notice of a manual pause: "Paused by {name} on {date}: it doesn't run by itself, and
  * webhook calls are held." (the name and date when known).
  */
-export function manualPauseNote(byName: string | null, on: string | null): string {
+export function manualPauseNote(
+  byName: string | null,
+  pausedAt: string | null | undefined,
+  now: Date = new Date(),
+): string {
   const by = byName ? ` by ${byName}` : "";
+  const on = sentenceDate(pausedAt, now);
   const when = on ? ` on ${on}` : "";
   return `Paused${by}${when}: it doesn't run by itself, and webhook calls are held.`;
 }

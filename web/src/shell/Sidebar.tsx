@@ -98,7 +98,7 @@ export function Sidebar(props: SidebarProps) {
     view: PageView,
     extra?: { trailing?: string; title?: string; dot?: boolean; unread?: boolean },
   ) => {
-    const { shown, after, ...fromArea } = extras[view] ?? {};
+    const { shown, after, onClick, ...fromArea } = extras[view] ?? {};
     if (shown === false) return null;
     const feature = PAGE_FEATURES[view];
     if (feature && !hasFeature(workspace, feature)) {
@@ -119,7 +119,7 @@ export function Sidebar(props: SidebarProps) {
         glyph={<Icon name={PAGE_ICONS[view]} size={16} />}
         label={PAGE_TITLES[view]}
         active={page === view}
-        onClick={() => props.openPage(view)}
+        onClick={onClick ?? (() => props.openPage(view))}
         {...extra}
         {...fromArea}
       />

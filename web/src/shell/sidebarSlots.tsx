@@ -13,6 +13,8 @@ export interface PageEntryExtra {
   dotLabel?: string;
   /** Marks the entry as having something new. */
   unread?: boolean;
+  /** Opens the page in the area's own way, in place of only switching to it. */
+  onClick?: () => void;
   /** Drawn under the entry (an area's own items: pinned apps). */
   after?: (rail: boolean) => ReactNode;
 }

@@ -80,6 +80,7 @@ describe("names in the shared rows stay apart from what follows them", () => {
 
   const member = {
     id: "m-1",
+    kind: "human",
     displayName: TURNED,
     handle: "ana",
     role: "member",
@@ -98,7 +99,7 @@ describe("names in the shared rows stay apart from what follows them", () => {
             self
             showEmail={false}
             agents={[]}
-            viewer={{ id: "m-2", owner: true } as Parameters<typeof MemberRow>[0]["viewer"]}
+            viewer={{ meId: "m-2", isOwner: true, agentOwnership: false }}
             onOpen={() => {}}
             onMessage={() => {}}
             onEditProfile={() => {}}

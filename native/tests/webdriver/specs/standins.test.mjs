@@ -148,7 +148,7 @@ test("Mira adds a stand-in time for tomorrow 9:00 AM – 5:00 PM with the picker
   assert.equal(ends[0], "9:00 AM", "the end's times start at the start");
   await press(app, "Stand in for me", { within: editor });
 
-  await waitForText(app, `${STAND_IN} stands in for you until Tomorrow, 5:00 PM`);
+  await waitForText(app, `${STAND_IN} stands in for you until tomorrow at 5:00 PM`);
   await waitFor("the editor closed", async () => !(await find(app, "region", "A new time")));
   const coming = await waitForElement(app, "region", "Now and coming up", { within: page });
   const rows = await waitFor("the new time's row", async () => {

@@ -2201,6 +2201,10 @@ async function huddleScreens(pass, meeting) {
   await waitForElement(app, "dialog", "The huddle's notes");
   await waitForHeading("Open questions");
   await pass.screen("huddle-notes-dialog");
+  const notes = await waitForElement(app, "dialog", "The huddle's notes");
+  await (await waitForElement(app, "tab", "Who said what · 2", { within: notes })).click();
+  await waitForText(app, "I'll write the release notes and send them round on Thursday morning.");
+  await pass.screen("huddle-notes-lines");
   await keys(Key.ESCAPE);
   await waitFor("the notes closed", async () => !(await find(app, "dialog", "The huddle's notes")));
 

@@ -2,7 +2,7 @@
 // the trail of who approved, shared, paused or took back what, 50 events a page.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../../lib/api";
-import { lastSeen, nameList } from "../../lib/dates";
+import { nameList, sentenceDate } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { useAction } from "../../agents/useAction";
 import { ExampleFigure, ExampleRow, SectionHead, SettingsGroup } from "../../settings";
@@ -157,7 +157,7 @@ function PausePart({ onChanged }: { onChanged: () => void }) {
             label={since ? "New starts are paused" : "Pause new starts"}
             detail={
               since
-                ? `Since ${lastSeen(since)}. Requests wait until you resume; whatever was running finishes.`
+                ? `Since ${sentenceDate(since, new Date(), { time: true })}. Requests wait until you resume; whatever was running finishes.`
                 : "Every agent's new and queued work waits until you resume. Whatever is running finishes."
             }
             checked={!!since}

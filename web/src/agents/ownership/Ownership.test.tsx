@@ -140,7 +140,7 @@ describe("the Ownership section", () => {
     });
     render(<OwnershipSection agentId="a-scout" />, { wrapper: harness.Wrapper });
     await act(async () => {});
-    expect(screen.getByText(/^Its owner left the workspace on March 2nd/)).toBeInTheDocument();
+    expect(screen.getByText(/^Its owner left the workspace on Mar 2\./)).toBeInTheDocument();
     expect(screen.getByText("None yet.")).toBeInTheDocument();
     await choose("Add a maintainer", "Tomás");
     await userEvent.click(screen.getByRole("button", { name: "Add" }));

@@ -88,9 +88,10 @@ describe("ownership text", () => {
   it("dates the owner leaving without relative words, and with a year only when another", () => {
     const now = new Date("2026-03-05T12:00:00");
     expect(ownerLeftText(LEFT, now)).toMatch(
-      /^Its owner left the workspace on March 2nd\. It's paused/,
+      /^Its owner left the workspace on Mar 2\. It's paused/,
     );
-    expect(ownerLeftText("2025-12-31T10:00:00", now)).toMatch(/on December 31st, 2025\./);
+    expect(ownerLeftText("2026-03-05T08:00:00", now)).toMatch(/ on Mar 5\. /);
+    expect(ownerLeftText("2025-12-31T10:00:00", now)).toMatch(/ on Dec 31, 2025\. /);
   });
 
   it.each([
@@ -116,7 +117,12 @@ describe("a pending hand-over", () => {
 
   it("says since when, and nothing for a date it can't read", () => {
     const now = new Date("2026-03-05T12:00:00");
-    expect(pendingSinceText({ createdAt: "2026-03-05T09:05:00" }, now)).toBe("Since 9:05 AM");
+    expect(pendingSinceText({ createdAt: "2026-03-05T09:05:00" }, now)).toBe(
+      "Since today at 9:05 AM",
+    );
+    expect(pendingSinceText({ createdAt: "2026-03-04T21:00:00" }, now)).toBe(
+      "Since yesterday at 9:00 PM",
+    );
     expect(pendingSinceText({ createdAt: "nonsense" }, now)).toBe("");
   });
 

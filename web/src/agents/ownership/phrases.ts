@@ -1,6 +1,6 @@
 // Who may change an agent's ownership, and how its ownership, transfers and take-overs read.
 import type { Gateway } from "../../lib/api/types";
-import { MONTHS, ordinal, shortStamp, toDate } from "../../lib/dates";
+import { sentenceDate } from "../../lib/dates";
 import { TO_WORKSPACE, type AcceptAnswer, type Transfer } from "../clients/ownership";
 
 /** What the act rule reads of an agent. */
@@ -47,15 +47,8 @@ export function ownershipText(p: {
   return `${p.agent} is ${p.ownerName}'s: it runs on their computer with their login.`;
 }
 
-/** "October 21st", with the year when it isn't this one. */
-function calendarDay(d: Date, now: Date): string {
-  const year = d.getFullYear() === now.getFullYear() ? "" : `, ${d.getFullYear()}`;
-  return `${MONTHS[d.getMonth()]} ${ordinal(d.getDate())}${year}`;
-}
-
 export function ownerLeftText(since: string, now: Date = new Date()): string {
-  const d = toDate(since);
-  const when = d ? calendarDay(d, now) : "a while ago";
+  const when = sentenceDate(since, now) || "a while ago";
   return `Its owner left the workspace on ${when}. It's paused and off their computer, without their MCP servers or private memories, until someone takes it over.`;
 }
 
@@ -66,7 +59,7 @@ export function pendingTransferText(transfer: Pick<Transfer, "toKind">, toName: 
 }
 
 export function pendingSinceText(transfer: Pick<Transfer, "createdAt">, now: Date = new Date()) {
-  const when = shortStamp(transfer.createdAt, now);
+  const when = sentenceDate(transfer.createdAt, now, { time: true });
   return when ? `Since ${when}` : "";
 }
 

@@ -1,13 +1,7 @@
 // How stand-in times read: time phrases, ranges and the rows of the times list.
-import { awayRange, dayAndTime, toDate, type DateInput } from "../../lib/dates";
+import { awayRange, toDate, type DateInput } from "../../lib/dates";
 import type { StandInPeriod } from "./client";
 import { planSummary } from "./plan";
-
-/** "Today, 9:00 AM", "Tomorrow, …", "Yesterday, …", else "Mon, Oct 27, 9:00 AM". */
-export function timePhrase(at: DateInput, now: Date = new Date()): string {
-  const d = toDate(at);
-  return d ? dayAndTime(d, now) : "";
-}
 
 /** "Today, 9:00 AM – 5:00 PM", or both sides in full across days. */
 export function timeRange(start: DateInput, end: DateInput, now: Date = new Date()): string {

@@ -11,7 +11,8 @@ import {
   waitChoices,
   type Plan,
 } from "./plan";
-import { splitTimes, timePhrase, timeRange, timeRow } from "./phrases";
+import { dayAndTime } from "../../lib/dates";
+import { splitTimes, timeRange, timeRow } from "./phrases";
 
 // The tests run in America/New_York. Wednesday 14 October 2026, 15:20.
 const NOW = new Date(2026, 9, 14, 15, 20);
@@ -152,7 +153,7 @@ describe("time phrases and ranges", () => {
     ["another day", at(10, 27, 9), "Tue, Oct 27, 9:00 AM"],
     ["across the year end", new Date(2027, 0, 4, 17, 30), "Mon, Jan 4, 5:30 PM"],
   ])("%s", (_, d, text) => {
-    expect(timePhrase(d, NOW)).toBe(text);
+    expect(dayAndTime(d, NOW)).toBe(text);
   });
 
   it.each([

@@ -241,7 +241,7 @@ describe("phrases", () => {
 
   it("stamps who added and changed a record", () => {
     expect(recordStamp(rec("r", {}), ctx)).toBe(
-      "Added by Mira Today, 9:00 AM · changed by Scout Bot Mar 10, 10:05 AM",
+      "Added by Mira today at 9:00 AM · changed by Scout Bot Mar 10 at 10:05 AM",
     );
   });
 });

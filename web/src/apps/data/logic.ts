@@ -2,7 +2,14 @@
 // save sends. Everything here is pure so the views stay thin.
 import { firstName } from "../../lib/live";
 import type { Member } from "../../lib/api/types";
-import { monthGrid, sameDay, todayAwareStamp, usTime } from "../../lib/dates";
+import {
+  monthGrid,
+  sameDay,
+  sentenceDate,
+  todayAwareStamp,
+  usTime,
+  type DateInput,
+} from "../../lib/dates";
 import { AVATAR_COLORS, type AvatarColor } from "../../ui/avatar/hashes";
 import type {
   DataApp,
@@ -410,10 +417,11 @@ export function changedFields(
   return changed;
 }
 
-/** "Added by Mira Today, 9:05 AM · changed by Scout Oct 21, 4:10 PM". */
+/** "Added by Mira today at 9:05 AM · changed by Scout Oct 21 at 4:10 PM". */
 export function recordStamp(record: DataRecord, ctx: ReadContext): string {
-  const added = `Added by ${personName(ctx.member(record.createdBy))} ${todayAwareStamp(record.createdAt, ctx.now)}`;
+  const when = (at: DateInput) => sentenceDate(at, ctx.now, { time: true });
+  const added = `Added by ${personName(ctx.member(record.createdBy))} ${when(record.createdAt)}`;
   const changedAt = datetimeOfValue(record.updatedAt);
   if (!changedAt) return added;
-  return `${added} · changed by ${personName(record.updatedBy ? ctx.member(record.updatedBy) : undefined)} ${momentStamp(changedAt, ctx.now)}`;
+  return `${added} · changed by ${personName(record.updatedBy ? ctx.member(record.updatedBy) : undefined)} ${when(changedAt)}`;
 }

@@ -1,7 +1,7 @@
 // "Publishing without asking": agents allowed to publish this app without a card, and adding one.
 import { useState } from "react";
 import { useWorkspace } from "../../lib/live";
-import { stampWithTime } from "../../lib/dates";
+import { sentenceDate } from "../../lib/dates";
 import { Button, Select } from "../../ui";
 import type { AppsClient } from "../client";
 import type { App, Standing } from "../types";
@@ -40,7 +40,9 @@ export function GrantsSection({ app, api, act }: GrantsSectionProps) {
               <div>
                 <strong>{handle(g.agentId)}</strong>
                 <p>
-                  {g.expiresAt ? `Until ${stampWithTime(g.expiresAt)}` : "Until someone stops it"}
+                  {g.expiresAt
+                    ? `Until ${sentenceDate(g.expiresAt, new Date(), { time: true })}`
+                    : "Until someone stops it"}
                   {g.grantedBy ? ` · by ${ws.displayName(g.grantedBy) || "someone"}` : ""}
                 </p>
               </div>

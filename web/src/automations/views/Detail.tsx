@@ -1,7 +1,6 @@
 // One automation in full: what needs a look, what can be done to it, what it does, its budget,
 // its webhook, its runs and its revisions.
 import { useState } from "react";
-import { dayHeading } from "../../lib/dates";
 import { useWorkspace } from "../../lib/live";
 import { Button, ConfirmButton, Icon, IconButton } from "../../ui";
 import { destinationLabel, type Automation, type Secrets } from "../types";
@@ -111,10 +110,9 @@ function Notice({ automation: a, look }: { automation: Automation; look: string 
   }
   if (a.paused && (!a.pausedReason || a.pausedReason === "manual")) {
     const by = a.pausedBy ? ws.displayName(a.pausedBy) : null;
-    const on = a.pausedAt ? dayHeading(a.pausedAt) : null;
     return (
       <p className="pm-auto-notice" role="status">
-        {manualPauseNote(by, on)}
+        {manualPauseNote(by, a.pausedAt)}
       </p>
     );
   }

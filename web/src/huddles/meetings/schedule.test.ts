@@ -210,21 +210,24 @@ describe("the first start offered", () => {
 describe("the footer and the toast", () => {
   const start = new Date("2026-12-16T10:00:00Z");
   it.each([
-    ["a one-off", 30, null, null, "10:00–10:30 · 30 min"],
+    ["a one-off", 30, null, null, "10:00 AM–10:30 AM · 30 min"],
     [
       "a repeating one",
       90,
       { kind: "weekly" as const, days: [1, 5] },
       null,
-      "10:00–11:30 · 1 h 30 min · weekly on mondays and fridays",
+      "10:00 AM–11:30 AM · 1 h 30 min · weekly on mondays and fridays",
     ],
-    ["an overlap", 60, null, { title: "Review" }, "10:00–11:00 · 1 hour · overlaps Review"],
+    ["an overlap", 60, null, { title: "Review" }, "10:00 AM–11:00 AM · 1 hour · overlaps Review"],
   ])("reads %s", (_, minutes, repeat, overlap, line) => {
-    expect(whenLine(start, minutes, repeat, overlap, "UTC")).toBe(line);
+    expect(whenLine(start, minutes, repeat, overlap, "UTC", "en-US")).toBe(line);
   });
 
-  it("reads in the chosen zone", () => {
-    expect(whenLine(start, 30, null, null, "Asia/Kolkata")).toBe("15:30–16:00 · 30 min");
+  it.each([
+    ["en-US", "3:30 PM–4:00 PM · 30 min"],
+    ["en-GB", "15:30–16:00 · 30 min"],
+  ])("reads in the chosen zone, in the clock of %s", (locale, line) => {
+    expect(whenLine(start, 30, null, null, "Asia/Kolkata", locale)).toBe(line);
   });
 
   const now = new Date("2026-12-16T08:00:00Z");

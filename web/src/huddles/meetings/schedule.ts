@@ -1,7 +1,7 @@
 // The scheduling choices and what they turn into: lengths, reminders, repetition and its end,
 // the title sent, whether invitees are told, and the first start offered.
-import { zoneDateKey, zoneWallTime } from "../../lib/dates";
-import { lengthPhrase, meetingTime, repetitionPhrase, timePhrase } from "./rules";
+import { defaultLocale, formatTimeValue, hhmm, zoneDateKey, zoneWallTime } from "../../lib/dates";
+import { lengthPhrase, meetingTime, repetitionPhrase, wallTime } from "./rules";
 import type { Meeting, WeeklyRepeat } from "./types";
 
 const MINUTE = 60_000;
@@ -182,16 +182,24 @@ export function nextQuarterHour(now: Date, minutes: number): Date {
 export const START_PASSED = "That time has passed. Pick a later one.";
 export const PICK_SOMEONE = "Pick at least one person.";
 
-/** "10:00–10:30 · 30 min · weekly on mondays · overlaps Review", read in the chosen zone. */
+/**
+ * "10:00 AM–10:30 AM · 30 min · weekly on mondays · overlaps Review", read in the chosen zone,
+ * in the locale's clock like the slots above it.
+ */
 export function whenLine(
   start: Date,
   minutes: number,
   repeat: WeeklyRepeat | null,
   overlap: Pick<Meeting, "title"> | null,
   zone?: string,
+  locale: string = defaultLocale(),
 ): string {
   const end = new Date(start.getTime() + minutes * MINUTE);
-  const parts = [`${timePhrase(start, zone)}–${timePhrase(end, zone)}`, lengthPhrase(minutes)];
+  const clock = (at: Date) => {
+    const w = wallTime(at, zone);
+    return formatTimeValue(hhmm(w.hour * 60 + w.minute), locale);
+  };
+  const parts = [`${clock(start)}–${clock(end)}`, lengthPhrase(minutes)];
   const repetition = repetitionPhrase(repeat);
   if (repetition) parts.push(repetition.toLowerCase());
   if (overlap) parts.push(`overlaps ${overlap.title}`);

@@ -171,6 +171,8 @@ function Answers({ meeting }: { meeting: Meeting }) {
         ? "You"
         : firstName(ws.displayName(p.memberId))
       : (p.email ?? "Guest");
+  // Faces carry the whole name's initials, as everywhere else; "You" would read "Y".
+  const faceName = (p: Answerer) => (p.memberId ? ws.displayName(p.memberId) : nameOf(p));
   return (
     <div className="hd-answers">
       <span className="hd-answers__summary">
@@ -182,7 +184,7 @@ function Answers({ meeting }: { meeting: Meeting }) {
               data-answer={p.response}
               title={`${nameOf(p)} · ${MARK[p.response]}`}
             >
-              <Avatar {...personAvatar(ws.member(p.memberId), nameOf(p))} size={20} />
+              <Avatar {...personAvatar(ws.member(p.memberId), faceName(p))} size={20} />
             </span>
           ))}
         </span>

@@ -116,6 +116,13 @@ describe("HuddlesPage", () => {
     const section = screen.getByRole("region", { name: "Coming up" });
     expect(within(section).getByText("Today")).toBeTruthy();
     expect(within(section).getByText("2 going · 1 no answer")).toBeTruthy();
+    // The viewer's face too carries initials, not the "Y" of "You".
+    const faces = [...section.querySelectorAll(".hd-answers__face")];
+    expect(faces.map((f) => [f.getAttribute("title"), f.textContent])).toEqual([
+      ["You · going", "ND"],
+      ["Ana · going", "AL"],
+      ["Bo · no answer", "BC"],
+    ]);
     expect(within(section).getByText("in 1 hour")).toBeTruthy();
 
     fireEvent.click(

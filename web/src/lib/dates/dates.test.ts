@@ -21,6 +21,7 @@ import {
   quickPicks,
   relativeTime,
   schedulePhrase,
+  sentenceDate,
   shortDayLabel,
   shortStamp,
   stampWithTime,
@@ -248,6 +249,27 @@ describe("stamps", () => {
     expect(lastSeen(at(2026, 10, 14, 8, 0), NOW)).toBe("today at 8:00 AM");
     expect(lastSeen(at(2026, 10, 13, 8, 0), NOW)).toBe("yesterday at 8:00 AM");
     expect(lastSeen(at(2025, 1, 2, 8, 0), NOW)).toBe("Jan 2 at 8:00 AM");
+  });
+});
+
+describe("a day inside a sentence", () => {
+  it.each([
+    ["today", at(2026, 10, 14, 9, 5), "Oct 14", "today at 9:05 AM"],
+    ["yesterday", at(2026, 10, 13, 21, 0), "Oct 13", "yesterday at 9:00 PM"],
+    ["tomorrow", at(2026, 10, 15, 9, 0), "Oct 15", "tomorrow at 9:00 AM"],
+    ["earlier this year", at(2026, 3, 2, 0, 30), "Mar 2", "Mar 2 at 12:30 AM"],
+    ["last year", at(2025, 12, 31, 12, 0), "Dec 31, 2025", "Dec 31, 2025 at 12:00 PM"],
+  ])("%s", (_case, when, date, moment) => {
+    expect(sentenceDate(when, NOW)).toBe(date);
+    expect(sentenceDate(when, NOW, { time: true })).toBe(moment);
+  });
+
+  it("takes the day in the local zone and is empty for no value", () => {
+    // 02:30 UTC on 15 October is still the 14th in New York: today, not tomorrow.
+    expect(sentenceDate("2026-10-15T02:30:00Z", NOW, { time: true })).toBe("today at 10:30 PM");
+    expect(sentenceDate("2026-10-15T02:30:00Z", NOW)).toBe("Oct 14");
+    expect(sentenceDate(null, NOW)).toBe("");
+    expect(sentenceDate("not a date", NOW, { time: true })).toBe("");
   });
 });
 

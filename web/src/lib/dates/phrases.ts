@@ -61,6 +61,26 @@ function monthDay(d: Date, now: Date): string {
   return `${shortMonth(d)} ${d.getDate()}${year}`;
 }
 
+const NEAR_DAYS: Record<number, string> = { [-1]: "tomorrow", 0: "today", 1: "yesterday" };
+
+/**
+ * A day inside running text, after "on", "since", "from" or "until": "Dec 17", with the year
+ * when not this one. Headings and stamps say "Today" and "Yesterday", which read wrong there
+ * ("on Today"). With `time` it's a moment: "today at 9:05 AM", "yesterday at …", "tomorrow at …",
+ * else "Dec 17 at 9:05 AM" (no "on" before it then).
+ */
+export function sentenceDate(
+  value: DateInput,
+  now: Date = new Date(),
+  options: { time?: boolean } = {},
+): string {
+  const d = toDate(value);
+  if (!d) return "";
+  if (!options.time) return monthDay(d, now);
+  const day = NEAR_DAYS[dayDiff(d, now)] ?? monthDay(d, now);
+  return `${day} at ${usTime(d)}`;
+}
+
 /** Today: the time; yesterday: "Yesterday, 9:05 AM"; else "Oct 21" or "Oct 21, 2025". */
 export function shortStamp(value: DateInput, now: Date = new Date()): string {
   const d = toDate(value);

@@ -1,9 +1,9 @@
 // Lines of the People and Agents sections of Room details.
-import { firstName, todayAwareStamp } from "../../lib/dates";
+import { firstName, sentenceDate } from "../../lib/dates";
 import type { Member } from "../../lib/live";
 import type { RoomAgent } from "../roles";
 
-/** "Reads from today, 9:05 AM · added by you", "Reads everything here · added by Rina". */
+/** "Reads from today at 9:05 AM · added by you", "Reads everything here · added by Rina". */
 export function agentReadsLine(
   agent: RoomAgent,
   meId: string | null | undefined,
@@ -11,7 +11,7 @@ export function agentReadsLine(
   now: Date = new Date(),
 ): string {
   const reads = agent.visibleFrom
-    ? `Reads from ${todayAwareStamp(agent.visibleFrom, now).replace(/^Today/, "today")}`
+    ? `Reads from ${sentenceDate(agent.visibleFrom, now, { time: true })}`
     : "Reads everything here";
   if (!agent.addedBy) return reads;
   const adder =

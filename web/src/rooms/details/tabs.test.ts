@@ -44,9 +44,16 @@ describe("a private room's agent line", () => {
     [{ visibleFrom: null, addedBy: "m-me" }, "Reads everything here · added by you"],
     [
       { visibleFrom: new Date(2026, 2, 10, 9, 5).toISOString(), addedBy: "m-rina" },
-      "Reads from today, 9:05 AM · added by Rina",
+      "Reads from today at 9:05 AM · added by Rina",
     ],
-    [{ visibleFrom: new Date(2026, 2, 2, 9, 5).toISOString(), addedBy: null }, "Reads from Mar 2"],
+    [
+      { visibleFrom: new Date(2026, 2, 9, 21, 0).toISOString(), addedBy: null },
+      "Reads from yesterday at 9:00 PM",
+    ],
+    [
+      { visibleFrom: new Date(2026, 2, 2, 9, 5).toISOString(), addedBy: null },
+      "Reads from Mar 2 at 9:05 AM",
+    ],
   ])("%j", (fields, line) => {
     expect(agentReadsLine({ memberId: "a-scout", ...fields }, "m-me", memberOf, now)).toBe(line);
   });

@@ -164,7 +164,7 @@ describe("the stand-in page", () => {
       "Activity2",
     ]);
     expect(
-      screen.getByText("Standing in until Today, 5:00 PM · Stand-in · Only you can see it"),
+      screen.getByText("Standing in until today at 5:00 PM · Stand-in · Only you can see it"),
     ).toBeInTheDocument();
   });
 
@@ -224,7 +224,7 @@ describe("the stand-in page", () => {
     const before = gets();
     fireEvent.click(screen.getByRole("button", { name: "Stand in for me" }));
     expect(
-      await screen.findByText("Nelka's stand-in stands in for you until Tomorrow, 9:00 AM"),
+      await screen.findByText("Nelka's stand-in stands in for you until tomorrow at 9:00 AM"),
     ).toBeVisible();
     expect(sent).toEqual([
       {

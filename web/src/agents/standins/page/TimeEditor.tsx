@@ -1,11 +1,11 @@
 // A new stand-in time, or a change to one: from, until and its own plan.
 import { useId, useState } from "react";
 import { errorText } from "../../../lib/api/errors";
+import { sentenceDate } from "../../../lib/dates";
 import { Banner, Button, useToast } from "../../../ui";
 import type { StandInPeriod, StandinsClient } from "../client";
 import { checkPlan, checkTime, defaultEnd, planFields, type Plan } from "../plan";
 import { PlanEditor } from "../PlanEditor";
-import { timePhrase } from "../phrases";
 import { TimePickers } from "../TimePickers";
 import { isolated } from "../../../lib/bidi";
 
@@ -69,7 +69,9 @@ export function TimeEditor({
       return;
     }
     toast(
-      period ? "Saved" : isolated`${agentName} stands in for you until ${timePhrase(end, now())}`,
+      period
+        ? "Saved"
+        : isolated`${agentName} stands in for you until ${sentenceDate(end, now(), { time: true })}`,
     );
     onSaved();
   };

@@ -31,7 +31,7 @@ describe("the status line", () => {
       "standing in",
       record({ periods: [active] }),
       false,
-      "Standing in until Tomorrow, 9:00 AM · Stand-in · Only you can see it",
+      "Standing in until tomorrow at 9:00 AM · Stand-in · Only you can see it",
     ],
     [
       "with no time now",

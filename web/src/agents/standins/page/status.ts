@@ -1,10 +1,10 @@
 // What the stand-in page says about it: its status line and the one notice over its times.
 import type { StandIn } from "../client";
-import { timePhrase } from "../phrases";
+import { sentenceDate } from "../../../lib/dates";
 
 export const STAND_IN_TAIL = ["Stand-in", "Only you can see it"];
 
-/** "Standing in until Today, 5:00 PM · Stand-in · Only you can see it". */
+/** "Standing in until today at 5:00 PM · Stand-in · Only you can see it". */
 export function standInStatusLine(record: StandIn | null, now: Date, replying = false): string {
   // Only a loaded record can say it's off or standing in.
   const active = record?.enabled ? record.periods.find((p) => p.active && !p.endedAt) : undefined;
@@ -13,7 +13,7 @@ export function standInStatusLine(record: StandIn | null, now: Date, replying = 
     : record && !record.enabled
       ? "Switched off"
       : active
-        ? `Standing in until ${timePhrase(active.endsAt, now)}`
+        ? `Standing in until ${sentenceDate(active.endsAt, now, { time: true })}`
         : "Not standing in right now";
   return [head, ...STAND_IN_TAIL].join(" · ");
 }

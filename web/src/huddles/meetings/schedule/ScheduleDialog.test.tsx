@@ -81,7 +81,7 @@ describe("scheduling a new huddle", () => {
     await m.online();
     expect(screen.getByRole("dialog", { name: "Schedule a huddle" })).toBeTruthy();
     expect(screen.getByLabelText("Title")).toHaveValue("Huddle in #design");
-    expect(summary()).toBe("Wednesday, December 16 9:45–10:15 · 30 min");
+    expect(summary()).toBe("Wednesday, December 16 9:45 AM–10:15 AM · 30 min");
 
     await click("Who's coming");
     expect(screen.getByText(/^It lives in #design: everyone there sees it/)).toBeTruthy();
@@ -219,7 +219,7 @@ describe("the calendar and the slots", () => {
       "Overlaps Standup",
     );
     await click("10:00 AM");
-    expect(summary()).toBe("Thursday, December 17 10:00–10:30 · 30 min · overlaps Standup");
+    expect(summary()).toBe("Thursday, December 17 10:00 AM–10:30 AM · 30 min · overlaps Standup");
   });
 
   it("offers today's slots only after now, by part of the day", async () => {

@@ -79,7 +79,7 @@ export function ScheduleDialog({ target, onClose }: ScheduleDialogProps) {
   const names = draft.chosen.map((id) => ws.displayName(id));
   const title = titleToSend(draft.title, names);
   const day = formatWith(draft.day, locale, { weekday: "long", day: "numeric", month: "long" });
-  const when = start ? whenLine(start, draft.length, repeat, overlap, draft.zone) : "";
+  const when = start ? whenLine(start, draft.length, repeat, overlap, draft.zone, locale) : "";
 
   const timing = start && {
     startsAt: start.toISOString(),

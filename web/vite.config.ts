@@ -53,6 +53,9 @@ export default defineConfig({
     globals: true,
     setupFiles: ["./src/test-setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
+    // Limits on the machine, not on the code: a busy machine renders slowly, and a test ends as
+    // soon as it is done. Files whose tests never touch a page say `@vitest-environment node`.
+    testTimeout: 30_000,
     // Date phrases depend on the zone: pin one with daylight saving so tests cover it.
     env: { TZ: "America/New_York" },
   },

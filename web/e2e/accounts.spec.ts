@@ -11,9 +11,6 @@ import { openSignedIn } from "./messages-fixtures";
 
 test.beforeEach(() => test.slow());
 
-// The card turns on the poll after the page linked the account: every 3 seconds.
-const NEXT_POLL = { timeout: 10_000 };
-
 async function openAccounts(page: Page) {
   await page.setViewportSize({ width: 1280, height: 900 });
   await page.locator("button.pm-user-button").click();
@@ -66,7 +63,7 @@ test("a member links Bitbucket in the browser, then lets its buttons act as him"
     },
     "Bitbucket connected",
   );
-  await expect(bitbucket.getByText("Connected", { exact: true })).toBeVisible(NEXT_POLL);
+  await expect(bitbucket.getByText("Connected", { exact: true })).toBeVisible();
   await expect(bitbucket.getByText("tomas-berg")).toBeVisible();
   await expect(toastWith(page, "Connected to Bitbucket")).toBeVisible();
   await expect(bitbucket.getByRole("button", { name: "Open Bitbucket again" })).toHaveCount(0);
@@ -79,7 +76,7 @@ test("a member links Bitbucket in the browser, then lets its buttons act as him"
     ),
   ).toBeVisible();
   await signInThroughPopup(page, () => act.click(), "Bitbucket connected");
-  await expect(act).toBeChecked(NEXT_POLL);
+  await expect(act).toBeChecked();
   await expect(toastWith(page, "Buttons on Bitbucket updates now act as you")).toBeVisible();
   await expect(
     bitbucket.getByText(
@@ -116,7 +113,7 @@ test("a member connects GitHub to be identified only, then lets it act as him", 
     () => github.getByRole("button", { name: "Connect to be identified only" }).click(),
     "GitHub connected",
   );
-  await expect(github.getByText("@tomas-berg")).toBeVisible(NEXT_POLL);
+  await expect(github.getByText("@tomas-berg")).toBeVisible();
   await expect(toastWith(page, "Connected as @tomas-berg")).toBeVisible();
   await expect(
     github.getByText(
@@ -128,7 +125,7 @@ test("a member connects GitHub to be identified only, then lets it act as him", 
   const act = github.getByRole("switch", { name: "Act as me" });
   await expect(act).not.toBeChecked();
   await signInThroughPopup(page, () => act.click(), "GitHub connected");
-  await expect(act).toBeChecked(NEXT_POLL);
+  await expect(act).toBeChecked();
   await expect(
     github.getByText(
       "Close, Reopen, Assign to me and Rerun act as you on GitHub, with your own permissions.",

@@ -4,7 +4,7 @@
 import type { Page } from "@playwright/test";
 import { NOON_ZONE, OFFSET_HOURS, openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, mainComposer, mainView } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test, whileClockPaused, type Standin } from "./fixtures";
 import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
@@ -47,14 +47,6 @@ const ANSWER_TEXT =
 const toast = (page: Page, text: string) =>
   page.locator(".pm-toast").filter({ hasText: text }).first();
 
-/** Runs `act` with the page's clock held, so a toast it brings stays up until it's checked. */
-async function held(page: Page, act: () => Promise<void>) {
-  // A little ahead: the clock runs on while the page is asked the time.
-  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 500);
-  await act();
-  await page.clock.resume();
-}
-
 async function menuItem(page: Page, menu: "Share" | "Chat options", item: string) {
   await mainView(page).getByRole("button", { name: menu, exact: true }).click();
   await page.getByRole("menu", { name: menu }).getByRole("menuitem", { name: item }).click();
@@ -86,7 +78,7 @@ test("a chat is copied, its answer shared, and an earlier conversation reopened 
   const [asked, answered] = stored.filter((m) => m.kind === "message");
   expect([asked?.body, answered?.body]).toEqual([ASK, ANSWER]);
   let copiedAt = 0;
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     copiedAt = await page.evaluate(() => Date.now());
     await menuItem(page, "Share", "Copy chat as Markdown");
     await expect(toast(page, "Chat copied as Markdown")).toBeVisible();
@@ -115,7 +107,7 @@ test("a chat is copied, its answer shared, and an earlier conversation reopened 
   await expect(dialog.locator("blockquote")).toHaveText(ANSWER_TEXT);
   await expect(dialog.getByRole("radio", { name: "#general" })).toBeChecked();
   await screenshot(page, "agent-chat-past-share-answer");
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     await dialog.getByRole("button", { name: "Share in #general" }).click();
     await expect(dialog).toBeHidden();
     await toast(page, "Shared in #general").getByRole("button", { name: "Open" }).click();
@@ -133,7 +125,7 @@ test("a chat is copied, its answer shared, and an earlier conversation reopened 
 
   // A new conversation: the chat starts empty.
   await openScoutChat(page);
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     await menuItem(page, "Chat options", "Start a new conversation");
     await expect(
       toast(
@@ -166,7 +158,7 @@ test("a chat is copied, its answer shared, and an earlier conversation reopened 
   await screenshot(page, "agent-chat-past-conversation");
 
   // Continue it: the banner goes and the conversation is the chat's own again.
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     await chat.getByRole("button", { name: "Continue this conversation" }).click();
     await expect(
       toast(page, `Back in “${ASK}”. Scout picks up its session from your next message.`),
@@ -197,7 +189,7 @@ test("an imported conversation is taken back out of the chat", async ({
   await screenshot(page, "agent-chat-past-import");
 
   await banner.getByRole("button", { name: "Remove" }).click();
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     await banner.getByRole("button", { name: "Take it out of this chat" }).click();
     await expect(
       toast(page, `Took “${TITLE}” out of this chat. It's still on Mira's laptop.`),

@@ -5,7 +5,7 @@
 import type { Page } from "@playwright/test";
 import { NOON_ZONE, openScoutMemory, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
@@ -141,7 +141,7 @@ for (const theme of ["light", "dark"] as const) {
     await expect.poll(() => recallQuestions(standin, seed.agentId)).toHaveLength(1);
 
     // Typing waits for 350 ms of quiet, then asks once.
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
+    await pauseClock(page);
     const message = panel.getByRole("textbox", { name: "What you'd ask Scout" });
     await message.pressSequentially("How long does CI take for the desktop build?");
     await page.clock.runFor(349);

@@ -5,7 +5,7 @@
 import type { Locator, Page } from "@playwright/test";
 import { openScoutMemory, signInAfterChatSeed } from "./agent-fixtures";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, whileClockPaused, type Standin } from "./fixtures";
 import { person } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
@@ -28,18 +28,6 @@ const changes = async (standin: Standin, agentId: string) =>
 
 const toast = (page: Page, text: string) =>
   page.locator(".pm-toast").filter({ hasText: text }).first();
-
-/** Stops the page's clock a moment ahead (a busy machine may pass a nearer mark first). */
-async function holdClock(page: Page) {
-  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
-}
-
-/** Runs `act` with the page's clock held, so its toast stays up until it's checked. */
-async function held(page: Page, act: () => Promise<void>) {
-  await holdClock(page);
-  await act();
-  await page.clock.resume();
-}
 
 const SETUP = { viewport: { width: 1280, height: 900 }, theme: "light", clock: true } as const;
 
@@ -122,7 +110,7 @@ test("the owner filters, pins, fixes with an expiry, keeps one, and forgets with
   // Keep the one from before per-person memory.
   const layout = row(list, "The app lives in ~/code/app");
   await expect(layout.getByText("Check it")).toBeVisible();
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     await layout.getByRole("button", { name: "Keep" }).click();
     await expect(toast(page, "Kept")).toBeVisible();
   });
@@ -132,7 +120,7 @@ test("the owner filters, pins, fixes with an expiry, keeps one, and forgets with
   await list.getByRole("button", { name: "Show", exact: true }).click();
   await page.getByRole("option", { name: "Everything" }).click();
   const staging = row(list, "Staging runs at staging.atlas.dev");
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     await staging.getByRole("button", { name: "Pin" }).click();
     await expect(toast(page, "Pinned: it's in every prompt now")).toBeVisible();
   });
@@ -158,7 +146,7 @@ test("the owner filters, pins, fixes with an expiry, keeps one, and forgets with
   await fix.getByRole("button", { name: "Expires" }).click();
   await page.getByRole("option", { name: "Expires: in 90 days" }).click();
   const fixedAt = await page.evaluate(() => Date.now());
-  await held(page, async () => {
+  await whileClockPaused(page, async () => {
     await fix.getByRole("button", { name: "Save" }).click();
     await expect(
       toast(page, "Fixed. Sessions that saw the old version start fresh."),
@@ -185,7 +173,7 @@ test("the owner filters, pins, fixes with an expiry, keeps one, and forgets with
   // Forget, then Undo: nothing is sent. Forget again and let the undo time pass.
   const hotfix = "For a hotfix: branch from the last tag";
   await reach(page, list, hotfix);
-  await holdClock(page);
+  await pauseClock(page);
   await row(list, hotfix).getByRole("button", { name: "Forget" }).dispatchEvent("click");
   await expect(row(list, hotfix)).toHaveCount(0);
   await expect(page.getByRole("tab", { name: `Memories ${count - 1}` })).toBeVisible();
@@ -229,7 +217,7 @@ for (const theme of ["light", "dark"] as const) {
     await expect(staging.getByRole("button", { name: "Pin" })).toHaveCount(0);
     const flag = staging.getByRole("button", { name: "Flag it" });
     await expect(flag).toHaveAttribute("title", "Ask Mira Okafor to check it");
-    await held(page, async () => {
+    await whileClockPaused(page, async () => {
       await flag.click();
       await expect(toast(page, "Flagged. Mira Okafor will see it needs a check.")).toBeVisible();
     });

@@ -3,7 +3,7 @@
 // recall check.
 import type { Page } from "@playwright/test";
 import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 
 test.beforeEach(() => test.slow());
 
@@ -24,12 +24,6 @@ const sent = async (standin: Standin, prefix: string) =>
 
 const toast = (page: Page, text: string) =>
   page.locator(".pm-toast").filter({ hasText: text }).first();
-
-/** Holds the page's clock, so timers only run when the test moves it on. */
-async function holdClock(page: Page) {
-  // A little ahead, as the clock runs on until the call arrives.
-  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 500);
-}
 
 test("Scout's chat memory: remember, forget with and without Undo, and a recall check", async ({
   page,
@@ -56,7 +50,7 @@ test("Scout's chat memory: remember, forget with and without Undo, and a recall 
   // Remember: Mira owns Scout, so it's kept for all her requests.
   await expect(panel.getByText("For your requests, wherever you ask Scout.")).toBeVisible();
   await panel.getByRole("textbox", { name: "Remember something" }).fill("I'm off on Fridays");
-  await holdClock(page);
+  await pauseClock(page);
   await panel.getByRole("button", { name: "Remember" }).click();
   await expect(toast(page, "Scout will remember it")).toBeVisible();
   await page.clock.resume();
@@ -67,7 +61,7 @@ test("Scout's chat memory: remember, forget with and without Undo, and a recall 
   ]);
 
   // Forget, then Undo within the window: the row comes back and nothing is sent.
-  await holdClock(page);
+  await pauseClock(page);
   await reviews
     .getByRole("button", { name: "Forget “Mira reviews release notes on Wednesday”" })
     .click();

@@ -42,9 +42,7 @@ test("a voice clip plays at 2× and is transcribed by the workspace's provider",
   const audio = clip.locator("audio");
   await expect.poll(() => audio.evaluate((a: HTMLAudioElement) => a.playbackRate)).toBe(2);
   // It plays to the end and stops there, showing the whole length.
-  await expect(clip.getByRole("button", { name: "Play", exact: true })).toBeVisible({
-    timeout: 10_000,
-  });
+  await expect(clip.getByRole("button", { name: "Play", exact: true })).toBeVisible();
   await expect.poll(() => audio.evaluate((a: HTMLAudioElement) => a.ended)).toBe(true);
   await expect(clip.getByText("0:03")).toBeVisible();
   await expect(clip.locator(".pm-clip-wave__bar[data-played]")).not.toHaveCount(0);
@@ -135,9 +133,7 @@ test("when nothing here can transcribe, the clip says so and keeps playing", asy
   await expect(again.getByRole("alert")).toHaveText("No speech was found in it.");
   await expect(again.getByRole("button", { name: "Transcribe" })).toBeEnabled();
   await again.getByRole("button", { name: "Play", exact: true }).click();
-  await expect(again.getByRole("button", { name: "Play", exact: true })).toBeVisible({
-    timeout: 10_000,
-  });
+  await expect(again.getByRole("button", { name: "Play", exact: true })).toBeVisible();
 });
 
 test("Transcription settings: engines, a model download with progress, cancel, use and remove", async ({

@@ -9,7 +9,7 @@ import {
   signInForFiles,
   type Theme,
 } from "./files-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 import { openRoom, roomIdOf } from "./messages-fixtures";
 import config from "./playwright.config";
 import { screenshot } from "./screens";
@@ -35,12 +35,6 @@ interface StoredClip {
   contentType: string;
   url: string;
   clip: { kind: string; durationMs: number; waveform: number[]; posterUrl: string | null } | null;
-}
-
-/** Stops the page's clock: from here on time moves only by `page.clock.runFor`. */
-async function holdClock(page: Page) {
-  const now = await page.evaluate(() => Date.now());
-  await page.clock.pauseAt(now + 1_000);
 }
 
 /**
@@ -113,7 +107,7 @@ test("a voice clip with a pause is sent as one playable clip, the pause left out
 }) => {
   await page.clock.install();
   await openGeneral(page, standin);
-  await holdClock(page);
+  await pauseClock(page);
   await page.getByRole("button", { name: "Record a voice clip" }).click();
   const recorder = page.getByRole("dialog", { name: "Record a voice clip" });
   await expect(recorder.getByText("0:00 / 5:00")).toBeVisible();
@@ -163,7 +157,7 @@ test("a camera clip counts down, records and goes up with its poster", async ({
   await recorder.getByRole("button", { name: "Camera", exact: true }).click();
   // Chromium's fake camera can take a while to open on a busy machine.
   await expect(recorder.getByText("Get ready")).toBeVisible({ timeout: 20_000 });
-  await expect(recorder.getByText(/^0:01 \/ 4:35$/)).toBeVisible({ timeout: 10_000 });
+  await expect(recorder.getByText(/^0:01 \/ 4:35$/)).toBeVisible();
   await recorder.getByRole("button", { name: "Done" }).click();
   await expect(recorder).toBeHidden();
 
@@ -200,7 +194,7 @@ for (const theme of ["light", "dark"] as const) {
   test(`the recorder (${theme})`, async ({ page, standin }) => {
     await page.clock.install();
     await openGeneral(page, standin, theme);
-    await holdClock(page);
+    await pauseClock(page);
     await page.getByRole("button", { name: "Record a voice clip" }).click();
     const recorder = page.getByRole("dialog", { name: "Record a voice clip" });
     await expect(recorder.getByText("0:00 / 5:00")).toBeVisible();

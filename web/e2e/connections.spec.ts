@@ -137,7 +137,7 @@ test("a command granted to Tomás's agent waits until he allows it", async ({
   );
   await expect(grant).not.toContainText("Codex can't use SSE servers");
   // The picture without the toast of the add.
-  await expect(page.locator(".pm-toast")).toHaveCount(0, { timeout: 15_000 });
+  await expect(page.locator(".pm-toast")).toHaveCount(0);
   await bothThemes(page, "connections-grant-form");
   await grant.getByRole("button", { name: "Grant" }).click();
   await expect(toastWith(page, "Granted. Tomás allows it on their computer first.")).toBeVisible();

@@ -27,7 +27,6 @@ import { openRoom, openSignedIn, roomIdOf } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
 const hour = (n: number) => new Date(Date.now() + n * 3_600_000).toISOString();
-const settle = () => new Promise((done) => setTimeout(done, 150));
 
 // ---- The stand-in ----
 
@@ -115,8 +114,17 @@ test.describe("the stand-in's conversation operations", () => {
         },
       ]);
     expect(tomasHears.of("message.created")).toHaveLength(1);
-    await settle();
-    expect(nelkaHears.events).toEqual([]);
+    // A later message in a room Nelka is in: her socket hears in order, so anything of the
+    // private room would have reached her before it.
+    const later = await mira.call<{ id: string }>(
+      "POST",
+      `/api/rooms/${await roomIdOf(standin, "general")}/messages`,
+      { body: "Back in general" },
+    );
+    await expect
+      .poll(() => nelkaHears.of("message.created").map((e) => (e.message as { id: string }).id))
+      .toEqual([later.id]);
+    expect(nelkaHears.events.filter((e) => JSON.stringify(e).includes(secret))).toEqual([]);
     for (const s of [tomasHears, nelkaHears, miraSocket]) s.close();
   });
 

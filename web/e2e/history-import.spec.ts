@@ -4,7 +4,7 @@
 import type { Locator, Page } from "@playwright/test";
 import { openScoutChat, signInAfterChatSeed } from "./agent-fixtures";
 import { mainView } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, test, whileClockPaused, type Standin } from "./fixtures";
 import { screenshot } from "./screens";
 
 test.beforeEach(() => test.slow());
@@ -19,16 +19,6 @@ interface Recorded {
 
 const toast = (page: Page, text: string) =>
   page.locator(".pm-toast").filter({ hasText: text }).first();
-
-/**
- * Runs `act` with the page's clock held, so a toast it brings stays up until it's checked. The
- * clock is held a second ahead: the page's own time moves on while the pause is being asked for.
- */
-async function held(page: Page, act: () => Promise<void>) {
-  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
-  await act();
-  await page.clock.resume();
-}
 
 async function openImport(page: Page, standin: Standin, theme: "light" | "dark" = "light") {
   await signInAfterChatSeed(page, standin, {
@@ -161,7 +151,7 @@ for (const theme of ["light", "dark"] as const) {
     );
     await screenshot(page, `history-import-review-${theme}`);
 
-    await held(page, async () => {
+    await whileClockPaused(page, async () => {
       await dialog.getByRole("button", { name: "Import 3 sessions" }).click();
       await expect(dialog).toBeHidden();
       await expect(

@@ -4,7 +4,7 @@
 // macOS the sharer's app lays them over the real screen through the shell.
 import type { Locator, Page } from "@playwright/test";
 import { MIRA } from "./conversation-fixtures";
-import { expect, test } from "./fixtures";
+import { expect, pauseClock, test } from "./fixtures";
 import {
   bothThemes,
   huddlesOn,
@@ -203,7 +203,7 @@ test.describe("marks on a shared screen", () => {
     await expect(mine).toBeVisible();
 
     // Mira's time stands still, so the mark's age is what the test lets pass.
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1_000);
+    await pauseClock(page);
     await huddleWindow(tomas).getByRole("button", { name: "Draw", exact: true }).click();
     await drawAcross(tomas, hers);
     await expect

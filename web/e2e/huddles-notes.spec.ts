@@ -117,7 +117,7 @@ test("notes of Mira and Tomás: a line per voice, her screen's still, a correcti
   );
 
   // Two voices, two links; each link's words become a line of its own speaker.
-  await expect.poll(async () => (await listening(standin)).length, { timeout: 15_000 }).toBe(2);
+  await expect.poll(async () => (await listening(standin)).length).toBe(2);
   const [first, second] = await listening(standin);
   const said = (session: Session, item: string, transcript: string) =>
     standin.control("POST", "/_control/voice/play", {

@@ -2,7 +2,7 @@
 // fake media library: two people in two browser contexts, the stand-in as their server.
 import type { Page } from "@playwright/test";
 import { MIRA, NELKA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 import { bothThemes, huddlesOn, huddleWindow, otherPerson, tile } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
 import { openRoom, openSignedIn, person } from "./messages-fixtures";
@@ -191,6 +191,9 @@ test.describe("one person's huddle and what ends it", () => {
   }) => {
     await page.clock.install();
     const id = await mirasHuddle(page, standin);
+    // The count down shows whole seconds: the clock stops, so a busy machine's real seconds
+    // don't take any off it.
+    await pauseClock(page);
     await page.clock.fastForward(300_000);
     await expect(huddleWindow(page)).toContainText("You're the only one here. Leaving in 30 s.");
     await huddleWindow(page).getByRole("button", { name: "Stay" }).click();

@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { build } from "vite";
-import { expect, test as base, type Standin } from "./fixtures";
+import { expect, pauseClock, test as base, type Standin } from "./fixtures";
 import { serveDist } from "./static-server";
 
 const WEB = resolve(import.meta.dirname, "..");
@@ -151,8 +151,7 @@ test("a dropped connection shows the retry, reconnects and reloads", async ({
 }) => {
   const nelka = await openAs("nelka@example.com", { clock: true });
   await nelka.open("general");
-  const now = await nelka.page.evaluate(() => Date.now());
-  await nelka.page.clock.pauseAt(now + 100);
+  await pauseClock(nelka.page);
 
   // The server goes away; what happens meanwhile reaches nobody.
   await standin.control("PUT", "/_control/live/sockets", { refuse: true });

@@ -3,7 +3,7 @@
 // passed without a huddle on the Huddles page. Meetings are made through the server as Mira.
 import type { Page } from "@playwright/test";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test } from "./fixtures";
+import { expect, pauseClock, test } from "./fixtures";
 import { bothThemes, huddlesOn } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
 import { miraSchedules, type StoredMeeting } from "./meetings-fixtures";
@@ -148,6 +148,9 @@ test.describe("meetings", () => {
     await expect(before).toContainText(/Starts in [45] minutes · #general/);
     expect(await rings(page)).toBe(0);
 
+    // From the start reminder on, the page's time moves only when the test moves it: on a busy
+    // machine the real seconds a step takes would ring on their own.
+    await pauseClock(page);
     await standin.control("POST", `/_control/huddles/meetings/${meeting.id}/remind`, {
       kind: "start",
     });
@@ -157,10 +160,6 @@ test.describe("meetings", () => {
     await expect(start.getByRole("button", { name: "Join" })).toBeVisible();
     await expect(before).toHaveCount(0);
     await expect.poll(() => rings(page)).toBe(1);
-
-    // From the first ring on, the page's time moves only when the test moves it: on a busy
-    // machine the real seconds a step takes would ring on their own.
-    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 500);
     await page.clock.runFor(3_200);
     await expect.poll(() => rings(page)).toBe(2);
     await page.clock.runFor(60_000);

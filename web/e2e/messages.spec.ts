@@ -2,7 +2,7 @@
 // reactions and the picker, polls, the message menu, relays' actions and forms, blocks, custom
 // emoji and a hostile message; first the stand-in's own message operations the flows rely on.
 import type { Page } from "@playwright/test";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 import {
   callsOf,
   drawnPng,
@@ -357,6 +357,8 @@ test.describe("messages in the app", () => {
       page,
       standin,
     }) => {
+      // Forty messages, three long ones and two rooms drawn: a long flow on a busy machine.
+      test.slow();
       await standin.control("POST", "/_control/messages/bulk", { roomName: "general", count: 40 });
       await page.setViewportSize({ width: 1200, height: 700 });
       await page.clock.install();
@@ -372,13 +374,12 @@ test.describe("messages in the app", () => {
       await expect(divider).toHaveAccessibleName("New messages");
       const pill = page.getByTitle("Show where the new messages start");
       await expect(pill).toHaveText(/3 new messages/);
+      // Time on screen is counted by the page's own timers, from the click on: the clock
+      // stops before it, so the test alone moves it.
+      await pauseClock(page);
       await pill.click();
       await expect(divider).toBeInViewport();
       await expect(pill).toBeHidden();
-
-      // Time on screen is counted by the page's own timers, under the test's clock.
-      const now = await page.evaluate(() => Date.now());
-      await page.clock.pauseAt(now + 100);
       await page.clock.runFor(waited);
       const fourth = await postAs(standin, NELKA, "general", "One more thing.");
       await expect(row(page, fourth)).toBeAttached();

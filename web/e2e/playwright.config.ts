@@ -1,5 +1,6 @@
 import { availableParallelism } from "node:os";
 import { defineConfig } from "@playwright/test";
+import { WAIT_MS } from "./waits";
 
 // Debian's Chromium; never a downloaded browser. Each test gets a new context, and the
 // browser itself runs on a fresh temporary profile.
@@ -14,7 +15,7 @@ export default defineConfig({
   retries: 0,
   forbidOnly: !!process.env.CI,
   timeout: 30_000,
-  expect: { timeout: 5_000 },
+  expect: { timeout: WAIT_MS },
   reporter: [["list"]],
   use: {
     browserName: "chromium",

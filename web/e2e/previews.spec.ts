@@ -66,9 +66,7 @@ test("a 25 MB PDF's card says to open it, without fetching the file", async ({ p
   // The small PDF beside it in the other room does draw: the card is not simply broken.
   await openRoom(page, "general");
   const report = page.getByRole("region", { name: "Q3 report.pdf" });
-  await expect(report.getByText("PDF · 2.7 KB · 3 pages", { exact: true })).toBeVisible({
-    timeout: 15_000,
-  });
+  await expect(report.getByText("PDF · 2.7 KB · 3 pages", { exact: true })).toBeVisible();
 
   expect(asked).toEqual([]);
   expect(await fetches(standin, "file-survey")).toBe(0);

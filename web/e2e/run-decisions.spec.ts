@@ -3,7 +3,7 @@
 // interrupted run started again despite its warnings.
 import type { Locator, Page } from "@playwright/test";
 import { MIRA, TOMAS } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 import { openRoom, openSignedIn, person, postAs, row } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
@@ -61,11 +61,7 @@ async function signIn(page: Page, standin: Standin, theme: Theme = "light", emai
  */
 async function holdClock(page: Page, messageId: string): Promise<number> {
   await expect(row(page, messageId).locator(".pm-run")).toBeVisible();
-  // Two seconds ahead: the page's clock still runs while this call travels, and a busy
-  // machine can take well over 100 ms to get here.
-  const now = (await page.evaluate(() => Date.now())) + 2_000;
-  await page.clock.pauseAt(now);
-  return now;
+  return pauseClock(page);
 }
 
 async function shoot(page: Page, card: Locator, name: string) {

@@ -3,7 +3,7 @@
 // of a kept session.
 import type { Locator, Page } from "@playwright/test";
 import { MIRA, TOMAS, mainView, openFromSidebar, threadPanel } from "./conversation-fixtures";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 import { openSignedIn, postAs } from "./messages-fixtures";
 import { screenshot } from "./screens";
 
@@ -95,8 +95,7 @@ for (const theme of ["light", "dark"] as const) {
     await expect(card(page).getByRole("button", { name: "Stop" })).toBeVisible();
 
     // The card's time moves once a second, by the page's clock.
-    const now = await page.evaluate(() => Date.now());
-    await page.clock.pauseAt(now + 1_000);
+    await pauseClock(page);
     // Let React draw the last tick (its scheduler posts messages, which the clock doesn't hold).
     await page.evaluate(
       () =>

@@ -5,7 +5,8 @@ import { resolve } from "node:path";
 
 const STANDIN_DIR = resolve(import.meta.dirname, "../../tools/standin");
 const READY = /listening on (http:\/\/\S+)/;
-const START_TIMEOUT_MS = 20_000;
+// It compiles its sources as it starts: on a busy machine that alone can take half a minute.
+const START_TIMEOUT_MS = 60_000;
 
 export interface Standin {
   url: string;

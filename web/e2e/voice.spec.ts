@@ -9,6 +9,7 @@ import { bothThemes } from "./huddles/app";
 import { fakeMediaLaunch } from "./huddles/media";
 import { openRoom, openSignedIn, person } from "./messages-fixtures";
 import { openSettingsEntry } from "./session";
+import { WAIT_MS } from "./waits";
 
 test.use({ launchOptions: fakeMediaLaunch });
 // A whole app, a peer connection and a few seconds of call each: slow on a busy machine.
@@ -169,7 +170,9 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
   await expect(dock.getByRole("button", { name: "Mute" })).toBeEnabled();
   // The dock floats over the room without hiding the composer's Send.
   await mainComposer(page).fill("On a call, back in a minute");
-  await mainView(page).getByRole("button", { name: "Send", exact: true }).click({ timeout: 5_000 });
+  await mainView(page)
+    .getByRole("button", { name: "Send", exact: true })
+    .click({ timeout: WAIT_MS });
   await expect(mainView(page).getByText("On a call, back in a minute")).toBeVisible();
   await bothThemes(page, "voice-call-dock");
   await dock.getByRole("button", { name: "Back to the call's chat" }).click();

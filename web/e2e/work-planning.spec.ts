@@ -70,7 +70,7 @@ test("two agents plan it; the proposed plan is approved with step 2 left out", a
   const proposed = side.getByRole("region", { name: "Plan to approve" });
   await expect(proposed).toContainText("Shorten the form to one page.");
   // The card from its top, without the toast of the start over it.
-  await expect(page.getByText("They're planning it.")).toBeHidden({ timeout: 15_000 });
+  await expect(page.getByText("They're planning it.")).toBeHidden();
   await proposed.evaluate((card) => card.scrollIntoView({ block: "start" }));
   await bothThemes(page, "work-planning");
 

@@ -19,6 +19,20 @@ export interface Who {
   send(path: string, form: FormData, method?: string): Promise<Reply>;
 }
 
+/**
+ * Polls `check` until it answers something truthy, and answers that: for what the stand-in
+ * does on a timer of its own, which a busy machine may run late.
+ */
+export async function until<T>(check: () => T | Promise<T>, what: string): Promise<NonNullable<T>> {
+  const by = Date.now() + 15_000;
+  for (;;) {
+    const value = await check();
+    if (value) return value as NonNullable<T>;
+    if (Date.now() > by) throw new Error(`Waited in vain for ${what}.`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 /** Starts a fresh stand-in before each test of the file and stops it after. */
 export function freshStandin() {
   let standin: Standin;

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
-import { freshStandin, type Who } from "./testing.ts";
+import { freshStandin, until, type Who } from "./testing.ts";
 
 const MIRA = "mira@example.com";
 const TOMAS = "tomas@example.com";
@@ -96,7 +96,13 @@ describe("agent commands", () => {
 
     const { body: asked } = await ask();
     assert.equal(asked.agentId, agents.scout);
-    await sleep(450);
+    await until(
+      async () =>
+        (await s.control("GET", "/_control/runs")).runs.some(
+          (r: { id: string; status: string }) => r.id === asked.runId && r.status === "succeeded",
+        ),
+      "the answer",
+    );
     await miraHears.settle();
     await tomasHears.settle();
     const about = (events: any[]) =>
@@ -152,8 +158,10 @@ describe("agent commands", () => {
         ...body,
       });
     const { body: asked } = await review({});
-    await sleep(450);
-    const { body: thread } = await mira.call("GET", `/api/messages/${root}/thread`);
+    const { body: thread } = await until(async () => {
+      const reply = await mira.call("GET", `/api/messages/${root}/thread`);
+      return reply.body.replies.length === 2 ? reply : null;
+    }, "the review's findings");
     const bodies = thread.replies.map((m: { body: string }) => m.body);
     assert.equal(bodies[0], "@scout /review #42");
     assert.match(bodies[1], /^I reviewed PR 42, read-only\./);

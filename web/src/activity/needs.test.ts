@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { WorkspaceState } from "../lib/live";
 import { conversation } from "../lib/live/testing";
 import {

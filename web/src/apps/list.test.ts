@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppsList, QUIET_RELOAD_MS } from "./list";
 import { makeApp } from "./testing";

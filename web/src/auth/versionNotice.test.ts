@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { FEATURES } from "../lib/api/features";
 import { NO_DOWNLOAD, runAppUpdate, versionNoticeModel, type AppUpdater } from "./versionNotice";
 

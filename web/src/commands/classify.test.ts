@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { classify, findCommand, liveParse, usage } from "./classify";
 import { joinTokens, mentionOf, takeMention, tokenize, afterWords, beforeWords } from "./tokens";
 import type { EnvMember } from "./types";

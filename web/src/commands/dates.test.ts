@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The commands' date reader, in a zone with daylight saving on the last Sundays of March and
 // October. The page's zone is set before any date is made.
 const PAGE_ZONE = process.env.TZ;

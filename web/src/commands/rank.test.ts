@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { helpGroups, menuEntries } from "./rank";
 import { testCommand, testContext } from "./testing";
 import type { CommandRecord } from "./types";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Member } from "../lib/live";
 import { mergeCatalogue, type MergeLookups } from "./merge";
 import { runCommand } from "./run";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import {
   CATALOGUE_LIFETIME_MS,
   ensureCatalogue,

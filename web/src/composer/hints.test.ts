@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { composerHints, SEND_AND_START } from "./hints";
 import type { MentionMember } from "./types";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { conversation, member } from "../lib/live/testing";
 import { roomMentionAllowance } from "./allowance";
 

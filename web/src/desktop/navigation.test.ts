@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from "vitest";
 import type { Conversation, NavigationTarget } from "../lib/live";
 import { openTarget, type NavigationContext } from "./navigation";

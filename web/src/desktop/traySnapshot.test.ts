@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { Me, Todo } from "../lib/api";
 import type { Approval, Conversation, Gateway, Member, PermissionRequest, Run } from "../lib/live";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Me, Todo } from "../lib/api";
 import type { LiveEvent, NavigationTarget, Run, WorkspaceState } from "../lib/live";

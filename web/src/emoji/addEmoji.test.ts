@@ -1,3 +1,4 @@
+// @vitest-environment node
 import {
   BAD_NAME,
   GIF_TOO_BIG,

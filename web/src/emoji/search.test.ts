@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { customEntries } from "./codes";
 import { matchScore, normalizeQuery, searchEmoji } from "./search";
 import { fixtureList } from "./testing";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { progressText, uploadProgress } from "./progress";
 
 const view = (sizes: number[], fraction: number) =>

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Member } from "../lib/api/types";
 import type { Conversation } from "../lib/live/types";
 import type { Huddle } from "./types";

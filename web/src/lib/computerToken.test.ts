@@ -1,3 +1,4 @@
+// @vitest-environment node
 import {
   COMPUTER_TOKEN_PATTERN,
   COMPUTER_TOKEN_PREFIX,

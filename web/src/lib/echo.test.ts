@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { ECHO_MAX, echoParts, shortenMiddle } from "./echo";
 
 describe("shortenMiddle", () => {

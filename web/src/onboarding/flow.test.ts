@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { advance, canOpenStep, leftButton, startPosition, LAST_STEP } from "./flow";
 
 describe("where the flow starts", () => {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import {
   CANT_PREPARE,
   MAX_PICTURE_BYTES,

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Runs in America/New_York (vite.config.ts): 2025 springs forward on Sunday 9 March and falls
 // back on Sunday 2 November, so the cases below cross both changes.
 import { describe, expect, it } from "vitest";

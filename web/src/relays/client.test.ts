@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { createRelaysClient } from "./client";
 import { makeRelay } from "./testing";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { clearRelayCache, dmRelays, relayList } from ".";
 
 afterEach(clearRelayCache);

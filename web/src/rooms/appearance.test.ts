@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { gridStep, isDefaultLook, offeredGlyphs, updateFields, draftOf } from "./appearance";
 
 describe("the icon grid's keys", () => {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { renameProblem, roomSlug, slugProblem } from "./names";
 
 describe("room slugs", () => {

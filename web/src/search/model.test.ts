@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { agentsOf, peopleOf } from "../lib/live/lookups";
 import { conversation, member } from "../lib/live/testing";
 import type { Conversation, Member } from "../lib/live";

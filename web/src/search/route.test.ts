@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { conversation, member } from "../lib/live/testing";
 import type { Conversation, Message } from "../lib/live";
 import { goToResult, jumpTarget, type ResultRoutes } from "./route";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { buildEntries, mergeEntries } from "./nav";
 import {
   hitLinks,

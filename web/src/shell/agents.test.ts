@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Approval, Member, PermissionRequest } from "../lib/live";
 import { conversation, member } from "../lib/live/testing";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { readPanelState, type Snapshot } from "./model";
 import { sampleSnapshot } from "./fixtures";
 import {

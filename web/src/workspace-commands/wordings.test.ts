@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { WorkspaceCommand } from "../lib/api/commands";
 import type { WorkspaceSkill } from "../agents/clients/tools";

@@ -172,5 +172,5 @@ test("signed in, the tray follows the workspace, opens what it asks for and keep
 
   assert.equal(await app.stop(), 0);
   // Quitting releases the hold: the inhibitor does not outlive the program.
-  if (inhibitor) await waitFor("The inhibitor ending", () => !running(inhibitor), 5000);
+  if (inhibitor) await waitFor("The inhibitor ending", () => !running(inhibitor));
 });

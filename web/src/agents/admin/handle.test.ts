@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { suggestedHandle } from "./handle";
 
 describe("suggestedHandle", () => {

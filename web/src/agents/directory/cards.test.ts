@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { DirectoryEntry } from "../clients/configs";
 import { cardFacts, copiedText, copyName, exampleLines, runsOnOptions } from "./cards";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { starterFields, typedHandle, typeStarter } from "./fields";
 
 describe("suggested question fields", () => {

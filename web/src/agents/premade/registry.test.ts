@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { createPremadeRegistry, PREMADE_ROWS, type PremadeJob } from "./registry";
 
 const Nothing = () => null;

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { acpAgentName, commandFromText, commandText, parseCommand, showCommand } from "./acp";
 
 describe("ACP command line", () => {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { AcpAgentFound, GatewayInfo, RuntimeEntry } from "../admin/types";
 import {
   computerOptions,

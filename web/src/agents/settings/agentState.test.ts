@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { agentStateOf, statusLine, type AgentFacts } from "./agentState";
 import { pickSection } from "./remembered";
 

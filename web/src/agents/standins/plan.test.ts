@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { StandInPeriod } from "./client";
 import { periodOf, standInOf } from "./client";
 import {

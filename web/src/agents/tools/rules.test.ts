@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { ToolInfo } from "../clients/tools";
 import {
   NEW_SERVER,

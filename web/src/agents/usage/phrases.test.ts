@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { CostlyRun, UsageNoticeRecord, UsageTotals } from "./client";
 import {
   breakdownTabs,

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { clampCustom, parseIsoDay, presetRange, rangeLength, type RangePreset } from "./range";
 
 describe("presets", () => {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { evaluationOf, type EvalRun } from "../clients/configs";
 import {
   addCheck,

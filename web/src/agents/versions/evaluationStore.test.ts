@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { evaluationOf, type Evaluation } from "../clients/configs";
 import { createEvaluationStore, REFRESH_MS } from "./evaluationStore";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { evaluationOf, versionsOf, type Evaluation } from "../clients/configs";
 import { changedLine, publishState, versionsMark } from "./publish";
 

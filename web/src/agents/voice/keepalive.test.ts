@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { KEEPALIVE_LIMIT, keepaliveTurns } from "./keepalive";
 import type { SentTurn } from "./types";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import {
   ACP_COMMAND_MISSING,
   PICK_COMPUTER,

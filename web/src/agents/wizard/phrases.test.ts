@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { instructionsPreview, runsOnLine, whoLine } from "./phrases";
 
 type RunsOn = Parameters<typeof runsOnLine>;

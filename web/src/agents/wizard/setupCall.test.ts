@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Gateway } from "../../lib/api/types";
 import { newWizardForm, type WizardForm } from "./form";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { member } from "../../lib/live/testing";
 import {
   boardColumns,

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { plainColour, themeMode, themeTokens } from "./theme";
 import { launchAddress } from "./launch";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { fewNames, moveLabel, movePhrases, normaliseAllowed } from "./settingsText";
 
 describe("an allowed address as typed", () => {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { banner, headerChip, showing } from "./view";
 import { appOf, releasedApp, version } from "./testing";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { encodeWav, formatOfType, mixDown, prepareAudio } from "./audio";
 
 const ascii = (view: DataView, at: number, n: number) =>

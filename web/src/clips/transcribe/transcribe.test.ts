@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { ApiError } from "../../lib/api/errors";
 import type { SpeechAnswer, SpeechStatus } from "../speech";
 import { speech } from "../testing";

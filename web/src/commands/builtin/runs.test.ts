@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { ApiError } from "../../lib/api/errors";
 import type { Conversation, Message } from "../../lib/api/types";
 import { callLog, testContext, testDeps, type Answer } from "../testing";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { applyScheduled, loadedScheduled, type ScheduledMessage } from "./list";
 
 const item = (id: string, sendAt: string, status = "scheduled"): ScheduledMessage => ({

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { ThreadUnread } from "./unread";
 
 function deferred<T>() {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeHost } from "../testing";
 import { bannerUpdate, downloadSizes, releaseDay, UpdateStore, type Available } from "./updates";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { FileRecord } from "../../messages";
 import {
   categoryEntries,

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { createApi } from "../../lib/api/client";
 import { installFakeFetch, type FakeFetch } from "../../lib/api/testing";
 import { sendUploadForm } from "../../lib/api/upload";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { linkMeta, linkTitle, statusLabel } from "./LinkRow";
 import type { PublicLink } from "./client";
 import { choiceEnd, expiryText, pickBounds, presetEnd, startingChoice, stopsLine } from "./expiry";

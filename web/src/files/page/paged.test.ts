@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { PagedFiles } from "./paged";
 import type { FilesPage as FileListAnswer, LibraryFile } from "../client";
 

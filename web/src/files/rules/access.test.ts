@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Conversation, Member } from "../../lib/live";
 import { fileAccess, type AccessInput } from "./access";
 

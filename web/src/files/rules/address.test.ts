@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { downloadAddress, fileAddress } from "./address";
 
 describe("file addresses", () => {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { readCsv } from "./csv";
 
 const lines = (count: number, end = "\n") =>

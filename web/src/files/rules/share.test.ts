@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { conversation, member } from "../../lib/live/testing";
 import type { FileRecord } from "../../messages";
 import { agentOwnedBy, canShareFile } from "./share";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { cutLinesNote, failureText, hasNul, metaLine, sharedLine, splitLines } from "./text";
 import { IMAGE_ZOOM, PDF_ZOOM, pdfScale, stepZoom, wheelZoom, zoomKey } from "./zoom";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from "vitest";
 import type { AgentBridge, BridgeParams, BridgeView } from "../extensions";
 import type { HuddleMedia } from "../media/HuddleMedia";

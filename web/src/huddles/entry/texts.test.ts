@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { conversation, member } from "../../lib/live/testing";
 import { ME, huddle } from "../provider/testing";

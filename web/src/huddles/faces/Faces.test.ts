@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { faceState } from "./Faces";
 import { INITIAL_VIEW } from "../media/view";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { INITIAL_VIEW, type MediaView } from "../media/view";
 import { huddle } from "../provider/testing";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { member } from "../../lib/live/testing";
 import { agentChoice, askPlace, askTitle, eligibleAgents, grantNotes, grantToast } from "./grants";

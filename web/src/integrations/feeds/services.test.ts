@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The feed-services table is the one list; the first paint keeps short copies of its names and
 // glyphs, which must say the same.
 import { FEED_SERVICES } from "../../shell/bus";

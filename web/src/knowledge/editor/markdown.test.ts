@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { restorePageLinks, richTextAllowed } from "./markdown";
 
 describe("what only Markdown keeps", () => {

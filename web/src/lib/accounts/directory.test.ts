@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Account } from "./store";
 import { memoryStore } from "./storage";
 import {

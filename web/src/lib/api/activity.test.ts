@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { createActivityApi } from "./activity";
 import { createApi } from "./client";
 import { installFakeFetch, type FakeFetch } from "./testing";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { createCommands, parseChoices } from "./commands";
 import { installFakeFetch } from "./testing";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { ApiError } from "./errors";
 import { FEATURES, featureError, hasFeature, missingFeatures } from "./features";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { ApiError } from "./errors";
 import { installFakeFetch, type FakeFetch } from "./testing";
 import { onUnauthorized, query, request } from "./request";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { isAllowedServer, normalizeServer, prepareTypedServer, serverHost } from "./server";
 
 it.each([

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { ACCEPTED_EVENTS, routeOf } from "./listeners";
 import { RealtimeChannel, channelAddress } from "./channel";
 import { presenceNow } from "./presence";

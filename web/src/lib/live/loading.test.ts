@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { pinEntries } from "./loading";
 import { message } from "./testing";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { mentionsHandle } from "./mentions";
 import { clipSnippet, cut, messageSnippet, plainText } from "./text";
 import { message } from "./testing";

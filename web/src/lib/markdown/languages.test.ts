@@ -1,3 +1,4 @@
+// @vitest-environment node
 import hljs from "highlight.js/lib/core";
 import { CODE_LANGUAGES, codeLanguage, guessLanguage } from "./languages";
 

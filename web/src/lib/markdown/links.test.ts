@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { linkCandidates, suppressPreview } from "./links";
 
 describe("link candidates", () => {

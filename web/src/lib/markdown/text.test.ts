@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { isSpecial, plainExcerpt } from "./text";
 
 describe("plain excerpt", () => {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { conversation } from "../../lib/live/testing";
 import type { MessageRecord } from "../types";
 import {

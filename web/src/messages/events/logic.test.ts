@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { cardHasContent } from "../rules";
 import type { MessageRecord } from "../types";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { message } from "../../lib/live/testing";
 import type { MessageRecord } from "../types";
 import type { GroupingContext } from "./grouping";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Poll, PollOption } from "../types";
 import { enterFrom, initialAnswers, moveAnswer, removeEmpty, type Answer } from "./answers";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { makeRelay } from "../testing";
 import type { RelayActivity, RelayPermission } from "../types";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Relay } from "..";
 import { GITHUB_RELAY_ABOUT, NO_DESCRIPTION, relayPopoverTexts } from "./texts";
 

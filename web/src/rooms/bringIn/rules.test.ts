@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { conversation, member, message } from "../../lib/live/testing";
 import {
   agentFacts,

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { mentionsHandle } from "../../lib/live";
 import { conversation, member } from "../../lib/live/testing";
 import { mentionIndex } from "../../lib/live";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { conversation, member } from "../../lib/live/testing";
 import { ApiError } from "../../lib/api/errors";
 import { runPrivateRoomCheck, THREAD_BRING_IN, type OutsiderChoice } from "./run";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { member } from "../../lib/live/testing";
 import { agentReadsLine } from "./people";
 import { availableTabs, startingTab } from "./tabs";

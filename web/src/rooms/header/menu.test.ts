@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { notifyLabel, notifyToast, roomLink, roomMenuEntries } from "./menu";
 
 const labels = (archivedAt: string | null, canManage: boolean) =>

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { member, message } from "../../lib/live/testing";
 import type { Member, PinEntry } from "../../lib/live";
 import { pinRow, pinnedButtonLabel, pinnedCountLine } from "./pinned";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { agentOfTodo, createTodosClient, type TodosClient } from "./client";
 
 function fakeApi(answer: unknown) {

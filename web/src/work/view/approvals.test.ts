@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Todo } from "../../lib/api/types";
 import type { Approval } from "../../lib/live";
 import type { WorkItem } from "../todos/client";

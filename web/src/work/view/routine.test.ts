@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Todo } from "../../lib/api/types";
 import type { TasksQuery, WorkItem } from "../todos/client";
 import { isNewerCopy, WorkItemsRoutine, type WorkItemsInput } from "./routine";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Todo } from "../../lib/api/types";
 import type { WorkItem } from "../todos/client";
 import { metaParts, needsText, rowTitle, type MetaNames } from "./rowMeta";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Message } from "../../../lib/api/types";
 import { PAGE_SIZE, loadPages } from "./pages";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { ChatConversation, ImportedFrom } from "../types";
 import {
   bannerDetail,

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Message } from "../../../lib/live";
 import { chatMarkdown } from "./markdown";
 

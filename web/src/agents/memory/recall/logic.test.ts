@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { conversation } from "../../../lib/live/testing";
 import type { RecallAnswer } from "../types";
 import { alsoGivenHeading, askerOptions, leftOutNote, matchedHeading, recallPlaces } from "./logic";

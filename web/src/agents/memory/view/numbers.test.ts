@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Denial, MemoryRecord } from "../types";
 import {
   denialLine,

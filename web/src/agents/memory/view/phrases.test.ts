@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { MemoryRecord } from "../types";
 import {
   expiryOptions,

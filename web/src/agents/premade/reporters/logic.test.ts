@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { askersSummary, fixedAccess, type AskersNames } from "./askers";
 import type { AskersFields } from "./client";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { accessSummary, askNotification, commandLabel, settledLine } from "./phrases";
 import type { OwnerAccess, OwnerAsk } from "./types";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { LiveEvent, NotificationItem } from "../../../lib/live";
 import { OwnerAskStore, type OwnerAskStoreDeps } from "./store";
 import type { OwnerAsk } from "./types";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { formatResetTime } from "../../../lib/format";
 import { plainText, type InterruptedItem, type Run } from "../../../lib/live";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { NEW_PLAN } from "../plan";
 import { standInOf, type StandIn } from "../client";
 import { standInStatusLine, timesNotice } from "./status";

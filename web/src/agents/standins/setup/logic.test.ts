@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Gateway } from "../../../lib/api/types";
 import { NEW_PLAN } from "../plan";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { member } from "../../../lib/live/testing";
 import type { Conversation } from "../../../lib/live";
 import { previewOf } from "../client";

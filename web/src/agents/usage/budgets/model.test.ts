@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Budget } from "../client";
 import {
   budgetTitle,

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { testEnv } from "../../testing";
 import type { ReadResult } from "../../types";
 import { readCatchup } from "./catchup";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Member, Message, Run } from "../../../lib/live";
 import { callLog, testContext, testDeps, TEST_NOW as NOW, type Answer } from "../../testing";
 import type { CommandContext, CommandPlace, EnvMember, Outcome, RunnerDeps } from "../../types";

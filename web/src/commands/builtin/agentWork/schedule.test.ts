@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Recurrence } from "../../../work/todos/client";
 import { firstRun, readSchedule, recurrencePhrase } from "./schedule";
 

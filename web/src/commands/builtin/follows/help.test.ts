@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { FEED_SERVICE_INFO } from "../../../integrations/feeds/services";
 import { feedHelp, GITHUB_HELP } from "./help";
 

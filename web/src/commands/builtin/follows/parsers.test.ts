@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The commands' index first: the built-ins it gathers import it back.
 import "../../index";
 import { testEnv } from "../../testing";

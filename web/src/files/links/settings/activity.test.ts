@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { activityVerb, actorLabel, dayChoices, revokedToast } from "./activity";
 
 describe("public-link settings texts", () => {

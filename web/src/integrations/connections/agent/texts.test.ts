@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { AgentConnections, Ask, GrantedConnection } from "../types";
 import { granted } from "./testing";
 import { askBody, askLine, emptyLines, grantLines, mayAsk, type Viewer } from "./texts";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { feedServiceInfo } from "../services";
 import type { FeedSubscription } from "../client";
 import { afterUnsubscribe, followName, replaceFollow, toggleFeature } from "./logic";

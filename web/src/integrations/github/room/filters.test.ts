@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { GithubSubscription } from "../client";
 import { changedList, overlay, toggledFeatures, unfollowed } from "./filters";
 

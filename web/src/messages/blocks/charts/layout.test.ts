@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Block } from "../../types";
 import {
   comparisonChange,

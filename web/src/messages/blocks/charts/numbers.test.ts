@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { abbreviate, axisMax, axisRange, position, shortValue, wholePercent } from "./numbers";
 import { chartColor, knownTone } from "./tones";
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { diffRows } from "../../blocks/diffRows";
 import type { Block } from "../../types";

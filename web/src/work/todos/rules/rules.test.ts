@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Times are in New York, the tests' zone (EST, UTC-5; EDT, UTC-4 from 8 March to 1 November 2026).
 import { describe, expect, it } from "vitest";
 import type { Todo } from "../../../lib/api/types";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { Project, Snapshot, SnapshotEntry } from "../client";
 import { checkFolders, projectRows } from "../folders";

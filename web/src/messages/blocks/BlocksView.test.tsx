@@ -501,7 +501,10 @@ describe("picture addresses", () => {
       "a section's accessory",
       (url) => ({ type: "section", text: "Hi", accessory: { type: "image", url, alt: "x" } }),
     ],
-    ["a context line", (url) => ({ type: "context", elements: [{ type: "image", url, alt: "x" }] })],
+    [
+      "a context line",
+      (url) => ({ type: "context", elements: [{ type: "image", url, alt: "x" }] }),
+    ],
     ["a link's picture", (url) => ({ type: "link", url: "https://ok.example", image: url })],
     ["a video", (url) => ({ type: "video", url, poster: url, alt: "the clip" })],
   ];

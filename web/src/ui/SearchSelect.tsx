@@ -61,7 +61,7 @@ export function SearchSelect({
   const { open, setOpen, popRef: menuRef, close } = usePopupState(buttonRef);
   const inputRef = useRef<HTMLInputElement>(null);
   const listId = useId();
-  const place = usePopupPlacement(buttonRef, open, { maxHeight: 320, flipBelow: 160 });
+  const place = usePopupPlacement(buttonRef, open, { maxHeight: 320, flipBelow: 160 }, menuRef);
 
   const find = useMemo(() => optionFinder(all), [all]);
   const matching = useMemo(() => find(query), [find, query]);

@@ -58,7 +58,7 @@ export function Select({
   const { open, setOpen, popRef: menuRef, close } = usePopupState(buttonRef);
   const typeAhead = useRef(new TypeAhead());
   const listId = useId();
-  const place = usePopupPlacement(buttonRef, open, { maxHeight: 280, flipBelow: 160 });
+  const place = usePopupPlacement(buttonRef, open, { maxHeight: 280, flipBelow: 160 }, menuRef);
 
   const selectedIndex = options.findIndex((o) => o.value === value);
   const label = multiple

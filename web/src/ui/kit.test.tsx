@@ -74,6 +74,38 @@ describe("menu placement", () => {
     else expect(p.top).toBe(anchor.bottom + 4);
   });
 
+  // A 1000 × 800 window; 12 pixels go to the gap and the margin on each side of the anchor.
+  it.each([
+    ["a measured menu that fits below takes all it needs there", 100, 420, {}, false, 658],
+    ["one too tall for below opens above when that has room", 500, 420, {}, true, 488],
+    ["a short one stays below where a guess would have flipped it", 500, 200, {}, false, 258],
+    ["neither side fits: the larger side, capped to it", 300, 600, {}, false, 458],
+    ["the caller's own cap still holds", 100, 420, { maxHeight: 280 }, false, 280],
+    ["an open one keeps its side while it fits", 500, 200, { upward: true }, true, 488],
+    ["and leaves it once it has grown too tall there", 500, 300, { upward: false }, true, 488],
+    ["never shorter than its minimum", 100, 400, { viewHeight: 240, minHeight: 120 }, false, 120],
+  ])("%s", (_case, top, contentHeight, extra, upward, maxHeight) => {
+    const anchor = { top, bottom: top + 30, left: 600, width: 200 };
+    const p = placePopup(anchor, {
+      viewWidth: 1000,
+      viewHeight: 800,
+      flipBelow: 160,
+      contentHeight,
+      ...extra,
+    });
+    expect([p.upward, p.maxHeight]).toEqual([upward, maxHeight]);
+  });
+
+  it("lines its end up with the anchor's when asked, and keeps 8 px from the edge", () => {
+    const at = (left: number) =>
+      placePopup(
+        { top: 100, bottom: 130, left, width: 200 },
+        { viewWidth: 1000, viewHeight: 800, flipBelow: 160, align: "end" },
+      ).right;
+    expect(at(600)).toBe(200);
+    expect(at(800)).toBe(8);
+  });
+
   it("keeps 8 px from the window's edges and honours the minimum width", () => {
     const p = placePopup(
       { top: 10, bottom: 40, left: 900, width: 120 },

@@ -8,62 +8,91 @@ import {
   useState,
   type RefObject,
 } from "react";
-import { placePopup, type Placement, type PlacementOptions } from "./placement";
+import {
+  contentHeightOf,
+  placePopup,
+  samePlacement,
+  type Placement,
+  type PlacementOptions,
+} from "./placement";
 import { usePopoutDocument } from "./popout";
 
-type Sizing = Omit<PlacementOptions, "viewWidth" | "viewHeight">;
+type Sizing = Omit<PlacementOptions, "viewWidth" | "viewHeight" | "contentHeight">;
 
-/** Measures on open, on resize and on scroll only; returns the fixed-position style. */
+/**
+ * Measures on open, on resize and on scroll, and, given the pop-up itself, once its content is
+ * laid out and whenever that content changes size (entries that arrive later); returns where
+ * it goes.
+ */
 export function usePopupPlacement(
   anchor: RefObject<HTMLElement | null>,
   open: boolean,
   sizing: Sizing,
+  popup?: RefObject<HTMLElement | null>,
 ): Placement | null {
   const { win } = usePopoutDocument();
   const [place, setPlace] = useState<Placement | null>(null);
-  const { maxHeight, flipBelow, minWidth, minHeight, gap, margin } = sizing;
+  // The side of this opening, once measured; a new opening chooses afresh.
+  const side = useRef<boolean | undefined>(undefined);
+  const { maxHeight, flipBelow, align, minWidth, minHeight, gap, margin } = sizing;
 
   const measure = useCallback(() => {
     const el = anchor.current;
     if (!el) return;
     const r = el.getBoundingClientRect();
-    setPlace(
-      placePopup(r, {
-        viewWidth: win.innerWidth,
-        viewHeight: win.innerHeight,
-        maxHeight,
-        flipBelow,
-        minWidth,
-        minHeight,
-        gap,
-        margin,
-      }),
-    );
-  }, [anchor, win, maxHeight, flipBelow, minWidth, minHeight, gap, margin]);
+    const pop = popup?.current;
+    const next = placePopup(r, {
+      viewWidth: win.innerWidth,
+      viewHeight: win.innerHeight,
+      maxHeight,
+      flipBelow,
+      contentHeight: pop ? contentHeightOf(pop) : undefined,
+      upward: side.current,
+      align,
+      minWidth,
+      minHeight,
+      gap,
+      margin,
+    });
+    side.current = next.upward;
+    setPlace((now) => (samePlacement(now, next) ? now : next));
+  }, [anchor, popup, win, maxHeight, flipBelow, align, minWidth, minHeight, gap, margin]);
 
   useLayoutEffect(() => {
     if (!open) return;
+    side.current = undefined;
     measure();
     win.addEventListener("resize", measure);
     win.addEventListener("scroll", measure, true);
+    const pop = popup?.current;
+    const Observer = (win as Window & typeof globalThis).ResizeObserver;
+    const observer = pop && Observer ? new Observer(() => measure()) : null;
+    if (pop && observer) {
+      observer.observe(pop);
+      for (const child of pop.children) observer.observe(child);
+    }
     return () => {
       win.removeEventListener("resize", measure);
       win.removeEventListener("scroll", measure, true);
+      observer?.disconnect();
     };
-  }, [open, measure, win]);
+  }, [open, measure, win, popup]);
 
   return open ? place : null;
 }
 
-export function placementStyle(p: Placement | null, z: number): React.CSSProperties {
+/** The fixed-position style of a placement; without `z` the pop-up's class gives its layer. */
+export function placementStyle(p: Placement | null, z?: number): React.CSSProperties {
   if (!p) return { position: "fixed", visibility: "hidden", zIndex: z };
+  const across =
+    p.right === undefined
+      ? { left: p.left, minWidth: p.width, maxWidth: p.width }
+      : { right: p.right };
   return {
     position: "fixed",
     top: p.top,
     bottom: p.bottom,
-    left: p.left,
-    minWidth: p.width,
-    maxWidth: p.width,
+    ...across,
     maxHeight: p.maxHeight,
     zIndex: z,
   };

@@ -1,8 +1,8 @@
 // Messages in the real program, where WebKitGTK differs from Chromium: the list keeps the
 // first visible row still when older messages arrive (this engine has no scroll anchoring of
 // its own), a link in a message reaches the system's opener while the page stays, the emoji
-// data chunk and the custom-emoji style sheet work under the page's policy, and "Copy" on a
-// code block goes through the system clipboard.
+// data chunk and the custom-emoji style sheet work under the page's policy, "Copy" on a
+// code block goes through the system clipboard, and a row's menu shows whole in the window.
 
 import assert from "node:assert/strict";
 import { mkdtempSync } from "node:fs";
@@ -16,7 +16,7 @@ import { inPage, settle } from "../layout.mjs";
 import { pastedText, turnOffPageClipboard } from "../clipboard.mjs";
 import { installRecordingBrowser, openedAddresses } from "../opener.mjs";
 import { removeFolder, startProgram } from "../session.mjs";
-import { signIn, startStandin, waitFor } from "../standin.mjs";
+import { callAsMira, press, signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
 
 async function openConversation(app, id, name) {
   const answer = await app.invoke("tray_open_main", { target: { kind: "conversation", id } });
@@ -48,34 +48,45 @@ const rowOffset = (app, id) =>
     id,
   );
 
+/**
+ * A reset stand-in and a folder for one test; they go after it, and so does the program put in
+ * `held.app`.
+ */
+async function freshStandin(t, name) {
+  const held = { root: mkdtempSync(join(tmpdir(), `pellmora-${name}-`)), app: null, standin: null };
+  t.after(async () => {
+    if (held.app) await held.app.kill();
+    if (held.standin) await held.standin.stop();
+    removeFolder(held.root);
+  });
+  held.standin = await startStandin();
+  await held.standin.reset();
+  return held;
+}
+
+/** Atlas's room of this name, as the stand-in holds it. */
+async function roomNamed(standin, name) {
+  const state = await standin.control("GET", "/_control/state");
+  return state.conversations.find((c) => c.workspaceId === "w-atlas" && c.name === name);
+}
+
 test("messages: older pages keep their place, links reach the opener, emoji and copy work", async (t) => {
-  const root = mkdtempSync(join(tmpdir(), "pellmora-messages-"));
+  const held = await freshStandin(t, "messages");
+  const { root, standin } = held;
   const program = join(root, "program");
   const opened = join(root, "opened.log");
-  let app = null;
-  let standin = null;
-  t.after(async () => {
-    if (app) await app.kill();
-    if (standin) await standin.stop();
-    removeFolder(root);
-  });
-
-  standin = await startStandin();
-  await standin.reset();
   const bulk = await standin.control("POST", "/_control/messages/bulk", {
     roomName: "general",
     count: 400,
   });
   const showcase = await standin.control("POST", "/_control/messages/showcase", {});
-  const state = await standin.control("GET", "/_control/state");
-  const roomNamed = (name) =>
-    state.conversations.find((c) => c.workspaceId === "w-atlas" && c.name === name);
-  const general = roomNamed("general");
-  const showcaseRoom = roomNamed("showcase");
+  const general = await roomNamed(standin, "general");
+  const showcaseRoom = await roomNamed(standin, "showcase");
   assert.ok(general && showcaseRoom && bulk.count === 400 && showcase);
 
   installRecordingBrowser(program, opened);
-  app = await startProgram({ root: program, env: { MESA_SHADER_CACHE_DISABLE: "true" } });
+  const app = await startProgram({ root: program, env: { MESA_SHADER_CACHE_DISABLE: "true" } });
+  held.app = app;
   await signIn(app, standin);
 
   // (a) An older page arrives above: the first visible row stays within 2 px.
@@ -192,4 +203,80 @@ test("messages: older pages keep their place, links reach the opener, emoji and 
     ),
   );
   assert.equal(await pastedText(app), code);
+});
+
+// Where a row's open menu is, and whether any of it is cut by the window or scrolled away.
+const MENU_IN_VIEW = `
+  const menu = document.querySelector("[role=menu][aria-label='More actions']");
+  if (!menu) return null;
+  const pop = menu.closest(".pm-msg-pop") || menu;
+  const box = pop.getBoundingClientRect();
+  const last = [...menu.querySelectorAll("[role=menuitem]")].at(-1).getBoundingClientRect();
+  return JSON.stringify({
+    inWindow: box.top >= 0 && box.bottom <= innerHeight,
+    scrolls: pop.scrollHeight > pop.clientHeight + 1,
+    lastItemShown: last.top >= box.top && last.bottom <= box.bottom,
+  });`;
+
+test("a row's menu opened in the middle of a 1280 × 800 window shows whole, down to Delete", async (t) => {
+  const held = await freshStandin(t, "menu");
+  const { standin } = held;
+  const general = await roomNamed(standin, "general");
+  // A relay's entry makes the menu taller than the room a four-line row leaves below it in
+  // the list, though not taller than the window leaves below the row's bar.
+  await standin.control("PUT", "/_control/messages/actions", {
+    roomName: "general",
+    actions: [
+      {
+        id: "summarise",
+        label: "Summarise for me",
+        relayId: "relay-ledger",
+        relayName: "Ledger",
+        fromWorkspace: null,
+      },
+    ],
+  });
+  // Mira's own messages, fresh enough to be deleted: the menu ends with "Delete message".
+  const mira = await callAsMira(standin);
+  const ids = [];
+  for (let n = 1; n <= 24; n++) {
+    const posted = await mira("POST", `/api/rooms/${general.id}/messages`, {
+      body: `Handover notes, part ${n}:\nwhat shipped,\nwhat is left,\nand who picks it up.`,
+    });
+    ids.push(posted.id);
+  }
+  const app = await startProgram({
+    root: join(held.root, "program"),
+    env: { MESA_SHADER_CACHE_DISABLE: "true" },
+  });
+  held.app = app;
+  await app.driver.manage().window().setRect({ width: 1280, height: 800 });
+  await signIn(app, standin);
+  await openConversation(app, general.id, "general");
+  await settle(app);
+
+  const middle = await inPage(
+    app,
+    `const distance = (id) => {
+       const row = document.getElementById("message-" + id);
+       if (!row) return Infinity;
+       const box = row.getBoundingClientRect();
+       return Math.abs((box.top + box.bottom) / 2 - innerHeight / 2);
+     };
+     return document.getElementById("message-" +
+       [...arguments[0]].sort((a, b) => distance(a) - distance(b))[0]);`,
+    ids,
+  );
+  await app.driver.actions().move({ origin: middle }).perform();
+  await app.driver.actions().clear();
+  await press(app, "More actions", { within: middle });
+  const menu = await waitForElement(app, "menu", "More actions");
+  await waitForElement(app, "menuitem", "Summarise for me", { within: menu });
+  await waitForElement(app, "menuitem", "Delete message", { within: menu });
+  await settle(app);
+  assert.deepEqual(
+    JSON.parse(await inPage(app, MENU_IN_VIEW)),
+    { inWindow: true, scrolls: false, lastItemShown: true },
+    "the whole menu is in view",
+  );
 });

@@ -1,6 +1,7 @@
 // Relays and event cards in the real program: a relay's new token is copied through the
-// system clipboard (the page's own ways turned off) and is gone after "Done" and a reload; a
-// pull request's file opens on GitHub through the system's opener while the page stays.
+// system clipboard (the page's own ways turned off) and is gone after "Done" and a reload; the
+// details panel lies over the card's row and its hover bar; a pull request's file opens on
+// GitHub through the system's opener while the page stays.
 
 import assert from "node:assert/strict";
 import { mkdtempSync } from "node:fs";
@@ -9,6 +10,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 
 import { heldStill, inPage, settle } from "../layout.mjs";
+import { coveredLayers } from "../layout-covering.mjs";
 import { pastedText, turnOffPageClipboard } from "../clipboard.mjs";
 import { installRecordingBrowser, openedAddresses } from "../opener.mjs";
 import { removeFolder, startProgram } from "../session.mjs";
@@ -112,7 +114,8 @@ test("a relay's new token is copied through the system clipboard and gone after 
   assert.ok(!(await kept()).includes(secret), "the secret is kept nowhere");
 });
 
-test("a pull request's file opens on GitHub through the system's opener; the page stays", async () => {
+/** The pull request's row in the conversation, opened as from a notification. */
+async function pullRequestRow() {
   const answer = await app.invoke("tray_open_main", {
     target: { kind: "message", roomId: showcaseRoom.id, messageId: ids.githubPull, parentId: null },
   });
@@ -126,6 +129,83 @@ test("a pull request's file opens on GitHub through the system's opener; the pag
     ),
   );
   await settle(app);
+  return row;
+}
+
+// Each line of the panel, and what the page hits at its middle: the panel itself, when
+// nothing of the conversation beneath is drawn over it.
+const PANEL_LINES = `
+  const panel = arguments[0];
+  const lines = [];
+  const walker = document.createTreeWalker(panel, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.data.trim()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    for (const r of range.getClientRects()) {
+      if (r.width < 1 || r.height < 1 || r.bottom > innerHeight || r.right > innerWidth) continue;
+      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      lines.push({ text: node.data.trim(), inPanel: !!hit && panel.contains(hit),
+        hit: hit ? (hit.closest("[class]") || hit).getAttribute("class") : null });
+    }
+  }
+  return JSON.stringify(lines);`;
+
+test("the details panel lies over the card's row, and the row shows no hover bar under it", async () => {
+  const row = await pullRequestRow();
+  const details = await waitForElement(app, "button", "View details", { within: row });
+  await inPage(app, `arguments[0].scrollIntoView({ block: "center" });`, details);
+  await heldStill(app, details, "View details");
+  // Over the row, so its hover bar shows.
+  await app.driver.actions().move({ origin: details }).perform();
+  await app.driver.actions().clear();
+  await waitFor("the row's hover bar", () =>
+    inPage(app, `return !!arguments[0].querySelector(".pm-msg-actions");`, row),
+  );
+  // The pointer stays where the click left it, over the row beneath the panel.
+  await details.click();
+  const panel = await waitForElement(app, "complementary", "Pull request details");
+  await waitForText(app, "Repository");
+  await inPage(
+    app,
+    `const line = [...arguments[0].querySelectorAll("*")].find((el) =>
+       el.childElementCount === 0 && el.textContent.trim() === "Repository");
+     line.scrollIntoView({ block: "center" });`,
+    panel,
+  );
+  await settle(app);
+
+  const lines = JSON.parse(await inPage(app, PANEL_LINES, panel));
+  assert.ok(
+    lines.some((l) => l.text === "Repository"),
+    "the panel shows its Repository line",
+  );
+  assert.deepEqual(
+    lines.filter((l) => !l.inPanel),
+    [],
+    "every line of the panel is drawn on top",
+  );
+  assert.equal(
+    await inPage(
+      app,
+      `const bar = arguments[0].querySelector(".pm-msg-actions");
+       return !!bar && bar.getClientRects().length > 0;`,
+      row,
+    ),
+    false,
+    "the row under the scrim shows no hover bar",
+  );
+  assert.deepEqual(await coveredLayers(app), []);
+
+  await press(app, "Close details (Esc)", { within: panel });
+  await waitFor(
+    "the panel closing",
+    async () => !(await find(app, "complementary", "Pull request details")),
+  );
+});
+
+test("a pull request's file opens on GitHub through the system's opener; the page stays", async () => {
+  const row = await pullRequestRow();
   const details = await waitForElement(app, "button", "View details", { within: row });
   await heldStill(app, details, "View details");
   await details.click();

@@ -1,7 +1,13 @@
 // The one Markdown renderer of the client and the surface that shows what it renders.
 export { renderBody, renderWithoutMedia, type BodyOptions } from "./render";
 export { plainExcerpt, isSpecial, type SpecialFields } from "./text";
-export { linkCandidates, suppressPreview, MAX_LINK_CANDIDATES } from "./links";
+export {
+  isLinkTarget,
+  linkCandidates,
+  suppressPreview,
+  webUrl,
+  MAX_LINK_CANDIDATES,
+} from "./links";
 export {
   CODE_LANGUAGES,
   PLAIN_TEXT,

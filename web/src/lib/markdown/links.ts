@@ -66,6 +66,32 @@ export function normaliseLink(clean: string): string | null {
   return href.endsWith("/") && !clean.endsWith("/") ? href.slice(0, -1) : href;
 }
 
+/**
+ * The address when it is an absolute http or https one, as the browser reads it (spaces, tabs
+ * and newlines inside don't hide a scheme-relative "//host"); null for anything else, which
+ * would otherwise resolve against the program's own scheme or run as script.
+ */
+export function webUrl(value: unknown): string | null {
+  const text = typeof value === "string" ? value.trim() : "";
+  if (!text) return null;
+  try {
+    const url = new URL(text);
+    return url.protocol === "http:" || url.protocol === "https:" ? url.href : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Whether a link may stay a link: a web address, or a mail address for the opener. */
+export function isLinkTarget(value: string): boolean {
+  if (webUrl(value)) return true;
+  try {
+    return new URL(value.trim()).protocol === "mailto:";
+  } catch {
+    return false;
+  }
+}
+
 const CODE_SPAN = /(`+)(?!`)[\s\S]*?[^`]\1(?!`)/g;
 
 /** The text with code spans and fenced blocks blanked out, keeping every other offset. */

@@ -90,6 +90,40 @@ describe("HTML written by the author", () => {
   });
 });
 
+describe("link targets", () => {
+  // Anything that isn't a web or mail address would resolve against the program's own scheme.
+  it.each([
+    ["scheme-relative", "[x](//evil.example/a)"],
+    ["backslashes", "<a href='\\\\evil.example'>x</a>"],
+    ["slash and backslash", "<a href='/\\evil.example'>x</a>"],
+    ["backslash and slash", "<a href='\\/evil.example'>x</a>"],
+    ["a tab inside", "<a href='/&#9;/evil.example'>x</a>"],
+    ["a newline inside", "<a href='/&#10;/evil.example'>x</a>"],
+    ["leading spaces", "<a href='  //evil.example'>x</a>"],
+    ["a path", "[x](/settings)"],
+    ["a fragment", "[x](#top)"],
+    ["a script address with a tab", "<a href='java&#9;script:alert(1)'>x</a>"],
+    ["another scheme", "[x](ftp://files.example/a)"],
+    ["an SVG link", "<svg><a xlink:href='//evil.example'><text>x</text></a></svg>"],
+  ])("%s stays text", (_name, markdown) => {
+    const div = document.createElement("div");
+    div.innerHTML = renderBody(markdown);
+    expect(div.querySelector("[href], [*|href]")).toBeNull();
+    expect(div.textContent).toContain("x");
+  });
+
+  it.each([
+    ["https", "[x](https://ok.example/a)", "https://ok.example/a"],
+    ["http in capitals", "<a href='HTTP://ok.example'>x</a>", "HTTP://ok.example"],
+    ["mail", "<a href='mailto:desk@ok.example'>x</a>", "mailto:desk@ok.example"],
+    ["a bare domain", "ok.example.dev/a", "https://ok.example.dev/a"],
+  ])("%s stays a link", (_name, markdown, href) => {
+    const div = document.createElement("div");
+    div.innerHTML = renderBody(markdown);
+    expect(div.querySelector("a")?.getAttribute("href")).toBe(href);
+  });
+});
+
 it("marks the renderer's own markup differently on every render, and leaves no mark behind", () => {
   const marks = new Set([newMark(), newMark(), newMark()]);
   expect(marks.size).toBe(3);

@@ -2,6 +2,7 @@
 // attributes and copy button; HTML the author wrote loses what could restyle the app, post a
 // form, clash with the app's ids or pass for the app's own markup.
 import createDOMPurify, { type DOMPurify } from "dompurify";
+import { isLinkTarget } from "./links";
 
 /** Author tags that are dropped: style sheets, forms and their controls. */
 const AUTHOR_FORBIDDEN = [
@@ -21,6 +22,8 @@ const OWN_ONLY = ["button", "input"];
 const MEDIA = ["img", "picture", "video", "audio", "source", "iframe", "svg", "object", "embed"];
 
 const AUTHOR_ATTRIBUTES = /^(?:style|id|name|data-.*)$/i;
+/** Attributes that make an element a link. */
+const LINK_ATTRIBUTES = ["href", "xlink:href"];
 const APP_CLASS = /^(?:pm-|ws-|hljs)/;
 
 let purifier: DOMPurify | null = null;
@@ -57,6 +60,15 @@ function instance(): DOMPurify {
     if (!isElement(node)) return;
     if (currentMark !== null) node.removeAttribute(currentMark);
     if (!ownElements.has(node)) stripAuthorAttributes(node);
+  });
+  // A link to anything but a web or mail address ("//host", "\\host", a path) would resolve
+  // against the program's own scheme: it stays as text, as a script address does.
+  p.addHook("afterSanitizeAttributes", (node) => {
+    if (!isElement(node)) return;
+    for (const name of LINK_ATTRIBUTES) {
+      const value = node.getAttribute(name);
+      if (value !== null && !isLinkTarget(value)) node.removeAttribute(name);
+    }
   });
   purifier = p;
   return p;

@@ -1,20 +1,16 @@
 // The bar over a message shown on hover or keyboard focus: quick reactions, the emoji picker,
 // thread, edit, to-do and save toggles, and the "More actions" menu.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { createPortal } from "react-dom";
 import { EmojiGlyph, EmojiPicker, NO_FILE_STORAGE, quickReactions, recordUse } from "../../emoji";
 import { DEFAULT_CAPABILITIES, useLive, useLiveWorkspace, type Conversation } from "../../lib/live";
 import { IconButton } from "../../ui";
+import { usePopoutDocument } from "../../ui/popout";
+import { placementStyle, usePopupPlacement } from "../../ui/popup";
 import { useMessageSlots } from "../slots";
 import type { MessageRecord } from "../types";
 import { MoreMenu } from "./MoreMenu";
-import {
-  MENU_SPACE,
-  MENU_SPACE_PLAIN,
-  PICKER_SPACE,
-  hoverSet,
-  placePopover,
-  type Span,
-} from "./rules";
+import { MENU_SPACE, MENU_SPACE_PLAIN, PICKER_SPACE, MIN_POP_HEIGHT, hoverSet } from "./rules";
 import { useSaved } from "./saved";
 import { useMessageOps } from "./useMessageOps";
 import "./actions.css";
@@ -23,7 +19,7 @@ export interface HoverActionsProps {
   message: MessageRecord;
   conversation: Conversation | undefined;
   inRoom: boolean;
-  /** The row's element, for placing the picker and the menu inside the list. */
+  /** The row's element: the bar wakes when it is first hovered or focused. */
   rowRef: React.RefObject<HTMLElement | null>;
   /** Opens the row's inline editor; absent when the message isn't editable. */
   onEdit?: () => void;
@@ -32,19 +28,6 @@ export interface HoverActionsProps {
 }
 
 type Popover = "picker" | "menu";
-
-/** The nearest scrolling box around the row, else the window. */
-function listSpan(row: HTMLElement): Span {
-  const win = row.ownerDocument.defaultView ?? window;
-  for (let el = row.parentElement; el; el = el.parentElement) {
-    const overflow = win.getComputedStyle(el).overflowY;
-    if (overflow === "auto" || overflow === "scroll") {
-      const r = el.getBoundingClientRect();
-      return { top: r.top, bottom: r.bottom };
-    }
-  }
-  return { top: 0, bottom: win.innerHeight };
-}
 
 /**
  * Renders its buttons once the row is first hovered or focused, so long lists stay light; the
@@ -72,7 +55,6 @@ function HoverBar({
   message,
   conversation,
   inRoom,
-  rowRef,
   onEdit,
   onOpenThread,
   onShare,
@@ -92,9 +74,22 @@ function HoverBar({
     editable: !!onEdit,
   });
 
+  const { doc } = usePopoutDocument();
   const barRef = useRef<HTMLDivElement>(null);
+  const popRef = useRef<HTMLDivElement>(null);
   const [open, setOpen] = useState<Popover | null>(null);
-  const [place, setPlace] = useState<{ upward: boolean; height: number } | null>(null);
+  // On the page's top layer, beside the bar: it takes the room it needs where the window has
+  // it, and no list or panel clips it.
+  const place = usePopupPlacement(
+    barRef,
+    open !== null,
+    {
+      flipBelow: open === "picker" ? PICKER_SPACE : messageActions ? MENU_SPACE : MENU_SPACE_PLAIN,
+      minHeight: MIN_POP_HEIGHT,
+      align: "end",
+    },
+    popRef,
+  );
 
   const close = useCallback(
     (refocus = false) => {
@@ -106,27 +101,18 @@ function HoverBar({
     [open],
   );
 
-  useLayoutEffect(() => {
-    const row = rowRef.current;
-    if (!open || !row) return;
-    const r = row.getBoundingClientRect();
-    const need = open === "picker" ? PICKER_SPACE : messageActions ? MENU_SPACE : MENU_SPACE_PLAIN;
-    setPlace(placePopover({ top: r.top, bottom: r.bottom }, listSpan(row), need));
-  }, [open, rowRef, messageActions]);
-
   useEffect(() => {
     if (!open) return;
-    const doc = barRef.current?.ownerDocument ?? document;
     const onDown = (event: Event) => {
       const target = event.target as Element | null;
-      if (barRef.current?.contains(target)) return;
+      if (barRef.current?.contains(target) || popRef.current?.contains(target)) return;
       // The picker's "Add an emoji" dialog lives in a portal; pressing in it isn't outside.
       if (target?.closest?.(".pm-modal-scrim")) return;
       setOpen(null);
     };
     doc.addEventListener("pointerdown", onDown, true);
     return () => doc.removeEventListener("pointerdown", onDown, true);
-  }, [open]);
+  }, [open, doc]);
 
   const toggle = (which: Popover) => setOpen((now) => (now === which ? null : which));
 
@@ -204,38 +190,41 @@ function HoverBar({
           onClick={() => toggle("menu")}
         />
       )}
-      {open && (
-        <div
-          className="pm-msg-pop"
-          data-upward={place?.upward || undefined}
-          // Placed before the first paint; see-through rather than hidden until then, so the
-          // picker can take focus as it mounts.
-          style={{ maxHeight: place?.height, opacity: place ? undefined : 0 }}
-        >
-          {open === "picker" ? (
-            <EmojiPicker
-              onPick={(emoji) => {
-                setOpen(null);
-                void ops.react(emoji);
-              }}
-              onClose={() => close(true)}
-              canAdd={!!capabilities.files}
-              addReason={NO_FILE_STORAGE}
-              api={live.api}
-            />
-          ) : (
-            <MoreMenu
-              message={message}
-              conversation={conversation}
-              features={features}
-              deleteMinutes={capabilities.messageDeleteMinutes}
-              ops={ops}
-              onShare={onShare}
-              onClose={close}
-            />
-          )}
-        </div>
-      )}
+      {open &&
+        createPortal(
+          <div
+            ref={popRef}
+            className="pm-msg-pop"
+            data-upward={place?.upward || undefined}
+            // Placed before the first paint; see-through rather than hidden until then, so the
+            // picker can take focus as it mounts.
+            style={place ? placementStyle(place) : { position: "fixed", opacity: 0 }}
+          >
+            {open === "picker" ? (
+              <EmojiPicker
+                onPick={(emoji) => {
+                  setOpen(null);
+                  void ops.react(emoji);
+                }}
+                onClose={() => close(true)}
+                canAdd={!!capabilities.files}
+                addReason={NO_FILE_STORAGE}
+                api={live.api}
+              />
+            ) : (
+              <MoreMenu
+                message={message}
+                conversation={conversation}
+                features={features}
+                deleteMinutes={capabilities.messageDeleteMinutes}
+                ops={ops}
+                onShare={onShare}
+                onClose={close}
+              />
+            )}
+          </div>,
+          doc.body,
+        )}
     </div>
   );
 }

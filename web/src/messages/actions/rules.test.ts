@@ -1,14 +1,7 @@
 // @vitest-environment node
 import { conversation } from "../../lib/live/testing";
 import type { MessageRecord } from "../types";
-import {
-  MENU_SPACE,
-  MENU_SPACE_PLAIN,
-  PICKER_SPACE,
-  hoverSet,
-  menuPlan,
-  placePopover,
-} from "./rules";
+import { hoverSet, menuPlan } from "./rules";
 
 const NOW = Date.UTC(2025, 0, 1, 12, 0, 0);
 const room = conversation({ id: "r-1", name: "general" });
@@ -171,26 +164,5 @@ describe("the menu's entries", () => {
     ["a conversation that isn't loaded", message(), { ...ctx, conversation: undefined }],
   ])("offers no delete for %s", (_name, m, c) => {
     expect(menuPlan(m, c).delete).toBe(false);
-  });
-});
-
-describe("where the picker and the menu open", () => {
-  const list = { top: 100, bottom: 900 };
-  it.each([
-    ["room below: downwards, capped at 480", { top: 150, bottom: 200 }, PICKER_SPACE, false, 480],
-    ["little below, more above: upwards", { top: 700, bottom: 760 }, PICKER_SPACE, true, 480],
-    ["little below, less above: downwards", { top: 150, bottom: 700 }, PICKER_SPACE, false, 188],
-    ["upwards with what is left above", { top: 400, bottom: 620 }, PICKER_SPACE, true, 288],
-    ["never shorter than 120", { top: 130, bottom: 850 }, MENU_SPACE, false, 120],
-    [
-      "the plain menu fits where the picker doesn't",
-      { top: 500, bottom: 600 },
-      MENU_SPACE_PLAIN,
-      false,
-      288,
-    ],
-    ["the menu with relays doesn't", { top: 500, bottom: 600 }, MENU_SPACE, true, 388],
-  ])("%s", (_name, row, need, upward, height) => {
-    expect(placePopover(row, list, need)).toEqual({ upward, height });
   });
 });

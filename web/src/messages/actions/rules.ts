@@ -1,5 +1,5 @@
-// Which hover actions and menu entries a message offers, and where the picker and the menu
-// open. Pure, so tests call them directly.
+// Which hover actions and menu entries a message offers, and the room the picker and the menu
+// ask for. Pure, so tests call them directly.
 import type { Conversation } from "../../lib/live";
 import { canDelete, isArchived } from "../rules";
 import type { MessageRecord } from "../types";
@@ -88,31 +88,11 @@ export function menuPlan(message: MessageRecord, ctx: MenuContext): MenuPlan {
   };
 }
 
-/** The space the picker needs below a row, and the menu with and without relays' entries. */
+/**
+ * The room the picker needs, and the menu with and without relays' entries, until they are laid
+ * out and measured; they are never squeezed below 120 pixels.
+ */
 export const PICKER_SPACE = 460;
 export const MENU_SPACE = 420;
 export const MENU_SPACE_PLAIN = 240;
-const GAP = 12;
-const MIN_HEIGHT = 120;
-const MAX_HEIGHT = 480;
-
-export interface Span {
-  top: number;
-  bottom: number;
-}
-
-/**
- * Opens upwards when less than `need` is left below the row inside the list and more is above
- * than below; the height is what that side leaves minus 12, kept to 120–480 pixels.
- */
-export function placePopover(
-  row: Span,
-  list: Span,
-  need: number,
-): { upward: boolean; height: number } {
-  const below = list.bottom - row.bottom;
-  const above = row.top - list.top;
-  const upward = below < need && above > below;
-  const room = (upward ? above : below) - GAP;
-  return { upward, height: Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, room)) };
-}
+export const MIN_POP_HEIGHT = 120;

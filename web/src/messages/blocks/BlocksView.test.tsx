@@ -492,6 +492,52 @@ describe("content blocks", () => {
   });
 });
 
+describe("picture addresses", () => {
+  // Each block that draws a picture, with the address put where that block reads it.
+  const carriers: [string, (url: string) => Block][] = [
+    ["an image", (url) => ({ type: "image", url, alt: "the chart" })],
+    ["a gallery", (url) => ({ type: "gallery", images: [{ url, alt: "the chart" }] })],
+    [
+      "a section's accessory",
+      (url) => ({ type: "section", text: "Hi", accessory: { type: "image", url, alt: "x" } }),
+    ],
+    [
+      "a context line",
+      (url) => ({ type: "context", elements: [{ type: "image", url, alt: "x" }] }),
+    ],
+    ["a link's picture", (url) => ({ type: "link", url: "https://ok.example", image: url })],
+    ["a video", (url) => ({ type: "video", url, poster: url, alt: "the clip" })],
+  ];
+  const refused = [
+    "javascript:alert(1)",
+    "//evil.example/a.png",
+    "\\\\evil.example\\a.png",
+    "/\\evil.example/a.png",
+    " /\t/evil.example/a.png",
+    "data:image/svg+xml,<svg onload=alert(1)>",
+    "/assets/logo.png",
+  ];
+
+  it.each(carriers)("%s draws no picture for an address that isn't http(s)", async (_n, make) => {
+    const m = rich(refused.map(make));
+    await renderInWorkspace(<BlocksView message={m} />);
+    expect(document.querySelector("img, video, [src], [poster]")).toBeNull();
+  });
+
+  it.each(carriers)("%s draws a web picture", async (_n, make) => {
+    await renderInWorkspace(<BlocksView message={rich([make(" https://cdn.example/a.png")])} />);
+    const drawn = document.querySelector("img, video")!;
+    expect(drawn.getAttribute("src")).toBe("https://cdn.example/a.png");
+  });
+
+  it("shows an image's words when its address is refused", async () => {
+    await renderInWorkspace(
+      <BlocksView message={rich([{ type: "image", url: "//evil.example/a", alt: "the chart" }])} />,
+    );
+    expect(screen.getByText("the chart")).toBeInTheDocument();
+  });
+});
+
 describe("read-only blocks", () => {
   it("in a private answer do nothing when used", async () => {
     const h = await renderInWorkspace(

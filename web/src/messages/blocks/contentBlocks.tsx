@@ -1,5 +1,6 @@
 // Blocks that show content: texts, layout, code, lists, media, chips and diffs.
 import { useContext, useState } from "react";
+import { webUrl } from "../../lib/markdown";
 import { Icon, type IconName } from "../../ui";
 import type { Block, BlockElement } from "../types";
 import { useBlocksEnv, RenderBlockContext } from "./env";
@@ -22,12 +23,13 @@ export function SectionBlock({ block, id }: BlockProps) {
   const accessory = block.accessory as (BlockElement & { url?: unknown; alt?: unknown }) | null;
   let side: React.ReactNode = null;
   if (accessory && typeof accessory === "object") {
+    const picture = accessory.type === "image" ? webUrl(accessory.url) : null;
     side =
       accessory.type === "image" ? (
-        str(accessory.url) ? (
+        picture ? (
           <img
             className="pm-blocks__accessory-img"
-            src={str(accessory.url)}
+            src={picture}
             alt={str(accessory.alt)}
             width={72}
             height={72}
@@ -67,8 +69,9 @@ export function ContextBlock({ block }: BlockProps) {
       {items.map((item, i) => {
         const raw = item as Record<string, unknown>;
         if (item.type === "image") {
-          return str(item.url) ? (
-            <img key={i} src={str(item.url)} alt={str(item.alt)} width={16} height={16} />
+          const picture = webUrl(item.url);
+          return picture ? (
+            <img key={i} src={picture} alt={str(item.alt)} width={16} height={16} />
           ) : null;
         }
         if (item.type === "member" || item.type === "person" || item.type === "user") {
@@ -328,7 +331,7 @@ function dimension(value: unknown): number | undefined {
 }
 
 function Picture({ image }: { image: Record<string, unknown> }) {
-  const url = str(image.url);
+  const url = webUrl(image.url);
   if (!url) return <span className="pm-blocks__alt">{str(image.alt)}</span>;
   return (
     <img
@@ -362,13 +365,13 @@ export function GalleryBlock({ block }: BlockProps) {
 }
 
 export function VideoBlock({ block }: BlockProps) {
-  const url = str(block.url);
+  const url = webUrl(block.url);
   if (!url) return <span className="pm-blocks__alt">{str(block.alt)}</span>;
   return (
     <video
       className="pm-blocks__video"
       src={url}
-      poster={str(block.poster) || undefined}
+      poster={webUrl(block.poster) ?? undefined}
       title={str(block.title) || undefined}
       width={dimension(block.width)}
       height={dimension(block.height)}
@@ -385,7 +388,7 @@ export function FileBlock() {
 export function LinkBlock({ block }: BlockProps) {
   const env = useBlocksEnv();
   const url = str(block.url);
-  const image = str(block.image);
+  const image = webUrl(block.image);
   return (
     <button
       type="button"

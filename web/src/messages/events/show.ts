@@ -1,22 +1,13 @@
 // Which card view a message draws, decided before the cards' chunk is fetched: kept small, as
 // it loads with the rows.
+import { webUrl } from "../../lib/markdown/links";
 import { isRelayMessage } from "../blocks/logic";
 import { cardHasContent } from "../rules";
 import type { Block, MessageRecord } from "../types";
 
-type Card = NonNullable<MessageRecord["card"]>;
+export { webUrl };
 
-/** The address when it is an http or https one; every other scheme gives null. */
-export function webUrl(value: unknown): string | null {
-  const text = typeof value === "string" ? value.trim() : "";
-  if (!text) return null;
-  try {
-    const url = new URL(text);
-    return url.protocol === "http:" || url.protocol === "https:" ? url.href : null;
-  } catch {
-    return null;
-  }
-}
+type Card = NonNullable<MessageRecord["card"]>;
 
 export function eventBlockOf(message: MessageRecord): Block | null {
   const blocks = Array.isArray(message.blocks) ? message.blocks : [];

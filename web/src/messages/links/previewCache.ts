@@ -1,6 +1,7 @@
 // Link previews, read once per server and address for the life of the page. Every caller
 // asking for the same address shares one request, and a failed read counts as "no preview".
 import type { Api } from "../../lib/api/client";
+import { webUrl } from "../../lib/markdown";
 
 export interface LinkPreview {
   url: string;
@@ -24,17 +25,6 @@ const listeners = new Set<() => void>();
 const text = (value: unknown): string | null =>
   typeof value === "string" && value.trim() ? value.trim() : null;
 
-function webAddress(value: unknown): string | null {
-  const s = text(value);
-  if (!s) return null;
-  try {
-    const url = new URL(s);
-    return url.protocol === "http:" || url.protocol === "https:" ? url.href : null;
-  } catch {
-    return null;
-  }
-}
-
 /**
  * The preview in an answer, or null when there is nothing to show. Addresses other than http
  * and https are dropped; the page's own address stands in when the answer has none.
@@ -45,12 +35,12 @@ export function parsePreview(answer: unknown, asked: string): LinkPreview | null
   if (!raw || typeof raw !== "object") return null;
   const p = raw as Record<string, unknown>;
   const preview: LinkPreview = {
-    url: webAddress(p.url) ?? asked,
+    url: webUrl(p.url) ?? asked,
     siteName: text(p.siteName),
     title: text(p.title),
     description: text(p.description),
-    icon: webAddress(p.icon),
-    image: webAddress(p.image),
+    icon: webUrl(p.icon),
+    image: webUrl(p.image),
     imageLarge: p.imageLarge === true,
     imageOnly: p.imageOnly === true,
     color: text(p.color),

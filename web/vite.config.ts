@@ -1,6 +1,7 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import { resolve } from "node:path";
+import { availableParallelism } from "node:os";
 
 // What the pages share: React, the design system, its tokens and the lower libraries.
 const SHARED_BY_PAGES = /node_modules\/(react|react-dom|scheduler)\/|\/src\/(ui|styles|lib)\//;
@@ -56,6 +57,9 @@ export default defineConfig({
     // Limits on the machine, not on the code: a busy machine renders slowly, and a test ends as
     // soon as it is done. Files whose tests never touch a page say `@vitest-environment node`.
     testTimeout: 30_000,
+    // One worker for each core this run may use (the default leaves one for the runner, which
+    // barely works): on two cores that is two workers instead of one.
+    maxWorkers: availableParallelism(),
     // Date phrases depend on the zone: pin one with daylight saving so tests cover it.
     env: { TZ: "America/New_York" },
   },

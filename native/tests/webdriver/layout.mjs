@@ -531,8 +531,8 @@ const UNREACHABLE = `
 
 /**
  * The layout faults of the page as it is now; an empty list when it is sound. Besides the
- * geometry above, every enabled control must be reachable: scrolled into view, a click at it
- * lands on it.
+ * geometry above, no one-line control wraps, no box's text touches its side, and every
+ * enabled control must be reachable: scrolled into view, a click at it lands on it.
  */
 export async function layoutFaults(app) {
   return [

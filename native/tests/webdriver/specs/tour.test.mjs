@@ -19,7 +19,8 @@
 // and huddles (a ring card, an ended huddle's notes, the Huddles page and Settings › Huddles), and to-dos, projects and
 // calls (the To-dos page, a to-do's pane, the Projects page, the New project dialog, an agent's
 // Calls section and an ended call's card), and the Work view (For you, a project's board and
-// calendar, a task's pane at the side and wide, and a plan its planners agreed on), and
+// calendar, its Git rules, a task's pane at the side and wide, and a plan its planners agreed
+// on, at the side and wide), and
 // Settings › Skills & commands (the Skills page, the Commands page and a new command's editor),
 // and apps (the directory, New app, an app's page with the test app, its data as a table, a
 // board and a calendar, its Versions and Settings, the app beside the conversation, a
@@ -30,7 +31,8 @@
 // a feed's panel and the GitHub App's in Connections, a room's Follows and GitHub tabs, and the
 // profile's connected accounts).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
-// the window, no text is cut, every enabled control can be scrolled to and clicked) and a
+// the window, no text is cut, no one-line control wraps, no box's text touches its side,
+// every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
 // over something in WebKitGTK, its own check says what must hold.
 //

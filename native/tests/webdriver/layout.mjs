@@ -263,6 +263,169 @@ const FAULTS = `
   }
   return JSON.stringify(faults);`;
 
+// One-line controls whose label wraps, as sentences. A button (the kit's, or one drawn as a
+// button: bordered or filled), a tab, a chip or badge, a segmented control's option, and a
+// hint marked [data-one-line] must hold their label on one line: text that is taller than
+// one line box has wrapped. A control that stacks its text by design (a title over a detail,
+// each a block of its own, or a button laid out as a column) is a card, not a one-line
+// control, and text that keeps its own line breaks (a file's first lines in its preview) is
+// meant to take lines: both are left alone.
+const WRAPPED = `
+  const faults = [];
+  const CONTROLS = "button, [role=button], [role=tab], [role=radio], [aria-pressed], " +
+    ".pm-badge, [class*=segmented] > *, [data-one-line]";
+  // Labels only: a plain button drawn as text (a card's title, a link) may wrap.
+  const ALWAYS = "[role=tab], [role=radio], [aria-pressed], .pm-badge, [class*=segmented] > *, " +
+    "[data-one-line]";
+  const transparent = (c) => !c || c === "transparent" || /rgba\\(.*,\\s*0\\)$/.test(c);
+  const drawn = (el, s) =>
+    el.classList.contains("pm-btn") || !transparent(s.backgroundColor) ||
+    ["Top", "Right", "Bottom", "Left"].some((side) =>
+      parseFloat(s["border" + side + "Width"]) >= 1 && s["border" + side + "Style"] !== "none" &&
+      !transparent(s["border" + side + "Color"]));
+  // A chip by its own class: "pm-chip", "tp-chip--quiet", "pm-git__chip", not "pm-chips".
+  const chip = (el) => typeof el.className === "string" &&
+    el.className.split(/\\s+/).some((c) => /(^|[-_])chip(--[\\w-]+)?$/.test(c));
+  const oneLine = (el) => chip(el) || el.matches(ALWAYS) ||
+    (el.matches(CONTROLS) && drawn(el, getComputedStyle(el)));
+  // The element whose line boxes hold a text node: its nearest ancestor that isn't inline.
+  const lineHolder = (node, top) => {
+    let a = node.parentElement;
+    while (a !== top && /^inline$|^contents$/.test(getComputedStyle(a).display)) a = a.parentElement;
+    return a;
+  };
+  for (const el of document.body.querySelectorAll(CONTROLS + ", [class*=chip]")) {
+    if (el.closest("[data-pans]") || hidden(el) || !oneLine(el)) continue;
+    // A button that lays its text out in a column (a bio, a choice with its detail) is a card.
+    const s = getComputedStyle(el);
+    if (!chip(el) && !el.matches(ALWAYS) && /flex/.test(s.display) && /column/.test(s.flexDirection)) {
+      continue;
+    }
+    // Text of a nested one-line control is its own.
+    const groups = new Map();
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (!n.data.trim() || hidden(n.parentElement)) continue;
+      // Lines it keeps from its text (a preview of a file's first lines) are meant.
+      if (n.data.trim().includes("\\n") &&
+          /pre|break-spaces/.test(getComputedStyle(n.parentElement).whiteSpace)) {
+        continue;
+      }
+      let inner = n.parentElement;
+      while (inner !== el && !oneLine(inner)) inner = inner.parentElement;
+      if (inner !== el) continue;
+      const rects = textRects(n);
+      if (rects.length === 0) continue;
+      const holder = lineHolder(n, el);
+      if (!groups.has(holder)) groups.set(holder, []);
+      groups.get(holder).push(...rects);
+    }
+    const bands = [...groups.values()].map((rects) => ({
+      top: Math.min(...rects.map((r) => r.top)),
+      bottom: Math.max(...rects.map((r) => r.bottom)),
+      line: Math.max(...rects.map((r) => r.height)),
+    }));
+    // Blocks one above another: stacked by design.
+    const stacked = bands.some((a) => bands.some((b) => a !== b && b.top >= a.bottom - 1));
+    if (stacked) continue;
+    const wrapped = bands.find((b) => b.bottom - b.top > 1.5 * b.line);
+    if (!wrapped) continue;
+    const text = el.textContent.replace(/\\s+/g, " ").trim();
+    faults.push(describe(el) + ' "' + (text.length > 40 ? text.slice(0, 39) + "…" : text) +
+      '" wraps: its label is ' + Math.round(wrapped.bottom - wrapped.top) + " px tall, " +
+      Math.round((wrapped.bottom - wrapped.top) / wrapped.line) + " lines of " +
+      Math.round(wrapped.line) + " px");
+  }
+  return JSON.stringify(faults);`;
+
+// Boxes whose text touches their side, as sentences. A box is drawn with a border or a
+// background of its own (one the box behind it doesn't share); its text (the text no inner
+// box holds) must stand at least a pixel off each drawn side: text flush with it means the
+// box has no inner padding. Only the sides are measured: above and below, a line's leading
+// gives room, and a tag's line box is its height by design. Inline boxes (a highlight, inline
+// code), text a box scrolls sideways, text well past a side (a pop-over laid out beyond the
+// box it belongs to) and text cut or scrolled by a box inside it are left alone (cut text is
+// the check above's).
+const FLUSH = `
+  const faults = [];
+  const transparent = (c) => !c || c === "transparent" || /rgba\\(.*,\\s*0\\)$/.test(c);
+  const snippet = (s) => {
+    const t = s.replace(/\\s+/g, " ").trim();
+    return t.length > 40 ? t.slice(0, 39) + "…" : t;
+  };
+  // The colour seen behind an element: the first ancestor's that paints one.
+  const behind = (el) => {
+    for (let a = el; a; a = a.parentElement) {
+      const c = getComputedStyle(a).backgroundColor;
+      if (!transparent(c)) return c;
+    }
+    return "rgb(255, 255, 255)";
+  };
+  const SIDES = ["Top", "Right", "Bottom", "Left"];
+  const boxes = new Map();
+  // Which sides of an element are drawn edges; null when it isn't a box.
+  const edges = (el) => {
+    if (boxes.has(el)) return boxes.get(el);
+    const s = getComputedStyle(el);
+    let sides = null;
+    if (!/^inline$|^contents$/.test(s.display)) {
+      const filled = (!transparent(s.backgroundColor) &&
+        s.backgroundColor !== behind(el.parentElement)) || s.backgroundImage !== "none";
+      const bordered = SIDES.filter((side) =>
+        parseFloat(s["border" + side + "Width"]) >= 1 && !/none|hidden/.test(s["border" + side + "Style"]) &&
+        !transparent(s["border" + side + "Color"]) && s["border" + side + "Color"] !== s.backgroundColor);
+      if (filled) sides = SIDES;
+      else if (bordered.length > 0) sides = bordered;
+    }
+    boxes.set(el, sides);
+    return sides;
+  };
+  const seen = new Set();
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.data.trim()) continue;
+    const el = node.parentElement;
+    if (!el || el.closest("script, style, noscript, textarea, select, option, [data-pans]") ||
+        hidden(el)) {
+      continue;
+    }
+    let box = el;
+    while (box && box !== document.body && !edges(box)) box = box.parentElement;
+    if (!box || box === document.body || seen.has(box)) continue;
+    const rects = textRects(node);
+    if (rects.length === 0) continue;
+    const s = getComputedStyle(box);
+    const r = box.getBoundingClientRect();
+    const inner = { Left: r.left + box.clientLeft, Right: r.left + box.clientLeft + box.clientWidth };
+    const text = {
+      Left: Math.min(...rects.map((t) => t.left)),
+      Right: Math.max(...rects.map((t) => t.right)),
+    };
+    const scrollsX = box.scrollWidth > box.clientWidth + 1 && s.overflowX !== "visible";
+    let ellipsis = false;
+    for (let a = el; a !== box.parentElement; a = a.parentElement) {
+      if (getComputedStyle(a).textOverflow === "ellipsis") ellipsis = true;
+    }
+    const room = { Left: text.Left - inner.Left, Right: inner.Right - text.Right };
+    const cut = clippers(el).some(([a]) => {
+      if (a === box || !box.contains(a)) return false;
+      const c = a.getBoundingClientRect();
+      const left = c.left + a.clientLeft;
+      return text.Left < left - 1 || text.Right > left + a.clientWidth + 1;
+    });
+    if (cut || scrollsX) continue;
+    // Flush is within a pixel either way; text well past a side is a layer that floats out
+    // of its box (a pop-over) or cut text.
+    const touched = edges(box).filter((side) =>
+      (side === "Left" || (side === "Right" && !ellipsis)) && room[side] < 1 && room[side] > -1);
+    if (touched.length === 0) continue;
+    seen.add(box);
+    faults.push(describe(box) + " has no room inside its " +
+      touched.map((side) => side.toLowerCase()).join(" and ") + ' side: text "' +
+      snippet(node.data) + '" touches it');
+  }
+  return JSON.stringify(faults);`;
+
 // The controls a person can't reach, as sentences: every enabled button, field, select and
 // link (inside the open modal dialog when there is one) is scrolled into view and must then
 // be what a click at the middle of its visible part lands on. A floating layer over it (a
@@ -368,11 +531,17 @@ const UNREACHABLE = `
 
 /**
  * The layout faults of the page as it is now; an empty list when it is sound. Besides the
- * geometry above, every enabled control must be reachable: scrolled into view, a click at it
- * lands on it.
+ * geometry above, no one-line control wraps, no box's text touches its side, and every
+ * enabled control must be reachable: scrolled into view, a click at it lands on it.
  */
 export async function layoutFaults(app) {
-  return [...JSON.parse(await inPage(app, FAULTS)), ...(await unreachableControls(app))];
+  return [
+    ...JSON.parse(await inPage(app, FAULTS)),
+    ...JSON.parse(await inPage(app, WRAPPED)),
+    ...JSON.parse(await inPage(app, FLUSH)),
+    // Elements lying over another's controls: the check in layout-covering.mjs goes here.
+    ...(await unreachableControls(app)),
+  ];
 }
 
 /** The enabled controls that can't be scrolled into view and clicked, as sentences. */

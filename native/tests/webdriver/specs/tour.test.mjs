@@ -19,7 +19,8 @@
 // and huddles (a ring card, an ended huddle's notes, the Huddles page and Settings › Huddles), and to-dos, projects and
 // calls (the To-dos page, a to-do's pane, the Projects page, the New project dialog, an agent's
 // Calls section and an ended call's card), and the Work view (For you, a project's board and
-// calendar, a task's pane at the side and wide, and a plan its planners agreed on), and
+// calendar, its Git rules, a task's pane at the side and wide, and a plan its planners agreed
+// on, at the side and wide), and
 // Settings › Skills & commands (the Skills page, the Commands page and a new command's editor),
 // and apps (the directory, New app, an app's page with the test app, its data as a table, a
 // board and a calendar, its Versions and Settings, the app beside the conversation, a
@@ -30,7 +31,8 @@
 // a feed's panel and the GitHub App's in Connections, a room's Follows and GitHub tabs, and the
 // profile's connected accounts).
 // On each screen the layout is checked (nothing scrolls the document, nothing is wider than
-// the window, no text is cut, every enabled control can be scrolled to and clicked) and a
+// the window, no text is cut, no one-line control wraps, no box's text touches its side,
+// every enabled control can be scrolled to and clicked) and a
 // picture is saved to screens/<screen>-<theme>-<size>.png for review. Where people tripped
 // over something in WebKitGTK, its own check says what must hold.
 //
@@ -2270,6 +2272,12 @@ async function huddleScreens(pass, meeting) {
   await openEntry(nav, "Calls & huddles");
   await waitForText(app, "Live voice between people, in rooms and direct messages.");
   await pass.screen("settings-huddles");
+  await inPage(
+    app,
+    `const title = shownText("Media server").find((el) => el.closest("[data-settings-group]"));
+     title?.closest("[data-settings-group]").scrollIntoView({ block: "center" });`,
+  );
+  await pass.screen("settings-huddles-server");
   await keys(Key.ESCAPE);
 }
 
@@ -2507,6 +2515,40 @@ async function seedWorkView() {
   workViewSeed = true;
 }
 
+/**
+ * The blocks after the heading `arguments[1]` inside `arguments[0]`, up to the next heading:
+ * each one's text and the space above it, from the block before.
+ */
+const NOTES_APART = `
+  const [within, title] = arguments;
+  const heading = [...within.querySelectorAll("h1, h2, h3, h4")].find((h) =>
+    h.textContent.trim() === title);
+  const notes = [];
+  let above = heading;
+  for (let el = heading && heading.nextElementSibling; el && !/^H[1-4]$/.test(el.tagName);
+    el = el.nextElementSibling) {
+    if (hidden(el)) continue;
+    notes.push({
+      text: el.textContent.replace(/\\s+/g, " ").trim().slice(0, 40),
+      gap: Math.round(el.getBoundingClientRect().top - above.getBoundingClientRect().bottom),
+    });
+    above = el;
+  }
+  return JSON.stringify(notes);`;
+
+/**
+ * How far the board's track (the box that scrolls sideways, its scroll bar along its bottom)
+ * ends above the foot of the pane it lies in, when that pane doesn't scroll further down.
+ */
+const BOARD_FOOT = `
+  const track = arguments[0].querySelector(".pm-board__track");
+  let pane = track && track.parentElement;
+  while (pane && !/auto|scroll/.test(getComputedStyle(pane).overflowY)) pane = pane.parentElement;
+  if (!pane) return JSON.stringify(null);
+  const bottom = pane.getBoundingClientRect().top + pane.clientTop + pane.clientHeight;
+  const below = pane.scrollHeight - pane.clientHeight - pane.scrollTop;
+  return JSON.stringify({ below: Math.round(bottom + below - track.getBoundingClientRect().bottom) });`;
+
 /** The Work view's page, opened from the sidebar. */
 async function openWorkView() {
   const views = await waitForElement(app, "navigation", "Views");
@@ -2549,7 +2591,13 @@ async function workViewScreens(pass) {
     inPage(app, `return document.querySelector(".wk-page .pm-board");`),
   );
   await loadedWith(board, "Set up the analytics");
+  await settle(app);
+  const foot = JSON.parse(await inPage(app, BOARD_FOOT, board));
   await pass.screen("work-board");
+  await pass.check("the board fills the view, its scroll bar at the foot", () => {
+    assert.ok(foot, "the board and the pane it lies in");
+    assert.ok(foot.below <= 32, `the board ends ${foot.below} px above the view's foot`);
+  });
 
   await press(app, "Calendar", { within: page });
   const calendar = await waitFor("the calendar", () =>
@@ -2557,6 +2605,24 @@ async function workViewScreens(pass) {
   );
   await loadedWith(calendar, "Write the launch announcement");
   await pass.screen("work-calendar");
+
+  await (await waitForElement(app, "tab", "Overview", { within: page })).click();
+  // The Overview's sections load one by one: the button moves until they have.
+  const configure = await waitForElement(app, "button", "Configure", { within: page });
+  await heldStill(app, configure, "The Configure button");
+  await configure.click();
+  const rules = await waitForElement(app, "dialog", "Git moves tasks");
+  await loadedWith(rules, "Said in the text");
+  await settle(app);
+  const notes = JSON.parse(await inPage(app, NOTES_APART, rules, "Said in the text"));
+  await pass.screen("work-git-rules");
+  await pass.check("the notes under “Said in the text” stand apart", () => {
+    assert.ok(notes.length >= 3, `the notes: ${JSON.stringify(notes)}`);
+    for (const note of notes) assert.ok(note.gap >= 4, JSON.stringify(note));
+  });
+  await keys(Key.ESCAPE);
+  await waitFor("the rules closed", async () => !(await find(app, "dialog", "Git moves tasks")));
+  await (await waitForElement(app, "tab", "Tasks", { within: page })).click();
 
   await press(app, "List", { within: page });
   await (await waitForElement(app, "listitem", PANE_TASK, { within: page })).click();
@@ -2586,6 +2652,14 @@ async function workViewScreens(pass) {
   );
   await loadedWith(planning, "Retire the old host");
   await pass.screen("work-planning");
+
+  // Without a due date: the fields say so, on one line, in the wide sheet too.
+  await press(app, "Open wide", { within: await taskPane("Retire the old host") });
+  const planSheet = await waitForElement(app, "dialog", `Task: ${PLANNED}`);
+  await loadedWith(planSheet, "No due date");
+  await pass.screen("work-planning-wide");
+  await press(app, "Back to the side panel", { within: planSheet });
+  await taskPane("Retire the old host");
   await keys(Key.ESCAPE);
 }
 

@@ -50,7 +50,11 @@ export function DateField({
           onChange={(at) => onChange(at.toISOString())}
         />
       )}
-      {!date && !allDay && <span className="td-date__empty">{placeholder}</span>}
+      {!date && !allDay && (
+        <span className="td-date__empty" data-one-line="">
+          {placeholder}
+        </span>
+      )}
       {date && !disabled && (
         <IconButton icon="x" size="sm" label={clearLabel} onClick={() => onChange(null)} />
       )}

@@ -595,7 +595,8 @@ void App::Impl::on_message(Window& window, JSCValue* value, WebKitScriptMessageR
     webkit_script_message_reply_return_error_message(reply, kUnreadable);
     return;
   }
-  // Only the injected script knows the key, and only the program's pages get it.
+  // Only the handler's own world can post here, and only its script knows the key: it is
+  // injected into the top frame of the program's pages alone.
   const std::string* given = string_at(message, "k");
   if (!given || !same_key(*given, key) || !window.shows_own_page()) {
     webkit_script_message_reply_return_error_message(reply, kRefused);

@@ -11,21 +11,19 @@
 namespace pellmora::layer {
 namespace {
 
-// The key stays inside this closure: subframes see the message handler too, but never the
-// key, so the native side rejects their messages. Everything the bridge calls is taken
-// before any page script runs.
-constexpr std::string_view kScript = R"JS((function () {
+// The page's half of the bridge, in the page's own world. It never holds the key and never
+// sees the message handler: both live in the bridge world, which only the top frame of the
+// program's pages has. It reaches that world through events on its own window, which no
+// frame of another origin can touch. Everything the bridge calls is taken before any page
+// script runs.
+constexpr std::string_view kPageScript = R"JS((function () {
   "use strict";
-  var KEY = "@KEY@";
+  if (window.__PELLMORA__) return;
   var LABEL = @LABEL@;
-  var BRIDGE = "@ORIGIN@@PATH@";
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var handler = handlers && handlers.@HANDLER@;
-  if (!handler || window.__PELLMORA__) return;
-  var post = handler.postMessage.bind(handler);
   var stringify = JSON.stringify;
   var parse = JSON.parse;
-  var fetchBridge = window.fetch.bind(window);
+  var dispatch = EventTarget.prototype.dispatchEvent.bind(window);
+  var Custom = window.CustomEvent;
   var page = Array.prototype.map
     .call(crypto.getRandomValues(new Uint8Array(16)), function (b) {
       return (b + 256).toString(16).slice(1);
@@ -33,9 +31,11 @@ constexpr std::string_view kScript = R"JS((function () {
     .join("");
   var nextCall = 1;
   var nextChannel = 1;
+  var nextRelay = 1;
   var calls = new Map();
   var channels = new Map();
   var listeners = new Map();
+  var relays = new Map();
 
   function report(error) {
     setTimeout(function () {
@@ -45,10 +45,37 @@ constexpr std::string_view kScript = R"JS((function () {
   function text(error) {
     return typeof error === "string" ? error : String((error && error.message) || error);
   }
+  // Hands one request to the bridge world, which takes it by cancelling the event and answers
+  // later with the request's number. A JSON call travels as text, "<number><message>", which
+  // passes between worlds as it is; a raw-body call as an object, copied on the way.
+  function relay(request) {
+    return new Promise(function (resolve, reject) {
+      var s = nextRelay++;
+      if (typeof request === "string") request = s + request;
+      else request.s = s;
+      relays.set(s, { resolve: resolve, reject: reject });
+      var event = new Custom("@SEND@", { detail: request, cancelable: true });
+      if (dispatch(event)) {
+        relays.delete(s);
+        reject("The app's bridge isn't available on this page.");
+      }
+    });
+  }
+  // An answer is "+<number> <value>" or "-<number> <error>".
+  window.addEventListener("@ANSWER@", function (e) {
+    var answer = e.detail;
+    if (typeof answer !== "string") return;
+    var space = answer.indexOf(" ");
+    var s = Number(answer.slice(1, space));
+    var waiting = relays.get(s);
+    if (!waiting) return;
+    relays.delete(s);
+    if (answer.charAt(0) === "+") waiting.resolve(answer.slice(space + 1));
+    else waiting.reject(answer.slice(space + 1));
+  });
   function send(message) {
-    message.k = KEY;
     message.p = page;
-    return post(stringify(message)).then(parse);
+    return relay(stringify(message)).then(parse);
   }
   function settle(call) {
     var answer = call.answer;
@@ -71,11 +98,7 @@ constexpr std::string_view kScript = R"JS((function () {
     entries.forEach(function (entry) {
       headers[String(entry[0]).toLowerCase()] = String(entry[1]);
     });
-    headers["@KEYHEADER@"] = KEY;
-    fetchBridge(BRIDGE + encodeURIComponent(cmd), { method: "POST", body: body, headers: headers })
-      .then(function (response) {
-        return response.text();
-      })
+    relay({ raw: cmd, body: body, headers: headers })
       .then(function (reply) {
         var answer = parse(reply);
         if (answer.ok) resolve(answer.v);
@@ -220,6 +243,73 @@ constexpr std::string_view kScript = R"JS((function () {
 })();
 )JS";
 
+// The bridge world's half: the key and the message handler, which page scripts of no frame
+// can reach. It takes the page's requests, adds the key and answers with the request's number.
+constexpr std::string_view kBridgeScript = R"JS((function () {
+  "use strict";
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers.@HANDLER@;
+  if (!handler) return;
+  var KEY = "@KEY@";
+  var BRIDGE = "@ORIGIN@@PATH@";
+  var post = handler.postMessage.bind(handler);
+  // The key goes first, ahead of anything the page wrote.
+  var KEYED = '{"k":"' + KEY + '",';
+
+  function text(error) {
+    return typeof error === "string" ? error : String((error && error.message) || error);
+  }
+  function isBytes(value) {
+    return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  }
+  function forward(request) {
+    if (typeof request === "string") {
+      var m = request.slice(request.indexOf("{"));
+      if (m.length > 2) return post(KEYED + m.slice(1));
+    } else if (typeof request.raw === "string" && isBytes(request.body)) {
+      var headers = {};
+      var given = request.headers && typeof request.headers === "object" ? request.headers : {};
+      Object.keys(given).forEach(function (name) {
+        headers[name.toLowerCase()] = String(given[name]);
+      });
+      headers["@KEYHEADER@"] = KEY;
+      return fetch(BRIDGE + encodeURIComponent(request.raw), {
+        method: "POST",
+        body: request.body,
+        headers: headers,
+      }).then(function (response) {
+        return response.text();
+      });
+    }
+    return Promise.reject("The app couldn't read this call.");
+  }
+  // The number of a request: text starts with it, an object holds it.
+  function numberOf(request) {
+    if (typeof request === "string") {
+      var digits = /^[0-9]+(?=\{)/.exec(request);
+      return digits ? Number(digits[0]) : null;
+    }
+    return request && typeof request === "object" && typeof request.s === "number"
+      ? request.s
+      : null;
+  }
+  window.addEventListener("@SEND@", function (e) {
+    var request = e.detail;
+    var s = numberOf(request);
+    if (s === null) return;
+    e.preventDefault();
+    forward(request).then(
+      function (v) {
+        window.dispatchEvent(new CustomEvent("@ANSWER@", { detail: "+" + s + " " + v }));
+      },
+      function (error) {
+        window.dispatchEvent(new CustomEvent("@ANSWER@", { detail: "-" + s + " " + text(error) }));
+      }
+    );
+  });
+})();
+)JS";
+
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
     s.replace(at, from.size(), to);
@@ -238,16 +328,25 @@ bool starts_with_nocase(std::string_view s, std::string_view prefix) {
 
 } // namespace
 
-std::string page_script(std::string_view key, std::string_view label) {
-  std::string out(kScript);
-  replace_all(out, "@KEYHEADER@", kKeyHeader);
-  replace_all(out, "@KEY@", key);
+std::string page_script(std::string_view label) {
+  std::string out(kPageScript);
   replace_all(out, "@LABEL@",
               nlohmann::json(std::string(label))
                   .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+  replace_all(out, "@SEND@", kSendEvent);
+  replace_all(out, "@ANSWER@", kAnswerEvent);
+  return out;
+}
+
+std::string bridge_script(std::string_view key) {
+  std::string out(kBridgeScript);
+  replace_all(out, "@KEYHEADER@", kKeyHeader);
+  replace_all(out, "@KEY@", key);
   replace_all(out, "@ORIGIN@", kOrigin);
   replace_all(out, "@PATH@", kInvokePath);
   replace_all(out, "@HANDLER@", kMessageHandler);
+  replace_all(out, "@SEND@", kSendEvent);
+  replace_all(out, "@ANSWER@", kAnswerEvent);
   return out;
 }
 

@@ -429,16 +429,22 @@ result<Window*> Window::Internals::build(App& app, WindowOptions options) {
   const auto& o = w->m_options;
   w->m_guard_navigation = !popup && is_own_page(o.url);
 
-  // One content manager per view, so a message always names its window.
+  // One content manager per view, so a message always names its window. The handler is only
+  // in the bridge world: the page's world of no frame sees it.
   auto ucm = adopt(webkit_user_content_manager_new());
-  const std::string source = page_script(impl.key, w->m_label);
   const gchar* own_pages[] = {"app://localhost/*", nullptr};
-  Unique<WebKitUserScript, webkit_user_script_unref> script(
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  const std::string bridge_source = bridge_script(impl.key);
+  const std::string page_source = page_script(w->m_label);
+  Unique<WebKitUserScript, webkit_user_script_unref> bridge(webkit_user_script_new_for_world(
+      bridge_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, own_pages, nullptr));
+  Unique<WebKitUserScript, webkit_user_script_unref> page(
+      webkit_user_script_new(page_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr));
-  webkit_user_content_manager_add_script(ucm.get(), script.get());
+  webkit_user_content_manager_add_script(ucm.get(), bridge.get());
+  webkit_user_content_manager_add_script(ucm.get(), page.get());
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm.get(), kMessageHandler,
-                                                                         nullptr);
+                                                                         kBridgeWorld);
 
   WebKitSettings* settings =
       o.background_throttling ? impl.settings.get() : impl.unthrottled_settings.get();

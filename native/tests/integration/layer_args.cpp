@@ -241,10 +241,11 @@ TEST(LayerPageRules, KeysAreRandomAndComparedWhole) {
   EXPECT_FALSE(same_key(a, b));
   EXPECT_FALSE(same_key(a, a.substr(0, 63)));
   EXPECT_FALSE(same_key("", a));
-  // The key and the label are written into the script as data.
-  const auto script = page_script(a, "main\"</script>");
-  EXPECT_NE(script.find(a), std::string::npos);
-  EXPECT_NE(script.find(R"("main\"</script>")"), std::string::npos);
+  // The label is written into the page's script as data; the key goes to the bridge world's
+  // script alone.
+  const auto page = page_script("main\"</script>");
+  EXPECT_NE(page.find(R"("main\"</script>")"), std::string::npos);
+  EXPECT_NE(bridge_script(a).find(a), std::string::npos);
 }
 
 } // namespace

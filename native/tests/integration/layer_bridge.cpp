@@ -3,6 +3,8 @@
 
 #include "layer_fixture.hpp"
 
+#include "layer/page_script.hpp"
+
 namespace pellmora::testing {
 namespace {
 
@@ -132,12 +134,14 @@ TEST_F(LayerTest, ChannelMessagesAllArriveInOrderBeforeTheAnswer) {
   EXPECT_EQ(both, json({30, 50, 29, 49}));
 }
 
-void expect_refused(const json& out) {
-  EXPECT_EQ(out["hasBridge"], json(false));
-  EXPECT_EQ(out["shell"], json(false));
+// What a page that isn't the program's found: no bridge, no handler, no way to the bridge
+// world, and the raw-body address refused.
+void expect_no_way_in(const json& out) {
+  EXPECT_EQ(out["hasBridge"], json(false)) << out.dump();
+  EXPECT_EQ(out["shell"], json(false)) << out.dump();
+  EXPECT_EQ(out["hasHandler"], json(false)) << out.dump();
   EXPECT_FALSE(out.contains("reply")) << out.dump();
-  EXPECT_EQ(out.value("error", ""), "This page can't call the app.");
-  EXPECT_EQ(out.value("emitError", ""), "This page can't call the app.");
+  EXPECT_NE(out.value("relayTaken", false), true) << out.dump();
   EXPECT_NE(out.value("fetchStatus", 0), 200) << out.dump();
 }
 
@@ -146,7 +150,10 @@ TEST_F(LayerTest, RemotePageCannotInvokeACommand) {
   auto* main = open("main");
   auto* outside = open("outside", remote.url("/page.html"));
   ASSERT_TRUE(until_true(outside->web_view(), "return window.result !== undefined;"));
-  expect_refused(eval(outside, "return window.result;"));
+  const auto out = eval(outside, "return window.result;");
+  expect_no_way_in(out);
+  // Its own window has no bridge world to take the request.
+  EXPECT_EQ(out["relayTaken"], json(false));
   // Events sent to every window never reach a page that isn't the program's.
   app().emit("ping", "secret");
   ASSERT_TRUE(run_until([&] { return eval(main, "return window.received.length;") == json(1); }));
@@ -156,23 +163,80 @@ TEST_F(LayerTest, RemotePageCannotInvokeACommand) {
   EXPECT_EQ(eval(main, "return window.received;"), json({"secret"}));
 }
 
-TEST_F(LayerTest, RemoteFrameInsideTheProgramsPageCannotInvokeACommand) {
+// The frames the program shows other pages in: an app's frame is sandboxed with scripts and
+// forms allowed; neither kind shares the page's origin, so the page's window is out of reach.
+TEST_F(LayerTest, FramesInsideTheProgramsPageCannotReachTheBridge) {
   RemotePage remote;
   auto* main = open("main");
-  const auto out = eval(main, "return await new Promise((resolve) => {"
-                              "  window.addEventListener('message', (e) => resolve(e.data));"
-                              "  const frame = document.createElement('iframe');"
-                              "  frame.src = '" +
-                                  remote.url("/frame.html") +
-                                  "';"
-                                  "  document.body.appendChild(frame);"
-                                  "});");
-  // The frame sees the message handler, but without the key its calls are refused.
-  EXPECT_EQ(out["hasHandler"], json(true));
-  expect_refused(out);
+  for (const char* sandbox : {"", "allow-scripts allow-forms"}) {
+    SCOPED_TRACE(std::string("sandbox: ") + sandbox);
+    const json given = {remote.url("/frame.html"), sandbox};
+    const auto out = eval(main, "const [src, sandbox] = " + given.dump() + R"JS(;
+      return await new Promise((resolve) => {
+        const frame = document.createElement("iframe");
+        window.addEventListener("message", function heard(e) {
+          if (e.source !== frame.contentWindow) return;
+          window.removeEventListener("message", heard);
+          frame.remove();
+          resolve(e.data);
+        });
+        if (sandbox) frame.setAttribute("sandbox", sandbox);
+        frame.src = src;
+        document.body.appendChild(frame);
+      });
+    )JS");
+    expect_no_way_in(out);
+    EXPECT_EQ(out["relayError"], json("SecurityError"));
+  }
   EXPECT_EQ(calls("echo"), 0);
   EXPECT_EQ(calls("raw"), 0);
   EXPECT_EQ(eval(main, "return window.received;"), json::array());
+}
+
+// The handler is in the bridge world alone, and that world's messages still need the key.
+TEST_F(LayerTest, OnlyTheBridgeWorldHasTheHandlerAndItsMessagesNeedTheKey) {
+  auto* main = open("main");
+  EXPECT_EQ(eval(main, "return typeof window.webkit;"), json("undefined"));
+  const auto refused = run_js(main->web_view(), R"JS(
+    const handler = window.webkit.messageHandlers.pellmora;
+    const out = [];
+    for (const k of [undefined, "0".repeat(64)]) {
+      try {
+        await handler.postMessage(JSON.stringify({k, t: "invoke", p: "x", c: 1, cmd: "echo", args: {}}));
+        out.push("answered");
+      } catch (e) {
+        out.push(e.message);
+      }
+    }
+    return out;
+  )JS",
+                              std::chrono::seconds(30), layer::kBridgeWorld);
+  ASSERT_TRUE(refused.has_value()) << refused.error();
+  EXPECT_EQ(*refused, json({"This page can't call the app.", "This page can't call the app."}));
+  EXPECT_EQ(calls("echo"), 0);
+}
+
+// The page's requests to the bridge world come only from the bridge's own code, but whatever
+// the page puts on that event is answered or passed over, and the bridge goes on working.
+TEST_F(LayerTest, MalformedRequestsToTheBridgeWorldLeaveItWorking) {
+  auto* main = open("main");
+  const auto out = eval(main, R"JS(
+    const answers = [];
+    window.addEventListener("pellmora:answer", (e) => answers.push(e.detail));
+    const taken = [undefined, "text", "{}", "7[1]", {m: "{}"}, {s: "1", raw: "raw"},
+                   "90001{}", {s: 90002, m: "{}"}, {s: 90003, raw: "raw", body: "not bytes"},
+                   '90004{"t":"invoke","cmd":'].map((detail) =>
+      !window.dispatchEvent(new CustomEvent("pellmora:send", {detail, cancelable: true})));
+    const odd = () => answers.filter((a) => /^[+-]900/.test(a)).sort();
+    while (odd().length < 4) await new Promise((r) => setTimeout(r, 10));
+    return {taken, answers: odd(), echo: await __PELLMORA__.invoke("echo", {still: true})};
+  )JS");
+  EXPECT_EQ(out["taken"], json({false, false, false, false, false, false, true, true, true, true}));
+  EXPECT_EQ(
+      out["answers"],
+      json({"-90001 The app couldn't read this call.", "-90002 The app couldn't read this call.",
+            "-90003 The app couldn't read this call.", "-90004 The app couldn't read this call."}));
+  EXPECT_EQ(out["echo"], json({{"still", true}}));
 }
 
 } // namespace

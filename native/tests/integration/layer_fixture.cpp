@@ -222,6 +222,12 @@ if (handler) {
     await handler.postMessage(JSON.stringify({t: "emit", label: "main", event: "ping", payload: "forged"}));
   } catch (e) { out.emitError = String(e && e.message || e); }
 }
+// The page's way to the bridge world: an event on the top window.
+try {
+  const request = new CustomEvent("pellmora:send", {cancelable: true,
+    detail: "1" + JSON.stringify({t: "invoke", p: "x", c: 1, cmd: "echo", args: {}})});
+  out.relayTaken = !window.top.dispatchEvent(request);
+} catch (e) { out.relayError = e.name; }
 try {
   const r = await fetch("app://localhost/__pellmora/invoke/raw", {method: "POST", body: "x",
     headers: {"x-pellmora-key": "0".repeat(64)}});
@@ -277,9 +283,10 @@ bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limi
   return met;
 }
 
-result<json> run_js(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit) {
+result<json> run_js(WebKitWebView* view, const std::string& body, std::chrono::milliseconds limit,
+                    const char* world) {
   auto wait = std::make_shared<JsWait>();
-  webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
+  webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, world, nullptr,
                                                  nullptr, js_done_cb,
                                                  new std::shared_ptr<JsWait>(wait));
   if (!run_until([&] { return wait->done; }, limit))

@@ -28,10 +28,12 @@ namespace pellmora::testing {
 bool run_until(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
-// Runs `body` as an async function in the view's page and answers its JSON value, or the
-// script's error text. A script cut short by a navigation never answers: hence the limit.
+// Runs `body` as an async function in the view's page (in the script world named `world`, the
+// page's own when null) and answers its JSON value, or the script's error text. A script cut
+// short by a navigation never answers: hence the limit.
 result<nlohmann::json> run_js(WebKitWebView* view, const std::string& body,
-                              std::chrono::milliseconds limit = std::chrono::seconds(30));
+                              std::chrono::milliseconds limit = std::chrono::seconds(30),
+                              const char* world = nullptr);
 
 // Evaluates `body` again and again until it answers true.
 bool until_true(WebKitWebView* view, const std::string& body,

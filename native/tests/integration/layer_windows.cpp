@@ -71,14 +71,18 @@ layer::Window* open_popup(layer::Window& opener, const layer::NewWindowRequest& 
 TEST_F(LayerTest, WindowOpenGivesTheOpenerAWindowItCanWrite) {
   auto* main =
       open("main", "layer.html", [](layer::WindowOptions& o) { o.on_new_window = open_popup; });
-  const auto text = eval(main, R"JS(
+  const auto written = eval(main, R"JS(
     const popup = window.open("about:blank", "", "width=380,height=300");
     if (!popup) return null;
     popup.document.write("<p id='x'>written by the opener</p>");
     popup.document.close();
-    return popup.document.getElementById("x").textContent;
+    return {text: popup.document.getElementById("x").textContent, handler: typeof popup.webkit,
+            opener: await __PELLMORA__.invoke("whoami")};
   )JS");
-  EXPECT_EQ(text, json("written by the opener"));
+  // No page world, the pop-up's included, has the message handler; the opener's bridge works.
+  EXPECT_EQ(
+      written,
+      json({{"text", "written by the opener"}, {"handler", "undefined"}, {"opener", "main"}}));
   layer::Window* popup = nullptr;
   for (auto* w : app().windows()) {
     if (w->label().starts_with("huddle-"))

@@ -1,7 +1,8 @@
 // An app in the real program: its frame, loaded from the server at 127.0.0.1 inside the
-// program's own page, gets its init; a script in that frame sees the bridge's message handler
-// but never its key, so nothing it sends reaches a command, an event or the opener; and once the
-// frame goes to another page its session is gone and the page says so, until "Reload the app".
+// program's own page, gets its init; a script in that frame finds neither the bridge nor its
+// message handler, and can't reach the program's page to ask it, so nothing it tries reaches a
+// command or an event; and once the frame goes to another page its session is gone and the page
+// says so, until "Reload the app".
 
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
@@ -19,7 +20,6 @@ import {
 } from "../standin.mjs";
 
 const ENV = { MESA_SHADER_CACHE_DISABLE: "true" };
-const REFUSED = "This page can't call the app.";
 
 let standin;
 let app;
@@ -109,31 +109,39 @@ function initOfFrame() {
   });
 }
 
-// Runs in the frame: every way a script there could try the bridge, with no key or a guessed
-// one. Answers what it found and what each message got back.
+// Runs in the frame: every way a script there could try the bridge. The handler lives in a
+// script world of the program's page alone, and the page's way to it is an event on the top
+// window, which a frame of another origin can't touch. Should a handler ever show up here, the
+// forged messages' answers are listed too.
 const FORGE = `
   const done = arguments[arguments.length - 1];
   const [settings] = arguments;
   (async () => {
-    const handler = window.webkit && window.webkit.messageHandlers &&
-      window.webkit.messageHandlers.pellmora;
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    const handler = handlers && handlers.pellmora;
     const out = { bridge: typeof window.__PELLMORA__, shellFlag: window.__PELLMORA_SHELL__ === true,
-      handler: !!handler && typeof handler.postMessage === "function", answers: {} };
-    const guessed = "0".repeat(64);
-    const tries = {
-      invokeWithoutKey: { t: "invoke", p: "x", c: 1, cmd: "keep_awake_set", args: { settings } },
-      invokeWithGuessedKey: { k: guessed, t: "invoke", p: "x", c: 2, cmd: "keep_awake_set",
-        args: { settings } },
-      emitWithoutKey: { t: "emit", label: "main", event: "frame-probe", payload: "forged" },
-      emitWithGuessedKey: { k: guessed, t: "emit", label: "main", event: "frame-probe",
-        payload: "forged" },
-      openWithGuessedKey: { k: guessed, t: "open", url: "https://example.com/" },
-    };
-    for (const [name, message] of Object.entries(tries)) {
-      try {
-        out.answers[name] = { answered: await handler.postMessage(JSON.stringify(message)) };
-      } catch (error) {
-        out.answers[name] = { refused: String((error && error.message) || error) };
+      webkit: typeof window.webkit, handler: !!handler };
+    const invoke = { t: "invoke", p: "x", c: 1, cmd: "keep_awake_set", args: { settings } };
+    try {
+      const request = new CustomEvent("pellmora:send",
+        { cancelable: true, detail: "1" + JSON.stringify(invoke) });
+      out.relay = window.top.dispatchEvent(request) ? "not taken" : "taken";
+    } catch (error) {
+      out.relay = error.name;
+    }
+    if (handler) {
+      out.answers = {};
+      const tries = {
+        invokeWithGuessedKey: { ...invoke, k: "0".repeat(64) },
+        emitWithGuessedKey: { k: "0".repeat(64), t: "emit", label: "main", event: "frame-probe",
+          payload: "forged" },
+      };
+      for (const [name, message] of Object.entries(tries)) {
+        try {
+          out.answers[name] = { answered: await handler.postMessage(JSON.stringify(message)) };
+        } catch (error) {
+          out.answers[name] = { refused: String((error && error.message) || error) };
+        }
       }
     }
     done(JSON.stringify(out));
@@ -179,14 +187,9 @@ test("an app's frame gets its init, and nothing in it reaches the program's comm
   assert.deepEqual(forged, {
     bridge: "undefined",
     shellFlag: false,
-    handler: true,
-    answers: {
-      invokeWithoutKey: { refused: REFUSED },
-      invokeWithGuessedKey: { refused: REFUSED },
-      emitWithoutKey: { refused: REFUSED },
-      emitWithGuessedKey: { refused: REFUSED },
-      openWithGuessedKey: { refused: REFUSED },
-    },
+    webkit: "undefined",
+    handler: false,
+    relay: "SecurityError",
   });
 
   // Nothing changed: an event of the page's own comes after anything the frame sent, and is

@@ -233,6 +233,27 @@ test("the HTML page in its card and in the viewer runs nothing and loads nothing
     );
   }
 
+  // Inside the viewer's frame there is neither the bridge nor the program's message handler.
+  const viewerFrame = await inPage(
+    app,
+    `return [...document.querySelectorAll("iframe")].find((f) =>
+       f.title === "landing.html" && !f.closest(".pm-html-frame--thumbnail"));`,
+  );
+  await app.driver.switchTo().frame(viewerFrame);
+  try {
+    assert.deepEqual(
+      JSON.parse(
+        await app.driver.executeScript(
+          `return JSON.stringify({ webkit: typeof window.webkit, bridge: typeof window.__PELLMORA__,
+             shell: window.__PELLMORA_SHELL__ === true, url: location.href });`,
+        ),
+      ),
+      { webkit: "undefined", bridge: "undefined", shell: false, url: "about:srcdoc" },
+    );
+  } finally {
+    await app.driver.switchTo().defaultContent();
+  }
+
   // Nothing signals that something didn't happen: the page's refresh (0 s), script, fetch and
   // picture would all have reached the counter within moments of the frames loading, so the
   // counter is read after a short watch.

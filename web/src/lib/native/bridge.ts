@@ -8,6 +8,9 @@
  * - `window.__PELLMORA__`: the bridge, one frozen object with `label` (the window's
  *   label), `invoke`, `channel`, `listen` and `emitTo`.
  *
+ * Frames inside the page get neither, nor the shell's message handler: that lives in a script
+ * world of the shell's own, which the bridge reaches through events on the top window.
+ *
  * This module wraps them. In a plain browser every call falls back: `invoke` rejects
  * with a sentence saying the desktop app is needed, `listen` returns an unsubscribe that
  * does nothing, `emitTo` resolves without sending, and a `Channel` never hears anything.

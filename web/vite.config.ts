@@ -57,6 +57,7 @@ export default defineConfig({
     // Limits on the machine, not on the code: a busy machine renders slowly, and a test ends as
     // soon as it is done. Files whose tests never touch a page say `@vitest-environment node`.
     testTimeout: 30_000,
+    hookTimeout: 30_000,
     // One worker for each core this run may use (the default leaves one for the runner, which
     // barely works): on two cores that is two workers instead of one.
     maxWorkers: availableParallelism(),

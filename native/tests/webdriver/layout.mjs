@@ -14,6 +14,7 @@ import { fileURLToPath } from "node:url";
 
 import { PNG } from "pngjs";
 
+import { coveredLayers } from "./layout-covering.mjs";
 import { withTimeout } from "./session.mjs";
 import { waitFor } from "./standin.mjs";
 
@@ -539,7 +540,7 @@ export async function layoutFaults(app) {
     ...JSON.parse(await inPage(app, FAULTS)),
     ...JSON.parse(await inPage(app, WRAPPED)),
     ...JSON.parse(await inPage(app, FLUSH)),
-    // Elements lying over another's controls: the check in layout-covering.mjs goes here.
+    ...(await coveredLayers(app)),
     ...(await unreachableControls(app)),
   ];
 }

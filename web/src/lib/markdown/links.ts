@@ -82,9 +82,12 @@ export function webUrl(value: unknown): string | null {
   }
 }
 
-/** Whether a link may stay a link: a web address, or a mail address for the opener. */
+/**
+ * Whether a link may stay a link: a web address, a mail address for the opener, or a place in
+ * this same page ("#…", which never leaves it; areas such as knowledge take those over).
+ */
 export function isLinkTarget(value: string): boolean {
-  if (webUrl(value)) return true;
+  if (webUrl(value) || value.trim().startsWith("#")) return true;
   try {
     return new URL(value.trim()).protocol === "mailto:";
   } catch {

@@ -91,7 +91,7 @@ describe("HTML written by the author", () => {
 });
 
 describe("link targets", () => {
-  // Anything that isn't a web or mail address would resolve against the program's own scheme.
+  // Anything that isn't a web or mail address or a place in the page would resolve against the program's own scheme.
   it.each([
     ["scheme-relative", "[x](//evil.example/a)"],
     ["backslashes", "<a href='\\\\evil.example'>x</a>"],
@@ -101,7 +101,6 @@ describe("link targets", () => {
     ["a newline inside", "<a href='/&#10;/evil.example'>x</a>"],
     ["leading spaces", "<a href='  //evil.example'>x</a>"],
     ["a path", "[x](/settings)"],
-    ["a fragment", "[x](#top)"],
     ["a script address with a tab", "<a href='java&#9;script:alert(1)'>x</a>"],
     ["another scheme", "[x](ftp://files.example/a)"],
     ["an SVG link", "<svg><a xlink:href='//evil.example'><text>x</text></a></svg>"],
@@ -117,6 +116,7 @@ describe("link targets", () => {
     ["http in capitals", "<a href='HTTP://ok.example'>x</a>", "HTTP://ok.example"],
     ["mail", "<a href='mailto:desk@ok.example'>x</a>", "mailto:desk@ok.example"],
     ["a bare domain", "ok.example.dev/a", "https://ok.example.dev/a"],
+    ["a place in this page", "[x](#top)", "#top"],
   ])("%s stays a link", (_name, markdown, href) => {
     const div = document.createElement("div");
     div.innerHTML = renderBody(markdown);

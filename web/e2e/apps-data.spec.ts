@@ -36,6 +36,9 @@ async function choose(scope: Locator | Page, label: string, option: string) {
   await page.getByRole("option", { name: option, exact: true }).click();
 }
 
+// Each flow signs in, opens an app and works through its 130 records: slow on a busy machine.
+test.beforeEach(() => test.slow());
+
 const toast = (page: Page) => page.locator(".pm-toast");
 const rows = (page: Page) => page.locator(".pm-data-table__row");
 const panel = (page: Page) => page.getByRole("complementary", { name: "Record" });
@@ -47,8 +50,6 @@ const titlesIn = (page: Page, name: string) =>
   column(page, name).locator(".pm-data-card__title").allTextContents();
 
 test("the table pages, groups, and edits a record in its panel", async ({ page, standin }) => {
-  // 130 records paged, grouped and edited after signing in: slow on a busy machine.
-  test.slow();
   await openData(page, standin);
   await expect(page.getByText("130 records")).toBeVisible();
   await expect(rows(page)).toHaveCount(100);

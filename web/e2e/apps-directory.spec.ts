@@ -33,6 +33,9 @@ async function createLaunchTracker(page: Page, screens?: string) {
   await expect(dialog).toBeHidden();
 }
 
+// Each flow signs in and walks several screens in both themes: slow on a busy machine.
+test.beforeEach(() => test.slow());
+
 test("the directory: an empty workspace, then New app makes and opens the draft", async ({
   page,
   standin,

@@ -44,6 +44,13 @@ export function programBinary() {
   return resolve(process.env.PELLMORA_BINARY || join(repo, "build/native/pellmora"));
 }
 
+/**
+ * How long work the machine does (starting the program or the stand-in, loading a page, a
+ * script, a screenshot) may take before a test gives up. Each wait ends when the work is done,
+ * so a long limit costs a quiet machine nothing and keeps a busy one from failing a sound test.
+ */
+export const MACHINE_MS = 60_000;
+
 /** Rejects with `what` when `promise` has not settled within `ms`. */
 export function withTimeout(promise, ms, what) {
   let timer;
@@ -353,7 +360,7 @@ export async function startProgram(options = {}) {
       timeout: options.sessionTimeout ?? 30000,
     });
     await withTimeout(
-      driver.manage().setTimeouts({ script: 20000, pageLoad: 20000, implicit: 0 }),
+      driver.manage().setTimeouts({ script: MACHINE_MS, pageLoad: MACHINE_MS, implicit: 0 }),
       5000,
       "Setting the session's time limits",
     );
@@ -379,7 +386,7 @@ export async function startProgram(options = {}) {
             ),
           15000,
         ),
-        20000,
+        MACHINE_MS,
         "Loading the main page",
       );
     },
@@ -406,7 +413,7 @@ export async function startProgram(options = {}) {
     /** A picture of one element, cropped from the window's screenshot. */
     async elementScreenshot(element) {
       const [shot, rect, ratio] = await Promise.all([
-        withTimeout(driver.takeScreenshot(), 20000, "Taking a screenshot"),
+        withTimeout(driver.takeScreenshot(), MACHINE_MS, "Taking a screenshot"),
         element.getRect(),
         driver.executeScript("return window.devicePixelRatio || 1;"),
       ]);

@@ -17,7 +17,7 @@ import { dirname, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
-import { waitFor, withTimeout } from "./session.mjs";
+import { MACHINE_MS, waitFor, withTimeout } from "./session.mjs";
 
 export { waitFor };
 
@@ -73,7 +73,7 @@ export async function startStandin({ verbose = false } = {}) {
           if (match) done(match[1]);
         });
       }),
-      20000,
+      MACHINE_MS,
       "Starting the stand-in server",
     );
   } catch (error) {

@@ -15,7 +15,7 @@ import { fileURLToPath } from "node:url";
 import { PNG } from "pngjs";
 
 import { coveredLayers } from "./layout-covering.mjs";
-import { withTimeout } from "./session.mjs";
+import { MACHINE_MS, withTimeout } from "./session.mjs";
 import { waitFor } from "./standin.mjs";
 
 /** Where the pictures of the screens go, for review. */
@@ -92,7 +92,7 @@ const PAGE = `
 
 /** Runs `body` in the page after the helpers above; answers what it returns. */
 export function inPage(app, body, ...args) {
-  return withTimeout(app.driver.executeScript(PAGE + body, ...args), 20000, "Reading the page");
+  return withTimeout(app.driver.executeScript(PAGE + body, ...args), MACHINE_MS, "Reading the page");
 }
 
 /**
@@ -135,12 +135,12 @@ const SETTLED = `
   });`;
 
 /** Waits until fonts have loaded and finite animations and transitions have ended. */
-export async function settle(app, ms = 10000) {
+export async function settle(app, ms = MACHINE_MS) {
   await waitFor(
     "The page settling (fonts loaded, transitions done)",
     async () => {
       const state = JSON.parse(
-        await withTimeout(app.driver.executeAsyncScript(SETTLED), 10000, "Reading the page"),
+        await withTimeout(app.driver.executeAsyncScript(SETTLED), MACHINE_MS, "Reading the page"),
       );
       return state.moving === 0 && !state.waiting;
     },

@@ -381,14 +381,14 @@ export async function signIn(
   { email = STANDIN_EMAIL, password = STANDIN_PASSWORD } = {},
 ) {
   await app.waitForPage();
-  await waitForElement(app, "heading", "Connect to your server", { ms: 20000 });
+  await waitForElement(app, "heading", "Connect to your server", { ms: MACHINE_MS });
   await fill(app, "Server address", standin.url);
   await press(app, "Connect");
   await waitForElement(app, "heading", "Sign in");
   await fill(app, "Email", email);
   await fill(app, "Password", password);
   await press(app, "Sign in");
-  await waitForElement(app, "button", "Switch workspace", { ms: 20000 });
+  await waitForElement(app, "button", "Switch workspace", { ms: MACHINE_MS });
 }
 
 /**

@@ -94,7 +94,7 @@ test("Mira sets up her stand-in, starts a time and ends it early", async ({
   const editor = frame.getByRole("region", { name: "A new time" });
   await editor.getByRole("button", { name: "Stand in for me" }).click();
   await expect(
-    toast(page, `${MIRAS_STAND_IN} stands in for you until Tomorrow, 9:00 AM`),
+    toast(page, `${MIRAS_STAND_IN} stands in for you until tomorrow at 9:00 AM`),
   ).toBeVisible();
   const row = frame.getByRole("region", { name: "Now and coming up" }).getByRole("listitem");
   await expect(row).toContainText("Now");

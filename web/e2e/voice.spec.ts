@@ -173,7 +173,10 @@ test("a call with Scout: words become the caption, work becomes a chip, the voic
   await mainView(page)
     .getByRole("button", { name: "Send", exact: true })
     .click({ timeout: WAIT_MS });
-  await expect(mainView(page).getByText("On a call, back in a minute")).toBeVisible();
+  // The box keeps the words until the server has them; the list shows them at once.
+  await expect(
+    mainView(page).locator(".pm-msglist").getByText("On a call, back in a minute"),
+  ).toBeVisible();
   await bothThemes(page, "voice-call-dock");
   await dock.getByRole("button", { name: "Back to the call's chat" }).click();
   await expect(page.getByRole("main", { name: "Conversation Scout" })).toBeVisible();

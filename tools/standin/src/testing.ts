@@ -20,11 +20,18 @@ export interface Who {
 }
 
 /**
+ * How long a test waits on work the machine does (a timer, a frame, a peer) before failing
+ * instead of hanging: a wait ends as soon as its condition holds, so only a busy machine gets
+ * near it.
+ */
+export const WAIT_MS = 60_000;
+
+/**
  * Polls `check` until it answers something truthy, and answers that: for what the stand-in
  * does on a timer of its own, which a busy machine may run late.
  */
 export async function until<T>(check: () => T | Promise<T>, what: string): Promise<NonNullable<T>> {
-  const by = Date.now() + 15_000;
+  const by = Date.now() + WAIT_MS;
   for (;;) {
     const value = await check();
     if (value) return value as NonNullable<T>;
@@ -127,7 +134,6 @@ export function freshStandin() {
 }
 
 /** How long a test waits for a frame from the relay before it fails instead of hanging. */
-const FRAME_WAIT_MS = 5_000;
 
 /** A client of the huddles' media relay (media.ts): what it was sent, and requests by id. */
 export async function mediaClient(connect: { url: string; token: string }) {
@@ -152,7 +158,7 @@ export async function mediaClient(connect: { url: string; token: string }) {
       const timer = setTimeout(() => {
         waiting.splice(waiting.indexOf(entry), 1);
         fail(new Error(`No such frame came; it had: ${JSON.stringify(frames.map((f) => f.type))}`));
-      }, FRAME_WAIT_MS);
+      }, WAIT_MS);
       const entry = {
         test,
         found: (f: any) => {

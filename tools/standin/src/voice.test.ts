@@ -4,13 +4,10 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { RTCPeerConnection, RtpHeader, RtpPacket } from "werift";
-import { freshStandin, type Who } from "./testing.ts";
+import { freshStandin, until, WAIT_MS, type Who } from "./testing.ts";
 
 const MIRA = "mira@example.com";
 const TOMAS = "tomas@example.com";
-
-/** How long a test waits on the peer connection before failing instead of hanging. */
-const PEER_WAIT_MS = 10_000;
 
 describe("voice calls", () => {
   const s = freshStandin();
@@ -293,14 +290,6 @@ async function clientPeer(connect: { url: string; clientSecret: string }) {
   return { pc, transceiver, channel, events, heard, offer };
 }
 
-const until = async (test: () => boolean | Promise<boolean>, what: string) => {
-  const by = Date.now() + PEER_WAIT_MS;
-  while (!(await test())) {
-    if (Date.now() > by) throw new Error(`Waited in vain for ${what}.`);
-    await new Promise((r) => setTimeout(r, 20));
-  }
-};
-
 describe("the fake voice service", () => {
   const s = freshStandin();
 
@@ -336,7 +325,7 @@ describe("the fake voice service", () => {
       // The secret opened its one session.
       assert.equal((await client.offer(connect.clientSecret)).status, 401);
 
-      await client.channel.stateChanged.watch((state) => state === "open", PEER_WAIT_MS);
+      await client.channel.stateChanged.watch((state) => state === "open", WAIT_MS);
       await until(() => client.events.length >= 2, "the first events");
       assert.deepEqual(client.events, [
         { type: "session.created", session: { id: session } },
@@ -391,7 +380,7 @@ describe("the fake voice service", () => {
       );
 
       await s.control("POST", "/_control/voice/close-channel", {});
-      await client.channel.stateChanged.watch((state) => state === "closed", PEER_WAIT_MS);
+      await client.channel.stateChanged.watch((state) => state === "closed", WAIT_MS);
       await s.control("POST", "/_control/voice/drop", { session });
       const after = (await s.control("GET", "/_control/voice")).sessions[0];
       assert.deepEqual([after.connection, after.channel], ["closed", "closed"]);

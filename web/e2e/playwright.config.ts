@@ -14,7 +14,9 @@ export default defineConfig({
   workers: Math.max(2, Math.floor(availableParallelism() / 2)),
   retries: 0,
   forbidOnly: !!process.env.CI,
-  timeout: 30_000,
+  // A test's limit only catches a hang: its waits end on what they wait for, and a small or
+  // busy machine takes longer over the same steps. Long flows triple it (`test.slow()`).
+  timeout: 60_000,
   expect: { timeout: WAIT_MS },
   reporter: [["list"]],
   use: {

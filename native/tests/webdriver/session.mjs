@@ -281,7 +281,7 @@ export function renderingMode(stderr) {
  *
  * options.env             extra environment for the program (and the driver)
  * options.args            launch arguments for the program
- * options.sessionTimeout  how long the session may take to start, in ms (30 s)
+ * options.sessionTimeout  how long the session may take to start, in ms (MACHINE_MS)
  * options.root            a folder of the caller's for the program's folders, kept afterwards
  * options.binary          the program to start instead of programBinary() (a copy with
  *                         fakes beside it)
@@ -357,11 +357,11 @@ export async function startProgram(options = {}) {
     driver = await newSession(url, {
       browserName: BROWSER_NAME,
       "webkitgtk:browserOptions": { binary: wrapper, args: options.args ?? [] },
-      timeout: options.sessionTimeout ?? 30000,
+      timeout: options.sessionTimeout ?? MACHINE_MS,
     });
     await withTimeout(
       driver.manage().setTimeouts({ script: MACHINE_MS, pageLoad: MACHINE_MS, implicit: 0 }),
-      5000,
+      MACHINE_MS,
       "Setting the session's time limits",
     );
   } catch (error) {

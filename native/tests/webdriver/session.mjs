@@ -158,7 +158,7 @@ export function alive(pid) {
 }
 
 /** Polls `check` until it answers something truthy, and answers that. */
-export async function waitFor(what, check, ms = 15000) {
+export async function waitFor(what, check, ms = MACHINE_MS) {
   const end = Date.now() + ms;
   let last;
   for (;;) {

@@ -180,13 +180,13 @@ const FIND = `
 export function find(app, role, name, within = null) {
   return withTimeout(
     app.driver.executeScript(FIND, role, name, within),
-    10000,
+    MACHINE_MS,
     `Looking for the ${role} "${name}"`,
   );
 }
 
 /** Waits for an element by role and accessible name and answers it. */
-export function waitForElement(app, role, name, { within = null, ms = 15000 } = {}) {
+export function waitForElement(app, role, name, { within = null, ms = MACHINE_MS } = {}) {
   return waitFor(`The ${role} "${name}" showing`, () => find(app, role, name, within), ms);
 }
 
@@ -194,7 +194,7 @@ export function waitForElement(app, role, name, { within = null, ms = 15000 } = 
  * Waits until the page's visible text contains `text` (a string or a RegExp), with runs of
  * white space read as one space.
  */
-export function waitForText(app, text, ms = 15000) {
+export function waitForText(app, text, ms = MACHINE_MS) {
   return waitFor(
     `The text ${text instanceof RegExp ? text : JSON.stringify(text)} showing`,
     async () => {
@@ -205,6 +205,37 @@ export function waitForText(app, text, ms = 15000) {
       return text instanceof RegExp ? text.test(shown) : shown.includes(text);
     },
     ms,
+  );
+}
+
+// Notes the text of every toast as it comes; `__toastsSeen` starts empty on each call.
+const WATCH_TOASTS = `
+  window.__toastsSeen = [];
+  if (window.__toastWatch) return;
+  window.__toastWatch = new MutationObserver(() => {
+    for (const el of document.querySelectorAll(".pm-toast")) {
+      if (!window.__toastsSeen.includes(el.textContent)) window.__toastsSeen.push(el.textContent);
+    }
+  });
+  window.__toastWatch.observe(document.body, { childList: true, subtree: true, characterData: true });
+`;
+
+/**
+ * Does `act`, then waits for a toast containing `text`. A toast stays 4 s, and on a busy
+ * machine that can pass between two looks at the page, so toasts are noted as they come.
+ */
+export async function toastAfter(app, text, act) {
+  await withTimeout(app.driver.executeScript(WATCH_TOASTS), MACHINE_MS, "Watching for toasts");
+  await act();
+  await waitFor(`The toast ${JSON.stringify(text)}`, () =>
+    withTimeout(
+      app.driver.executeScript(
+        "return window.__toastsSeen.some((seen) => seen.includes(arguments[0]));",
+        text,
+      ),
+      MACHINE_MS,
+      "Reading the toasts",
+    ),
   );
 }
 

@@ -20,6 +20,7 @@ import {
   readAsMira,
   signIn,
   startStandin,
+  toastAfter,
   waitFor,
   waitForElement,
 } from "../standin.mjs";
@@ -320,14 +321,8 @@ test("Copy chat as Markdown puts the chat on the X clipboard through the program
   await turnOffPageClipboard(app);
   await press(app, "Share", { within: view });
   const menu = await waitForElement(app, "menu", "Share");
-  await (await waitForElement(app, "menuitem", "Copy chat as Markdown", { within: menu })).click();
-  await waitFor("the toast", () =>
-    inPage(
-      app,
-      `return [...document.querySelectorAll(".pm-toast")].some((el) =>
-         !hidden(el) && el.textContent.includes("Chat copied as Markdown"));`,
-    ),
-  );
+  const copy = await waitForElement(app, "menuitem", "Copy chat as Markdown", { within: menu });
+  await toastAfter(app, "Chat copied as Markdown", () => copy.click());
 
   const messages = await (await readAsMira(standin))(`/api/rooms/${chatId}/messages`);
   assert.deepEqual(

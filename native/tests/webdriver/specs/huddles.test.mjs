@@ -17,6 +17,7 @@ import {
   seedHuddleNotes,
   signIn,
   startStandin,
+  toastAfter,
   waitFor,
   waitForElement,
   watched,
@@ -49,16 +50,6 @@ async function huddlePosts() {
 }
 
 /** The toast showing `text`, once it shows. */
-const toastShows = (text) =>
-  waitFor(`the toast "${text}"`, () =>
-    inPage(
-      app,
-      `return [...document.querySelectorAll(".pm-toast")].some((el) =>
-         !hidden(el) && el.textContent.includes(arguments[0]));`,
-      text,
-    ),
-  );
-
 /** Opens #general as the tray does and waits for the view to show it. */
 async function openGeneral() {
   const call = await callAsMira(standin);
@@ -78,8 +69,7 @@ async function openGeneral() {
 test("starting a huddle, by its button or its keys, says why not and asks the server nothing", async () => {
   await openGeneral();
   await standin.control("POST", "/_control/recorded/clear");
-  await press(app, "Start a huddle (Ctrl+Shift+H)");
-  await toastShows(NO_WEBRTC);
+  await toastAfter(app, NO_WEBRTC, () => press(app, "Start a huddle (Ctrl+Shift+H)"));
   await app.driver
     .actions()
     .keyDown(Key.CONTROL)

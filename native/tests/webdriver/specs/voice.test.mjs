@@ -7,7 +7,15 @@ import { after, before, test } from "node:test";
 
 import { inPage, settle } from "../layout.mjs";
 import { startProgram } from "../session.mjs";
-import { find, press, signIn, startStandin, waitFor, waitForElement } from "../standin.mjs";
+import {
+  find,
+  press,
+  signIn,
+  startStandin,
+  toastAfter,
+  waitFor,
+  waitForElement,
+} from "../standin.mjs";
 
 const QUIET = { MESA_SHADER_CACHE_DISABLE: "true" };
 const NO_WEBRTC =
@@ -44,15 +52,7 @@ test("calling an agent says WebKitGTK has no WebRTC and asks the server nothing"
   );
   await standin.control("POST", "/_control/recorded/clear");
 
-  await press(app, "Call Scout");
-  await waitFor("the refusal toast", () =>
-    inPage(
-      app,
-      `return [...document.querySelectorAll(".pm-toast")].some((el) =>
-         !hidden(el) && el.textContent.includes(arguments[0]));`,
-      NO_WEBRTC,
-    ),
-  );
+  await toastAfter(app, NO_WEBRTC, () => press(app, "Call Scout"));
   await settle(app);
   const { calls } = await standin.control(
     "GET",

@@ -830,6 +830,15 @@ export class CommandsStandin {
     const r = new Layered(below);
     const workspaceOf = (body: unknown) => text(body, "workspaceId") || "w-atlas";
 
+    // Answers still to come belong to the data being thrown away: they would otherwise land in
+    // the fresh seed, whose rooms have the same ids.
+    r.on("POST", "/_control/reset", (ctx) => {
+      const x = extras(this.state);
+      for (const timer of x.timers) clearTimeout(timer);
+      x.timers.clear();
+      return below.match("POST", "/_control/reset")!.handler(ctx);
+    });
+
     // {workspaceId?, custom?, relays?, skills?}: replaces those parts of the catalogue.
     r.on("PUT", "/_control/commands/catalogue", ({ body }) => {
       const c = this.catalogue(workspaceOf(body));

@@ -173,6 +173,34 @@ describe("agent commands", () => {
     assert.deepEqual([long.status, long.body.error], [400, "Keep it under 300 characters."]);
   });
 
+  it("a review not yet answered when the data is reset never answers into the fresh seed", async () => {
+    const review = async (target: string) => {
+      const mira = await s.as(MIRA);
+      const { general, root, agents } = await places(mira);
+      const asked = await mira.call("POST", "/api/commands/review", {
+        roomId: general,
+        parentId: root,
+        agentId: agents.scout,
+        target,
+      });
+      assert.equal(asked.status, 200);
+      return { mira, root };
+    };
+    await review("#41");
+    await s.control("POST", "/_control/reset");
+    // Asked later with the same wait, the fresh review is answered after the old one would be.
+    const { mira, root } = await review("#42");
+    const thread = await until(async () => {
+      const reply = await mira.call("GET", `/api/messages/${root}/thread`);
+      const bodies: string[] = reply.body.replies.map((m: { body: string }) => m.body);
+      return bodies.some((b) => b.startsWith("I reviewed PR 42")) ? bodies : null;
+    }, "the fresh review's findings");
+    assert.deepEqual(
+      thread.map((b: string) => b.split(",")[0]),
+      ["@scout /review #42", "I reviewed PR 42"],
+    );
+  });
+
   it("puts two run approvals waiting for the agent's owner in one conversation", async () => {
     const mira = await s.as(MIRA);
     const { general } = await places(mira);

@@ -12,10 +12,6 @@
 // WEBKIT_DISABLE_COMPOSITING_MODE here: screenshots then hang. For the same reason the program
 // draws with accelerated compositing here unless PELLMORA_HARDWARE_ACCELERATION says otherwise
 // (the benchmarks pass the program's own choice): without a GPU it would choose not to.
-// Unless the caller chooses the mode, pages also paint on the CPU, as they do where the
-// program chooses no compositing, and only compositing goes through the display's GL:
-// painting through software GL too put several threads into Mesa's llvmpipe at once, and
-// under heavy load one of them died there, taking the page with it.
 
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -327,9 +323,6 @@ export async function startProgram(options = {}) {
 
   const env = {
     PELLMORA_HARDWARE_ACCELERATION: "always",
-    ...(options.env?.PELLMORA_HARDWARE_ACCELERATION
-      ? {}
-      : { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" }),
     ...process.env,
     ...folders,
     PELLMORA_WEBDRIVER: "1",

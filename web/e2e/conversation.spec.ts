@@ -491,6 +491,8 @@ test.describe("scheduled messages", () => {
     await page.keyboard.type("Standup notes are up");
     await mainView(page).getByRole("button", { name: "Schedule for later" }).click();
     const pop = page.getByRole("dialog", { name: "Schedule message" });
+    // The pop-over takes the keys once it shows: its first pick has the focus.
+    await expect(pop.getByRole("button").first()).toBeFocused();
     await pop.getByRole("button", { name: /^Tomorrow at/ }).click();
     await expect(mainView(page)).toContainText(/Scheduled for tomorrow at/);
     await expect(mainComposer(page)).toHaveText("");

@@ -38,6 +38,12 @@ test.describe("the scheduling dialog", () => {
     await dialog.getByLabel("Title").fill("Planning across zones");
     await dialog.getByRole("button", { name: "Change" }).click();
     await dialog.getByRole("button", { name: "Time zone" }).click();
+    // The list takes the keys once it shows: Escape closes it and leaves the dialog open.
+    await expect(page.getByRole("listbox")).toBeFocused();
+    await page.keyboard.press("Escape");
+    await expect(page.getByRole("listbox")).toHaveCount(0);
+    await expect(dialog).toBeVisible();
+    await dialog.getByRole("button", { name: "Time zone" }).click();
     await page.getByRole("option", { name: "Asia/Tokyo", exact: true }).click();
     await expect(dialog.getByRole("button", { name: "Time zone" })).toHaveText("Asia/Tokyo");
     await dialog.getByRole("button", { name: "Tomorrow", exact: true }).click();

@@ -253,6 +253,33 @@ export async function press(app, name, options = {}) {
   await button.click();
 }
 
+/**
+ * Presses a two-step button and confirms it. A button stays armed for a few seconds, and on a
+ * busy machine two presses through the driver can take longer than that; so the second press
+ * comes from inside the page, as soon as the button shows it is armed.
+ */
+export async function pressToConfirm(app, name, options = {}) {
+  const button = await waitForElement(app, "button", name, options);
+  await waitFor(`The button "${name}" enabled`, () => button.isEnabled());
+  await button.click();
+  const confirm = `
+    const [button, done] = arguments;
+    const go = () => {
+      if (!button.hasAttribute("data-armed")) return false;
+      button.click();
+      done(true);
+      return true;
+    };
+    if (go()) return;
+    const watch = new MutationObserver(() => go() && watch.disconnect());
+    watch.observe(button, { attributes: true, attributeFilter: ["data-armed"] });`;
+  await withTimeout(
+    app.driver.executeAsyncScript(confirm, button),
+    MACHINE_MS,
+    `The button "${name}" armed`,
+  );
+}
+
 // What the page reports from the moment it is installed: policy violations, uncaught errors
 // and rejections, and every worker it starts (its address, type, and how many messages and
 // errors came back from it). Frames are counted per load: a refresh would load one again.

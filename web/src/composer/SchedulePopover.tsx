@@ -56,9 +56,11 @@ export function SchedulePopover({
     closeRef.current = onClose;
   }, [onClose]);
 
+  // Hidden until placed, and a hidden button can't take the focus.
+  const placed = place !== null;
   useEffect(() => {
-    popRef.current?.querySelector<HTMLElement>("button")?.focus();
-  }, []);
+    if (placed) popRef.current?.querySelector<HTMLElement>("button")?.focus();
+  }, [placed]);
 
   useEffect(() => {
     const onDown = (event: Event) => {

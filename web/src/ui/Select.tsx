@@ -73,9 +73,11 @@ export function Select({
     setOpen(true);
   };
 
+  // The menu stays hidden until it is placed, and a hidden menu can't take the focus.
+  const placed = place !== null;
   useEffect(() => {
-    if (open) menuRef.current?.focus();
-  }, [open, menuRef]);
+    if (open && placed) menuRef.current?.focus();
+  }, [open, placed, menuRef]);
 
   useEffect(() => {
     if (!open || active < 0) return;

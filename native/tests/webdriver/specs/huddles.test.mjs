@@ -224,6 +224,10 @@ test("scheduling offers this web view's own zones, and a meeting in Tokyo shows 
   assert.ok(zones.includes("Asia/Tokyo"));
   // The list closes on its own key; the dialog by its button.
   await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+  // A press while the list is still open would only close the list.
+  await waitFor("the zone list closed", () =>
+    inPage(app, `return !document.querySelector(".pm-select-menu[role=listbox]");`),
+  );
   await press(app, "Close", { within: dialog });
   await waitFor("the dialog closed", async () => !(await find(app, "dialog", "Schedule a huddle")));
 

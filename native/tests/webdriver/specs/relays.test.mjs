@@ -17,6 +17,7 @@ import { removeFolder, startProgram } from "../session.mjs";
 import {
   find,
   press,
+  pressToConfirm,
   signIn,
   startStandin,
   waitFor,
@@ -81,8 +82,7 @@ test("a relay's new token is copied through the system clipboard and gone after 
   const pulse = await find(app, "article", "Pulse");
   const token = await waitForElement(app, "region", "Token", { within: pulse });
   // The first press arms it, the second makes it.
-  await press(app, "Make token", { within: token });
-  await press(app, "Make token", { within: token });
+  await pressToConfirm(app, "Make token", { within: token });
   await waitForText(app, "Pulse's token is ready.");
 
   // The page's own clipboard is turned off: the copy must go through the program.

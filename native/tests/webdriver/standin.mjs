@@ -221,22 +221,38 @@ const WATCH_TOASTS = `
 `;
 
 /**
- * Does `act`, then waits for a toast containing `text`. A toast stays 4 s, and on a busy
- * machine that can pass between two looks at the page, so toasts are noted as they come.
+ * Notes every toast from here on. A toast stays 4 s, and on a busy machine that can pass between
+ * two looks at the page, so a test that waits for one notes them before the action.
  */
-export async function toastAfter(app, text, act) {
+export async function watchToasts(app) {
   await withTimeout(app.driver.executeScript(WATCH_TOASTS), MACHINE_MS, "Watching for toasts");
-  await act();
+}
+
+/**
+ * Waits for a toast noted since `watchToasts`: one containing `text`, or with `exact`, one
+ * reading just `text` (spaces run together).
+ */
+export async function toastSeen(app, text, { exact = false } = {}) {
   await waitFor(`The toast ${JSON.stringify(text)}`, () =>
     withTimeout(
       app.driver.executeScript(
-        "return window.__toastsSeen.some((seen) => seen.includes(arguments[0]));",
+        `const [text, exact] = arguments;
+         return window.__toastsSeen.some((seen) =>
+           exact ? seen.replace(/\\s+/g, " ").trim() === text : seen.includes(text));`,
         text,
+        exact,
       ),
       MACHINE_MS,
       "Reading the toasts",
     ),
   );
+}
+
+/** Does `act`, then waits for its toast (see `toastSeen`). */
+export async function toastAfter(app, text, act, options) {
+  await watchToasts(app);
+  await act();
+  await toastSeen(app, text, options);
 }
 
 /** Types into the field with this label, after emptying it. */

@@ -29,9 +29,12 @@ import {
   press,
   signIn,
   startStandin,
+  toastAfter,
+  toastSeen,
   waitFor,
   waitForElement,
   waitForText,
+  watchToasts,
 } from "../standin.mjs";
 
 const run = promisify(execFile);
@@ -226,8 +229,7 @@ test('"Continue in Claude Code" on the agent\'s own computer copies the command,
       // The last case's toast goes first, so this one's can't be mistaken for it.
       await waitFor("no toast showing", async () => (await toastText(app)) === null);
       await settle(app);
-      await open();
-      await waitFor(`the toast "${COPIED}"`, async () => (await toastText(app)) === COPIED);
+      await toastAfter(app, COPIED, open, { exact: true });
       assert.equal(
         await clipboardText(),
         `cd ${quoted(folder)} && claude --resume ${sessionId}`,
@@ -300,6 +302,7 @@ test("the usage CSV, when the export link fails, is saved into the Downloads fol
        return view;`,
     ),
   );
+  await watchToasts(app);
   await press(app, "Export CSV", { within: view });
 
   // The link's request failed; the page then fetched the CSV itself.
@@ -313,10 +316,7 @@ test("the usage CSV, when the export link fails, is saved into the Downloads fol
   const name = `pellmora-usage-${from}-to-${to}.csv`;
   const path = join(downloads, name);
 
-  await waitFor(
-    `the toast "Saved to ${path}."`,
-    async () => (await toastText(app)) === `Saved to ${path}.`,
-  );
+  await toastSeen(app, `Saved to ${path}.`, { exact: true });
   assert.deepEqual(readdirSync(downloads), [name]);
   assert.equal(existsSync(join(root, "home", "Downloads", name)), false, "not in ~/Downloads");
 

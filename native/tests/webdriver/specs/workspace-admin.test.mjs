@@ -25,6 +25,7 @@ import {
   signIn,
   startStandin,
   STANDIN_EMAIL,
+  toastAfter,
   waitFor,
   waitForElement,
   waitForText,
@@ -62,13 +63,6 @@ after(async () => {
   if (standin) await standin.stop();
   if (root) removeFolder(root);
 });
-
-const toastText = () =>
-  inPage(
-    app,
-    `const toast = [...document.querySelectorAll(".pm-toast")].find((el) => !hidden(el));
-     return toast ? toast.textContent.replace(/\\s+/g, " ").trim() : null;`,
-  );
 
 /** Scrolls `element` to the middle of its pane and waits for it to hold still there. */
 async function centred(element, what) {
@@ -170,11 +164,7 @@ test('"Download as AGENTS.md" saves the shown instruction into the Downloads fol
   );
   const button = await waitForElement(app, "button", "Download as AGENTS.md", { within: part });
   await centred(button, "Download as AGENTS.md");
-  await button.click();
   const path = join(downloads, "AGENTS.md");
-  await waitFor(
-    `the toast "Saved to ${path}"`,
-    async () => (await toastText()) === `Saved to ${path}`,
-  );
+  await toastAfter(app, `Saved to ${path}`, () => button.click(), { exact: true });
   assert.equal(readFileSync(path, "utf8"), shown);
 });

@@ -176,10 +176,10 @@ test("a permission granted until today ends at 23:59:59 that day", async ({
     .getByRole("textbox", { name: "Permission" })
     .fill("You may push to the staging branch of hollin-api.");
   await grants.getByRole("button", { name: "Choose Until from a calendar" }).click();
-  await page
-    .getByRole("dialog", { name: "Until" })
-    .getByRole("button", { name: "Today", exact: true })
-    .click();
+  const calendar = page.getByRole("dialog", { name: "Until" });
+  // The calendar takes the keys once it shows: its day to start from has the focus.
+  await expect(calendar.locator("[data-focus]")).toBeFocused();
+  await calendar.getByRole("button", { name: "Today", exact: true }).click();
   await grants.getByRole("button", { name: "Add permission" }).click();
 
   await expect(grants.getByRole("listitem")).toHaveText(

@@ -133,18 +133,21 @@ export function DayPicker({
             aria-label={label}
             style={placementStyle(place, DATE_POP_Z)}
           >
-            <Calendar
-              focusDay={focusDay}
-              onFocusDay={setFocusDay}
-              selected={value}
-              onChoose={choose}
-              onClose={() => close(true)}
-              today={startOfDay(now())}
-              min={min}
-              max={max}
-              firstDay={firstDay}
-              locale={locale}
-            />
+            {/* The calendar focuses its day as it mounts, which a hidden pop-up can't take. */}
+            {place && (
+              <Calendar
+                focusDay={focusDay}
+                onFocusDay={setFocusDay}
+                selected={value}
+                onChoose={choose}
+                onClose={() => close(true)}
+                today={startOfDay(now())}
+                min={min}
+                max={max}
+                firstDay={firstDay}
+                locale={locale}
+              />
+            )}
           </div>,
           doc.body,
         )}

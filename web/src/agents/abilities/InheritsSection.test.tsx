@@ -128,7 +128,8 @@ describe("From its computer, for the owner", () => {
     });
     const { api } = setup(saved, { api: answer(null) });
     const button = await screen.findByRole("button", { name: "Use for new agents here" });
-    fireEvent.click(screen.getByRole("switch", { name: "Everything from my setup" }));
+    // The button shows before the computer's setup has loaded; the switches come with it.
+    fireEvent.click(await screen.findByRole("switch", { name: "Everything from my setup" }));
     expect(button).toBeDisabled();
     fireEvent.click(screen.getByRole("switch", { name: "Everything from my setup" }));
     expect(current.draft!.dirty("inherits")).toEqual(["inherit"]);

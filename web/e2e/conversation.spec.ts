@@ -1,7 +1,7 @@
 // The conversation view, composer, threads, scheduled messages and slash commands, end to end
 // against the stand-in; and the stand-in operations those flows rely on.
 import type { Page } from "@playwright/test";
-import { expect, test, type Standin } from "./fixtures";
+import { expect, pauseClock, test, type Standin } from "./fixtures";
 import {
   MIRA,
   NELKA,
@@ -852,6 +852,10 @@ test.describe("the conversation view and the thread panel", () => {
   });
 
   test("the offline bar counts down and Retry now connects", async ({ page, standin }) => {
+    // A flow through several reconnects, each a socket refused and a wait.
+    test.slow();
+    // The page's clock, so that the waits between tries can be stopped.
+    await page.clock.install();
     await open(page, standin);
     await standin.control("PUT", "/_control/live/sockets", { refuse: true });
     const bar = mainView(page).getByText(/^You're offline\./);
@@ -863,6 +867,8 @@ test.describe("the conversation view and the thread panel", () => {
       "aria-label",
       "You're offline. Sending is paused until you reconnect.",
     );
+    // No try of its own from here (one would take the button away and connect): only Retry now.
+    await pauseClock(page);
     await standin.control("PUT", "/_control/live/sockets", { refuse: false });
     await mainView(page).getByRole("button", { name: "Retry now" }).click();
     await expect(bar).toBeHidden();

@@ -23,7 +23,7 @@ import { after, before, test } from "node:test";
 import { Key } from "selenium-webdriver";
 
 import { inPage } from "../layout.mjs";
-import { keys, programBinary, removeFolder, startProgram } from "../session.mjs";
+import { MACHINE_MS, keys, programBinary, removeFolder, startProgram } from "../session.mjs";
 import {
   find,
   press,
@@ -528,7 +528,7 @@ test("a voice clip with a pause records as one MP4, uploads from app://, plays, 
         if (failed) throw new Error(`the audio failed with code ${failed}`);
         return endedAt ? Number(endedAt) : null;
       },
-      mediaMs + 15000,
+      mediaMs + MACHINE_MS,
     );
     assert.ok(
       Math.abs(ended * 1000 - mediaMs) < 500,
